@@ -1,0 +1,22 @@
+#include "app/wiring.h"
+
+#include "attendance/registration.h"
+#include "masters/registration.h"
+#include "paysetup/registration.h"
+#include "shell/registration.h"
+
+namespace app {
+
+void registerSubsystems()
+{
+    shell::registerSchema();
+    masters::registerSchema();
+    paysetup::registerSchema();
+    attendance::registerSchema();
+    shell::registerWindows();
+    masters::registerWindows();
+    paysetup::registerWindows();
+    attendance::registerWindows();
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+#include "attendance/registration.h"
+
+#include "attendance/schema.h"
+
+namespace attendance {
+
+void registerSchema() { declareTables(); }
+
+void registerWindows() {}
+
+}  // namespace attendance

@@ -1,0 +1,9 @@
+#include "masters/schema.h"
+
+#include "platform/db/schema.h"
+
+namespace masters {
+
+void declareTables() {}
+
+}  // namespace masters

@@ -1,0 +1,11 @@
+#include "paysetup/registration.h"
+
+#include "paysetup/schema.h"
+
+namespace paysetup {
+
+void registerSchema() { declareTables(); }
+
+void registerWindows() {}
+
+}  // namespace paysetup

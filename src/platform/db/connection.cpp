@@ -1,0 +1,408 @@
+#include "platform/db/connection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUuid>
+
+namespace db {
+
+Error::Error(const QString& driverText, const QString& statement)
+    : std::runtime_error(driverText.toStdString()), text_(driverText), statement_(statement)
+{
+}
+
+QVariant Row::value(const QString& column) const
+{
+    const int i = record_.indexOf(column);
+    return i < 0 ? QVariant() : record_.value(i);
+}
+
+bool Row::isNull(const QString& column) const
+{
+    const int i = record_.indexOf(column);
+    return i < 0 || record_.isNull(i);
+}
+
+namespace {
+QString textOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString("");
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd");
+    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+}  // namespace
+
+QString Row::text(const QString& column) const { return textOf(value(column)); }
+QString Row::text(int index) const { return textOf(record_.value(index)); }
+
+double Row::number(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    return v.toString().trimmed().toDouble();
+}
+
+int Row::integer(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (!v.isValid() || v.isNull())
+        return 0;
+    bool ok = false;
+    const int i = v.toInt(&ok);
+    return ok ? i : int(v.toString().trimmed().toDouble());
+}
+
+QDate Row::date(const QString& column) const { return toDate(value(column)); }
+QDateTime Row::dateTime(const QString& column) const { return toDateTime(value(column)); }
+
+QDate toDate(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), "yyyy-MM-dd");
+}
+
+QDateTime toDateTime(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString s = v.toString();
+    QDateTime dt = QDateTime::fromString(s.left(19), "yyyy-MM-dd HH:mm:ss");
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.left(19), "yyyy-MM-ddTHH:mm:ss");
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s.left(10), "yyyy-MM-dd"), QTime(0, 0));
+    return dt;
+}
+
+QVariant bindable(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return v.isValid() && v.typeId() == QMetaType::QString ? QVariant(QString("")) : QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        QString s = v.toString();
+        int end = s.size();
+        while (end > 0 && s.at(end - 1).isSpace())
+            --end;
+        s.truncate(end);
+        return s;
+    }
+    case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd");
+    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    default: return v;
+    }
+}
+
+bool isValidDatabaseName(const QString& name)
+{
+    static const QRegularExpression re("^[A-Za-z_][A-Za-z0-9_]{0,62}$");
+    return re.match(name).hasMatch();
+}
+
+QString sqliteFile(const Settings& settings, const QString& databaseName)
+{
+    return QDir(settings.sqliteFolder).filePath(QStringLiteral("DataBase/") + databaseName + QStringLiteral(".sqlite"));
+}
+
+Connection::Connection(const QString& name) : name_(name + "_" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
+
+Connection::~Connection()
+{
+    close();
+    QSqlDatabase::removeDatabase(name_);
+}
+
+QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+
+void Connection::open(const Settings& settings)
+{
+    close();
+    settings_ = settings;
+    hasSettings_ = true;
+    serverOnly_ = false;
+    if (!isValidDatabaseName(settings.database))
+        throw Error(QStringLiteral("The database name \"%1\" is not valid.").arg(settings.database));
+    QSqlDatabase d;
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::removeDatabase(name_);
+    if (settings.backend == Backend::SQLite) {
+        const QString file = sqliteFile(settings, settings.database);
+        if (!QFile::exists(file))
+            throw Error(QStringLiteral("Cannot open database \"%1\": the file %2 does not exist.")
+                            .arg(settings.database, QDir::toNativeSeparators(file)));
+        d = QSqlDatabase::addDatabase("QSQLITE", name_);
+        d.setDatabaseName(file);
+        d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+    } else {
+        d = QSqlDatabase::addDatabase("QPSQL", name_);
+        d.setHostName(settings.host);
+        if (settings.port > 0)
+            d.setPort(settings.port);
+        d.setUserName(settings.user);
+        d.setPassword(settings.password);
+        d.setDatabaseName(settings.database.toLower());
+    }
+    d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!d.open()) {
+        const QString text = d.lastError().text();
+        QSqlDatabase::removeDatabase(name_);
+        throw Error(text);
+    }
+    if (settings.backend == Backend::PostgreSQL)
+        execute("SET client_min_messages TO warning");
+}
+
+void Connection::openServer(const Settings& settings)
+{
+    close();
+    settings_ = settings;
+    hasSettings_ = true;
+    serverOnly_ = true;
+    if (settings.backend == Backend::SQLite)
+        return;
+    if (QSqlDatabase::contains(name_))
+        QSqlDatabase::removeDatabase(name_);
+    QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", name_);
+    d.setHostName(settings.host);
+    if (settings.port > 0)
+        d.setPort(settings.port);
+    d.setUserName(settings.user);
+    d.setPassword(settings.password);
+    d.setDatabaseName("postgres");
+    if (!d.open()) {
+        const QString text = d.lastError().text();
+        QSqlDatabase::removeDatabase(name_);
+        hasSettings_ = false;
+        throw Error(text);
+    }
+}
+
+void Connection::close()
+{
+    if (QSqlDatabase::contains(name_)) {
+        {
+            QSqlDatabase d = QSqlDatabase::database(name_, false);
+            if (d.isOpen())
+                d.close();
+        }
+        QSqlDatabase::removeDatabase(name_);
+    }
+    depth_ = 0;
+}
+
+bool Connection::isOpen() const
+{
+    if (serverOnly_ && settings_.backend == Backend::SQLite)
+        return hasSettings_;
+    return QSqlDatabase::contains(name_) && database().isOpen();
+}
+
+void Connection::ensureOpen() const
+{
+    if (!isOpen() || (serverOnly_ && settings_.backend == Backend::SQLite))
+        throw Error(QStringLiteral("The connection to the database is not open."));
+}
+
+QSqlQuery Connection::run(const QString& sql, const Params& params)
+{
+    ensureOpen();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, bindable(params.at(i)));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        QString text = q.lastError().databaseText();
+        if (text.isEmpty())
+            text = q.lastError().text();
+        throw Error(text.trimmed(), sql);
+    }
+    return q;
+}
+
+int Connection::execute(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    return q.numRowsAffected();
+}
+
+std::vector<Row> Connection::query(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    std::vector<Row> rows;
+    while (q.next())
+        rows.emplace_back(q.record());
+    return rows;
+}
+
+std::optional<Row> Connection::queryRow(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    if (q.next())
+        return Row(q.record());
+    return std::nullopt;
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+bool Connection::exists(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params);
+    return q.next();
+}
+
+bool Connection::databaseExists(const QString& databaseName)
+{
+    if (!hasSettings_)
+        throw Error(QStringLiteral("The connection to the server is not open."));
+    if (!isValidDatabaseName(databaseName))
+        return false;
+    if (settings_.backend == Backend::SQLite)
+        return QFile::exists(sqliteFile(settings_, databaseName));
+    QSqlQuery q(database());
+    q.prepare("SELECT datname FROM pg_database WHERE datname = ?");
+    q.addBindValue(databaseName.toLower());
+    if (!q.exec())
+        throw Error(q.lastError().text());
+    return q.next();
+}
+
+void Connection::createDatabase(const QString& databaseName)
+{
+    if (!isValidDatabaseName(databaseName))
+        throw Error(QStringLiteral("The database name \"%1\" is not valid.").arg(databaseName));
+    if (settings_.backend == Backend::SQLite) {
+        const QString file = sqliteFile(settings_, databaseName);
+        if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+            throw Error(QStringLiteral("Cannot create the folder %1.").arg(QFileInfo(file).absolutePath()));
+        if (QFile::exists(file))
+            throw Error(QStringLiteral("The database \"%1\" already exists.").arg(databaseName));
+        const QString tmp = name_ + "_create";
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", tmp);
+            d.setDatabaseName(file);
+            if (!d.open()) {
+                const QString text = d.lastError().text();
+                d = QSqlDatabase();
+                QSqlDatabase::removeDatabase(tmp);
+                throw Error(text);
+            }
+            d.close();
+        }
+        QSqlDatabase::removeDatabase(tmp);
+        return;
+    }
+    ensureOpen();
+    // The name was checked above; an identifier cannot be bound.
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("CREATE DATABASE ") + databaseName.toLower()))
+        throw Error(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
+                                                                     : q.lastError().databaseText().trimmed());
+}
+
+void Connection::dropDatabase(const QString& databaseName)
+{
+    if (!isValidDatabaseName(databaseName))
+        throw Error(QStringLiteral("The database name \"%1\" is not valid.").arg(databaseName));
+    if (settings_.backend == Backend::SQLite) {
+        QFile::remove(sqliteFile(settings_, databaseName));
+        return;
+    }
+    ensureOpen();
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + databaseName.toLower()))
+        throw Error(q.lastError().text());
+}
+
+bool Connection::tableExists(const QString& table)
+{
+    if (backend() == Backend::SQLite)
+        return exists("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)", {table});
+    return exists("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                  "AND table_name = lower(?)",
+                  {table});
+}
+
+QStringList Connection::columns(const QString& table)
+{
+    ensureOpen();
+    QStringList names;
+    const QSqlRecord r = database().record(backend() == Backend::PostgreSQL ? table.toLower() : table);
+    for (int i = 0; i < r.count(); ++i)
+        names << r.fieldName(i);
+    return names;
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection)
+{
+    if (connection_.transactionDepth()++ == 0) {
+        outermost_ = true;
+        if (!connection_.database().transaction()) {
+            connection_.transactionDepth()--;
+            outermost_ = false;
+            done_ = true;
+            throw Error(connection_.database().lastError().text());
+        }
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (done_)
+        return;
+    connection_.transactionDepth()--;
+    if (outermost_) {
+        connection_.database().rollback();
+    } else {
+        // An inner scope that did not finish poisons the whole transaction;
+        // the outermost scope sees the exception and rolls back.
+    }
+}
+
+void Transaction::commit()
+{
+    if (done_)
+        return;
+    done_ = true;
+    connection_.transactionDepth()--;
+    if (outermost_ && !connection_.database().commit()) {
+        const QString text = connection_.database().lastError().text();
+        connection_.database().rollback();
+        throw Error(text);
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,33 @@
+#pragma once
+// The few places where SQLite and PostgreSQL speak differently.
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QTime>
+#include <utility>
+
+namespace db::dialect {
+
+// [first day of the month, first day of the next month): bind as
+// "MON_YEAR >= ? AND MON_YEAR < ?".
+std::pair<QDate, QDate> monthRange(const QDate& anyDayOfMonth);
+
+// SQL for a date expression moved by a number of days (an expression or a
+// bound placeholder).
+QString addDays(Backend backend, const QString& dateExpr, const QString& daysExpr);
+// The year and the month of a date expression, as integers.
+QString yearOf(Backend backend, const QString& dateExpr);
+QString monthOf(Backend backend, const QString& dateExpr);
+// Empties a table.
+QString truncate(const QString& table);
+// Creates `target` with the columns of `source` and no rows.
+QString copyTableShape(Backend backend, const QString& source, const QString& target);
+// The first n rows: append to a SELECT.
+QString limit(int n);
+
+// A time of day is stored as a date-time on this fixed date.
+inline const QDate kTimeOfDayDate{1900, 1, 1};
+QDateTime timeOfDay(const QTime& time);
+QTime timeOf(const QVariant& stored);
+
+}  // namespace db::dialect

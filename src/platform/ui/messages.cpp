@@ -1,0 +1,84 @@
+#include "platform/ui/messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+namespace {
+
+class ScreenResponder : public Responder {
+public:
+    Answer respond(const Message& m) override
+    {
+        QMessageBox box;
+        box.setText(m.text);
+        box.setWindowTitle(m.title);
+        switch (m.icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        if (m.systemModal)
+            box.setWindowModality(Qt::ApplicationModal);
+        using SB = QMessageBox::StandardButton;
+        switch (m.buttons) {
+        case Buttons::Ok: box.setStandardButtons(SB::Ok); break;
+        case Buttons::OkCancel: box.setStandardButtons(SB::Ok | SB::Cancel); break;
+        case Buttons::YesNo: box.setStandardButtons(SB::Yes | SB::No); break;
+        case Buttons::YesNoCancel: box.setStandardButtons(SB::Yes | SB::No | SB::Cancel); break;
+        case Buttons::AbortRetryIgnore: box.setStandardButtons(SB::Abort | SB::Retry | SB::Ignore); break;
+        case Buttons::RetryCancel: box.setStandardButtons(SB::Retry | SB::Cancel); break;
+        }
+        switch (box.exec()) {
+        case SB::Cancel: return Answer::Cancel;
+        case SB::Yes: return Answer::Yes;
+        case SB::No: return Answer::No;
+        case SB::Abort: return Answer::Abort;
+        case SB::Retry: return Answer::Retry;
+        case SB::Ignore: return Answer::Ignore;
+        default: break;
+        }
+        // The close box of a box with a Cancel button means Cancel.
+        if (m.buttons == Buttons::OkCancel || m.buttons == Buttons::YesNoCancel || m.buttons == Buttons::RetryCancel)
+            return box.clickedButton() ? Answer::Ok : Answer::Cancel;
+        return Answer::Ok;
+    }
+};
+
+std::shared_ptr<Responder>& current()
+{
+    static std::shared_ptr<Responder> responder = std::make_shared<ScreenResponder>();
+    return responder;
+}
+
+}  // namespace
+
+Answer show(Message message)
+{
+    if (message.title.isEmpty())
+        message.title = kDefaultTitle;
+    QApplication::restoreOverrideCursor();
+    return current()->respond(message);
+}
+
+Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
+{
+    return show(Message{text, title, buttons, icon, false});
+}
+
+QString framed(const QString& text)
+{
+    return QStringLiteral("\n\n") + text + QStringLiteral("\n");
+}
+
+std::shared_ptr<Responder> setResponder(std::shared_ptr<Responder> responder)
+{
+    auto previous = current();
+    current() = responder ? std::move(responder) : std::make_shared<ScreenResponder>();
+    return previous;
+}
+
+}  // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+// Every message box and yes/no question of the program goes through here, so
+// that a test can answer them in order and see exactly what was shown.
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+// The title most of the program's boxes carry.
+inline const QString kPayrollTitle = QStringLiteral("Carrowby Payroll Managment");
+// What a box shows when its caller gives no title.
+inline const QString kDefaultTitle = QStringLiteral("Carrowby Payroll");
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, AbortRetryIgnore, RetryCancel };
+enum class Icon { None, Information, Exclamation, Critical, Question };
+enum class Answer { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+struct Message {
+    QString text;
+    QString title;
+    Buttons buttons = Buttons::Ok;
+    Icon icon = Icon::None;
+    bool systemModal = false;
+};
+
+// Answers a message; the real one shows a QMessageBox, tests install their own.
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual Answer respond(const Message& message) = 0;
+};
+
+// Shows a box. An empty title gives the default title.
+Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& title = QString());
+Answer show(Message message);
+
+// Line breaks, text, line break: the framing several of the program's error texts use.
+QString framed(const QString& text);
+
+// Replaces the responder for the rest of the run (or until replaced again);
+// returns the previous one. Passing nullptr restores the on-screen responder.
+std::shared_ptr<Responder> setResponder(std::shared_ptr<Responder> responder);
+
+}  // namespace ui

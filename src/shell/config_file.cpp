@@ -1,0 +1,101 @@
+#include "shell/config_file.h"
+
+#include "platform/registry/paths.h"
+#include "shell/globals.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace shell {
+
+QString configFilePath() { return platform::programFile(QStringLiteral("Config.ini")); }
+
+void WriteConfigFile(const ConnectionFields& f)
+{
+    g().gintLinesPerPage = 58;
+    const QStringList lines = {f.server, f.dsn, f.userId, QString(), f.database, QStringLiteral("0"),
+                               QString::number(f.roleIndex)};
+    QSaveFile file(configFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error(("Cannot write " + configFilePath() + ": " + file.errorString()).toStdString());
+    for (const QString& line : lines)
+        file.write(line.toLocal8Bit() + "\r\n");
+    if (!file.commit())
+        throw std::runtime_error(("Cannot write " + configFilePath() + ": " + file.errorString()).toStdString());
+}
+
+int ReadConfigFile(ConnectionFields& f)
+{
+    g().gintLinesPerPage = 58;
+    QFile file(configFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    int read = 0;
+    bool roleRead = false;
+    while (read < 7 && !file.atEnd()) {
+        QString line = QString::fromLocal8Bit(file.readLine());
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        ++read;
+        switch (read) {
+        case 1: g().gstrServerName = f.server = line; break;
+        case 2: g().gstrDSN = f.dsn = line; break;
+        case 3: g().gstrDbUserId = f.userId = line; break;
+        case 4:
+            // An older file may still hold a password; a current one never does.
+            if (!line.isEmpty())
+                f.password = line;
+            g().gstrDbPassword = f.password;
+            break;
+        case 5: g().gstrDatabaseName = f.database = line; break;
+        case 6: break;
+        case 7: {
+            bool ok = false;
+            const double value = line.trimmed().toDouble(&ok);
+            const int index = ok ? int(value) : 0;
+            f.roleIndex = (ok && value == index && (index == 0 || index == 1)) ? index : 0;
+            g().gstrWorkstationRole = (ok && value != 0 && f.roleIndex == 1) ? "Client" : "Server";
+            roleRead = true;
+            break;
+        }
+        }
+    }
+    if (read >= 6 && !roleRead) {
+        f.roleIndex = 0;
+        g().gstrWorkstationRole = "Server";
+    }
+    return read;
+}
+
+db::Backend configuredBackend()
+{
+    const QString dsn = g().gstrDSN.trimmed();
+    if (dsn.compare("PostgreSQL", Qt::CaseInsensitive) == 0 || dsn.compare("Postgres", Qt::CaseInsensitive) == 0)
+        return db::Backend::PostgreSQL;
+    return db::Backend::SQLite;
+}
+
+db::Settings connectionSettings(const QString& databaseName)
+{
+    db::Settings s;
+    s.backend = configuredBackend();
+    QString host = g().gstrServerName.trimmed();
+    const int colon = host.lastIndexOf(':');
+    if (colon > 0) {
+        bool ok = false;
+        const int port = host.mid(colon + 1).toInt(&ok);
+        if (ok) {
+            s.port = port;
+            host = host.left(colon);
+        }
+    }
+    s.host = host;
+    s.user = g().gstrDbUserId;
+    s.password = g().gstrDbPassword;
+    s.database = databaseName.trimmed();
+    s.sqliteFolder = platform::programFolder();
+    return s;
+}
+
+}  // namespace shell

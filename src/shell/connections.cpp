@@ -1,0 +1,74 @@
+#include "shell/connections.h"
+
+#include "platform/ui/messages.h"
+#include "shell/config_file.h"
+#include "shell/globals.h"
+#include "shell/program.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace shell {
+
+bool OpenPayrollConnection()
+{
+    try {
+        gcnPayroll().close();
+        gcnPayroll().open(connectionSettings(g().gstrDatabaseName));
+        return true;
+    } catch (const db::Error&) {
+        ui::Message m{ui::framed("Database connection failed."), ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::None, true};
+        ui::show(m);
+        endProgram(1);
+        return false;
+    }
+}
+
+bool OpenAttendanceConnection()
+{
+    const QString database = g().gstrAltDbMode == "Y" ? QStringLiteral("QV_QVN") : QStringLiteral("QV");
+    try {
+        gcnAttendance().close();
+        gcnAttendance().open(connectionSettings(database));
+        return true;
+    } catch (const db::Error& e) {
+        ui::msgBox("Unable to connect with Attendance Data", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+        ui::msgBox(e.text());
+        return false;
+    }
+}
+
+bool AttendanceDbExists()
+{
+    try {
+        db::Connection server(QStringLiteral("AttendanceDbExists"));
+        server.openServer(connectionSettings(QString()));
+        return server.databaseExists(QStringLiteral("QV"));
+    } catch (const db::Error&) {
+        ui::msgBox(ui::framed("Unable to establish Connection. check your ODBC settings or your networking."),
+                   ui::Buttons::Ok, ui::Icon::Critical, "Login Failed Information");
+        ui::msgBox("From Check DataBase", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+        endProgram(1);
+        return false;
+    }
+}
+
+void AskConfirmation(const QString& prompt, const QString& title, bool& answer)
+{
+    answer = ui::msgBox(prompt, ui::Buttons::YesNo, ui::Icon::Question, title) == ui::Answer::Yes;
+}
+
+void CentreForm(QWidget* form, QWidget* parent)
+{
+    QRect area;
+    if (parent)
+        area = parent->geometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    form->move(area.left() + (area.width() - form->width()) / 2, area.top() + (area.height() - form->height()) / 2);
+}
+
+}  // namespace shell

@@ -1,0 +1,28 @@
+#pragma once
+// Opening the program's connections from the settings, with the messages the
+// program has always shown when a connection fails.
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+
+// Opens gcnPayroll on the payroll database. On failure shows "Database
+// connection failed.", ends the program and returns false.
+bool OpenPayrollConnection();
+
+// Opens gcnAttendance on the attendance product's database (QV, or QV_QVN in
+// the alternate-database mode). False after telling the user why.
+bool OpenAttendanceConnection();
+
+// Whether the attendance product's database QV is on the server. A server that
+// cannot be reached ends the program after saying so; the answer is false then.
+bool AttendanceDbExists();
+
+// A yes/no question; `answer` is preset by the caller and receives the reply.
+void AskConfirmation(const QString& prompt, const QString& title, bool& answer);
+
+// Centres the form on its parent (or the screen).
+void CentreForm(QWidget* form, QWidget* parent);
+
+}  // namespace shell

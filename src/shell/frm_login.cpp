@@ -1,0 +1,260 @@
+#include "shell/frm_login.h"
+
+#include "platform/ui/messages.h"
+#include "platform/ui/window_host.h"
+#include "shell/config_file.h"
+#include "shell/connections.h"
+#include "shell/frm_attch_database.h"
+#include "shell/frm_mdi_main.h"
+#include "shell/globals.h"
+#include "shell/program.h"
+#include "shell/session.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace shell {
+
+frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frmLogin");
+    setWindowTitle(ui::kPayrollTitle);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblLogin = new QLabel("Login", this);
+    lblPassword = new QLabel("Password", this);
+    txtUser = new QLineEdit(this);
+    txtUser->setObjectName("txtUser");
+    txtPassword = new QLineEdit(this);
+    txtPassword->setObjectName("txtPassword");
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->installEventFilter(this);
+    cmdOK = new QPushButton("O&K", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton("&Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdSetting = new QPushButton("Setting >>", this);
+    cmdSetting->setObjectName("cmdSetting");
+
+    Frame1 = new QGroupBox(this);
+    Frame1->setObjectName("Frame1");
+    auto field = [this](const char* name) {
+        auto* e = new QLineEdit(Frame1);
+        e->setObjectName(name);
+        return e;
+    };
+    txtServer = field("txtServer");
+    txtserverName = field("txtserverName");
+    txtserverName->setToolTip("SQLite or PostgreSQL");
+    txtuserId = field("txtuserId");
+    txtgPassword = field("txtgPassword");
+    txtgPassword->setEchoMode(QLineEdit::Password);
+    txtDataBase = field("txtDataBase");
+    cmbSoftwareType = new QComboBox(Frame1);
+    cmbSoftwareType->setObjectName("cmbSoftwareType");
+    auto* settings = new QFormLayout(Frame1);
+    settings->addRow("Server Name", txtServer);
+    settings->addRow("DSN Name", txtserverName);
+    settings->addRow("User ID", txtuserId);
+    settings->addRow("Password", txtgPassword);
+    settings->addRow("Database", txtDataBase);
+    settings->addRow("SW Type", cmbSoftwareType);
+
+    auto* form = new QFormLayout;
+    form->addRow(lblLogin, txtUser);
+    form->addRow(lblPassword, txtPassword);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdSetting);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->addWidget(Frame1);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmLogin::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmLogin::cmdCancel_Click);
+    connect(cmdSetting, &QPushButton::clicked, this, &frmLogin::cmdSetting_Click);
+
+    // Form_Load: settings hidden, roles filled, splash gone, settings read.
+    Frame1->setEnabled(false);
+    Frame1->setVisible(false);
+    FillWorkstationRoles();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "frmSplashlic")
+            w->close();
+    ConnectionFields f;
+    ReadConfigFile(f);
+    txtServer->setText(f.server);
+    txtserverName->setText(f.dsn);
+    txtuserId->setText(f.userId);
+    txtgPassword->setText(f.password);
+    txtDataBase->setText(f.database);
+    cmbSoftwareType->setCurrentIndex(f.roleIndex);
+}
+
+void frmLogin::FillWorkstationRoles()
+{
+    cmbSoftwareType->clear();
+    cmbSoftwareType->addItems({"Server", "Client"});
+    cmbSoftwareType->setCurrentIndex(0);
+}
+
+bool frmLogin::settingsExpanded() const { return cmdSetting->text() == "Setting <<"; }
+
+void frmLogin::cmdSetting_Click()
+{
+    const bool expand = cmdSetting->text() == "Setting >>";
+    cmdSetting->setText(expand ? "Setting <<" : "Setting >>");
+    Frame1->setEnabled(expand);
+    Frame1->setVisible(expand);
+}
+
+bool frmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtPassword && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtPassword, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmLogin::closeEvent(QCloseEvent* event)
+{
+    // The close box of the login ends the program unless a user got in.
+    if (g().gvarLoggedIn != "Y" && !programEnding()) {
+        event->accept();
+        endProgram(0);
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void frmLogin::cmdCancel_Click() { endProgram(0); }
+
+void frmLogin::writeAndReadSettings()
+{
+    ConnectionFields f{txtServer->text(), txtserverName->text(), txtuserId->text(), txtgPassword->text(),
+                       txtDataBase->text(), cmbSoftwareType->currentIndex()};
+    WriteConfigFile(f);
+    ReadConfigFile(f);
+    txtServer->setText(f.server);
+    txtserverName->setText(f.dsn);
+    txtuserId->setText(f.userId);
+    txtgPassword->setText(f.password);
+    txtDataBase->setText(f.database);
+    cmbSoftwareType->setCurrentIndex(f.roleIndex);
+}
+
+void frmLogin::LoginDelay() { QCoreApplication::processEvents(); }
+
+void frmLogin::cmdOK_Click()
+{
+    try {
+        writeAndReadSettings();
+    } catch (const std::exception& e) {
+        ui::msgBox(QString::fromStdString(e.what()), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
+        return;
+    }
+    if (!CheckPayrollDatabase())
+        return;
+    if (!OpenPayrollConnection())
+        return;
+    cmdOK->setEnabled(false);
+    LoginDelay();
+    cmdOk_Sql();
+    // The copy of the masters from the attendance database is not part of
+    // this version; nothing runs here after the user check.
+}
+
+void frmLogin::returnToLogin()
+{
+    cmdOK->setEnabled(true);
+    QApplication::restoreOverrideCursor();
+    setWindowTitle("Login Window");
+    ui::showModeless(this);
+    txtUser->setFocus();
+}
+
+bool frmLogin::cmdOk_Sql()
+{
+    Globals& s = g();
+    s.gbPunchesGathered = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    hide();
+    setWindowTitle("Authenticating User. Please Wait...");
+    QCoreApplication::processEvents();
+
+    frmMdiMain* mainWindow = nullptr;
+    try {
+        const QString user = txtUser->text();
+        const QString password = txtPassword->text();
+        if (password.trimmed().contains('\'')) {
+            ui::msgBox("User Name or password is In-Correct.", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+            returnToLogin();
+            return false;
+        }
+        if (isBuiltInLogin(user, password)) {
+            s.gstrAltDbMode = "Y";
+            if (!OpenPayrollConnection())
+                return false;
+        }
+        if (!gcnPayroll().tableExists("tblUser")) {
+            ui::msgBox("Please Update Your DSN Setting.", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+            endProgram(1);
+            return false;
+        }
+        std::optional<db::Row> row = findUser(gcnPayroll(), user, password);
+        s.gstrLoginUserName = user;
+        if (!row && isBuiltInLogin(user, password)) {
+            insertBuiltInUser(gcnPayroll());
+            row = findUser(gcnPayroll(), user, password);
+        }
+        if (!row) {
+            if (s.gstrAltDbMode == "Y") {
+                s.gstrAltDbMode.clear();
+                OpenPayrollConnection();
+            }
+            ui::msgBox("User Name or Password is incorrect . ", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+            returnToLogin();
+            return false;
+        }
+        if (s.gstrAltDbMode == "Y" && gcnPayroll().tableExists("pay_setup"))
+            gcnPayroll().execute("DELETE FROM pay_setup WHERE PFLIMIT = ?", {0.0});
+        s.gvarLoggedIn = "Y";
+        s.gvarNewEmployee = "N";
+
+        mainWindow = new frmMdiMain;
+        ui::showModeless(mainWindow);
+        mainWindow->Form_Load();
+
+        setSessionState(*row);
+        applyRights(mainWindow, *row);
+        applyWorkstationRole(mainWindow);
+    } catch (const db::Error& e) {
+        // Back to a usable login window: nothing half-opened stays behind.
+        if (mainWindow) {
+            mainWindow->setAttribute(Qt::WA_DeleteOnClose);
+            mainWindow->forceClose();
+        }
+        s.gvarLoggedIn.clear();
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+        returnToLogin();
+        return false;
+    }
+    QApplication::restoreOverrideCursor();
+    close();
+    return true;
+}
+
+}  // namespace shell

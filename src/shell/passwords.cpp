@@ -1,0 +1,47 @@
+#include "shell/passwords.h"
+
+#include <sodium.h>
+#include <stdexcept>
+
+namespace shell {
+namespace {
+void initSodium()
+{
+    static const bool ok = sodium_init() >= 0;
+    if (!ok)
+        throw std::runtime_error("The password library could not be started.");
+}
+QString rtrim(const QString& s)
+{
+    int end = s.size();
+    while (end > 0 && s.at(end - 1).isSpace())
+        --end;
+    return s.left(end);
+}
+}  // namespace
+
+QString hashPassword(const QString& password)
+{
+    initSodium();
+    const QByteArray utf8 = rtrim(password).toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("Out of memory while hashing a password.");
+    return QString::fromLatin1(out);
+}
+
+bool isPasswordHash(const QString& stored) { return stored.trimmed().startsWith(QStringLiteral("$argon2")); }
+
+bool verifyPassword(const QString& stored, const QString& typed)
+{
+    if (!isPasswordHash(stored))
+        return rtrim(stored) == rtrim(typed);
+    initSodium();
+    const QByteArray hash = stored.trimmed().toLatin1();
+    const QByteArray utf8 = rtrim(typed).toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
+                                    static_cast<unsigned long long>(utf8.size())) == 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,208 @@
+#include "shell/session.h"
+
+#include "platform/registry/paths.h"
+#include "shell/globals.h"
+#include "shell/passwords.h"
+#include "shell/user_rights.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QSettings>
+#include <QToolBar>
+
+namespace shell {
+namespace {
+QSettings programSettings()
+{
+    return QSettings(platform::programFile(QStringLiteral("Settings.ini")), QSettings::IniFormat);
+}
+}  // namespace
+
+QString builtInLoginName() { return programSettings().value("Login/BuiltInName", "QVN").toString(); }
+QString builtInLoginPassword() { return programSettings().value("Login/BuiltInPassword", "QVN").toString(); }
+
+bool isBuiltInLogin(const QString& userName, const QString& password)
+{
+    return userName.trimmed().toUpper() == builtInLoginName().trimmed().toUpper() &&
+           password.trimmed().toUpper() == builtInLoginPassword().trimmed().toUpper();
+}
+
+std::optional<db::Row> findUser(db::Connection& c, const QString& userName, const QString& password)
+{
+    const auto row = c.queryRow("SELECT * FROM tblUser WHERE user_r = ?", {userName});
+    if (!row)
+        return std::nullopt;
+    const QString stored = row->text("Password");
+    if (!verifyPassword(stored, password))
+        return std::nullopt;
+    if (!isPasswordHash(stored))
+        c.execute("UPDATE tblUser SET Password = ? WHERE user_r = ?", {hashPassword(password), row->text("user_r")});
+    return row;
+}
+
+void insertBuiltInUser(db::Connection& c)
+{
+    const QString name = builtInLoginName().trimmed().toUpper();
+    db::Transaction tx(c);
+    if (!c.exists("SELECT user_r FROM tblUser WHERE user_r = ?", {name})) {
+        c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')",
+                  {name, hashPassword(builtInLoginPassword().trimmed().toUpper())});
+        c.execute("UPDATE tblUser SET Payroll = 'Y', EmployeeSetup = 'Y', ArearEntry = 'Y', Advance_Loan = 'Y', "
+                  "Form16 = 'Y', Form16Return = 'Y', PayrollFormula = 'Y', PayrollSetup = 'Y', "
+                  "LoanAdjustment = 'Y', PAYROLLReport = 'Y' WHERE user_r = ?",
+                  {name});
+    }
+    tx.commit();
+}
+
+QString quotedCodeList(const QString& storedCodes)
+{
+    const QString s = storedCodes.trimmed();
+    QStringList codes;
+    for (int i = 0; i < s.size(); i += 4) {
+        QString code = s.mid(i, 3);
+        code.replace("'", "''");
+        codes << "'" + code + "'";
+    }
+    return codes.join(",");
+}
+
+void setSessionState(const db::Row& row)
+{
+    Globals& s = g();
+    s.gstrCompanyFilter.clear();
+    s.gstrDeptFilter.clear();
+    s.gstrEmpCompanyFilter.clear();
+    s.gstrEmpDeptFilter.clear();
+    s.gstrUserType = row.text("USERTYPE").trimmed();
+    if (s.gstrUserType.isEmpty())
+        s.gstrUserType = "A";
+    const QString type = s.gstrUserType;
+    if (type == "A") {
+        s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = " 1=1 ";
+    } else if (type == "H") {
+        // A list without codes must match nothing rather than break the query.
+        QString companies = quotedCodeList(row.text("auth_comp"));
+        QString departments = quotedCodeList(row.text("auth_dept"));
+        if (companies.isEmpty())
+            companies = "NULL";
+        if (departments.isEmpty())
+            departments = "NULL";
+        s.gstrCompanyFilter = " tblcompany.companycode in(" + companies + ")";
+        s.gstrDeptFilter = " tbldepartment.departmentcode in (" + departments + ")";
+        s.gstrEmpCompanyFilter = " tblemployee.companycode in(" + companies + ")";
+        s.gstrEmpDeptFilter = " tblemployee.departmentcode in (" + departments + ")";
+    } else if (type == "U") {
+        QString paycode = row.text("PayCode");
+        paycode.replace("'", "''");
+        s.gstrCompanyFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = "1=1";
+        s.gstrDeptFilter = " tblemployee.paycode='" + paycode + "' ";
+    }
+    s.gstrUserId = row.text("user_r");
+    s.gbFirstPayBook = !rightOn(row, "OtCal");
+    s.gstrAutoProcess = row.text("AutoProcess");
+    s.gstrRunTimeMTable = s.gstrUserId.trimmed() + "RunTimeM";
+}
+
+namespace {
+
+enum class Prop { Visible, Enabled };
+
+QObject* control(QObject* window, const QString& name)
+{
+    if (name.contains('/')) {
+        const QString toolbar = name.section('/', 0, 0);
+        const QString key = name.section('/', 1);
+        if (auto* tb = window->findChild<QToolBar*>(toolbar))
+            return tb->findChild<QAction*>(key);
+        return nullptr;
+    }
+    return window->findChild<QObject*>(name);
+}
+
+void setProp(QObject* window, const QString& name, Prop prop, bool on)
+{
+    QObject* o = control(window, name);
+    if (!o)
+        return;
+    if (auto* menu = qobject_cast<QMenu*>(o)) {
+        if (prop == Prop::Visible)
+            menu->menuAction()->setVisible(on);
+        else
+            menu->menuAction()->setEnabled(on);
+    } else if (auto* action = qobject_cast<QAction*>(o)) {
+        if (prop == Prop::Visible)
+            action->setVisible(on);
+        else
+            action->setEnabled(on);
+    } else if (auto* widget = qobject_cast<QWidget*>(o)) {
+        if (prop == Prop::Visible)
+            widget->setVisible(on);
+        else
+            widget->setEnabled(on);
+    }
+}
+
+struct RightControl {
+    const char* column;
+    const char* control;
+    Prop prop;
+    bool onlyWithMain;
+};
+
+}  // namespace
+
+void applyRights(QObject* w, const db::Row& row)
+{
+    static const RightControl table[] = {
+        {"Main", "mnuMain", Prop::Visible, false},
+        {"Main", "Toolbar1/Main", Prop::Enabled, false},
+        {"Company", "mnuCompany", Prop::Visible, true},
+        {"Department", "mnuDepartment", Prop::Visible, true},
+        {"Section", "mnuSection", Prop::Visible, true},
+        {"Grade", "mnuGrade", Prop::Visible, true},
+        {"Category", "mnuCategory", Prop::Visible, true},
+        {"Employee", "mnuEmployee", Prop::Visible, true},
+        {"V_Transaction", "Toolbar1/Transaction", Prop::Enabled, false},
+        {"DataProcess", "Toolbar1/Data Process", Prop::Enabled, false},
+        {"LEAVE", "Toolbar1/Leave Management", Prop::Enabled, false},
+        {"Admin", "Toolbar1/Reports", Prop::Enabled, false},
+        {"EmployeeSetup", "cmdEmpsetup", Prop::Enabled, false},
+        {"PayrollFormula", "cmdformula", Prop::Enabled, false},
+        {"PayrollSetup", "cmdpayrollSetup", Prop::Enabled, false},
+        {"PayCapture", "CmdCapture", Prop::Enabled, false},
+        {"Peranalysis", "cmdPerformance", Prop::Enabled, false},
+        {"payprocess", "cmdProcessing", Prop::Enabled, false},
+        {"Advance_Loan", "cmdLoanSetup", Prop::Enabled, false},
+        {"LoanAdjustment", "cmdLoanAdjustment", Prop::Enabled, false},
+        {"ArearEntry", "cmdArearEntry", Prop::Enabled, false},
+        {"PieceEntry", "cmdPieceEntry", Prop::Enabled, false},
+        {"piecemaster", "cmdPieceMaster", Prop::Enabled, false},
+        {"UserPrevilege", "mnuuser", Prop::Visible, false},
+        {"PAYROLLReport", "cmdReport", Prop::Enabled, false},
+    };
+    const bool main = rightOn(row, "Main");
+    for (const auto& r : table) {
+        if (r.onlyWithMain && !main)
+            continue;
+        setProp(w, QString::fromLatin1(r.control), r.prop, rightOn(row, QString::fromLatin1(r.column)));
+    }
+    if (!rightOn(row, "Form16")) {
+        for (const char* name : {"cmdform16", "cmdStanDeduction", "cmdTaxSlab", "cmdSurcharge", "cmdForm16Proposed",
+                                 "cmdform16final", "cmdForm16Return"})
+            setProp(w, QString::fromLatin1(name), Prop::Enabled, false);
+    }
+}
+
+void applyWorkstationRole(QObject* w)
+{
+    if (g().gstrWorkstationRole == "Server")
+        return;
+    for (const char* name :
+         {"cmdpayrollSetup", "cmdformula", "CmdCapture", "cmdPerformance", "cmdProcessing", "cmdLoanAdjustment"})
+        setProp(w, QString::fromLatin1(name), Prop::Enabled, false);
+    setProp(w, "mnuadmin", Prop::Enabled, false);
+}
+
+}  // namespace shell

@@ -1,0 +1,37 @@
+#pragma once
+// Turning a user's tblUser row into the logged-in state.
+#include "platform/db/connection.h"
+
+#include <QObject>
+#include <QString>
+#include <optional>
+
+namespace shell {
+
+// The built-in login (name and password) is a setting of the program folder's
+// Settings.ini, defaulting to the values the program has always used.
+QString builtInLoginName();
+QString builtInLoginPassword();
+bool isBuiltInLogin(const QString& userName, const QString& password);
+
+// The row of the user whose name matches and whose password verifies, or
+// nothing. A clear-text password that verifies is replaced by its hash.
+std::optional<db::Row> findUser(db::Connection& connection, const QString& userName, const QString& password);
+
+// Adds the built-in user's row, with its payroll rights, when it is missing.
+void insertBuiltInUser(db::Connection& connection);
+
+// Three-character codes at positions 1, 5, 9, ... of a stored list, each
+// between apostrophes (escaped), joined by ",".
+QString quotedCodeList(const QString& storedCodes);
+
+// The user type, the four filter clauses, the user id, the pay book and the
+// run-time table name.
+void setSessionState(const db::Row& userRow);
+
+// Applies the rights of the row to the main window's menus, buttons and
+// toolbar keys (found by name), then the workstation role over them.
+void applyRights(QObject* mainWindow, const db::Row& userRow);
+void applyWorkstationRole(QObject* mainWindow);
+
+}  // namespace shell

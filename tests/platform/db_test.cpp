@@ -1,0 +1,151 @@
+// The database layer on the run's back end: bound values, case and blanks,
+// all-or-nothing transactions, driver errors, schema and dialect.
+#include "platform/db/dialect.h"
+#include "platform/db/schema.h"
+#include "support/program_test.h"
+
+namespace {
+
+class DbLayer : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db::Table t;
+        t.name = "tblProbe";
+        t.columns = {db::text("CODE", 3).required(), db::text("NAME", 50), db::decimal("AMOUNT", 10, 2),
+                     db::date("MON_YEAR"), db::dateTime("STAMP"), db::integer("QTY").withDefault(7)};
+        t.primaryKey = {"CODE"};
+        db::Schema schema;
+        schema.add(t);
+        db::createMissing(conn(), schema);
+    }
+};
+
+TEST_F(DbLayer, TextMatchesWithoutRegardToCaseOrTrailingBlanks)
+{
+    conn().execute("INSERT INTO tblProbe (CODE, NAME) VALUES (?, ?)", {"c01", "Acme Ltd   "});
+    // Stored without padding, found by any case and with padding.
+    EXPECT_EQ(scalar("SELECT NAME FROM tblProbe WHERE CODE = ?", {"C01"}).toString(), "Acme Ltd");
+    EXPECT_TRUE(conn().exists("SELECT CODE FROM tblProbe WHERE CODE = ?", {"C01   "}));
+    EXPECT_TRUE(conn().exists("SELECT CODE FROM tblProbe WHERE NAME LIKE ?", {"acme%"}));
+    // Lower-case codes sort inside the default range of codes.
+    EXPECT_TRUE(conn().exists("SELECT CODE FROM tblProbe WHERE CODE BETWEEN ? AND ?", {"000", "ZZZ"}));
+    // A key differing only in case is the same key.
+    EXPECT_THROW(conn().execute("INSERT INTO tblProbe (CODE) VALUES (?)", {"C01"}), db::Error);
+}
+
+TEST_F(DbLayer, BoundValuesAreNeverReadAsSql)
+{
+    const QString hostile = "x'); DELETE FROM tblProbe; --";
+    conn().execute("INSERT INTO tblProbe (CODE, NAME) VALUES (?, ?)", {"A1", hostile});
+    EXPECT_EQ(scalar("SELECT NAME FROM tblProbe WHERE CODE = ?", {"A1"}).toString(), hostile);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe").toInt(), 1);
+}
+
+TEST_F(DbLayer, DatesAndNumbersRoundTrip)
+{
+    conn().execute("INSERT INTO tblProbe (CODE, AMOUNT, MON_YEAR, STAMP) VALUES (?, ?, ?, ?)",
+                   {"D1", 1234.56, QDate(2026, 2, 1), QDateTime(QDate(2026, 2, 3), QTime(17, 38, 5))});
+    auto row = conn().queryRow("SELECT * FROM tblProbe WHERE CODE = ?", {"D1"});
+    ASSERT_TRUE(row);
+    EXPECT_DOUBLE_EQ(row->number("amount"), 1234.56);
+    EXPECT_EQ(row->date("MON_YEAR"), QDate(2026, 2, 1));
+    EXPECT_EQ(row->dateTime("STAMP"), QDateTime(QDate(2026, 2, 3), QTime(17, 38, 5)));
+    EXPECT_EQ(row->integer("QTY"), 7);  // the declared default
+    EXPECT_EQ(row->text("NAME"), "");   // NULL reads as empty text
+
+    auto [from, to] = db::dialect::monthRange(QDate(2026, 2, 17));
+    EXPECT_TRUE(conn().exists("SELECT CODE FROM tblProbe WHERE MON_YEAR >= ? AND MON_YEAR < ?", {from, to}));
+    std::tie(from, to) = db::dialect::monthRange(QDate(2026, 3, 1));
+    EXPECT_FALSE(conn().exists("SELECT CODE FROM tblProbe WHERE MON_YEAR >= ? AND MON_YEAR < ?", {from, to}));
+
+    const QString moved = db::dialect::addDays(conn().backend(), "MON_YEAR", "?");
+    EXPECT_EQ(db::toDate(scalar("SELECT " + moved + " FROM tblProbe WHERE CODE = ?", {28, "D1"})), QDate(2026, 3, 1));
+    EXPECT_EQ(scalar("SELECT " + db::dialect::monthOf(conn().backend(), "MON_YEAR") + " FROM tblProbe").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT " + db::dialect::yearOf(conn().backend(), "MON_YEAR") + " FROM tblProbe").toInt(), 2026);
+}
+
+TEST_F(DbLayer, TransactionIsAllOrNothing)
+{
+    try {
+        db::Transaction tx(conn());
+        conn().execute("INSERT INTO tblProbe (CODE) VALUES (?)", {"T1"});
+        {
+            db::Transaction inner(conn());  // joins the outer one
+            conn().execute("INSERT INTO tblProbe (CODE) VALUES (?)", {"T2"});
+            inner.commit();
+        }
+        conn().execute("INSERT INTO tblProbe (CODE) VALUES (?)", {"T1"});  // duplicate key
+        tx.commit();
+        FAIL() << "the duplicate key was accepted";
+    } catch (const db::Error& e) {
+        EXPECT_FALSE(e.text().isEmpty());  // the driver's own words
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe").toInt(), 0);
+
+    {
+        db::Transaction tx(conn());
+        conn().execute("INSERT INTO tblProbe (CODE) VALUES (?)", {"T3"});
+        tx.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe").toInt(), 1);
+}
+
+TEST_F(DbLayer, ErrorsCarryTheDriversText)
+{
+    try {
+        conn().query("SELECT nosuchcolumn FROM tblProbe");
+        FAIL();
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.text().contains("nosuchcolumn", Qt::CaseInsensitive)) << e.text().toStdString();
+    }
+}
+
+TEST_F(DbLayer, SchemaAddsMissingColumnsAndTablesOnly)
+{
+    conn().execute("INSERT INTO tblProbe (CODE) VALUES (?)", {"K1"});
+    db::Table t;
+    t.name = "tblProbe";
+    t.columns = {db::text("CODE", 3), db::text("EXTRA", 5).withDefault("N")};
+    db::Table seeded;
+    seeded.name = "tblSeeded";
+    seeded.columns = {db::text("K", 1), db::decimal("V")};
+    seeded.seedColumns = {"K", "V"};
+    seeded.seedRows = {{"a", 1.5}};
+    db::Schema schema;
+    schema.add(t);
+    schema.add(seeded);
+    db::createMissing(conn(), schema);
+    db::createMissing(conn(), schema);  // a second run changes nothing
+    EXPECT_EQ(scalar("SELECT EXTRA FROM tblProbe WHERE CODE = ?", {"K1"}).toString(), "N");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblSeeded").toInt(), 1);
+    EXPECT_TRUE(conn().columns("tblprobe").contains("extra", Qt::CaseInsensitive));
+}
+
+TEST_F(DbLayer, CreatesAndFindsDatabases)
+{
+    db::Connection server("server");
+    server.openServer(test::testServerSettings(folder()));
+    const QString name = databaseName() + "_b";
+    EXPECT_FALSE(server.databaseExists(name));
+    server.createDatabase(name);
+    EXPECT_TRUE(server.databaseExists(name));
+    EXPECT_THROW(server.createDatabase("bad name; drop"), db::Error);
+    EXPECT_FALSE(server.databaseExists("bad name; drop"));
+    server.dropDatabase(name);
+    EXPECT_FALSE(server.databaseExists(name));
+}
+
+TEST(DbBinding, TextIsRightTrimmedAndDatesBecomeIsoText)
+{
+    EXPECT_EQ(db::bindable(QString("C01   ")).toString(), "C01");
+    EXPECT_EQ(db::bindable(QString("  lead")).toString(), "  lead");
+    EXPECT_EQ(db::bindable(QDate(2026, 12, 5)).toString(), "2026-12-05");
+    EXPECT_EQ(db::bindable(QDateTime(QDate(2026, 12, 5), QTime(7, 8, 9))).toString(), "2026-12-05 07:08:09");
+    EXPECT_FALSE(db::bindable(QVariant()).isValid());
+}
+
+}  // namespace

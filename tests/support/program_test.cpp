@@ -1,0 +1,118 @@
+#include "support/program_test.h"
+
+#include "platform/db/schema.h"
+#include "platform/ui/messages.h"
+#include "shell/globals.h"
+#include "shell/program.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+namespace test {
+
+void ProgramTest::SetUp()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    qputenv("PAYROLL_HOME", dir_->path().toLocal8Bit());
+    qputenv("PAYROLL_REGISTRY", (dir_->path() + "/registry.ini").toLocal8Bit());
+    shell::resetGlobals();
+    shell::resetProgramEnding();
+    ended.reset();
+    shell::setEndHandler([this](int code) { ended = code; });
+    messages = ScriptedMessages::install();
+    windows = ScriptedWindows::install();
+}
+
+void ProgramTest::TearDown()
+{
+    messages->verify();
+    windows->verify();
+    closeAllWindows();
+    QApplication::restoreOverrideCursor();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    ui::setResponder(nullptr);
+    ui::setWindowHost(nullptr);
+    shell::setEndHandler(nullptr);
+    shell::resetProgramEnding();
+    shell::resetGlobals();
+    dir_.reset();
+}
+
+db::Backend testBackend()
+{
+    return qgetenv("PAYROLL_TEST_BACKEND") == "postgres" ? db::Backend::PostgreSQL : db::Backend::SQLite;
+}
+
+bool postgresConfigured() { return !qgetenv("PAYROLL_TEST_PGHOST").isEmpty(); }
+
+db::Settings testServerSettings(const QString& programFolder)
+{
+    db::Settings s;
+    s.backend = testBackend();
+    s.sqliteFolder = programFolder;
+    if (s.backend == db::Backend::PostgreSQL) {
+        s.host = QString::fromLocal8Bit(qgetenv("PAYROLL_TEST_PGHOST"));
+        s.port = qgetenv("PAYROLL_TEST_PGPORT").toInt();
+        s.user = QString::fromLocal8Bit(qgetenv("PAYROLL_TEST_PGUSER"));
+    }
+    return s;
+}
+
+void DbTest::SetUp()
+{
+    ProgramTest::SetUp();
+    if (testBackend() == db::Backend::PostgreSQL && !postgresConfigured())
+        GTEST_SKIP() << "No PostgreSQL server configured for this run (PAYROLL_TEST_PGHOST).";
+    static int counter = 0;
+    database_ = QString("payroll_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    db::Settings s = testServerSettings(folder());
+    db::Connection server("test_server");
+    server.openServer(s);
+    if (server.databaseExists(database_))
+        server.dropDatabase(database_);
+    server.createDatabase(database_);
+    s.database = database_;
+    shell::gcnPayroll().open(s);
+    db::createMissing(shell::gcnPayroll());
+    setConnectionGlobals();
+}
+
+void DbTest::setConnectionGlobals()
+{
+    const db::Settings s = testServerSettings(folder());
+    auto& g = shell::g();
+    g.gstrDSN = s.backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite";
+    g.gstrServerName = s.port > 0 ? s.host + ":" + QString::number(s.port) : s.host;
+    g.gstrDbUserId = s.user;
+    g.gstrDatabaseName = database_;
+}
+
+void DbTest::TearDown()
+{
+    if (!database_.isEmpty()) {
+        shell::gcnPayroll().close();
+        shell::gcnAttendance().close();
+        shell::gcnMaster().close();
+        if (testBackend() == db::Backend::PostgreSQL) {
+            try {
+                db::Connection server("test_server");
+                server.openServer(testServerSettings(folder()));
+                server.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> "
+                               "pg_backend_pid()",
+                               {database_.toLower()});
+                server.dropDatabase(database_);
+            } catch (const db::Error& e) {
+                ADD_FAILURE() << "Could not drop the test database: " << e.text().toStdString();
+            }
+        }
+    }
+    ProgramTest::TearDown();
+}
+
+db::Connection& DbTest::conn() { return shell::gcnPayroll(); }
+
+QVariant DbTest::scalar(const QString& sql, const db::Params& params) { return conn().scalar(sql, params); }
+
+}  // namespace test

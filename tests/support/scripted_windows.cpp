@@ -1,0 +1,79 @@
+#include "support/scripted_windows.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace test {
+
+std::shared_ptr<ScriptedWindows> ScriptedWindows::install()
+{
+    auto self = std::make_shared<ScriptedWindows>();
+    ui::setWindowHost(self);
+    return self;
+}
+
+ScriptedWindows& ScriptedWindows::onModal(const QString& objectName, Driver driver)
+{
+    drivers_.emplace(objectName, std::move(driver));
+    return *this;
+}
+
+int ScriptedWindows::showModal(QDialog* window)
+{
+    shown_.push_back(window->objectName());
+    auto it = drivers_.find(window->objectName());
+    if (it == drivers_.end()) {
+        ADD_FAILURE() << "Modal window shown without a driver: " << window->objectName().toStdString();
+        window->reject();
+        return QDialog::Rejected;
+    }
+    Driver driver = std::move(it->second);
+    drivers_.erase(it);
+    window->setResult(QDialog::Rejected);
+    window->show();
+    QCoreApplication::processEvents();
+    driver(window);
+    QCoreApplication::processEvents();
+    const int result = window->result();
+    if (window->isVisible())
+        window->hide();
+    return result;
+}
+
+void ScriptedWindows::showModeless(QWidget* window)
+{
+    shown_.push_back(window->objectName());
+    modeless_.emplace_back(window);
+    window->show();
+    QCoreApplication::processEvents();
+}
+
+void ScriptedWindows::verify()
+{
+    for (const auto& [name, driver] : drivers_)
+        ADD_FAILURE() << "Expected modal window never shown: " << name.toStdString();
+    drivers_.clear();
+}
+
+QWidget* topLevel(const QString& objectName)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName && w->isVisible())
+            return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == objectName)
+            return w;
+    return nullptr;
+}
+
+void closeAllWindows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        w->hide();
+        w->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace test

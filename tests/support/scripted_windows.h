@@ -1,0 +1,46 @@
+#pragma once
+// Stands in for the window host in tests: a modal window is handed to the
+// driver the test registered for it and returns when the driver is done, so
+// tests can work a modal window without blocking.
+#include "platform/ui/window_host.h"
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace test {
+
+class ScriptedWindows : public ui::WindowHost {
+public:
+    using Driver = std::function<void(QDialog*)>;
+
+    static std::shared_ptr<ScriptedWindows> install();
+
+    // The next modal showing of the window with this objectName is handed to
+    // the driver. Drivers are used once each, in order.
+    ScriptedWindows& onModal(const QString& objectName, Driver driver);
+
+    int showModal(QDialog* window) override;
+    void showModeless(QWidget* window) override;
+
+    // Every window shown, by objectName, in order.
+    const std::vector<QString>& shownNames() const { return shown_; }
+    std::vector<QPointer<QWidget>> modeless() const { return modeless_; }
+    // Fails the test for drivers that were never used; clears them.
+    void verify();
+
+private:
+    std::multimap<QString, Driver> drivers_;
+    std::vector<QString> shown_;
+    std::vector<QPointer<QWidget>> modeless_;
+};
+
+// Finds the top-level window with this objectName, or nullptr.
+QWidget* topLevel(const QString& objectName);
+// Closes and deletes every top-level window (between tests).
+void closeAllWindows();
+
+}  // namespace test
