@@ -214,11 +214,14 @@ bool frmLogin::cmdOk_Sql()
             endProgram(1);
             return false;
         }
-        std::optional<db::Row> row = findUser(gcnPayroll(), user, password);
+        // The built-in login's name and password match in any case.
+        const bool builtIn = isBuiltInLogin(user, password);
+        const QString checked = builtIn ? builtInLoginPassword().trimmed().toUpper() : password;
+        std::optional<db::Row> row = findUser(gcnPayroll(), user, checked);
         s.gstrLoginUserName = user;
-        if (!row && isBuiltInLogin(user, password)) {
+        if (!row && builtIn) {
             insertBuiltInUser(gcnPayroll());
-            row = findUser(gcnPayroll(), user, password);
+            row = findUser(gcnPayroll(), user, checked);
         }
         if (!row) {
             if (s.gstrAltDbMode == "Y") {

@@ -25,8 +25,12 @@ QString hashPassword(const QString& password)
     initSodium();
     const QByteArray utf8 = rtrim(password).toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    // Argon2id at two passes over 19 MiB: the commonly recommended floor,
+    // quick enough for a login on an office PC.
+    constexpr unsigned long long kOpsLimit = 2;
+    constexpr size_t kMemLimit = 19u * 1024u * 1024u;
+    if (crypto_pwhash_str_alg(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), kOpsLimit,
+                              kMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("Out of memory while hashing a password.");
     return QString::fromLatin1(out);
 }

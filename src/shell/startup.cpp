@@ -17,6 +17,7 @@ namespace shell {
 bool acquireSingleInstance(const QString& lockPath)
 {
     static std::unique_ptr<QLockFile> held;
+    static QString heldPath;
     QString path = lockPath;
     if (path.isEmpty()) {
         QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -24,11 +25,14 @@ bool acquireSingleInstance(const QString& lockPath)
             folder = QDir::tempPath();
         path = QDir(folder).filePath("carrowby-payroll.lock");
     }
+    if (held && heldPath == path)
+        return true;  // this copy holds it already
     auto lock = std::make_unique<QLockFile>(path);
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         return false;
     held = std::move(lock);
+    heldPath = path;
     return true;
 }
 

@@ -60,9 +60,6 @@ QWidget* topLevel(const QString& objectName)
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == objectName && w->isVisible())
             return w;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == objectName)
-            return w;
     return nullptr;
 }
 

@@ -38,7 +38,7 @@ private:
     std::vector<QPointer<QWidget>> modeless_;
 };
 
-// Finds the top-level window with this objectName, or nullptr.
+// Finds the visible top-level window with this objectName, or nullptr.
 QWidget* topLevel(const QString& objectName);
 // Closes and deletes every top-level window (between tests).
 void closeAllWindows();

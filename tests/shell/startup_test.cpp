@@ -1,0 +1,102 @@
+// Start-up: the short-date check, the single running copy and the splash's
+// hand-over to the login.
+#include "platform/registry/registry_reader.h"
+#include "shell/frm_splashlic.h"
+#include "shell/globals.h"
+#include "shell/startup.h"
+#include "support/program_test.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class StartUp : public test::ProgramTest {};
+
+const QString kDateMessage = "System date format is not set as dd/mm/yyyy. Please rectify the format ...";
+
+TEST_F(StartUp, AFreshInstallHoldsTheRequiredShortDate)
+{
+    EXPECT_TRUE(shell::checkShortDateFormat());
+    QString value;
+    platform::RegistryReader reader;
+    ASSERT_TRUE(reader.ReadValue(platform::RootKey::CurrentUser, "Control Panel\\international", "sShortDate", value));
+    EXPECT_EQ(value, "dd/MM/yyyy");
+}
+
+TEST_F(StartUp, ShortDateSettingsOtherThanDayMonthYearAreRefused)
+{
+    struct Case {
+        const char* setting;  // nullptr: the value is missing
+        bool accepted;
+    };
+    const Case cases[] = {{"dd/MM/yyyy", true}, {"DD/MM/YYYY", true}, {"d/M/yyyy", false},
+                          {"MM/dd/yyyy", false}, {"dd-mm-yyyy", false}, {nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(missing)");
+        QFile::remove(platform::RegistryReader::hiveFile());
+        platform::RegistryReader reader;
+        if (c.setting) {
+            reader.WriteValue(platform::RootKey::CurrentUser, "Control Panel\\international", "sShortDate", c.setting);
+        } else {
+            QFile f(platform::RegistryReader::hiveFile());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("[HKEY_CURRENT_USER\\Control Panel\\international]\nsLongDate=dddd\n");
+        }
+        if (!c.accepted)
+            messages->expect({kDateMessage, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Critical});
+        EXPECT_EQ(shell::checkShortDateFormat(), c.accepted);
+        messages->verify();
+    }
+}
+
+TEST_F(StartUp, MainEndsAtTheDateCheckBeforeAnyWindow)
+{
+    platform::RegistryReader().WriteValue(platform::RootKey::CurrentUser, "Control Panel\\international",
+                                          "sShortDate", "MM/dd/yyyy");
+    messages->expect(kDateMessage);
+    EXPECT_FALSE(shell::Main());
+    EXPECT_TRUE(ended.has_value());
+    EXPECT_TRUE(windows->shownNames().empty());
+    EXPECT_EQ(shell::g().gstrCaptureMode, "True");
+}
+
+TEST_F(StartUp, ASecondRunningCopyIsRefused)
+{
+    const QString lock = folder() + "/payroll.lock";
+    QLockFile other(lock);
+    ASSERT_TRUE(other.tryLock(0));  // the first copy
+    EXPECT_FALSE(shell::acquireSingleInstance(lock));
+    other.unlock();
+    EXPECT_TRUE(shell::acquireSingleInstance(lock));
+}
+
+TEST_F(StartUp, SplashSetsTheDefaultsAndGivesWayToOneLoginByKey)
+{
+    auto* splash = new shell::frmSplashlic;
+    EXPECT_EQ(splash->lblPlateform->text(), "SQL Server Edition");
+    EXPECT_EQ(shell::g().gstrPaycodeFrom, "0000000000");
+    EXPECT_EQ(shell::g().gstrPaycodeTo, "ZZZZZZZZZZ");
+    EXPECT_EQ(shell::g().gintModuleSet, 3);
+    EXPECT_TRUE(shell::g().gbSqlServer);
+    splash->show();
+    QTest::keyClick(splash->Picture1, Qt::Key_A);
+    EXPECT_FALSE(splash->isVisible());
+    QTest::qWait(1300);  // the timer must not open a second login
+    EXPECT_EQ(std::count(windows->shownNames().begin(), windows->shownNames().end(), "frmLogin"), 1);
+    delete splash;
+}
+
+TEST_F(StartUp, SplashGivesWayToTheLoginAfterOneSecond)
+{
+    auto* splash = new shell::frmSplashlic;
+    splash->show();
+    QTest::qWait(300);
+    EXPECT_TRUE(windows->shownNames().empty());
+    QTest::qWait(1100);
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_EQ(std::count(windows->shownNames().begin(), windows->shownNames().end(), "frmLogin"), 1);
+    delete splash;
+}
+
+}  // namespace
