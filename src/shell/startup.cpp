@@ -14,10 +14,19 @@
 
 namespace shell {
 
+namespace {
+std::unique_ptr<QLockFile> held;
+QString heldPath;
+}  // namespace
+
+void releaseSingleInstance()
+{
+    held.reset();
+    heldPath.clear();
+}
+
 bool acquireSingleInstance(const QString& lockPath)
 {
-    static std::unique_ptr<QLockFile> held;
-    static QString heldPath;
     QString path = lockPath;
     if (path.isEmpty()) {
         QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);

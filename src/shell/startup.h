@@ -12,6 +12,7 @@ bool Main();
 // Holds the lock of the single running copy at `lockPath` (or the user's
 // runtime folder); false when another copy holds it.
 bool acquireSingleInstance(const QString& lockPath = QString());
+void releaseSingleInstance();
 
 // Whether the short-date setting is the one the program requires; shows the
 // message when it is not.

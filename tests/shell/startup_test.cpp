@@ -69,6 +69,7 @@ TEST_F(StartUp, ASecondRunningCopyIsRefused)
     EXPECT_FALSE(shell::acquireSingleInstance(lock));
     other.unlock();
     EXPECT_TRUE(shell::acquireSingleInstance(lock));
+    shell::releaseSingleInstance();
 }
 
 TEST_F(StartUp, SplashSetsTheDefaultsAndGivesWayToOneLoginByKey)
