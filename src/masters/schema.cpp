@@ -1,9 +1,223 @@
 #include "masters/schema.h"
 
-#include "platform/db/schema.h"
-
 namespace masters {
 
-void declareTables() {}
+namespace {
+
+// A one-letter switch ("Y"/"N" and the like).
+db::Column flag(const QString& name)
+{
+    return db::text(name, 1);
+}
+
+// Every master code (company, department, section, grade, category, bank,
+// piece type, shift) is a three-character key.
+constexpr int kCode = 3;
+constexpr int kPaycode = 10;
+
+db::Table table(const QString& name, std::vector<db::Column> columns, QStringList key)
+{
+    db::Table t;
+    t.name = name;
+    t.columns = std::move(columns);
+    t.primaryKey = std::move(key);
+    return t;
+}
+
+}  // namespace
+
+db::Table tblCompanyTable()
+{
+    return table("tblCompany",
+                 {
+                     db::text("COMPANYCODE", kCode).required(),
+                     db::text("COMPANYNAME", 50),
+                     db::text("COMPANYADDRESS", 150),
+                     db::text("SHORTNAME", 10),
+                     db::text("PANNUM", 25),
+                     db::text("TANNUMBER", 25),
+                     db::text("TDSCIRCLE", 50),
+                     db::text("LCNO", 25),
+                     db::text("PFNO", 12),
+                     db::text("ESINO", 25),
+                     // Older rows predate the default tick; they read as not default.
+                     flag("DefaultCompany").withDefault("N"),
+                     db::text("EmployerName", 50),
+                     db::text("EmployerDesignation", 50),
+                     db::text("EmployerAddress", 200),
+                     db::text("ESILocalOffice", 150),
+                 },
+                 {"COMPANYCODE"});
+}
+
+db::Table tblDepartmentTable()
+{
+    return table("tblDepartment",
+                 {
+                     db::text("DEPARTMENTCODE", kCode).required(),
+                     db::text("DEPARTMENTNAME", 45),
+                     db::text("DEPARTMENTHEAD", 35),
+                     db::text("EMAIL_ID", 35),
+                     flag("SendMail"),
+                 },
+                 {"DEPARTMENTCODE"});
+}
+
+db::Table tblDivisionTable()
+{
+    return table("tblDivision", {db::text("DivisionCode", kCode).required(), db::text("DivisionNAME", 35)},
+                 {"DivisionCode"});
+}
+
+db::Table tblGradeTable()
+{
+    return table("tblGrade", {db::text("GradeCode", kCode).required(), db::text("GradeNAME", 35)}, {"GradeCode"});
+}
+
+db::Table tblCatagoryTable()
+{
+    return table("tblCatagory", {db::text("CAT", kCode).required(), db::text("CATAGORYNAME", 35)}, {"CAT"});
+}
+
+db::Table tblBankInformationTable()
+{
+    return table("tblBankInformation",
+                 {
+                     db::text("BankCode", kCode).required(),
+                     db::text("BankName", 50),
+                     db::text("BankAddress", 150),
+                     db::text("BranchCode", 20),  // the IFSC code
+                     db::text("SORTNAME", 10),
+                 },
+                 {"BankCode"});
+}
+
+db::Table tblPieceTable()
+{
+    return table("tblPiece", {db::text("Pcode", kCode).required(), db::text("PName", 35), db::decimal("Prate", 5, 2)},
+                 {"Pcode"});
+}
+
+db::Table tblShiftMasterTable()
+{
+    // Times of day are date-times on the fixed date 1900-01-01; durations are
+    // whole minutes.
+    return table("tblShiftMaster",
+                 {
+                     db::text("Shift", kCode).required(), db::dateTime("STARTTIME"), db::dateTime("ENDTIME"),
+                     db::integer("SHIFTDURATION"), db::dateTime("LUNCHTIME"), db::integer("LUNCHDURATION"),
+                     db::dateTime("LUNCHENDTIME"), db::integer("LUNCHDEDUCTION"), db::integer("OTSTARTAFTER"),
+                     db::integer("OTDEDUCTAFTER"), db::integer("OTDEDUCTHRS"),
+                     db::text("SHIFTPOSITION", 7),  // DAY, NIGHT or HALFDAY
+                 },
+                 {"Shift"});
+}
+
+db::Table tblEmployeeTable()
+{
+    return table("tblEmployee",
+                 {
+                     db::text("PAYCODE", kPaycode).required(),
+                     db::text("PRESENTCARDNO", 8),
+                     db::text("EMPNAME", 50),
+                     db::text("GUARDIANNAME", 35),
+                     flag("ACTIVE"),
+                     flag("EMPTYPE"),
+                     db::text("COMPANYCODE", kCode),
+                     db::text("DEPARTMENTCODE", kCode),
+                     db::text("DivisionCode", kCode),
+                     db::text("GradeCode", kCode),
+                     db::text("CAT", kCode),
+                     db::date("DATEOFBIRTH"),
+                     db::date("DATEOFJOIN"),
+                     db::date("LEAVINGDATE"),
+                     db::text("LEAVINGREASON", 35),
+                     flag("SEX"),
+                     flag("ISMARRIED"),
+                     db::text("BLOODGROUP", 3),
+                     db::text("QUALIFICATION", 50),
+                     db::text("EXPERIENCE", 50),
+                     db::text("DESIGNATION", 50),
+                     db::text("ADDRESS1", 80),
+                     db::text("PINCODE1", 10),
+                     db::text("TELEPHONE1", 16),
+                     db::text("E_MAIL1", 50),
+                     db::text("BUS", 15),
+                     db::text("ADDRESS2", 80),
+                     db::text("PINCODE2", 10),
+                     db::text("TELEPHONE2", 16),
+                     db::text("VehicleNo", 15),
+                     db::text("PFNO", 18),  // the employer's PF number
+                     db::text("PF_NO", 4),  // the employee's own
+                     db::text("ESINO", 18),
+                     db::text("BankAcc", 18),
+                     // Two-character terminal ids joined by ",".
+                     db::text("AUTHORISEDMACHINE", 300),
+                     db::blob("EmpPicture"),
+                     db::blob("EmpSignaturePicture"),
+                     db::blob("EMPPHOTO"),
+                     db::blob("EMPSIGNATURE"),
+                 },
+                 {"PAYCODE"});
+}
+
+db::Table tblEmployeeShiftMasterTable()
+{
+    // Column order is the attendance product's, so a copy can list them as they
+    // stand. Minute values are whole minutes.
+    return table("tblEmployeeShiftMaster",
+                 {
+                     db::text("PAYCODE", kPaycode).required(),
+                     db::text("CARDNO", 8),
+                     db::text("SHIFT", kCode),
+                     flag("SHIFTTYPE"),
+                     db::text("SHIFTPATTERN", 50),  // shift codes joined by ","
+                     db::integer("SHIFTREMAINDAYS"),
+                     db::text("LASTSHIFTPERFORMED", kCode),
+                     flag("INONLY"),
+                     flag("ISPUNCHALL"),
+                     flag("ISTIMELOSSALLOWED"),
+                     db::text("ALTERNATE_OFF_DAYS", 5),  // week digits 1 to 5
+                     db::integer("CDAYS"),
+                     flag("ISROUNDTHECLOCKWORK"),
+                     flag("ISOT"),
+                     // Kept as the rate box's text ("000.00"); readers take its number.
+                     db::text("OTRATE", 10),
+                     db::text("FIRSTOFFDAY", 3),
+                     flag("SECONDOFFTYPE"),
+                     db::text("HALFDAYSHIFT", kCode),
+                     db::text("SECONDOFFDAY", 3),
+                     db::integer("PERMISLATEARRIVAL"),
+                     db::integer("PERMISEARLYDEPRT"),
+                     flag("ISAUTOSHIFT"),
+                     flag("ISOUTWORK"),
+                     db::integer("MAXDAYMIN"),
+                     flag("ISOS"),
+                     db::text("AUTH_SHIFTS", 50),  // shift codes joined by ","
+                     db::integer("TIME"),
+                     db::integer("SHORT"),
+                     db::integer("HALF"),
+                     flag("ISHALFDAY"),
+                     flag("ISSHORT"),
+                     flag("TWO"),
+                 },
+                 {"PAYCODE"});
+}
+
+void declareTables()
+{
+    db::Schema::instance().add({
+        tblCompanyTable(),
+        tblDepartmentTable(),
+        tblDivisionTable(),
+        tblGradeTable(),
+        tblCatagoryTable(),
+        tblBankInformationTable(),
+        tblPieceTable(),
+        tblShiftMasterTable(),
+        tblEmployeeTable(),
+        tblEmployeeShiftMasterTable(),
+    });
+}
 
 }  // namespace masters

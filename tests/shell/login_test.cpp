@@ -198,8 +198,7 @@ TEST_F(Filters, AHeadOfDepartmentWithoutCodesSeesNothingRatherThanBreakingQuerie
     conn().execute("UPDATE tblUser SET auth_comp = NULL WHERE user_r = 'EMPTYHOD'");
     login("EMPTYHOD", "x");
     ASSERT_NE(mainWindow(), nullptr);
-    conn().execute("CREATE TABLE tblcompany (companycode TEXT)");
-    conn().execute("INSERT INTO tblcompany VALUES ('C01')");
+    conn().execute("INSERT INTO tblcompany (companycode, companyname) VALUES ('C01', 'Acme')");
     EXPECT_EQ(conn().query("SELECT companycode FROM tblcompany WHERE " + shell::g().gstrCompanyFilter).size(), 0u);
 }
 

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace test {
 
@@ -60,6 +63,67 @@ db::Settings testServerSettings(const QString& programFolder)
     return s;
 }
 
+namespace {
+
+// Every test starts from a copy of one database that holds the whole schema,
+// made once per test program: far quicker than declaring every table anew.
+class SchemaTemplate {
+public:
+    static SchemaTemplate& get(const db::Settings& server)
+    {
+        static SchemaTemplate instance(server);
+        return instance;
+    }
+
+    void copyTo(db::Connection& server, const QString& database) const
+    {
+        if (server.backend() == db::Backend::PostgreSQL) {
+            server.createDatabase(database, name_);
+            return;
+        }
+        const QString target = db::sqliteFile(server.settings(), database);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(db::sqliteFile(server_, name_), target))
+            throw db::Error("Cannot copy the template database to " + target);
+    }
+
+    ~SchemaTemplate()
+    {
+        if (server_.backend != db::Backend::PostgreSQL)
+            return;
+        try {
+            db::Connection master("template_server");
+            master.openServer(server_);
+            master.dropDatabase(name_);
+        } catch (const db::Error&) {
+        }
+    }
+
+private:
+    explicit SchemaTemplate(db::Settings server) : server_(std::move(server))
+    {
+        name_ = QString("payroll_tmpl_%1").arg(QCoreApplication::applicationPid());
+        if (server_.backend == db::Backend::SQLite)
+            server_.sqliteFolder = folder_.path();
+        db::Connection master("template_server");
+        master.openServer(server_);
+        if (master.databaseExists(name_))
+            master.dropDatabase(name_);
+        master.createDatabase(name_);
+        db::Settings s = server_;
+        s.database = name_;
+        db::Connection c("template");
+        c.open(s);
+        db::createMissing(c);
+    }
+
+    db::Settings server_;
+    QTemporaryDir folder_;
+    QString name_;
+};
+
+}  // namespace
+
 void DbTest::SetUp()
 {
     ProgramTest::SetUp();
@@ -72,10 +136,9 @@ void DbTest::SetUp()
     server.openServer(s);
     if (server.databaseExists(database_))
         server.dropDatabase(database_);
-    server.createDatabase(database_);
+    SchemaTemplate::get(s).copyTo(server, database_);
     s.database = database_;
     shell::gcnPayroll().open(s);
-    db::createMissing(shell::gcnPayroll());
     setConnectionGlobals();
 }
 

@@ -300,16 +300,23 @@ bool Connection::databaseExists(const QString& databaseName)
     return q.next();
 }
 
-void Connection::createDatabase(const QString& databaseName)
+void Connection::createDatabase(const QString& databaseName, const QString& templateName)
 {
     if (!isValidDatabaseName(databaseName))
         throw Error(QStringLiteral("The database name \"%1\" is not valid.").arg(databaseName));
+    if (!templateName.isEmpty() && !isValidDatabaseName(templateName))
+        throw Error(QStringLiteral("The database name \"%1\" is not valid.").arg(templateName));
     if (settings_.backend == Backend::SQLite) {
         const QString file = sqliteFile(settings_, databaseName);
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
             throw Error(QStringLiteral("Cannot create the folder %1.").arg(QFileInfo(file).absolutePath()));
         if (QFile::exists(file))
             throw Error(QStringLiteral("The database \"%1\" already exists.").arg(databaseName));
+        if (!templateName.isEmpty()) {
+            if (!QFile::copy(sqliteFile(settings_, templateName), file))
+                throw Error(QStringLiteral("Cannot copy the database \"%1\".").arg(templateName));
+            return;
+        }
         const QString tmp = name_ + "_create";
         {
             QSqlDatabase d = QSqlDatabase::addDatabase("QSQLITE", tmp);
@@ -328,7 +335,10 @@ void Connection::createDatabase(const QString& databaseName)
     ensureOpen();
     // The name was checked above; an identifier cannot be bound.
     QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("CREATE DATABASE ") + databaseName.toLower()))
+    QString statement = QStringLiteral("CREATE DATABASE ") + databaseName.toLower();
+    if (!templateName.isEmpty())
+        statement += QStringLiteral(" TEMPLATE ") + templateName.toLower();
+    if (!q.exec(statement))
         throw Error(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
                                                                      : q.lastError().databaseText().trimmed());
 }

@@ -105,7 +105,8 @@ public:
     // Server-level operations (connection opened with openServer, or any
     // open connection for SQLite).
     bool databaseExists(const QString& databaseName);
-    void createDatabase(const QString& databaseName);
+    // A new database; as a copy of `templateName` when one is given.
+    void createDatabase(const QString& databaseName, const QString& templateName = QString());
     void dropDatabase(const QString& databaseName);
 
     bool tableExists(const QString& table);

@@ -1,0 +1,417 @@
+#include "paysetup/formula_engine.h"
+
+#include "platform/script/evaluator.h"
+#include "platform/ui/messages.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace paysetup {
+
+FormulaError::FormulaError(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description)
+{
+}
+
+std::optional<QString> FormulaCache::formulaText(QChar code)
+{
+    const auto found = known_.find(code.unicode());
+    if (found != known_.end())
+        return found->second;
+    // A failed read is not remembered: the next call asks again.
+    auto text = source_.formulaText(code);
+    known_.emplace(code.unicode(), text);
+    return text;
+}
+
+namespace {
+
+// The one place that knows which member holds which position.
+template <typename Values>
+auto* slot(Values& v, int position)
+{
+    using Slot = decltype(&v.basic);
+    if (position >= 23 && position <= 32)
+        return Slot(&v.deduct[position - 23]);
+    if (position >= 33 && position <= 42)
+        return Slot(&v.earn[position - 33]);
+    if (position >= 46 && position <= 55)
+        return Slot(&v.iErnAmt[position - 46]);
+    switch (position) {
+    case 1: return Slot(&v.basic);
+    case 2: return Slot(&v.da);
+    case 3: return Slot(&v.hra);
+    case 4: return Slot(&v.pf);
+    case 5: return Slot(&v.fpf);
+    case 6: return Slot(&v.esi);
+    case 7: return Slot(&v.pre);
+    case 8: return Slot(&v.abs);
+    case 9: return Slot(&v.hld);
+    case 10: return Slot(&v.late);
+    case 11: return Slot(&v.early);
+    case 12: return Slot(&v.ot);
+    case 13: return Slot(&v.cl);
+    case 14: return Slot(&v.sl);
+    case 15: return Slot(&v.plEl);
+    case 16: return Slot(&v.otherLv);
+    case 17: return Slot(&v.leave);
+    case 18: return Slot(&v.tDays);
+    case 19: return Slot(&v.tLate);
+    case 20: return Slot(&v.tEarly);
+    case 21: return Slot(&v.otRate);
+    case 22: return Slot(&v.monDay);
+    case 43: return Slot(&v.iSalary);
+    case 44: return Slot(&v.iHraAmt);
+    case 45: return Slot(&v.iOtAmt);
+    case 56: return Slot(&v.tds);
+    case 58: return Slot(&v.conv);
+    case 59: return Slot(&v.med);
+    default: return Slot(nullptr);
+    }
+}
+
+}  // namespace
+
+PayValues PayValues::fromPositions(const std::array<double, 59>& values)
+{
+    PayValues v;
+    for (int position = 1; position <= 59; ++position) {
+        if (double* target = slot(v, position))
+            *target = values[position - 1];
+    }
+    return v;
+}
+
+double PayValues::atPosition(int position) const
+{
+    const double* source = slot(*this, position);
+    return source ? *source : 0.0;
+}
+
+const std::vector<PayToken>& payTokens()
+{
+    static const std::vector<PayToken> tokens = [] {
+        std::vector<PayToken> t;
+        auto add = [&](const QString& word, int position, const char* mask) {
+            t.push_back({u' ' + word + u' ', position, QString::fromLatin1(mask)});
+        };
+        add(QStringLiteral("BASIC"), 1, "000000");
+        add(QStringLiteral("HRA"), 3, "000000");
+        add(QStringLiteral("DA"), 2, "000000");
+        add(QStringLiteral("PF"), 4, "00.00");
+        add(QStringLiteral("FPF"), 5, "00.00");
+        add(QStringLiteral("ESI"), 6, "00.00");
+        add(QStringLiteral("PRE"), 7, "00.00");
+        add(QStringLiteral("ABS"), 8, "00.00");
+        add(QStringLiteral("HLD"), 9, "00.00");
+        add(QStringLiteral("LATE"), 10, "0000");
+        add(QStringLiteral("EARLY"), 11, "0000");
+        add(QStringLiteral("O.T."), 12, "000.00");
+        add(QStringLiteral("C.L."), 13, "00.00");
+        add(QStringLiteral("S.L."), 14, "00.00");
+        add(QStringLiteral("PL_EL"), 15, "00.00");
+        add(QStringLiteral("OTHER_LV"), 16, "00.00");
+        add(QStringLiteral("LEAVE"), 17, "00.00");
+        add(QStringLiteral("TDAYS"), 18, "00.00");
+        add(QStringLiteral("T_LATE"), 19, "000.00");
+        add(QStringLiteral("T_EARLY"), 20, "000.00");
+        for (int n = 1; n <= 10; ++n)
+            add(QStringLiteral("EARN_%1").arg(n), 32 + n, "00000.00");
+        for (int n = 1; n <= 10; ++n)
+            add(QStringLiteral("DEDUCT_%1").arg(n), 22 + n, "00000.00");
+        add(QStringLiteral("OT_RATE"), 21, "0000.00");
+        add(QStringLiteral("MON_DAY"), 22, "0000");
+        add(QStringLiteral("CONV"), 58, "000000");
+        add(QStringLiteral("MED"), 59, "000000");
+        add(QStringLiteral("TDS"), 56, "000000");
+        add(QStringLiteral("ISALARY"), 43, "000000.00");
+        add(QStringLiteral("IOTAMT"), 45, "00000.00");
+        add(QStringLiteral("IHRAAMT"), 44, "000000.00");
+        for (int n = 1; n <= 10; ++n)
+            add(QStringLiteral("IERNAMT%1").arg(n), 45 + n, "0000000.00");
+        // The PF ceiling has a token but no value anyone supplies.
+        add(QStringLiteral("PFMAX"), 0, "0000000");
+        return t;
+    }();
+    return tokens;
+}
+
+namespace {
+
+// Adds one to a string of decimal digits.
+QString incremented(QString digits)
+{
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits[i] != u'9') {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+        digits[i] = u'0';
+    }
+    return u'1' + digits;
+}
+
+}  // namespace
+
+QString formatMasked(double value, const QString& mask)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);  // no number: the evaluator refuses it
+    const qsizetype dot = mask.indexOf(u'.');
+    const qsizetype wholeDigits = dot < 0 ? mask.size() : dot;
+    const qsizetype decimals = dot < 0 ? 0 : mask.size() - dot - 1;
+
+    // Rounded on the value's 15-significant-digit decimal text, as amounts are
+    // rounded throughout the program, so that 2.675 gives 2.68 although its
+    // binary value lies just below.
+    const QString scientific = QString::number(std::fabs(value), 'e', 14);
+    const qsizetype e = scientific.indexOf(u'e');
+    QString digits = scientific.left(e);
+    digits.remove(u'.');
+    const int exponent = scientific.mid(e + 1).toInt();
+    // value = digits * 10^(exponent - 14); wanted: round(value * 10^decimals).
+    const qsizetype shift = exponent - (digits.size() - 1) + decimals;
+    QString scaled;
+    if (shift >= 0) {
+        scaled = digits + QString(shift, u'0');
+    } else if (-shift > digits.size()) {
+        scaled = QStringLiteral("0");
+    } else {
+        const qsizetype kept = digits.size() + shift;
+        scaled = kept > 0 ? digits.left(kept) : QStringLiteral("0");
+        if (digits[kept] >= u'5')
+            scaled = incremented(scaled);
+    }
+    while (scaled.size() > 1 && scaled[0] == u'0')
+        scaled.remove(0, 1);
+    const bool zero = scaled == QStringLiteral("0");
+
+    const qsizetype width = std::max(wholeDigits + decimals, decimals);
+    if (scaled.size() < width)
+        scaled.prepend(QString(width - scaled.size(), u'0'));
+    QString text = scaled.left(scaled.size() - decimals);
+    if (decimals > 0)
+        text += u'.' + scaled.right(decimals);
+    return value < 0 && !zero ? u'-' + text : text;
+}
+
+QString replacePayToken(const QString& text, const QString& token, double value, const QString& mask)
+{
+    if (!text.contains(token))
+        return text;
+    QString result = text;
+    return result.replace(token, formatMasked(value, mask));
+}
+
+namespace {
+
+// Far beyond any real formula (26 formulas of a few hundred characters), low
+// enough that formulas that refer to each other many times over stop quickly.
+constexpr qsizetype kMaxExpandedLength = 65536;
+
+void showFault(const char* tag, int number, const QString& description)
+{
+    ui::msgBox(QString::number(number) + QString::fromLatin1(tag) + description, ui::Buttons::Ok, ui::Icon::Critical);
+}
+
+void showValueSetFault(int number, const QString& description)
+{
+    showFault(" -> RXFormulaValueSet ", number, description);
+}
+
+QString reference(QChar code)
+{
+    return u'#' + QString(code) + u'#';
+}
+
+// Replaces each reference "#X#" by "[ " + X's expanded text + " ]". Expansion
+// goes depth first with the codes being expanded in `chain`, so a reference
+// that leads back into the chain is caught at once, and a reference inside an
+// expanded text is expanded whatever its letter.
+QString expandReferences(const QString& text, FormulaSource& source, QString& chain)
+{
+    QString out;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (text[i] == u'#' && i + 2 < n && text[i + 2] == u'#') {
+            const QChar code = text[i + 1].toUpper();
+            if (chain.contains(code)) {
+                QStringList path;
+                for (const QChar c : chain.mid(chain.indexOf(code)))
+                    path << reference(c);
+                path << reference(code);
+                const QString description = QStringLiteral("Formula %1 refers to itself: %2")
+                                                .arg(reference(code), path.join(QStringLiteral(" -> ")));
+                throw FormulaError(kFormulaRefersToItself, description);
+            }
+            std::optional<QString> stored;
+            if (code >= u'A' && code <= u'Z')
+                stored = source.formulaText(code);
+            if (!stored)
+                throw FormulaError(kFormulaMissing, QStringLiteral("Formula %1 does not exist").arg(reference(code)));
+            chain += code;
+            const QString inner = expandReferences(stored->trimmed(), source, chain);
+            chain.chop(1);
+            out += QStringLiteral("[ ") + inner + QStringLiteral(" ]");
+            i += 2;
+        } else {
+            out += text[i];
+        }
+        if (out.size() > kMaxExpandedLength)
+            throw FormulaError(kFormulaTooLong, QStringLiteral("Formula references expand beyond %1 characters")
+                                                    .arg(kMaxExpandedLength));
+    }
+    return out;
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.';
+}
+
+// The position of the last IF form, or -1: "IF(" not inside a longer word.
+qsizetype lastIfForm(const QString& text)
+{
+    static const QString kIf = QStringLiteral("IF(");
+    qsizetype p = text.lastIndexOf(kIf);
+    while (p > 0 && isWordChar(text[p - 1]))
+        p = text.lastIndexOf(kIf, p - 1);
+    return p;
+}
+
+// The end of the bracket group opening at `start` (the index of its "]"),
+// nested groups included; -1 when there is none.
+qsizetype groupEnd(const QString& text, qsizetype start)
+{
+    if (start >= text.size() || text[start] != u'[')
+        return -1;
+    int depth = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text[i] == u'[')
+            ++depth;
+        else if (text[i] == u']' && --depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+struct IfForm {
+    QString condition;
+    QString thenPart;
+    QString elsePart;
+    qsizetype end;  // just after the IF's closing parenthesis
+};
+
+// IF(condition,[then],[else]) at `p`. The branches are found by matching
+// brackets, so a branch that holds bracket groups of its own (an expanded
+// reference) is taken whole.
+std::optional<IfForm> readIfForm(const QString& text, qsizetype p)
+{
+    const qsizetype start = p + 3;
+    const qsizetype comma = text.indexOf(u',', start);
+    if (comma <= start)
+        return std::nullopt;
+    const qsizetype thenEnd = groupEnd(text, comma + 1);
+    if (thenEnd < 0 || thenEnd + 1 >= text.size() || text[thenEnd + 1] != u',')
+        return std::nullopt;
+    const qsizetype elseEnd = groupEnd(text, thenEnd + 2);
+    if (elseEnd < 0 || elseEnd + 1 >= text.size() || text[elseEnd + 1] != u')')
+        return std::nullopt;
+    return IfForm{text.mid(start, comma - start), text.mid(comma + 2, thenEnd - comma - 2),
+                  text.mid(thenEnd + 3, elseEnd - thenEnd - 3), elseEnd + 2};
+}
+
+// Square brackets are the formula language's grouping: outside an IF form
+// they group like parentheses.
+QString bracketsAsParentheses(QString text)
+{
+    return text.replace(u'[', u'(').replace(u']', u')');
+}
+
+// Resolves IF forms from the last (innermost) to the first, each replaced by
+// the branch its condition chooses.
+QString resolveIfForms(QString text)
+{
+    for (qsizetype p = lastIfForm(text); p >= 0; p = lastIfForm(text)) {
+        const auto form = readIfForm(text, p);
+        if (!form) {
+            showValueSetFault(kIfFormIncomplete,
+                              QStringLiteral("IF form is not complete: use IF((condition),[then],[else])"));
+            return text;
+        }
+        bool truth = false;
+        try {
+            truth = script::evalCondition(bracketsAsParentheses(form->condition));
+        } catch (const script::ScriptError& e) {
+            showValueSetFault(e.number(), e.description());
+        }
+        const QString head = text.left(p);
+        const QString tail = text.mid(form->end);
+        const QString& branch = truth ? form->thenPart : form->elsePart;
+        // An IF form that stands in a branch of another is already grouped by
+        // that branch's brackets; one that stands in arithmetic is grouped here
+        // so that its branch cannot bind differently to its neighbours.
+        const bool grouped = (head.isEmpty() && tail.isEmpty()) || (head.endsWith(u'[') && tail.startsWith(u']'));
+        text = head + (grouped ? branch : u'(' + branch + u')') + tail;
+    }
+    return text;
+}
+
+}  // namespace
+
+QString RXProcFormula(const QString& code, FormulaSource& source)
+{
+    const QString trimmed = code.trimmed();
+    const QChar letter = trimmed.size() == 1 ? trimmed[0].toUpper() : QChar();
+    if (letter < u'A' || letter > u'Z')
+        return QString();
+    try {
+        const auto text = source.formulaText(letter);
+        return text ? text->trimmed() : QString();
+    } catch (const FormulaError& e) {
+        showFault(" -> RXProcFormula \n", e.number(), e.description());
+    } catch (const std::exception& e) {
+        showFault(" -> RXProcFormula \n", kFormulaTableUnreadable, QString::fromStdString(e.what()));
+    }
+    return QString();
+}
+
+QString RXFormulaValueSet(const QString& formula, const PayValues& values, FormulaSource& source)
+{
+    QString text = formula;
+    try {
+        QString chain;
+        text = expandReferences(text, source, chain);
+    } catch (const FormulaError& e) {
+        // The references stay as written; the evaluator refuses them if the
+        // expression reaches them.
+        showValueSetFault(e.number(), e.description());
+    } catch (const std::exception& e) {
+        showValueSetFault(kFormulaTableUnreadable, QString::fromStdString(e.what()));
+    }
+
+    // Tokens are recognised by their blanks; the padding lets a token at
+    // either end of the text be replaced whether or not its caller padded it.
+    text = u' ' + text + u' ';
+    for (const PayToken& t : payTokens())
+        text = replacePayToken(text, t.token, values.atPosition(t.position), t.mask);
+
+    text.remove(u' ');
+    text = bracketsAsParentheses(resolveIfForms(text));
+    if (text.startsWith(u'='))
+        text.remove(0, 1);
+    return text;
+}
+
+double RXFormulaCal(const QString& formula, const PayValues& values, FormulaSource& source)
+{
+    const QString expression = RXFormulaValueSet(formula, values, source).trimmed();
+    // An empty formula has no amount, as the script evaluator gave nothing
+    // (which counts as 0) for an empty text.
+    if (expression.isEmpty())
+        return 0;
+    return script::eval(expression);
+}
+
+}  // namespace paysetup
