@@ -1,11 +1,12 @@
 #include "attendance/registration.h"
 
 #include "attendance/schema.h"
+#include "attendance/time_office_rules.h"
 
 namespace attendance {
 
 void registerSchema() { declareTables(); }
 
-void registerWindows() {}
+void registerWindows() { registerTimeOfficeLoaders(); }
 
 }  // namespace attendance

@@ -1,8 +1,11 @@
 #pragma once
-// The program's one main window: menus, shortcut buttons, toolbars and the
-// area where child windows live.
+// The program's one main window: menus, shortcut buttons, toolbars, the
+// status band, the report tree and the area where child windows live. It
+// stays until the program ends; the quit question is the only way out.
+#include <QColor>
 #include <QMainWindow>
-#include <QMap>
+#include <functional>
+#include <map>
 
 class QMdiArea;
 class QMenu;
@@ -11,6 +14,11 @@ class QToolBar;
 class QPushButton;
 class QFrame;
 class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace shell {
 
@@ -20,33 +28,158 @@ public:
     explicit frmMdiMain(QWidget* parent = nullptr);
     ~frmMdiMain() override;
 
-    // Loading: runs once, right after the login shows the window.
+    // Loading: runs once, right after the login shows the window. `now` is
+    // the moment of loading (the current year is seeded into the calendar).
     void Form_Load();
+    void Form_Load(const QDateTime& now);
     // Closes without the quit question (a login that failed half way).
     void forceClose();
+
+    // Operations other windows call.
+    void load_report();
+    void ResetColors();
+    void Load_Node();
+    void EnableDisableMenus(bool enable);
+    bool IsTableExists(const QString& table);
 
     QMenu* menu(const QString& name) const;
     QAction* menuEntry(const QString& name) const;
     QPushButton* button(const QString& name) const;
     QAction* toolbarKey(QToolBar* toolbar, const QString& key) const;
+    // The back colour a shortcut button shows now.
+    QColor backColour(const QPushButton* button) const;
+
+    // Opens a window (or runs a command) of another subsystem by name; the
+    // registry of openers by default. Tests replace it to see what opens.
+    std::function<bool(const QString&)> windowOpener;
+    // The program's own road: the registry, or a box naming what is not built.
+    static bool openRegistered(const QString& name);
 
     QMdiArea* mdiArea;
     QFrame* Picture1;
     QFrame* Picture3;
     QGroupBox* Frame1;
     QGroupBox* Frame2;
+    QGroupBox* Frame3;
+    QProgressBar* ProgressBar1;
     QToolBar* Toolbar1;
     QToolBar* Toolbar2;
+    QWidget* CoolBar1;
+    QListWidget* lstLog;
+    QListWidget* lstUser;
+    QListWidget* lstYear;
+    QFrame* reportPanel;
+    QTreeWidget* tvwReports;
+    QLabel* imgMain;
+    QLabel* lblCaption;
+    QLabel* lblEnd;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label4;
+    QLabel* Label5;
+    QColor highlightColour;
 
     static frmMdiMain* instance();
 
+public slots:
+    // Menu "&Utility"
+    void mnuPassword_Click();
+    void mnuCalculator_Click();
+    void mnuCalender_Click();
+    void mnueditor_Click();
+    void MnuAttendanceEntry_Click();
+    void mnuImportMaster_Click();
+    void mnuImport_Click();
+    // Menu "&Master"
+    void mnuCompany_Click();
+    void mnuDepartment_Click();
+    void mnuSection_Click();
+    void mnuGrade_Click();
+    void mnuCategory_Click();
+    void mnuShift_Click();
+    void mnuEmployee_Click();
+    void mnuEmpInfo_Click();
+    void mnuBank_Click();
+    // Menu "Setup Window"
+    void mnuEmployeeSetup_Click();
+    void mnuFormula_Click();
+    void mnuPayrollSetup_Click();
+    void mnuPieceMaster_Click();
+    void MnuReportHeader_Click();
+    void MnuPersonalFile_Click();
+    // Menu "Entry Window"
+    void mnuDatamaintain_Click();
+    void mnuArear_Click();
+    void Increment_Click();
+    void mnuAdvanceLoan_Click();
+    void mnuLoanAdjustment_Click();
+    void mnuPieceEntry_Click();
+    void mnuLvEncash_Click();
+    void mnuGratuityProc_Click();
+    void mnuFullFinal_Click();
+    void mnuMonthlyPayCapture_Click();
+    void mnuMonthlyPayProcess_Click();
+    // Menu "&Form 16"
+    void mnuStandardDeduction_Click();
+    void mnuTaxSlab_Click();
+    void mnuSurchargeRate_Click();
+    void mnuProfessionalTaxSlab_Click();
+    void mnuform16_Click();
+    void mnuForm16F_Click();
+    void mnuForm16Return_Click();
+    // Menu "Leave"
+    void mnuleavemaster_Click();
+    void mnuleaveapplication_Click();
+    void MnuLeaveAccural_Click();
+    void mnuautoleave_Click();
+    // Menu "Administrator"
+    void mnuuser_Click();
+    void MnuUpdates_Click();
+    void mnuClearDeduction_Click();
+    void mnuClearEarning_Click();
+    void mnuwoLessGrade_Click();
+    void mnuImportMasterData_Click();
+    // Top-level entries
+    void mnuPayrollReport_Click();
+    void X_Click();
+    // Shortcut buttons with a handler of their own
+    void CmdCapture_Click();
+    void cmdProcessing_Click();
+    void cmdformula_Click();
+    void cmdpayrollSetup_Click();
+    void cmdPerformance_Click();
+    void cmdLogOut_Click();
+    // Toolbars and the report tree
+    void Toolbar1_ButtonClick(const QString& key);
+    void Toolbar2_ButtonClick(const QString& key);
+    void tvwReports_NodeClick(QTreeWidgetItem* node);
+    void lblEnd_Click();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QMenu* addMenu(const QString& name, const QString& caption);
-    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, bool visible = true);
-    QPushButton* addButton(QWidget* panel, const QString& name, const QString& caption);
+    using Handler = void (frmMdiMain::*)();
+    QMenu* addMenu(QWidget* parent, const QString& name, const QString& caption, bool visible = true);
+    QAction* addEntry(QMenu* menu, const QString& name, const QString& caption, Handler handler, bool visible = true);
+    void addSeparator(QMenu* menu, const QString& name, bool visible = true);
+    QPushButton* addButton(QWidget* panel, const QString& name, const QString& caption, const QColor& normal);
+    void buildMenus();
+    void buildPanels();
+    void buildToolbars();
+    void buildStatusBand();
+    void buildReportTree();
+    void setBackColour(QPushButton* button, const QColor& colour);
+    void syncToolbar2();
+    bool open(const QString& name);
+    void openMaster(int kind, bool busy = false);
+    bool workstationAllows();
+    void askQuit();
+
+    std::map<QString, Handler> buttonHandlers_;
+    std::map<const QPushButton*, QColor> normalColour_;
+    std::map<const QPushButton*, QColor> currentColour_;
     bool forceClose_ = false;
 };
 

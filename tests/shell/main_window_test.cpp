@@ -1,0 +1,480 @@
+// The main window as an operator meets it: its controls, where each command
+// leads, the rights on the toolbar, the Form 16 sub-panel and the way out.
+#include "shell/frm_mdi_main.h"
+#include "shell/globals.h"
+#include "shell/helpers.h"
+#include "shell/main_state.h"
+#include "shell/main_window_commands.h"
+#include "shell/openers.h"
+#include "shell/session.h"
+#include "shell/user_rights.h"
+#include "support/program_test.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QEnterEvent>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace {
+
+class MainWindow : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        shell::g().gstrWorkstationRole = "Server";
+        w = new shell::frmMdiMain;
+        w->windowOpener = [this](const QString& name) {
+            opened << name;
+            kinds << shell::g().gintMasterKind;
+            return true;
+        };
+        w->show();
+    }
+    void TearDown() override
+    {
+        delete w.data();
+        shell::resetMainState();
+        DbTest::TearDown();
+    }
+
+    // Clicks a shortcut button, triggers a toolbar key ("Toolbar2/loan") or a
+    // menu entry, whichever the name stands for.
+    void activate(const QString& name)
+    {
+        if (name.contains('/')) {
+            auto* bar = w->findChild<QToolBar*>(name.section('/', 0, 0));
+            ASSERT_NE(bar, nullptr) << name.toStdString();
+            QAction* key = w->toolbarKey(bar, name.section('/', 1));
+            ASSERT_NE(key, nullptr) << name.toStdString();
+            key->trigger();
+        } else if (QPushButton* b = w->button(name)) {
+            b->click();
+        } else {
+            QAction* entry = w->menuEntry(name);
+            ASSERT_NE(entry, nullptr) << name.toStdString();
+            entry->trigger();
+        }
+    }
+
+    void hover(QWidget* target)
+    {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(target, &enter);
+    }
+
+    QPointer<shell::frmMdiMain> w;
+    QStringList opened;
+    QList<int> kinds;
+};
+
+TEST_F(MainWindow, OnlyTheFourWorkingMenusShowOnTheMenuBar)
+{
+    QStringList shown;
+    for (QAction* a : w->menuBar()->actions()) {
+        if (a->isVisible() && !a->text().trimmed().isEmpty())
+            shown << a->text();
+    }
+    EXPECT_EQ(shown, (QStringList{"&Utility", "&Master", "Leave", "Administrator"}));
+    EXPECT_EQ(w->menuEntry("mnu1")->text(), QString(50, ' '));
+    EXPECT_FALSE(w->menuEntry("X")->isVisible());
+    EXPECT_FALSE(w->menuEntry("mnuPayrollReport")->isVisible());
+    EXPECT_FALSE(w->menuEntry("mnuShift")->isVisible());
+    EXPECT_EQ(w->menuEntry("mnuautoleave")->text(), "Auto Leave  Accural");
+}
+
+TEST_F(MainWindow, ShortcutButtonsAndToolbarKeysCarryTheirCaptionsAndTips)
+{
+    const std::tuple<const char*, const char*, const char*> buttons[] = {
+        {"cmdFullnFinal", "Full and Final Entry", "Picture1"},
+        {"cmdIncrement", "Increment Entry", "Picture1"},
+        {"cmdArearEntry", "Arear Entry", "Picture1"},
+        {"cmdPieceEntry", "Piece Entry", "Picture1"},
+        {"cmdPieceMaster", "Piece Master", "Picture1"},
+        {"cmdProfessonal", "Professonal Tax Slab", "Picture1"},
+        {"cmdGratuityProc", "Gratuity Processing", "Picture1"},
+        {"cmdLeaveEncash", "Leave Encash Entry", "Frame1"},
+        {"CmdCapture", "Pay Caputre", "Frame1"},
+        {"cmdLogOut", "LogOut / Exit", "Frame1"},
+        {"cmdProcessing", "Pay Processing", "Frame1"},
+        {"cmdformula", "Formula Setup", "Frame1"},
+        {"cmdpayrollSetup", "Payroll Setup", "Frame1"},
+        {"cmdEmpsetup", "Employee Setup", "Frame1"},
+        {"cmdPerformance", "Attendance Maintinance", "Frame1"},
+        {"cmdLoanSetup", "Advance Setup", "Frame1"},
+        {"cmdLoanAdjustment", "Advance Settelment", "Frame1"},
+        {"cmdform16", "Form 16 Setup      >>", "Frame1"},
+        {"cmdReport", "Payroll Reports", "Frame1"},
+        {"cmdForm16Return", "Form16 (Return)", "Frame2"},
+        {"cmdform16final", "Form16 (Final)", "Frame2"},
+        {"cmdForm16Proposed", "Form16 (Proposed)", "Frame2"},
+        {"cmdSurcharge", "Surcharge Rate", "Frame2"},
+        {"cmdTaxSlab", "Tax Slab", "Frame2"},
+        {"cmdStanDeduction", "Standard Deduction Slab", "Frame2"},
+    };
+    for (const auto& [name, caption, panel] : buttons) {
+        QPushButton* b = w->button(name);
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->text(), caption);
+        EXPECT_EQ(b->parentWidget()->objectName(), panel) << name;
+    }
+    EXPECT_EQ(w->findChildren<QPushButton*>().size(), 25);
+
+    const std::pair<const char*, const char*> keys[] = {
+        {"empsetup", "Employee Setup"},
+        {"payrollsetup", "Payroll Setup"},
+        {"formulasetup", "Formula Setup"},
+        {"payprocesing", "Pay Processing"},
+        {"performance", "Performance Analysis"},
+        {"payreport", "ReportS"},
+        {"arear", "Arear Entry"},
+        {"loan", "Loan/Advance Setup"},
+        {"loanad", "Loan/Advance Adjustment"},
+        {"form16_1", "Standard Deduction Slab"},
+        {"form16_2", "Tax Slab"},
+        {"form16_3", "Surcharge rate"},
+        {"form16_4", "Professonal Tax Slab"},
+        {"form16_5", "Form 16 (Proposed)"},
+        {"form16_6", "Form 16 Final"},
+        {"form16_7", "Form 16 Return"},
+        {"piecemaster", "Piece Master"},
+        {"pieceentry", "Piece Entry"},
+        {"leaveencash", "Leave Encash Entry"},
+        {"gratuityprocessing", "Gratuity Processing"},
+        {"fullnfinal", "Full and Final Entry"},
+        {"timeoffice", "Time Office"},
+        {"logout", "Exit from System"},
+    };
+    QStringList order;
+    for (QAction* a : w->Toolbar2->actions()) {
+        if (!a->isSeparator())
+            order << a->objectName();
+    }
+    ASSERT_EQ(order.size(), 23);
+    for (size_t i = 0; i < std::size(keys); ++i) {
+        EXPECT_EQ(order.at(static_cast<int>(i)), keys[i].first);
+        EXPECT_EQ(w->toolbarKey(w->Toolbar2, keys[i].first)->toolTip(), keys[i].second);
+    }
+    QStringList groups;
+    for (QAction* a : w->Toolbar1->actions())
+        groups << a->objectName();
+    EXPECT_EQ(groups,
+              (QStringList{"Main", "Transaction", "Data Process", "Leave Management", "Admin", "Reports", "Exit"}));
+}
+
+TEST_F(MainWindow, EveryCommandOpensItsWindowWithTheValueItHandsOver)
+{
+    struct Case {
+        const char* control;
+        const char* window;
+        int masterKind;  // -1: the command sets none
+    };
+    const Case cases[] = {
+        {"mnuPassword", "FrmPasswordChange", -1},
+        {"mnueditor", "FrmEditor", -1},
+        {"MnuAttendanceEntry", "FrmForm25", -1},
+        {"mnuImportMaster", "CopyMastersFromAttendance", -1},
+        {"mnuImport", "FrmImport", -1},
+        {"mnuCompany", "frmBrowse", 1},
+        {"mnuDepartment", "frmBrowse", 2},
+        {"mnuSection", "frmBrowse", 3},
+        {"mnuGrade", "frmBrowse", 4},
+        {"mnuCategory", "frmBrowse", 5},
+        {"mnuShift", "frmBrowse", 6},
+        {"mnuEmpInfo", "frmEmployeeAdditional", -1},
+        {"mnuBank", "frmBrowse", 37},
+        {"mnuEmployeeSetup", "frmBrowse", 21},
+        {"mnuFormula", "frmBrowse", 22},
+        {"mnuPayrollSetup", "frmSetup", -1},
+        {"mnuPieceMaster", "frmBrowse", 36},
+        {"MnuReportHeader", "FrmReportHeading", -1},
+        {"MnuPersonalFile", "FrmPersonalFileReport", -1},
+        {"mnuDatamaintain", "frmDataMaintenance", -1},
+        {"mnuArear", "frmNewArrier", -1},
+        {"Increment", "frmIncrement", -1},
+        {"mnuAdvanceLoan", "frmAdvanceEntry", -1},
+        {"mnuLoanAdjustment", "frmAdvanceAdjust", -1},
+        {"mnuFullFinal", "FrmFullFinal", -1},
+        {"mnuStandardDeduction", "frmBrowse", 33},
+        {"mnuTaxSlab", "frmBrowse", 34},
+        {"mnuSurchargeRate", "frmSurcharge", -1},
+        {"mnuProfessionalTaxSlab", "frmBrowse", 35},
+        {"mnuform16", "frmForm16", -1},
+        {"mnuForm16F", "frmForm16Final", -1},
+        {"mnuForm16Return", "frmForm16Deposits", -1},
+        {"mnuleavemaster", "frmBrowse", 10},
+        {"mnuuser", "frmBrowse", 13},
+        {"MnuUpdates", "SchemaUpdater", -1},
+        {"mnuClearDeduction", "frmClearDeduction", -1},
+        {"mnuClearEarning", "frmClearEarning", -1},
+        {"mnuwoLessGrade", "frmwoLessGrade", -1},
+        {"cmdFullnFinal", "FrmFullFinal", -1},
+        {"cmdIncrement", "frmIncrement", -1},
+        {"cmdArearEntry", "frmNewArrier", -1},
+        {"cmdPieceMaster", "frmBrowse", 36},
+        {"cmdProfessonal", "frmBrowse", 35},
+        {"cmdformula", "frmBrowse", 22},
+        {"cmdpayrollSetup", "frmSetup", -1},
+        {"cmdEmpsetup", "frmBrowse", 21},
+        {"cmdPerformance", "frmDataMaintenance", -1},
+        {"cmdLoanSetup", "frmAdvanceEntry", -1},
+        {"cmdLoanAdjustment", "frmAdvanceAdjust", -1},
+        {"cmdForm16Return", "frmForm16Deposits", -1},
+        {"cmdform16final", "frmForm16Final", -1},
+        {"cmdForm16Proposed", "frmForm16", -1},
+        {"cmdSurcharge", "frmSurcharge", -1},
+        {"cmdTaxSlab", "frmBrowse", 34},
+        {"cmdStanDeduction", "frmBrowse", 33},
+        {"Toolbar2/empsetup", "frmBrowse", 21},
+        {"Toolbar2/payrollsetup", "frmSetup", -1},
+        {"Toolbar2/formulasetup", "frmBrowse", 22},
+        {"Toolbar2/performance", "frmDataMaintenance", -1},
+        {"Toolbar2/arear", "frmNewArrier", -1},
+        {"Toolbar2/loan", "frmAdvanceEntry", -1},
+        {"Toolbar2/loanad", "frmAdvanceAdjust", -1},
+        {"Toolbar2/form16_1", "frmBrowse", 33},
+        {"Toolbar2/form16_2", "frmBrowse", 34},
+        {"Toolbar2/form16_3", "frmSurcharge", -1},
+        {"Toolbar2/form16_4", "frmBrowse", 35},
+        {"Toolbar2/form16_5", "frmForm16", -1},
+        {"Toolbar2/form16_6", "frmForm16Final", -1},
+        {"Toolbar2/form16_7", "frmForm16Deposits", -1},
+        {"Toolbar2/piecemaster", "frmBrowse", 36},
+        {"Toolbar2/fullnfinal", "FrmFullFinal", -1},
+    };
+    for (const Case& c : cases) {
+        opened.clear();
+        kinds.clear();
+        shell::g().gintMasterKind = -1;
+        activate(c.control);
+        ASSERT_EQ(opened, QStringList{c.window}) << c.control;
+        EXPECT_EQ(kinds.front(), c.masterKind) << c.control;
+    }
+    EXPECT_TRUE(messages->shown().empty());
+}
+
+TEST_F(MainWindow, PayRunCommandsSetTheCaptureModeAndTheImportItsKind)
+{
+    const std::pair<const char*, const char*> cases[] = {{"mnuMonthlyPayCapture", "True"},
+                                                         {"mnuMonthlyPayProcess", "False"},
+                                                         {"CmdCapture", "True"},
+                                                         {"cmdProcessing", "False"},
+                                                         {"Toolbar2/payprocesing", "False"}};
+    for (const auto& [control, mode] : cases) {
+        opened.clear();
+        shell::g().gstrCaptureMode.clear();
+        activate(control);
+        EXPECT_EQ(opened, QStringList{"frmCapture"}) << control;
+        EXPECT_EQ(shell::g().gstrCaptureMode, mode) << control;
+    }
+    opened.clear();
+    activate("mnuImportMasterData");
+    EXPECT_EQ(opened, QStringList{"frmImportMaster"});
+    EXPECT_EQ(shell::g().gstrImportKind, "Master");
+}
+
+TEST_F(MainWindow, KeysWithoutAWindowOpenNothing)
+{
+    activate("Toolbar2/timeoffice");
+    activate("MnuBankInformation");
+    for (const char* group : {"Main", "Transaction", "Data Process", "Leave Management", "Admin", "Reports"})
+        activate(QString("Toolbar1/") + group);
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(shell::mainState().gstrToolbarGroup, "7") << "Reports is group 7; there is no group 5";
+    activate("Toolbar1/Admin");
+    EXPECT_EQ(shell::mainState().gstrToolbarGroup, "6");
+}
+
+TEST_F(MainWindow, ScreensNotBuiltYetSayWhichWindowIsMissing)
+{
+    w->windowOpener = shell::frmMdiMain::openRegistered;  // the program's own road
+    const std::pair<const char*, const char*> cases[] = {{"cmdFullnFinal", "FrmFullFinal"},
+                                                         {"Toolbar2/form16_7", "frmForm16Deposits"},
+                                                         {"cmdArearEntry", "frmNewArrier"}};
+    int checked = 0;
+    for (const auto& [control, window] : cases) {
+        if (shell::hasWindow(window))
+            continue;  // built since: it opens for real
+        messages->expect(
+            {shell::notBuiltText(window), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        activate(control);
+        messages->verify();
+        ++checked;
+    }
+    if (!shell::hasWindow("SchemaUpdater")) {
+        messages->expect({"The command SchemaUpdater is not part of this version of the program yet.", false,
+                          ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        activate("MnuUpdates");
+    }
+    if (checked == 0)
+        GTEST_SKIP() << "every sampled window is built";
+}
+
+// --- rights and the workstation role on Toolbar2
+
+class MainWindowRights : public MainWindow {
+protected:
+    db::Row userWith(const QStringList& rightsOff)
+    {
+        conn().execute("INSERT INTO tblUser (user_r, USERTYPE) VALUES ('CLERK', 'U')");
+        for (const auto& r : shell::rightDefinitions()) {
+            const QString column = QString::fromLatin1(r.column);
+            conn().execute("UPDATE tblUser SET " + column + " = ? WHERE user_r = 'CLERK'",
+                           {rightsOff.contains(column) ? "N" : "Y"});
+        }
+        return *conn().queryRow("SELECT * FROM tblUser WHERE user_r = 'CLERK'");
+    }
+    bool keyEnabled(const char* key) { return w->toolbarKey(w->Toolbar2, key)->isEnabled(); }
+};
+
+TEST_F(MainWindowRights, AKeyFollowsTheRightOfItsButton)
+{
+    shell::applyRights(w, userWith({"PayrollSetup", "Form16", "PieceEntry"}));
+    for (const char* key :
+         {"payrollsetup", "form16_1", "form16_2", "form16_3", "form16_5", "form16_6", "form16_7", "pieceentry"})
+        EXPECT_FALSE(keyEnabled(key)) << key;
+    for (const char* key : {"empsetup", "formulasetup", "form16_4", "loan", "fullnfinal", "logout"})
+        EXPECT_TRUE(keyEnabled(key)) << key;
+
+    for (const char* key : {"payrollsetup", "form16_5", "pieceentry"})
+        activate(QString("Toolbar2/") + key);
+    w->Toolbar2_ButtonClick("payrollsetup");  // even asked directly, a key without the right does nothing
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainWindowRights, AClientWorkstationCannotReachServerScreensThroughTheToolbar)
+{
+    shell::applyRights(w, userWith({}));
+    shell::g().gstrWorkstationRole = "Client";
+    shell::applyWorkstationRole(w);
+    for (const char* key : {"payrollsetup", "formulasetup", "payprocesing", "performance", "loanad"}) {
+        EXPECT_FALSE(keyEnabled(key)) << key;
+        activate(QString("Toolbar2/") + key);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(keyEnabled("loan"));
+}
+
+TEST_F(MainWindowRights, TheToolbarRunsTheWorkstationCheckOfItsButton)
+{
+    // Role read from the settings as Client while the buttons are still usable.
+    shell::g().gstrWorkstationRole = "Client";
+    for (const char* control :
+         {"Toolbar2/payrollsetup", "Toolbar2/formulasetup", "Toolbar2/payprocesing", "Toolbar2/performance",
+          "CmdCapture", "cmdProcessing", "cmdformula", "cmdpayrollSetup", "cmdPerformance"}) {
+        messages->expect({shell::kClientRefusal, false, ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::None});
+        activate(control);
+        messages->verify();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(shell::g().gstrCaptureMode.isEmpty());
+    activate("Toolbar2/loan");
+    EXPECT_EQ(opened, QStringList{"frmAdvanceEntry"}) << "keys whose button has no check open as before";
+}
+
+// --- the Form 16 sub-panel and the highlight
+
+TEST_F(MainWindow, TheForm16PanelOpensOnItsButtonAndClosesOnOthers)
+{
+    EXPECT_FALSE(w->Frame2->isVisible());
+    hover(w->button("cmdform16"));
+    EXPECT_TRUE(w->Frame2->isVisible());
+    hover(w->button("cmdProfessonal"));
+    EXPECT_TRUE(w->Frame2->isVisible());
+    hover(w->button("cmdTaxSlab"));
+    EXPECT_TRUE(w->Frame2->isVisible());
+    w->button("cmdEmpsetup")->setFocus();
+    EXPECT_TRUE(w->Frame2->isVisible()) << "the focus never moves the panel";
+    hover(w->button("cmdEmpsetup"));
+    EXPECT_FALSE(w->Frame2->isVisible());
+
+    hover(w->button("cmdform16"));
+    hover(w->Toolbar2);
+    EXPECT_FALSE(w->Frame2->isVisible());
+    hover(w->button("cmdform16"));
+    hover(w->button("cmdFullnFinal"));
+    EXPECT_FALSE(w->Frame2->isVisible());
+}
+
+TEST_F(MainWindow, ThePointerHighlightsOneButtonAtATime)
+{
+    const QColor green(192, 255, 192), orange(255, 224, 192), silver(192, 192, 192);
+    hover(w->button("cmdform16"));
+    EXPECT_EQ(w->backColour(w->button("cmdform16")), green);
+    hover(w->button("cmdLeaveEncash"));
+    EXPECT_EQ(w->backColour(w->button("cmdform16")), orange);
+    EXPECT_EQ(w->backColour(w->button("cmdLeaveEncash")), green);
+    hover(w->Toolbar2);
+    EXPECT_EQ(w->backColour(w->button("cmdLeaveEncash")), silver);
+    EXPECT_EQ(w->backColour(w->button("cmdTaxSlab")), silver);
+}
+
+// --- the way out
+
+TEST_F(MainWindow, TheQuitQuestionIsTheOnlyWayOut)
+{
+    EXPECT_FALSE(w->close()) << "the close box is refused without a question";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(ended);
+
+    for (const char* control : {"cmdLogOut", "Toolbar2/logout", "Toolbar1/Exit", "X"}) {
+        messages->expect({"Do you realy want to quit", false, ui::Answer::No, ui::kPayrollTitle, ui::Icon::None});
+        activate(control);
+        messages->verify();
+        EXPECT_FALSE(ended) << control;
+        EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(messages->shown().back().buttons, ui::Buttons::YesNo);
+
+    messages->expect({"Do you realy want to quit", false, ui::Answer::Yes, ui::kPayrollTitle, ui::Icon::None});
+    activate("cmdLogOut");
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, 0);
+}
+
+TEST_F(MainWindow, TheExitMenuShowsItIsShuttingDown)
+{
+    messages->expect({"Do you realy want to quit", false, ui::Answer::Yes, ui::kPayrollTitle, ui::Icon::None});
+    activate("X");
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(w->windowTitle(), "Shutting Down Please Wait");
+}
+
+// --- the calendar and the calculator
+
+TEST_F(MainWindow, CalendarOpensBesideTheWindowOnToday)
+{
+    activate("mnuCalender");
+    ASSERT_FALSE(windows->shownNames().empty());
+    EXPECT_EQ(windows->shownNames().back(), "frmCalander");
+    auto* calendar = qobject_cast<QDialog*>(windows->modeless().back().data());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->windowTitle(), "Calander");
+    EXPECT_EQ(calendar->findChild<QCalendarWidget*>("MonthView1")->selectedDate(), QDate::currentDate());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(MainWindow, CalculatorStaysSilentWhenNoneIsInstalled)
+{
+    QStringList started;
+    shell::desktop().findProgram = [](const QString& name) { return name == "galculator" ? "/bin/galculator" : ""; };
+    shell::desktop().startProgram = [&started](const QString& program, const QStringList&) {
+        started << program;
+        return true;
+    };
+    activate("mnuCalculator");
+    EXPECT_EQ(started, QStringList{"/bin/galculator"});
+    shell::desktop().findProgram = [](const QString&) { return QString(); };
+    activate("mnuCalculator");
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_TRUE(messages->shown().empty());
+    shell::resetDesktop();
+}
+
+}  // namespace
