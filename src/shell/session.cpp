@@ -48,10 +48,14 @@ void insertBuiltInUser(db::Connection& c)
     if (!c.exists("SELECT user_r FROM tblUser WHERE user_r = ?", {name})) {
         c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')",
                   {name, hashPassword(builtInLoginPassword().trimmed().toUpper())});
-        c.execute("UPDATE tblUser SET Payroll = 'Y', EmployeeSetup = 'Y', ArearEntry = 'Y', Advance_Loan = 'Y', "
-                  "Form16 = 'Y', Form16Return = 'Y', PayrollFormula = 'Y', PayrollSetup = 'Y', "
-                  "LoanAdjustment = 'Y', PAYROLLReport = 'Y' WHERE user_r = ?",
-                  {name});
+        // A brand-new database has no other user: the built-in one must be
+        // able to reach the masters and the user rights to set the office up.
+        // Duplicate View stays off, so the run works on the first pay book.
+        QStringList columns;
+        for (const auto& r : rightDefinitions())
+            if (QString::fromLatin1(r.column) != QLatin1String("OtCal"))
+                columns << QString::fromLatin1(r.column) + " = 'Y'";
+        c.execute("UPDATE tblUser SET " + columns.join(", ") + " WHERE user_r = ?", {name});
     }
     tx.commit();
 }

@@ -287,6 +287,11 @@ TEST_F(FirstRun, TheBuiltInLoginCreatesTheDatabaseAndOpensAnEmptyMainWindow)
     ASSERT_TRUE(row);
     EXPECT_TRUE(shell::isPasswordHash(row->text("Password")));
     EXPECT_EQ(row->text("PayrollSetup"), "Y");
+    // The first user of a new office can reach the masters and the users.
+    EXPECT_EQ(row->text("UserPrevilege"), "Y");
+    EXPECT_TRUE(mainWindow()->menuEntry("mnuuser")->isVisible());
+    EXPECT_TRUE(mainWindow()->menu("mnuMain")->menuAction()->isVisible());
+    EXPECT_TRUE(shell::g().gbFirstPayBook);
     EXPECT_TRUE(QFile::exists(folder() + "/Config.ini"));
 }
 
