@@ -65,7 +65,10 @@ QString quotedCodeList(const QString& storedCodes)
     const QString s = storedCodes.trimmed();
     QStringList codes;
     for (int i = 0; i < s.size(); i += 4) {
+        // A code shorter than three characters is stored with a trailing blank.
         QString code = s.mid(i, 3);
+        while (code.endsWith(' '))
+            code.chop(1);
         code.replace("'", "''");
         codes << "'" + code + "'";
     }

@@ -214,6 +214,10 @@ TEST_F(Filters, AStoredCodeCannotChangeTheStatement)
     r.setValue("user_r", "H1");
     shell::setSessionState(db::Row(r));
     EXPECT_EQ(shell::g().gstrCompanyFilter, " tblcompany.companycode in('C0''','X''Y')");
+    // A two-character code is stored padded by its separator blank.
+    r.setValue("auth_comp", "D3 ,C01");
+    shell::setSessionState(db::Row(r));
+    EXPECT_EQ(shell::g().gstrCompanyFilter, " tblcompany.companycode in('D3','C01')");
 }
 
 TEST_F(Filters, APlainUserSeesTheOwnPaycode)

@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/program.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,6 +20,9 @@ void ProgramTest::SetUp()
     ASSERT_TRUE(dir_->isValid());
     qputenv("PAYROLL_HOME", dir_->path().toLocal8Bit());
     qputenv("PAYROLL_REGISTRY", (dir_->path() + "/registry.ini").toLocal8Bit());
+    // The single-instance lock lives in the runtime folder: one per test, so
+    // test programs running side by side never meet each other's lock.
+    qputenv("XDG_RUNTIME_DIR", dir_->path().toLocal8Bit());
     shell::resetGlobals();
     shell::resetProgramEnding();
     ended.reset();
@@ -39,6 +43,7 @@ void ProgramTest::TearDown()
     ui::setWindowHost(nullptr);
     shell::setEndHandler(nullptr);
     shell::resetProgramEnding();
+    shell::releaseSingleInstance();
     shell::resetGlobals();
     dir_.reset();
 }
