@@ -1,11 +1,33 @@
 #include "masters/registration.h"
 
+#include "masters/code_masters.h"
+#include "masters/frm_browse.h"
+#include "masters/frm_code_masters.h"
+#include "masters/frm_shift.h"
 #include "masters/schema.h"
+#include "platform/ui/window_host.h"
+#include "shell/frm_mdi_main.h"
+#include "shell/openers.h"
+
+#include <QPointer>
 
 namespace masters {
 
 void registerSchema() { declareTables(); }
 
-void registerWindows() {}
+void registerWindows()
+{
+    // The browser is modal, owned by the main window.
+    shell::registerWindow("frmBrowse", [] {
+        QPointer<frmBrowse> browser = new frmBrowse(shell::frmMdiMain::instance());
+        ui::showModal(browser);
+        delete browser.data();
+    });
+    for (const CodeMasterDef& def : codeMasters()) {
+        const QString name = def.windowName;
+        shell::registerWindow(name, [name] { openCodeMaster(name); });
+    }
+    shell::registerWindow("frmShift", [] { openShiftMaster(); });
+}
 
 }  // namespace masters

@@ -4,6 +4,15 @@
 #include "shell/schema.h"
 #include "shell/user_rights.h"
 
+#include "platform/ui/window_host.h"
+#include "shell/frm_mdi_main.h"
+#include "shell/frm_password_change.h"
+#include "shell/frm_user_previlege.h"
+#include "shell/master_browser.h"
+#include "shell/openers.h"
+
+#include <QPointer>
+
 namespace shell {
 
 void registerSchema()
@@ -12,6 +21,22 @@ void registerSchema()
     declareTables();
 }
 
-void registerWindows() {}
+void registerWindows()
+{
+    // Shown modeless beside the main window; it closes itself.
+    registerWindow("FrmPasswordChange", [] {
+        auto* w = new FrmPasswordChange(frmMdiMain::instance());
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        ui::showModeless(w);
+    });
+    // The edit window of the user list, owned by the master browser.
+    registerWindow("frmUserPrevilege", [] {
+        MasterBrowser* browser = activeBrowser();
+        QPointer<frmUserPrevilege> w = new frmUserPrevilege(browser ? browser->browserWindow() : nullptr);
+        ui::showModal(w);
+        if (w)
+            w->deleteLater();
+    });
+}
 
 }  // namespace shell

@@ -1,0 +1,326 @@
+#include "shell/frm_option_user.h"
+
+#include "platform/ui/messages.h"
+#include "shell/globals.h"
+#include "shell/login_filters.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace shell {
+
+QString entryCode(const QString& entry)
+{
+    return entry.left(3);
+}
+
+void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql)
+{
+    target->clear();
+    source->clear();
+    try {
+        for (const db::Row& row : gcnPayroll().query(sql))
+            source->addItem(row.text(0) + " - " + row.text(1));
+    } catch (const db::Error& e) {
+        source->clear();
+        QApplication::restoreOverrideCursor();
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+    }
+    if (source->count() > 0)
+        source->setCurrentRow(0);
+    if (target->count() > 0)
+        target->setCurrentRow(0);
+}
+
+namespace {
+void afterMove(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
+               QPushButton* toAll)
+{
+    if (from->count() > 0)
+        from->setCurrentRow(0);
+    if (to->count() > 0)
+        to->setCurrentRow(0);
+    if (from->count() == 0) {
+        fromOne->setEnabled(false);
+        fromAll->setEnabled(false);
+    }
+    if (to->count() > 0) {
+        toOne->setEnabled(true);
+        toAll->setEnabled(true);
+    }
+}
+}  // namespace
+
+void AddOneItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
+                QPushButton* toAll)
+{
+    for (int i = from->count() - 1; i >= 0; --i) {
+        if (from->item(i)->isSelected())
+            to->addItem(from->takeItem(i));
+    }
+    afterMove(from, to, fromOne, fromAll, toOne, toAll);
+}
+
+void AddAllItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
+                QPushButton* toAll)
+{
+    while (from->count() > 0)
+        to->addItem(from->takeItem(0));
+    afterMove(from, to, fromOne, fromAll, toOne, toAll);
+}
+
+bool moveEntryByCode(QListWidget* from, QListWidget* to, const QString& code)
+{
+    for (int i = 0; i < from->count(); ++i) {
+        if (entryCode(from->item(i)->text()).compare(code, Qt::CaseInsensitive) == 0) {
+            to->addItem(from->takeItem(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Codes of a stored list: three characters each, one separator between.
+QStringList storedCodes(const QString& stored)
+{
+    const QString s = stored.trimmed();
+    QStringList codes;
+    for (int i = 0; i < s.size(); i += 4)
+        codes << s.mid(i, 3);
+    return codes;
+}
+
+QString handOver(const QListWidget* target, bool quoted)
+{
+    QStringList codes;
+    for (int i = 0; i < target->count(); ++i) {
+        const QString code = entryCode(target->item(i)->text());
+        codes << (quoted ? "'" + code + "'" : code);
+    }
+    if (quoted && codes.isEmpty())
+        return "''";
+    return codes.join(",");
+}
+
+}  // namespace
+
+FrmOptionuser::FrmOptionuser(const QString& userType, QWidget* parent)
+    : FrmOptionuser("FrmOptionuser", userType, false, parent)
+{
+}
+
+FrmOptionuser::FrmOptionuser(const QString& objectName, const QString& userType, bool quoted, QWidget* parent)
+    : QDialog(parent), userType_(userType.left(1).toUpper()), quoted_(quoted)
+{
+    setObjectName(objectName);
+    build();
+    Form_Load();
+}
+
+void FrmOptionuser::build()
+{
+    setWindowTitle("Selection Criteria");
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName("SSTab1");
+    auto makePair = [this](const QString& caption, const char* src, const char* tgt, const char* one, const char* all,
+                           const char* rOne, const char* rAll, bool singleSource) {
+        auto* page = new QWidget(SSTab1);
+        auto* source = new QListWidget(page);
+        source->setObjectName(src);
+        source->setSortingEnabled(true);
+        source->setSelectionMode(singleSource ? QAbstractItemView::SingleSelection
+                                              : QAbstractItemView::ExtendedSelection);
+        auto* target = new QListWidget(page);
+        target->setObjectName(tgt);
+        target->setSortingEnabled(true);
+        target->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        auto button = [page](const char* name, const QString& text) {
+            auto* b = new QPushButton(text, page);
+            b->setObjectName(name);
+            return b;
+        };
+        ListPair p{source, target, button(one, ">"), button(all, ">>"), button(rOne, "<"), button(rAll, "<<")};
+        auto* buttons = new QVBoxLayout;
+        buttons->addStretch();
+        for (QPushButton* b : {p.addOne, p.addAll, p.removeOne, p.removeAll})
+            buttons->addWidget(b);
+        buttons->addStretch();
+        auto* grid = new QGridLayout(page);
+        grid->addWidget(new QLabel("Unselected", page), 0, 0);
+        grid->addWidget(new QLabel("Selected", page), 0, 2);
+        grid->addWidget(source, 1, 0);
+        grid->addLayout(buttons, 1, 1);
+        grid->addWidget(target, 1, 2);
+        SSTab1->addTab(page, caption);
+        return p;
+    };
+    const ListPair c = makePair("&Company", "LstCompanySource", "LstCompanyTarget", "CmdAddOneCompany",
+                                "CmdAddAllCompany", "CmdRemoveOneCompany", "CmdRemoveAllCompanies", true);
+    const ListPair d = makePair("&Department", "LstDepartmentsSource", "LstDepartmentsTarget", "CmdAddOneDepartment",
+                                "CmdAddAllDepartments", "CmdRemoveOneDepartment", "CmdRemoveAllDepartments", false);
+    LstCompanySource = c.source;
+    LstCompanyTarget = c.target;
+    CmdAddOneCompany = c.addOne;
+    CmdAddAllCompany = c.addAll;
+    CmdRemoveOneCompany = c.removeOne;
+    CmdRemoveAllCompanies = c.removeAll;
+    LstDepartmentsSource = d.source;
+    LstDepartmentsTarget = d.target;
+    CmdAddOneDepartment = d.addOne;
+    CmdAddAllDepartments = d.addAll;
+    CmdRemoveOneDepartment = d.removeOne;
+    CmdRemoveAllDepartments = d.removeAll;
+
+    cmdGenerate = new QPushButton("&Ok", this);
+    cmdGenerate->setObjectName("cmdGenerate");
+    cmdGenerate->setDefault(true);
+    cmdCancel = new QPushButton("&Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdGenerate);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(SSTab1);
+    layout->addLayout(buttons);
+
+    wire(c, true);
+    wire(d, false);
+    connect(cmdGenerate, &QPushButton::clicked, this, &FrmOptionuser::cmdGenerate_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &FrmOptionuser::cmdCancel_Click);
+}
+
+void FrmOptionuser::wire(const ListPair& p, bool companyTab)
+{
+    auto right = [this, p, companyTab] {
+        AddOneItem(p.source, p.target, p.addOne, p.addAll, p.removeOne, p.removeAll);
+        if (companyTab)
+            listpopulation();
+    };
+    auto left = [this, p, companyTab] {
+        AddOneItem(p.target, p.source, p.removeOne, p.removeAll, p.addOne, p.addAll);
+        if (companyTab)
+            listpopulation();
+    };
+    auto allRight = [this, p, companyTab] {
+        AddAllItem(p.source, p.target, p.addOne, p.addAll, p.removeOne, p.removeAll);
+        if (companyTab)
+            listpopulation();
+    };
+    auto allLeft = [this, p, companyTab] {
+        AddAllItem(p.target, p.source, p.removeOne, p.removeAll, p.addOne, p.addAll);
+        if (companyTab)
+            listpopulation();
+    };
+    connect(p.addOne, &QPushButton::clicked, this, right);
+    connect(p.source, &QListWidget::itemDoubleClicked, this, right);
+    connect(p.removeOne, &QPushButton::clicked, this, left);
+    connect(p.target, &QListWidget::itemDoubleClicked, this, left);
+    connect(p.addAll, &QPushButton::clicked, this, allRight);
+    connect(p.removeAll, &QPushButton::clicked, this, allLeft);
+}
+
+ListPair FrmOptionuser::companies() const
+{
+    return {LstCompanySource, LstCompanyTarget,    CmdAddOneCompany,
+            CmdAddAllCompany, CmdRemoveOneCompany, CmdRemoveAllCompanies};
+}
+
+ListPair FrmOptionuser::departments() const
+{
+    return {LstDepartmentsSource, LstDepartmentsTarget,   CmdAddOneDepartment,
+            CmdAddAllDepartments, CmdRemoveOneDepartment, CmdRemoveAllDepartments};
+}
+
+QString FrmOptionuser::companyQuery() const
+{
+    const QString filter = g().gstrCompanyFilter;
+    if (filter.trimmed().isEmpty())
+        return "SELECT CompanyCode, CompanyName FROM tblCompany ORDER BY CompanyCode";
+    return "SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + filterFor(filter, {"tblCompany"}) +
+           " ORDER BY CompanyCode";
+}
+
+QString FrmOptionuser::departmentQuery() const
+{
+    const QString filter = g().gstrDeptFilter;
+    if (filter.trimmed().isEmpty())
+        return "SELECT DepartmentCode, DepartmentName FROM tblDepartment ORDER BY DepartmentCode";
+    return "SELECT DepartmentCode, DepartmentName FROM tblDepartment WHERE " + filterFor(filter, {"tblDepartment"}) +
+           " ORDER BY DepartmentCode";
+}
+
+void FrmOptionuser::Form_Load()
+{
+    SSTab1->setCurrentIndex(0);
+    if (quoted_) {
+        g().gstrAuthComp.clear();
+        g().gstrAuthDept.clear();
+    }
+    // The department tab is for heads of department; the holiday picker is
+    // only ever opened by an administrator and keeps it on.
+    SSTab1->setTabEnabled(1, quoted_ || userType_ == "H");
+    AddDataToSourceLists(LstCompanySource, LstCompanyTarget, companyQuery());
+    AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departmentQuery());
+    for (const QString& code : storedCodes(g().gstrAuthDept))
+        moveEntryByCode(LstDepartmentsSource, LstDepartmentsTarget, code);
+    for (const QString& code : storedCodes(g().gstrAuthComp))
+        moveEntryByCode(LstCompanySource, LstCompanyTarget, code);
+}
+
+void FrmOptionuser::listpopulation()
+{
+    QStringList kept;
+    for (int i = 0; i < LstDepartmentsTarget->count(); ++i)
+        kept << LstDepartmentsTarget->item(i)->text().left(6);
+    AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departmentQuery());
+    for (const QString& piece : kept) {
+        for (int i = 0; i < LstDepartmentsSource->count(); ++i) {
+            if (LstDepartmentsSource->item(i)->text().left(6) == piece) {
+                LstDepartmentsTarget->addItem(LstDepartmentsSource->takeItem(i));
+                break;
+            }
+        }
+    }
+}
+
+void FrmOptionuser::Set_Filter_Crystal()
+{
+    g().gstrAuthComp = handOver(LstCompanyTarget, false);
+    g().gstrAuthDept = handOver(LstDepartmentsTarget, false);
+    if (userType_ == "H" && (g().gstrAuthComp.isEmpty() || g().gstrAuthDept.isEmpty()))
+        ui::msgBox("For Department Head Company and Department both selections required", ui::Buttons::Ok,
+                   ui::Icon::Exclamation, ui::kPayrollTitle);
+}
+
+void FrmOptionuser::cmdGenerate_Click()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Set_Filter_Crystal();
+    QApplication::restoreOverrideCursor();
+    accept();
+}
+
+void FrmOptionuser::cmdCancel_Click()
+{
+    reject();
+}
+
+frmHolidayOption::frmHolidayOption(QWidget* parent) : FrmOptionuser("frmHolidayOption", "A", true, parent) {}
+
+void frmHolidayOption::Set_Filter_Crystal()
+{
+    g().gstrAuthComp = handOver(LstCompanyTarget, true);
+    g().gstrAuthDept = handOver(LstDepartmentsTarget, true);
+}
+
+}  // namespace shell

@@ -1,0 +1,94 @@
+#pragma once
+// The company and department pickers: two tabs, each with an "Unselected" and
+// a "Selected" list and four move buttons. FrmOptionuser picks what a user
+// account may see; frmHolidayOption what a holiday applies to.
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+
+namespace shell {
+
+// One list pair and its four move buttons.
+struct ListPair {
+    QListWidget* source = nullptr;
+    QListWidget* target = nullptr;
+    QPushButton* addOne = nullptr;
+    QPushButton* addAll = nullptr;
+    QPushButton* removeOne = nullptr;
+    QPushButton* removeAll = nullptr;
+};
+
+// The code of a list entry: its first three characters.
+QString entryCode(const QString& entry);
+
+// Clears both lists and fills the source list from a two-column query (code,
+// name) as "code - name". A failing query is reported and leaves the pair empty.
+void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql);
+// Moves the selected entries of `from` into `to` and sets the buttons.
+void AddOneItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
+                QPushButton* toAll);
+// Moves every entry of `from` into `to` and sets the buttons.
+void AddAllItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
+                QPushButton* toAll);
+// Moves the first source entry whose code is `code` into the target.
+bool moveEntryByCode(QListWidget* from, QListWidget* to, const QString& code);
+
+class FrmOptionuser : public QDialog {
+    Q_OBJECT
+public:
+    // `userType` is the first letter of the type chosen in the rights window.
+    explicit FrmOptionuser(const QString& userType, QWidget* parent = nullptr);
+
+    QTabWidget* SSTab1;
+    QListWidget* LstCompanySource;
+    QListWidget* LstCompanyTarget;
+    QPushButton* CmdAddOneCompany;
+    QPushButton* CmdAddAllCompany;
+    QPushButton* CmdRemoveOneCompany;
+    QPushButton* CmdRemoveAllCompanies;
+    QListWidget* LstDepartmentsSource;
+    QListWidget* LstDepartmentsTarget;
+    QPushButton* CmdAddOneDepartment;
+    QPushButton* CmdAddAllDepartments;
+    QPushButton* CmdRemoveOneDepartment;
+    QPushButton* CmdRemoveAllDepartments;
+    QPushButton* cmdGenerate;
+    QPushButton* cmdCancel;
+
+    ListPair companies() const;
+    ListPair departments() const;
+
+public Q_SLOTS:
+    void cmdGenerate_Click();
+    void cmdCancel_Click();
+    // Reads the department lists again, keeping the selected departments.
+    void listpopulation();
+
+protected:
+    FrmOptionuser(const QString& objectName, const QString& userType, bool quoted, QWidget* parent);
+    void Form_Load();
+    virtual void Set_Filter_Crystal();
+    QString companyQuery() const;
+    QString departmentQuery() const;
+    QString userType_;
+    bool quoted_ = false;
+
+private:
+    void build();
+    void wire(const ListPair& pair, bool companyTab);
+};
+
+// The holiday window's picker: opens with nothing selected and hands the codes
+// back between apostrophes.
+class frmHolidayOption : public FrmOptionuser {
+    Q_OBJECT
+public:
+    explicit frmHolidayOption(QWidget* parent = nullptr);
+
+protected:
+    void Set_Filter_Crystal() override;
+};
+
+}  // namespace shell

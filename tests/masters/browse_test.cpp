@@ -1,0 +1,278 @@
+// The master browser: its buttons by user type, rows and the alternate
+// database, Find, the login filters on its lists, and deleting users.
+#include "masters_fixture.h"
+
+#include "shell/passwords.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+using test::MastersTest;
+
+struct ButtonCase {
+    const char* name;
+    int kind;
+    QString userType;
+    bool withRow;
+    bool altDb;
+    // enabled: Append, Modify, Delete, Find; visible: Append, Modify, Delete
+    std::array<bool, 4> enabled;
+    std::array<bool, 3> visible;
+};
+
+class BrowserButtons : public MastersTest, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(BrowserButtons, FollowUserTypeRowsAndAlternateDatabase)
+{
+    const ButtonCase& c = GetParam();
+    if (c.withRow) {
+        insert("INSERT INTO tblDivision (DivisionCode, DivisionNAME) VALUES ('S01', 'Stores')");
+        insert("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C01', 'Carrowby Mills')");
+    }
+    loginAs(c.userType);
+    if (c.altDb)
+        shell::g().gstrAltDbMode = "Y";
+    browse(c.kind, [&](masters::frmBrowse* b) {
+        EXPECT_EQ(b->rowCount(), c.withRow ? 1 : 0);
+        const std::array<bool, 4> enabled = {b->CmdAddnew->isEnabled(), b->cmdModify->isEnabled(),
+                                             b->cmdDelete->isEnabled(), b->cmdFind->isEnabled()};
+        const std::array<bool, 3> visible = {b->CmdAddnew->isVisible(), b->cmdModify->isVisible(),
+                                             b->cmdDelete->isVisible()};
+        EXPECT_EQ(enabled, c.enabled) << "Append, Modify, Delete, Find enabled";
+        EXPECT_EQ(visible, c.visible) << "Append, Modify, Delete visible";
+        EXPECT_TRUE(b->Command4->isEnabled());
+    });
+}
+
+const bool Y = true, N = false;
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BrowserButtons,
+    ::testing::Values(ButtonCase{"AdminWithRows", 3, "A", Y, N, {Y, Y, Y, Y}, {Y, Y, Y}},
+                      ButtonCase{"AdminEmptyMaster", 3, "A", N, N, {Y, N, N, N}, {Y, Y, Y}},
+                      ButtonCase{"HeadOfDepartment", 3, "H", Y, N, {Y, Y, Y, Y}, {Y, Y, Y}},
+                      ButtonCase{"PlainUserOnlyCloses", 3, "U", Y, N, {N, N, N, N}, {Y, Y, Y}},
+                      ButtonCase{"OtherTypeKeepsFind", 3, "X", Y, N, {N, N, N, Y}, {Y, Y, Y}},
+                      ButtonCase{"AlternateDatabaseHidesEdits", 3, "A", Y, Y, {Y, Y, Y, Y}, {N, N, N}},
+                      ButtonCase{"AlternateDatabaseModifiesCompanies", 1, "A", Y, Y, {Y, Y, Y, Y}, {N, Y, N}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MastersTest, AlternateDatabaseListsOnlyTheBuiltInUserAndKeepsItsButtons)
+{
+    shell::insertBuiltInUser(conn());
+    shell::g().gstrAltDbMode = "Y";
+    browse(13, [](masters::frmBrowse* b) {
+        ASSERT_EQ(b->rowCount(), 1);
+        EXPECT_EQ(b->GrdBrowseText(0), "QVN");
+        EXPECT_EQ(b->windowTitle(), " User Rights");
+        EXPECT_EQ(b->lblCaption->text(), " User Rights");
+        EXPECT_TRUE(b->CmdAddnew->isVisible());
+        EXPECT_TRUE(b->cmdModify->isVisible());
+        EXPECT_TRUE(b->cmdDelete->isVisible());
+    });
+}
+
+class BrowserFind : public MastersTest {
+protected:
+    void SetUp() override
+    {
+        MastersTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char* code : {"A01", "B'2", "C03"})
+            insert("INSERT INTO tblDivision (DivisionCode, DivisionNAME) VALUES (?, 'x')", {QString(code)});
+    }
+    // Runs Find with this answer on the section list; gives the row it ends on.
+    int find(const QString& answer, bool ok = true)
+    {
+        int row = -2;
+        browse(3, [&](masters::frmBrowse* b) {
+            b->setCurrentRow(2);
+            answerInputBox(answer, ok);
+            b->cmdFind->click();
+            row = b->currentRow();
+        });
+        return row;
+    }
+};
+
+TEST_F(BrowserFind, FindsTheRowWhateverTheCaseAndWithAnApostrophe)
+{
+    EXPECT_EQ(find("c03"), 2);
+    EXPECT_EQ(find(" b'2 "), 1) << "an apostrophe is a character like any other";
+}
+
+TEST_F(BrowserFind, EmptyOrCancelledAnswerMovesToTheFirstRow)
+{
+    EXPECT_EQ(find("   "), 0);
+    EXPECT_EQ(find("C03", false), 0);
+}
+
+TEST_F(BrowserFind, ValueNotFoundSaysSoAndMovesToTheFirstRow)
+{
+    messages->expect("Desired clause not found.");
+    EXPECT_EQ(find("X'Y"), 0);
+    EXPECT_EQ(messages->shown().back().title, ui::kDefaultTitle);
+}
+
+TEST_F(BrowserFind, AsksWithTheKindsPrompt)
+{
+    QString prompt, title;
+    shell::g().gintMasterKind = 3;
+    windows->onModal("frmBrowse", [&](QDialog* d) {
+        auto* b = qobject_cast<masters::frmBrowse*>(d);
+        windows->onModal("InputBox", [&](QDialog* box) {
+            prompt = qobject_cast<shell::InputBox*>(box)->lblPrompt->text();
+            title = box->windowTitle();
+            box->reject();
+        });
+        b->cmdFind->click();
+    });
+    shell::openWindow("frmBrowse");
+    EXPECT_EQ(prompt, "Enter The Division Code to locate");
+    EXPECT_EQ(title, "Find");
+}
+
+TEST_F(MastersTest, LoginFiltersNamingTablesAListDoesNotJoinAreLeftOut)
+{
+    insert("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C01', 'One'), ('C02', 'Two')");
+    insert("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D01', 'One'), ('D02', 'Two')");
+    insert("INSERT INTO tblBankInformation (BankCode, BankName) VALUES ('B01', 'First Bank')");
+
+    loginAs("H", "C02", "D01");
+    browse(1, [](masters::frmBrowse* b) {
+        ASSERT_EQ(b->rowCount(), 1) << "a head of department sees the own companies";
+        EXPECT_EQ(b->GrdBrowseText(0), "C02");
+    });
+    browse(37, [](masters::frmBrowse* b) { EXPECT_EQ(b->rowCount(), 1) << "the bank list does not fail"; });
+
+    loginAs("U", QString(), QString(), "E01");
+    browse(2, [](masters::frmBrowse* b) { EXPECT_EQ(b->rowCount(), 2) << "the department list does not fail"; });
+}
+
+TEST_F(MastersTest, PayMasterSearchCriterionPositionsOnlyListsWithAPaycode)
+{
+    for (const char* code : {"E01", "E02", "E03"}) {
+        insert("INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES (?, 'x', 'C01', 'D01')",
+               {QString(code)});
+        insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT) VALUES (?, 'G')", {QString(code)});
+    }
+    insert("INSERT INTO tblDivision (DivisionCode, DivisionNAME) VALUES ('S01', 'Stores')");
+    shell::g().gstrBrowseFind = "(Paycode='E02')";
+    browse(8, [](masters::frmBrowse* b) {
+        ASSERT_EQ(b->rowCount(), 3);
+        EXPECT_EQ(b->GrdBrowseText(1), "E02") << "the employee list opens on the saved paycode";
+    });
+    browse(3, [](masters::frmBrowse* b) { EXPECT_EQ(b->GrdBrowseText(0), "S01") << "no error, first row"; });
+}
+
+TEST_F(MastersTest, DeletingUsersAsksAndNeverDeletesAdmin)
+{
+    insert("INSERT INTO tblUser (user_r, USERTYPE) VALUES ('Admin', 'A'), ('CLERK', 'U')");
+    auto rowOf = [](masters::frmBrowse* b, const QString& user) {
+        for (int r = 0; r < b->rowCount(); ++r)
+            if (b->DcBrowse->item(r, 0)->text() == user)
+                return r;
+        return -1;
+    };
+    browse(13, [&](masters::frmBrowse* b) {
+        b->setCurrentRow(rowOf(b, "CLERK"));
+        messages->expect(
+            {"Are you sure to delete this record ? ", false, ui::Answer::No, "Confirm", ui::Icon::Question});
+        b->cmdDelete->click();
+        EXPECT_GE(rowOf(b, "CLERK"), 0) << "No deletes nothing";
+
+        b->setCurrentRow(rowOf(b, "Admin"));
+        messages->expect("Are you sure to delete this record ? ", ui::Answer::Yes);
+        messages->expect(
+            {"Admin user can not be delete from the software", false, ui::Answer::Ok, ui::kPayrollTitle, std::nullopt});
+        b->cmdDelete->click();
+        EXPECT_GE(rowOf(b, "Admin"), 0);
+
+        b->setCurrentRow(rowOf(b, "CLERK"));
+        messages->expect("Are you sure to delete this record ? ", ui::Answer::Yes);
+        b->cmdDelete->click();
+        EXPECT_EQ(rowOf(b, "CLERK"), -1) << "the list is read again";
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser WHERE user_r = 'CLERK'").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser WHERE user_r = 'Admin'").toInt(), 1);
+}
+
+TEST_F(MastersTest, DeletingACodeMasterSaysItIsNotPartOfThisVersion)
+{
+    insert("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C01', 'One')");
+    browse(1, [&](masters::frmBrowse* b) {
+        messages->expectContaining("not part of this version");
+        b->cmdDelete->click();
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCompany").toInt(), 1);
+}
+
+TEST_F(MastersTest, TheTwentyFirstLeaveTypeIsRefused)
+{
+    for (int i = 1; i <= 20; ++i)
+        insert("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES (?, ?)",
+               {QString("L%1").arg(i, 2, 10, QLatin1Char('0')), QString("V%1").arg(i)});
+    browse(10, [&](masters::frmBrowse* b) {
+        EXPECT_EQ(b->rowCount(), 20);
+        messages->expect({"More than 20 leave entry is not allowed is this software", false, ui::Answer::Ok,
+                          ui::kPayrollTitle, ui::Icon::Information});
+        b->CmdAddnew->click();
+    });
+}
+
+TEST_F(MastersTest, EveryListWhoseTablesExistReadsForEachUserType)
+{
+    // One row in every code master, an employee with shift settings and a
+    // pay master, so the joins have something to join.
+    insert("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C01', 'One')");
+    insert("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D01', 'One')");
+    insert(
+        "INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE, DATEOFBIRTH) "
+        "VALUES ('E01', 'x', 'C01', 'D01', ?)",
+        {QDate(1990, 5, 17)});
+    insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT, ISOT) VALUES ('E01', 'G', 'Y')");
+    insert("INSERT INTO pay_master (PAYCODE, VBASIC) VALUES ('E01', 1000)");
+    insert("INSERT INTO pay_formula (CODE, FORM) VALUES ('A', '1')");
+    for (const char* type : {"A", "H", "U"}) {
+        loginAs(type, "C01", "D01", "E01");
+        for (int kind : {1, 2, 3, 4, 5, 6, 8, 10, 13, 14, 21, 22, 36, 37}) {
+            const masters::BrowseKind* k = masters::browseKind(kind);
+            ASSERT_NE(k, nullptr);
+            if (!masters::kindBuilt(*k))
+                continue;
+            browse(kind, [&](masters::frmBrowse* b) {
+                EXPECT_EQ(b->windowTitle(), k->caption);
+                if (kind == 8 || kind == 21) {
+                    EXPECT_EQ(b->rowCount(), 1) << kind;
+                }
+            });
+            EXPECT_TRUE(messages->shown().empty())
+                << "kind " << kind << " as " << type << ": " << messages->shown().front().text.toStdString();
+        }
+    }
+    browse(8, [](masters::frmBrowse* b) {
+        EXPECT_EQ(b->GrdBrowseText(5), "17/05/1990") << "dates show as dd/mm/yyyy";
+        EXPECT_EQ(b->DcBrowse->headerData(1, Qt::Horizontal).toString(), "PAYCODE");
+    });
+}
+
+TEST_F(MastersTest, ShiftListShowsTimesOfDayAsHoursAndMinutes)
+{
+    insert(
+        "INSERT INTO tblShiftMaster (Shift, STARTTIME, ENDTIME, LUNCHTIME, LUNCHENDTIME, LUNCHDURATION, "
+        "SHIFTDURATION, SHIFTPOSITION) VALUES ('N', ?, ?, ?, ?, 30, 450, 'NIGHT')",
+        {QDateTime(QDate(1900, 1, 1), QTime(22, 0)), QDateTime(QDate(1900, 1, 1), QTime(6, 0)),
+         QDateTime(QDate(1900, 1, 1), QTime(2, 0)), QDateTime(QDate(1900, 1, 1), QTime(2, 30))});
+    browse(6, [](masters::frmBrowse* b) {
+        ASSERT_EQ(b->rowCount(), 1);
+        QStringList row;
+        for (int c = 0; c < 6; ++c)
+            row << b->GrdBrowseText(c);
+        EXPECT_EQ(row, (QStringList{"N", "22:00", "06:00", "02:00", "02:30", "30"}));
+        EXPECT_EQ(b->DcBrowse->headerData(3, Qt::Horizontal).toString(), "LunchStartTime");
+    });
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// The own password change against the hashed passwords.
+#include "shell/frm_password_change.h"
+#include "shell/globals.h"
+#include "shell/openers.h"
+#include "shell/passwords.h"
+#include "support/program_test.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class PasswordChange : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn().execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES ('CLERK', ?, 'U')",
+                       {shell::hashPassword("Old1")});
+        shell::g().gstrUserId = "CLERK";
+    }
+    QString stored() { return scalar("SELECT Password FROM tblUser WHERE user_r = 'CLERK'").toString(); }
+
+    // Types the three boxes and presses Ok; true when the window closed.
+    bool change(const QString& old, const QString& fresh, const QString& confirm)
+    {
+        shell::FrmPasswordChange w;
+        w.show();
+        w.txtOldPassword->setText(old);
+        w.txtNewPassword->setText(fresh);
+        w.txtConfirmPassword->setText(confirm);
+        w.cmdOk->click();
+        return !w.isVisible();
+    }
+};
+
+TEST_F(PasswordChange, TheWindowMasksItsBoxesAndOpensModelessFromTheMenu)
+{
+    ASSERT_TRUE(shell::openWindow("FrmPasswordChange"));
+    ASSERT_EQ(windows->modeless().size(), 1u);
+    auto* w = qobject_cast<shell::FrmPasswordChange*>(windows->modeless().front().data());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), ui::kPayrollTitle);
+    for (QLineEdit* box : {w->txtOldPassword, w->txtNewPassword, w->txtConfirmPassword}) {
+        EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(box->text().isEmpty());
+    }
+    w->close();
+}
+
+TEST_F(PasswordChange, ChangesThePasswordAndStoresItHashed)
+{
+    EXPECT_TRUE(change("Old1", "New'1", "new'1")) << "the confirmation compares without regard to case";
+    EXPECT_TRUE(shell::isPasswordHash(stored()));
+    EXPECT_TRUE(shell::verifyPassword(stored(), "New'1")) << "the new password as typed, apostrophe and all";
+    EXPECT_FALSE(shell::verifyPassword(stored(), "Old1"));
+}
+
+TEST_F(PasswordChange, MismatchAndWrongOldPasswordChangeNothing)
+{
+    const QString before = stored();
+    messages->expect({"The new & confirmed passwords do not match. Please type them again.", false, ui::Answer::Ok,
+                      ui::kPayrollTitle, std::nullopt});
+    EXPECT_FALSE(change("Old1", "New1", "New2"));
+    messages->expect({"Password is incorrect", false, ui::Answer::Ok, ui::kPayrollTitle, std::nullopt});
+    EXPECT_FALSE(change("old2", "New1", "New1"));
+    EXPECT_EQ(stored(), before);
+}
+
+TEST_F(PasswordChange, AnEmptyNewPasswordIsAccepted)
+{
+    EXPECT_TRUE(change("Old1", "", ""));
+    EXPECT_TRUE(shell::verifyPassword(stored(), ""));
+}
+
+TEST_F(PasswordChange, AUserWithoutARowIsToldAndNothingIsWritten)
+{
+    shell::g().gstrUserId = "GHOST";
+    messages->expectContaining("GHOST");
+    EXPECT_FALSE(change("x", "y", "y"));
+}
+
+}  // namespace

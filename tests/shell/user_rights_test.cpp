@@ -1,0 +1,291 @@
+// User accounts: the rights window's type rules, every refusal of a save, what
+// a new or modified user stores, and a head of department picked through the
+// company and department picker and logged in with those filters.
+#include "shell/user_rights.h"
+#include "masters/frm_browse.h"
+#include "shell/frm_option_user.h"
+#include "shell/frm_user_previlege.h"
+#include "shell/globals.h"
+#include "shell/openers.h"
+#include "shell/passwords.h"
+#include "shell/session.h"
+#include "shell/user_accounts.h"
+#include "support/program_test.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class UserRights : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        auto& s = shell::g();
+        s.gstrUserType = "A";
+        s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = " 1=1 ";
+    }
+
+    shell::UserAccount account(const QString& name, const QString& type, const QStringList& rightsOn = {})
+    {
+        shell::UserAccount a;
+        a.name = name;
+        a.password = "Secret1";
+        a.typeText = type;
+        for (const auto& r : shell::rightDefinitions()) {
+            const QString column = QString::fromLatin1(r.column);
+            a.rights[column] = rightsOn.contains("*") || rightsOn.contains(column);
+        }
+        return a;
+    }
+
+    QString stored(const QString& user, const QString& column)
+    {
+        return scalar("SELECT " + column + " FROM tblUser WHERE user_r = ?", {user}).toString();
+    }
+
+    // Opens the user list and works the rights window opened by Append or Modify.
+    void edit(bool append, const QString& user, std::function<void(shell::frmUserPrevilege*)> drive)
+    {
+        shell::g().gintMasterKind = 13;
+        windows->onModal("frmBrowse", [=, this](QDialog* d) {
+            auto* b = qobject_cast<masters::frmBrowse*>(d);
+            for (int r = 0; r < b->rowCount(); ++r)
+                if (b->DcBrowse->item(r, 0)->text() == user)
+                    b->setCurrentRow(r);
+            windows->onModal("frmUserPrevilege",
+                             [drive](QDialog* w) { drive(qobject_cast<shell::frmUserPrevilege*>(w)); });
+            (append ? b->CmdAddnew : b->cmdModify)->click();
+            d->close();
+        });
+        ASSERT_TRUE(shell::openWindow("frmBrowse"));
+    }
+};
+
+TEST_F(UserRights, TheTypeDecidesSevenRightsAndWhatTheWindowOffers)
+{
+    shell::frmUserPrevilege w;
+    const QStringList seven = {"Admin",           "Holiday",       "LeaveAccural", "LeaveAccuralAuto",
+                               "TimeOfficeSetup", "UserPrevilege", "Verification"};
+    EXPECT_EQ(w.cbousertype->currentText(), "Administrator");
+    for (const QString& c : seven)
+        EXPECT_TRUE(w.rightBox(c)->isChecked()) << c.toStdString();
+    EXPECT_TRUE(w.SSTab1->isTabEnabled(4)) << "Administration opens its tab";
+    EXPECT_TRUE(w.txtPayCode->isHidden());
+    EXPECT_FALSE(w.SSTab1->isTabVisible(2));
+    EXPECT_FALSE(w.SSTab1->isTabVisible(7));
+    EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
+
+    w.cbousertype->setCurrentIndex(1);
+    w.cbousertype_Click();
+    for (const QString& c : seven)
+        EXPECT_FALSE(w.rightBox(c)->isChecked()) << c.toStdString();
+    QWidget* adminTab = w.SSTab1->widget(4);
+    for (const char* c : {"Admin", "Holiday", "LeaveAccural", "LeaveAccuralAuto"})
+        EXPECT_FALSE(w.rightBox(c)->isEnabledTo(adminTab)) << c;
+    EXPECT_TRUE(w.rightBox("UserPrevilege")->isEnabledTo(adminTab));
+    EXPECT_FALSE(w.SSTab1->isTabEnabled(4));
+    EXPECT_FALSE(w.cmdselectction->isHidden());
+
+    w.cbousertype->setCurrentIndex(2);
+    w.cbousertype_Click();
+    EXPECT_FALSE(w.txtPayCode->isHidden());
+    EXPECT_TRUE(w.cmdselectction->isHidden());
+
+    w.rightBox("chkMain")->setChecked(true);
+    EXPECT_TRUE(w.SSTab1->isTabEnabled(1)) << "a group box opens the tab of its members";
+}
+
+struct RefusalCase {
+    const char* name;
+    QString user;
+    QString type;
+    QString authComp, authDept, payCode;
+    QString message;
+};
+
+class UserRefusals : public UserRights, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(UserRefusals, StopAtTheFirstErrorAndWriteNothing)
+{
+    conn().execute("INSERT INTO tblUser (user_r, USERTYPE) VALUES ('CLERK', 'U'), ('123', 'U')");
+    const RefusalCase& c = GetParam();
+    shell::UserAccount a = account(c.user, c.type, {"*"});
+    a.authComp = c.authComp;
+    a.authDept = c.authDept;
+    a.payCode = c.payCode;
+    const auto refusal = shell::saveUser(conn(), a, true);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->text, c.message);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser").toInt(), 2);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, UserRefusals, ::testing::Values(
+    RefusalCase{"HeadWithoutDepartments", "HOD", "Head of Department", "C01", "", "", "For Department Head Company and Department both selections required"},
+    RefusalCase{"HeadWithoutCompanies", "HOD", "Head of Department", "", "D01", "", "For Department Head Company and Department both selections required"},
+    RefusalCase{"UserWithoutPaycode", "CLERK2", "User", "", "", "  ", "For User Paycode required"},
+    RefusalCase{"EmptyName", "   ", "Administrator", "", "", "", "User name not valid"},
+    RefusalCase{"ExistingNumber", "123", "Administrator", "", "", "", "UserName cannot be number"},
+    RefusalCase{"ExistingName", "clerk", "Administrator", "", "", "", "UserName already exists"},
+    RefusalCase{"ExistingNameWithBlanks", " CL ERK", "Administrator", "", "", "", "UserName already exists"}),
+    [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(UserRights, ANewUserIsStoredWithEveryRightAndAHashedPassword)
+{
+    shell::UserAccount a = account("new user", "User", {"*"});
+    a.payCode = "E01";
+    ASSERT_FALSE(shell::saveUser(conn(), a, true).has_value());
+    EXPECT_EQ(a.name, "newuser") << "blanks are taken out of a new name";
+    for (const char* c : {"piecemaster", "PieceEntry", "gratuityprocessing", "fullfinalEntry", "Main", "OtCal"})
+        EXPECT_EQ(stored("newuser", c), "Y") << c;
+    EXPECT_EQ(stored("newuser", "VISITORReport"), "N");
+    EXPECT_EQ(stored("newuser", "USERTYPE"), "U");
+    EXPECT_EQ(stored("newuser", "PayCode"), "E01");
+    const QString password = stored("newuser", "Password");
+    EXPECT_TRUE(shell::isPasswordHash(password));
+    EXPECT_TRUE(shell::verifyPassword(password, "Secret1"));
+
+    shell::UserAccount numeric = account("123", "Administrator");
+    EXPECT_FALSE(shell::saveUser(conn(), numeric, true).has_value()) << "a free numeric name is saved";
+}
+
+TEST_F(UserRights, DuplicateViewTakesTenPayrollRightsFromANewUserOnly)
+{
+    shell::UserAccount a = account("VIEWER", "Administrator", {"*"});
+    ASSERT_FALSE(shell::saveUser(conn(), a, true).has_value());
+    for (const QString& c : shell::duplicateViewOffRights())
+        EXPECT_EQ(stored("VIEWER", c), "N") << c.toStdString();
+    EXPECT_EQ(stored("VIEWER", "PayCapture"), "Y");
+    EXPECT_EQ(stored("VIEWER", "OtCal"), "Y");
+
+    shell::UserAccount again = account("VIEWER", "Administrator", {"*"});
+    again.password.clear();
+    ASSERT_FALSE(shell::saveUser(conn(), again, false).has_value());
+    for (const QString& c : shell::duplicateViewOffRights())
+        EXPECT_EQ(stored("VIEWER", c), "Y") << "Modify stores the boxes as they are: " << c.toStdString();
+    EXPECT_TRUE(shell::verifyPassword(stored("VIEWER", "Password"), "Secret1")) << "an empty box keeps the password";
+}
+
+TEST_F(UserRights, GroupsWithoutMembersAreCleared)
+{
+    shell::UserAccount a =
+        account("CLERK", "Administrator", {"PayRoll", "PieceEntry", "PayCapture", "Reports", "PAYROLLReport"});
+    ASSERT_FALSE(shell::saveUser(conn(), a, true).has_value());
+    EXPECT_EQ(stored("CLERK", "PayRoll"), "N") << "Piece Entry and Pay Capture are no members of Payroll";
+    EXPECT_EQ(stored("CLERK", "Reports"), "Y");
+}
+
+TEST_F(UserRights, ModifyNeverShowsThePasswordAndFollowsTheTypeRules)
+{
+    shell::UserAccount a = account("CLERK", "User", {"Admin", "Holiday", "Company", "Main"});
+    a.payCode = "E07";
+    a.description = "Time office";
+    ASSERT_FALSE(shell::saveUser(conn(), a, true).has_value());
+
+    edit(false, "CLERK", [&](shell::frmUserPrevilege* w) {
+        EXPECT_FALSE(w->txtUser->isEnabled());
+        EXPECT_EQ(w->txtUser->text(), "CLERK");
+        EXPECT_EQ(w->txtUser_Description->text(), "Time office");
+        EXPECT_TRUE(w->txtPassword->text().isEmpty()) << "a stored password is never shown";
+        EXPECT_EQ(w->cbousertype->currentText(), "User");
+        EXPECT_EQ(w->txtPayCode->text(), "E07");
+        EXPECT_TRUE(w->rightBox("ChkCompany")->isChecked());
+        EXPECT_TRUE(w->SSTab1->isTabEnabled(1));
+        EXPECT_FALSE(w->rightBox("chkAdministration")->isChecked()) << "the type rules decide it";
+        w->txtUser_Description->setText("Stores");
+        w->CmdOK->click();
+    });
+    EXPECT_EQ(stored("CLERK", "USERDESCRIPRION"), "Stores");
+    EXPECT_EQ(stored("CLERK", "Admin"), "N");
+    EXPECT_TRUE(shell::verifyPassword(stored("CLERK", "Password"), "Secret1"));
+}
+
+TEST_F(UserRights, ARefusedSaveKeepsTheWindowOpen)
+{
+    edit(true, QString(), [&](shell::frmUserPrevilege* w) {
+        QTest::keyClicks(w->txtUser, " CLERK ");
+        EXPECT_EQ(w->txtUser->text(), "CLERK") << "blanks at either end vanish as they are typed";
+        w->cbousertype->setCurrentIndex(2);
+        w->cbousertype_Click();
+        messages->expect("For User Paycode required");
+        w->CmdOK->click();
+        EXPECT_TRUE(w->isVisible());
+        w->txtPayCode->setText("E01");
+        w->txtPassword->setText("pw");
+        w->CmdOK->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(stored("CLERK", "PayCode"), "E01");
+    EXPECT_EQ(stored("CLERK", "USERTYPE"), "U");
+}
+
+TEST_F(UserRights, HeadOfDepartmentPickedThroughThePickerLogsInWithThoseFilters)
+{
+    conn().execute(
+        "INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C01', 'One'), ('C02', 'Two'), "
+        "('C03', 'Three')");
+    conn().execute(
+        "INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D01', 'Weaving'), "
+        "('D02', 'Dyeing')");
+    edit(true, QString(), [&](shell::frmUserPrevilege* w) {
+        QTest::keyClicks(w->txtUser, "HOD");
+        w->txtPassword->setText("Secret1");
+        w->cbousertype->setCurrentIndex(1);
+        w->cbousertype_Click();
+        windows->onModal("FrmOptionuser", [](QDialog* d) {
+            auto* p = qobject_cast<shell::FrmOptionuser*>(d);
+            EXPECT_TRUE(p->SSTab1->isTabEnabled(1));
+            p->LstCompanySource->setCurrentRow(0);  // C01
+            p->CmdAddOneCompany->click();
+            p->LstCompanySource->setCurrentRow(0);  // C02
+            p->CmdAddOneCompany->click();
+            p->LstDepartmentsSource->setCurrentRow(1);  // D02
+            p->CmdAddOneDepartment->click();
+            p->cmdGenerate->click();
+        });
+        w->cmdselectction->click();
+        EXPECT_EQ(shell::g().gstrAuthComp, "C01,C02");
+        EXPECT_EQ(shell::g().gstrAuthDept, "D02");
+        w->CmdOK->click();
+    });
+    EXPECT_EQ(stored("HOD", "auth_comp"), "C01,C02");
+    EXPECT_EQ(stored("HOD", "USERTYPE"), "H");
+
+    const auto row = shell::findUser(conn(), "hod", "Secret1");
+    ASSERT_TRUE(row.has_value()) << "the login reads what the editor wrote";
+    shell::setSessionState(*row);
+    EXPECT_EQ(shell::g().gstrCompanyFilter, " tblcompany.companycode in('C01','C02')");
+    EXPECT_EQ(shell::g().gstrDeptFilter, " tbldepartment.departmentcode in ('D02')");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCompany WHERE " + shell::g().gstrCompanyFilter).toInt(), 2);
+
+    // Opened again by the administrator, the picker shows the stored choice.
+    shell::g().gstrUserType = "A";
+    shell::g().gstrCompanyFilter = shell::g().gstrDeptFilter = " 1=1 ";
+    shell::g().gstrAuthComp.clear();
+    edit(false, "HOD", [&](shell::frmUserPrevilege* w) {
+        EXPECT_EQ(shell::g().gstrAuthComp, "C01,C02");
+        windows->onModal("FrmOptionuser", [](QDialog* d) {
+            auto* p = qobject_cast<shell::FrmOptionuser*>(d);
+            ASSERT_EQ(p->LstCompanyTarget->count(), 2);
+            EXPECT_EQ(p->LstCompanyTarget->item(0)->text(), "C01 - One");
+            EXPECT_EQ(p->LstCompanySource->count(), 1);
+            EXPECT_EQ(p->LstDepartmentsTarget->count(), 1);
+            p->cmdCancel->click();
+        });
+        w->cmdselectction->click();
+        w->CmdCancel->click();
+    });
+}
+
+}  // namespace
