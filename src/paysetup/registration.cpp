@@ -1,11 +1,21 @@
 #include "paysetup/registration.h"
 
+#include "paysetup/frm_formula.h"
+#include "paysetup/frm_setup.h"
 #include "paysetup/schema.h"
+#include "shell/openers.h"
 
 namespace paysetup {
 
-void registerSchema() { declareTables(); }
+void registerSchema()
+{
+    declareTables();
+}
 
-void registerWindows() {}
+void registerWindows()
+{
+    shell::registerWindow(QStringLiteral("frmSetup"), [] { openPayrollSetup(); });
+    shell::registerWindow(QStringLiteral("frmFormula"), [] { openFormulaEditor(); });
+}
 
 }  // namespace paysetup

@@ -1,0 +1,844 @@
+#include "paysetup/frm_setup.h"
+
+#include "paysetup/formula_language.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window_host.h"
+#include "shell/frm_mdi_main.h"
+#include "shell/globals.h"
+#include "shell/helpers.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace paysetup {
+
+namespace {
+
+template <typename W>
+W* named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength = 0)
+{
+    auto* e = named(new QLineEdit(parent), name);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+// A number box of fixed places: digits only, the decimal point fixed, unfilled
+// places shown as "0" once loaded.
+QLineEdit* numberBox(QWidget* parent, const QString& name, int whole, int decimals)
+{
+    auto* e = named(new QLineEdit(parent), name);
+    QString mask(whole, u'0');
+    if (decimals > 0)
+        mask += u'.' + QString(decimals, u'0');
+    e->setInputMask(mask);
+    e->setText(boxNumber(0, whole, decimals));
+    return e;
+}
+
+QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption = QString())
+{
+    return named(new QCheckBox(caption, parent), name);
+}
+
+QComboBox* formulaList(QWidget* parent, const QString& name)
+{
+    auto* c = named(new QComboBox(parent), name);
+    c->setEditable(false);
+    return c;
+}
+
+QDateEdit* monthPicker(QWidget* parent, const QString& name)
+{
+    auto* d = named(new QDateEdit(QDate::currentDate(), parent), name);
+    d->setDisplayFormat(QStringLiteral("MMM"));
+    return d;
+}
+
+QString earningCaption(int i)
+{
+    return QStringLiteral("Earning %1").arg(i + 1, 2, 10, QLatin1Char('0'));
+}
+
+// Adds a caption and its control (and an optional second control) as one row.
+QLabel* addRow(QGridLayout* grid, const QString& caption, QWidget* control, QWidget* second = nullptr)
+{
+    const int row = grid->rowCount();
+    auto* label = new QLabel(caption, grid->parentWidget());
+    grid->addWidget(label, row, 0);
+    grid->addWidget(control, row, 1);
+    if (second)
+        grid->addWidget(second, row, 2);
+    return label;
+}
+
+void hideRow(QLabel* label, std::initializer_list<QWidget*> controls)
+{
+    label->setVisible(false);
+    for (QWidget* w : controls)
+        w->setVisible(false);
+}
+
+template <std::size_t N>
+void tick(const std::array<QCheckBox*, N>& boxes, const std::array<bool, N>& ticks)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        boxes[i]->setChecked(ticks[i]);
+}
+
+template <std::size_t N>
+std::array<bool, N> ticked(const std::array<QCheckBox*, N>& boxes)
+{
+    std::array<bool, N> t{};
+    for (std::size_t i = 0; i < N; ++i)
+        t[i] = boxes[i]->isChecked();
+    return t;
+}
+
+void selectOption(QRadioButton* yes, QRadioButton* no, const std::optional<bool>& value)
+{
+    if (!value)
+        return;
+    (*value ? yes : no)->setChecked(true);
+}
+
+}  // namespace
+
+frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSetup"));
+    setWindowTitle(QStringLiteral("Payroll Setup"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    lblTitle = named(new QLabel(QStringLiteral("Payroll Setup"), this), QStringLiteral("lblTitle"));
+    QFont titleFont = lblTitle->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    lblTitle->setFont(titleFont);
+    cmdSave = named(new QPushButton(QStringLiteral("&Apply"), this), QStringLiteral("cmdSave"));
+    cmdCancel = named(new QPushButton(QStringLiteral("&Close"), this), QStringLiteral("cmdCancel"));
+    cmdSave->setAutoDefault(false);
+    cmdCancel->setAutoDefault(false);
+    SSTab1 = named(new QTabWidget(this), QStringLiteral("SSTab1"));
+
+    // --- Gen Setup ---------------------------------------------------------
+    auto* gen = new QWidget(SSTab1);
+    auto* genLayout = new QGridLayout(gen);
+    auto* earnings = named(new QGroupBox(QStringLiteral("Earnings"), gen), QStringLiteral("fraEarnings"));
+    auto* deductions = named(new QGroupBox(QStringLiteral("Deductions"), gen), QStringLiteral("fraDeductions"));
+    auto headGrid = [](QGroupBox* box) {
+        auto* grid = new QGridLayout(box);
+        int column = 1;
+        for (const char* caption : {"Description", "Rate / Amt", "Formula", "Round"})
+            grid->addWidget(new QLabel(QString::fromLatin1(caption), box), 0, column++);
+        return grid;
+    };
+    QGridLayout* earnGrid = headGrid(earnings);
+    QGridLayout* dedGrid = headGrid(deductions);
+    for (int i = 0; i < 10; ++i) {
+        const int n = i + 1;
+        txtErn[i] = textBox(earnings, QStringLiteral("txtErn%1").arg(n), 12);
+        txtErnRate[i] = numberBox(earnings, QStringLiteral("txtErnRate%1").arg(n), 7, 2);
+        txtErnFormula[i] = formulaList(earnings, QStringLiteral("txtErnFormula%1").arg(n));
+        chkrndEarn[i] = checkBox(earnings, QStringLiteral("chkrndEarn%1").arg(n));
+        earnGrid->addWidget(new QLabel(QString::number(n), earnings), n, 0);
+        earnGrid->addWidget(txtErn[i], n, 1);
+        earnGrid->addWidget(txtErnRate[i], n, 2);
+        earnGrid->addWidget(txtErnFormula[i], n, 3);
+        earnGrid->addWidget(chkrndEarn[i], n, 4);
+
+        txtded[i] = textBox(deductions, QStringLiteral("txtded%1").arg(n), 12);
+        txtDedRate[i] = numberBox(deductions, QStringLiteral("txtDedRate%1").arg(n), 7, 2);
+        txtdedformula[i] = formulaList(deductions, QStringLiteral("txtdedformula%1").arg(n));
+        chkrndDed[i] = checkBox(deductions, QStringLiteral("chkrndDed%1").arg(n));
+        dedGrid->addWidget(new QLabel(QString::number(n), deductions), n, 0);
+        dedGrid->addWidget(txtded[i], n, 1);
+        dedGrid->addWidget(txtDedRate[i], n, 2);
+        dedGrid->addWidget(txtdedformula[i], n, 3);
+        dedGrid->addWidget(chkrndDed[i], n, 4);
+    }
+    // The TDS row is kept but never shown.
+    fraTDS = named(new QWidget(deductions), QStringLiteral("fraTDS"));
+    auto* tdsRow = new QHBoxLayout(fraTDS);
+    tdsRow->setContentsMargins(0, 0, 0, 0);
+    txtTDS = numberBox(fraTDS, QStringLiteral("txtTDS"), 7, 2);
+    cboTDS = formulaList(fraTDS, QStringLiteral("cboTDS"));
+    chkrndTDS = checkBox(fraTDS, QStringLiteral("chkrndTDS"));
+    tdsRow->addWidget(new QLabel(QStringLiteral("TDS :"), fraTDS));
+    tdsRow->addWidget(txtTDS);
+    tdsRow->addWidget(cboTDS);
+    tdsRow->addWidget(chkrndTDS);
+    dedGrid->addWidget(fraTDS, 11, 0, 1, 5);
+    fraTDS->setVisible(false);
+
+    auto* rounding = named(new QGroupBox(gen), QStringLiteral("fraRounding"));
+    auto* roundingLayout = new QHBoxLayout(rounding);
+    chkrndBasic = checkBox(rounding, QStringLiteral("chkrndBasic"), QStringLiteral("Basic Round"));
+    chkrndHra = checkBox(rounding, QStringLiteral("chkrndHra"), QStringLiteral("Hra Round"));
+    chkrndDA = checkBox(rounding, QStringLiteral("chkrndDA"), QStringLiteral("DA Round"));
+    chkrndConv = checkBox(rounding, QStringLiteral("chkrndConv"), QStringLiteral("Conveyance Round"));
+    chkrndMedical = checkBox(rounding, QStringLiteral("chkrndMedical"), QStringLiteral("Medical  Round"));
+    chkrndOTAMT = checkBox(rounding, QStringLiteral("chkrndOTAMT"), QStringLiteral("OT Amount  Round"));
+    for (QCheckBox* c : {chkrndBasic, chkrndHra, chkrndDA, chkrndConv, chkrndMedical, chkrndOTAMT})
+        roundingLayout->addWidget(c);
+    auto* maxDays = new QHBoxLayout;
+    txtMaxDaysforFullCalculation = textBox(gen, QStringLiteral("txtMaxDaysforFullCalculation"));
+    maxDays->addWidget(new QLabel(QStringLiteral("Max Absent Days for Full Days Calculation"), gen));
+    maxDays->addWidget(txtMaxDaysforFullCalculation);
+    maxDays->addStretch();
+    genLayout->addWidget(earnings, 0, 0);
+    genLayout->addWidget(deductions, 0, 1);
+    genLayout->addWidget(rounding, 1, 0, 1, 2);
+    genLayout->addLayout(maxDays, 2, 0, 1, 2);
+    SSTab1->addTab(gen, QStringLiteral("Gen Setup"));
+
+    // --- PF Setup ----------------------------------------------------------
+    auto* pfTab = new QWidget(SSTab1);
+    auto* pfLayout = new QHBoxLayout(pfTab);
+    auto* pfFields = new QGridLayout;
+    auto* pfPage = pfTab;
+    mskPFLimit = numberBox(pfPage, QStringLiteral("mskPFLimit"), 7, 2);
+    chkPfFixed = checkBox(pfPage, QStringLiteral("chkPfFixed"), QStringLiteral("Fixed"));
+    mskPFDed = numberBox(pfPage, QStringLiteral("mskPFDed"), 2, 2);
+    mskEPFLimit = numberBox(pfPage, QStringLiteral("mskEPFLimit"), 7, 2);
+    chkEPfFixed = checkBox(pfPage, QStringLiteral("chkEPfFixed"), QStringLiteral("Fixed"));
+    mskEPFDed = numberBox(pfPage, QStringLiteral("mskEPFDed"), 2, 2);
+    mskFPFLimit = numberBox(pfPage, QStringLiteral("mskFPFLimit"), 7, 2);
+    chkFPfFixed = checkBox(pfPage, QStringLiteral("chkFPfFixed"), QStringLiteral("Fixed"));
+    mskFPFDed = numberBox(pfPage, QStringLiteral("mskFPFDed"), 2, 2);
+    mskPFDedE = numberBox(pfPage, QStringLiteral("mskPFDedE"), 2, 2);
+    mskVPFDed = numberBox(pfPage, QStringLiteral("mskVPFDed"), 2, 2);
+    mskPFRound = numberBox(pfPage, QStringLiteral("mskPFRound"), 1, 0);
+    mskPFac02 = numberBox(pfPage, QStringLiteral("mskPFac02"), 2, 2);
+    mskPFac21 = numberBox(pfPage, QStringLiteral("mskPFac21"), 2, 2);
+    mskPFac22 = numberBox(pfPage, QStringLiteral("mskPFac22"), 2, 2);
+    ChkEPF58 =
+        checkBox(pfPage, QStringLiteral("ChkEPF58"), QStringLiteral("If More then 58 years the FPF Will Not Deduct"));
+    chklvPF = checkBox(pfPage, QStringLiteral("chklvPF"), QStringLiteral("PF Allowed on Leave Incash"));
+    addRow(pfFields, QStringLiteral("Limit of Employee's PF Deduction"), mskPFLimit, chkPfFixed);
+    addRow(pfFields, QStringLiteral("Employer's PF Deduction"), mskPFDed);
+    addRow(pfFields, QStringLiteral("Limit of EPF Deduction"), mskEPFLimit, chkEPfFixed);
+    addRow(pfFields, QStringLiteral("Employer's EPF Deduction"), mskEPFDed);
+    addRow(pfFields, QStringLiteral("Limit of FPF Deduction"), mskFPFLimit, chkFPfFixed);
+    addRow(pfFields, QStringLiteral("Employer's FPF Deduction"), mskFPFDed);
+    addRow(pfFields, QStringLiteral("Employees PF Deduction"), mskPFDedE);
+    hideRow(addRow(pfFields, QStringLiteral("Employees VPF Deduction"), mskVPFDed), {mskVPFDed});
+    hideRow(addRow(pfFields, QStringLiteral("Rounding with Decimal Place of"), mskPFRound), {mskPFRound});
+    hideRow(addRow(pfFields, QStringLiteral("PF A/C 02"), mskPFac02), {mskPFac02});
+    hideRow(addRow(pfFields, QStringLiteral("PF A/C 21"), mskPFac21), {mskPFac21});
+    hideRow(addRow(pfFields, QStringLiteral("PF A/C 22"), mskPFac22), {mskPFac22});
+    pfFields->addWidget(ChkEPF58, pfFields->rowCount(), 0, 1, 3);
+    pfFields->addWidget(chklvPF, pfFields->rowCount(), 0, 1, 3);
+    ChkEPF58->setVisible(false);
+    chklvPF->setVisible(false);
+    pfFields->setRowStretch(pfFields->rowCount(), 1);
+
+    auto* pfOn =
+        named(new QGroupBox(QStringLiteral("Amount on Which PF will Deducted"), pfTab), QStringLiteral("fraPFRel"));
+    auto* pfOnLayout = new QGridLayout(pfOn);
+    chkPFBasic = checkBox(pfOn, QStringLiteral("chkPFBasic"), QStringLiteral("Basic"));
+    chkPFHra = checkBox(pfOn, QStringLiteral("chkPFHra"), QStringLiteral("HRA"));
+    chkPFDa = checkBox(pfOn, QStringLiteral("chkPFDa"), QStringLiteral("Special Allowance"));
+    chkPFConv = checkBox(pfOn, QStringLiteral("chkPFConv"), QStringLiteral("Conveyance"));
+    chkPFMedical = checkBox(pfOn, QStringLiteral("chkPFMedical"), QStringLiteral("Medical"));
+    for (int i = 0; i < 10; ++i)
+        chkPFEarn[i] = checkBox(pfOn, QStringLiteral("chkPFEarn%1").arg(i + 1), earningCaption(i));
+    {
+        int k = 0;
+        for (QCheckBox* c : {chkPFBasic, chkPFHra, chkPFDa, chkPFConv, chkPFMedical})
+            pfOnLayout->addWidget(c, k++, 0);
+        for (int i = 0; i < 10; ++i)
+            pfOnLayout->addWidget(chkPFEarn[i], i % 5, 1 + i / 5);
+    }
+    pfLayout->addLayout(pfFields);
+    pfLayout->addWidget(pfOn);
+    SSTab1->addTab(pfTab, QStringLiteral("PF Setup"));
+
+    // --- ESI Setup ---------------------------------------------------------
+    auto* esiTab = new QWidget(SSTab1);
+    auto* esiLayout = new QHBoxLayout(esiTab);
+    auto* esiFields = new QGridLayout;
+    mskESILimit = numberBox(esiTab, QStringLiteral("mskESILimit"), 7, 2);
+    ChkEsiFixed = checkBox(esiTab, QStringLiteral("ChkEsiFixed"), QStringLiteral("Fixed"));
+    mskESIDed = numberBox(esiTab, QStringLiteral("mskESIDed"), 2, 2);
+    mskESIDedE = numberBox(esiTab, QStringLiteral("mskESIDedE"), 2, 2);
+    mskESIRound = numberBox(esiTab, QStringLiteral("mskESIRound"), 1, 0);
+    chklvESI = checkBox(esiTab, QStringLiteral("chklvESI"), QStringLiteral("ESI on Leave Incash"));
+    addRow(esiFields, QStringLiteral("Limit of ESI Deduction"), mskESILimit, ChkEsiFixed);
+    addRow(esiFields, QStringLiteral("Employer's ESI Deduction"), mskESIDed);
+    addRow(esiFields, QStringLiteral("Employees ESI Deduction"), mskESIDedE);
+    addRow(esiFields, QStringLiteral("Rounding with Decimal Place of"), mskESIRound);
+    esiFields->addWidget(chklvESI, esiFields->rowCount(), 0, 1, 3);
+    chklvESI->setVisible(false);
+    esiFields->setRowStretch(esiFields->rowCount(), 1);
+    auto* esiOn =
+        named(new QGroupBox(QStringLiteral("Amount on Which ESI will Deducted"), esiTab), QStringLiteral("fraESIRel"));
+    auto* esiOnLayout = new QGridLayout(esiOn);
+    chkEsiBasic = checkBox(esiOn, QStringLiteral("chkEsiBasic"), QStringLiteral("Basic"));
+    chkEsiHra = checkBox(esiOn, QStringLiteral("chkEsiHra"), QStringLiteral("HRA"));
+    chkEsiDA = checkBox(esiOn, QStringLiteral("chkEsiDA"), QStringLiteral("Special Allowance"));
+    chkEsiConv = checkBox(esiOn, QStringLiteral("chkEsiConv"), QStringLiteral("Conveyance"));
+    chkESIMedical = checkBox(esiOn, QStringLiteral("chkESIMedical"), QStringLiteral("Medical"));
+    for (int i = 0; i < 10; ++i)
+        chkEsiEarn[i] = checkBox(esiOn, QStringLiteral("chkEsiEarn%1").arg(i + 1), earningCaption(i));
+    ChkEsiOt = checkBox(esiOn, QStringLiteral("ChkEsiOt"), QStringLiteral("OT"));
+    {
+        int k = 0;
+        for (QCheckBox* c : {chkEsiBasic, chkEsiHra, chkEsiDA, chkEsiConv, chkESIMedical, ChkEsiOt})
+            esiOnLayout->addWidget(c, k++, 0);
+        for (int i = 0; i < 10; ++i)
+            esiOnLayout->addWidget(chkEsiEarn[i], i % 5, 1 + i / 5);
+    }
+    esiLayout->addLayout(esiFields);
+    esiLayout->addWidget(esiOn);
+    SSTab1->addTab(esiTab, QStringLiteral("ESI Setup"));
+
+    // --- Tab 3: gratuity and bonus, kept but never shown -------------------
+    auto* tab3 = new QWidget(SSTab1);
+    auto* tab3Layout = new QVBoxLayout(tab3);
+    fraGratuityBonus = named(new QGroupBox(tab3), QStringLiteral("fraGratuityBonus"));
+    auto* gbLayout = new QHBoxLayout(fraGratuityBonus);
+    auto* gratuity = named(new QGroupBox(QStringLiteral("Gratutiy"), fraGratuityBonus), QStringLiteral("fraGratuity"));
+    auto* gratuityGrid = new QGridLayout(gratuity);
+    mskGradutyYear = numberBox(gratuity, QStringLiteral("mskGradutyYear"), 1, 2);
+    txtGradutyFormula = textBox(gratuity, QStringLiteral("txtGradutyFormula"), 50);
+    addRow(gratuityGrid, QStringLiteral("Minimum Years For Gratuity"), mskGradutyYear);
+    addRow(gratuityGrid, QStringLiteral("Gratuity Formula"), txtGradutyFormula);
+    auto* bonus = named(new QGroupBox(QStringLiteral("Bonus"), fraGratuityBonus), QStringLiteral("fraBonus"));
+    auto* bonusGrid = new QGridLayout(bonus);
+    MskBonusSalaryLimit = numberBox(bonus, QStringLiteral("MskBonusSalaryLimit"), 7, 2);
+    mskBonusWD = numberBox(bonus, QStringLiteral("mskBonusWD"), 3, 2);
+    DtpBonusYearFrom = monthPicker(bonus, QStringLiteral("DtpBonusYearFrom"));
+    DtpBonusYearTo = monthPicker(bonus, QStringLiteral("DtpBonusYearTo"));
+    mskBonusWLimit = numberBox(bonus, QStringLiteral("mskBonusWLimit"), 7, 2);
+    mskBonusLimit = numberBox(bonus, QStringLiteral("mskBonusLimit"), 7, 2);
+    mskBonusRate = numberBox(bonus, QStringLiteral("mskBonusRate"), 3, 2);
+    TxtBonusFormula = formulaList(bonus, QStringLiteral("TxtBonusFormula"));
+    ChkBonusRound = checkBox(bonus, QStringLiteral("ChkBonusRound"), QStringLiteral("Bonus Round"));
+    chkBonusArrier =
+        checkBox(bonus, QStringLiteral("chkBonusArrier"), QStringLiteral("Bonus Allowed on Arrier Also  "));
+    addRow(bonusGrid, QStringLiteral("Bonus Basic Salary Limit"), MskBonusSalaryLimit);
+    addRow(bonusGrid, QStringLiteral("Minimum Working Days for Bonus"), mskBonusWD);
+    addRow(bonusGrid, QStringLiteral("Year From"), DtpBonusYearFrom);
+    addRow(bonusGrid, QStringLiteral("YearTo"), DtpBonusYearTo);
+    addRow(bonusGrid, QStringLiteral("Bonus Wages Limit"), mskBonusWLimit);
+    addRow(bonusGrid, QStringLiteral("Bonus Amount Limit"), mskBonusLimit);
+    addRow(bonusGrid, QStringLiteral("Bonus Rate"), mskBonusRate);
+    addRow(bonusGrid, QStringLiteral("Bonus Formula"), TxtBonusFormula);
+    bonusGrid->addWidget(ChkBonusRound, bonusGrid->rowCount(), 0, 1, 2);
+    bonusGrid->addWidget(chkBonusArrier, bonusGrid->rowCount(), 0, 1, 2);
+    gbLayout->addWidget(gratuity);
+    gbLayout->addWidget(bonus);
+    tab3Layout->addWidget(fraGratuityBonus);
+    tab3Layout->addStretch();
+    fraGratuityBonus->setVisible(false);
+    SSTab1->addTab(tab3, QStringLiteral("Tab 3"));
+
+    // --- Tab 4: switches, reimbursement, leave encashment, never shown ----
+    auto* tab4 = new QWidget(SSTab1);
+    auto* tab4Layout = new QGridLayout(tab4);
+    fraGeneral = named(new QGroupBox(QStringLiteral("General"), tab4), QStringLiteral("fraGeneral"));
+    auto* generalLayout = new QVBoxLayout(fraGeneral);
+    chkBonus = checkBox(fraGeneral, QStringLiteral("chkBonus"), QStringLiteral("Bonus"));
+    chkGraduty = checkBox(fraGeneral, QStringLiteral("chkGraduty"), QStringLiteral("Gratuity"));
+    chkVPF = checkBox(fraGeneral, QStringLiteral("chkVPF"), QStringLiteral("VPF "));
+    chkEsi = checkBox(fraGeneral, QStringLiteral("chkEsi"), QStringLiteral("ESI"));
+    chkPF = checkBox(fraGeneral, QStringLiteral("chkPF"), QStringLiteral("PF "));
+    chkProf = checkBox(fraGeneral, QStringLiteral("chkProf"), QStringLiteral("Prof. Tax"));
+    for (QCheckBox* c : {chkBonus, chkGraduty, chkVPF, chkEsi, chkPF, chkProf})
+        generalLayout->addWidget(c);
+
+    fraReimbursement =
+        named(new QGroupBox(QStringLiteral("Reimbursement Allowed"), tab4), QStringLiteral("fraReimbursement"));
+    auto* reimbLayout = new QVBoxLayout(fraReimbursement);
+    chkRemConv = checkBox(fraReimbursement, QStringLiteral("chkRemConv"), QStringLiteral("Conveyance"));
+    chkRemMed = checkBox(fraReimbursement, QStringLiteral("chkRemMed"), QStringLiteral("Medical"));
+    reimbLayout->addWidget(chkRemConv);
+    reimbLayout->addWidget(chkRemMed);
+    for (int i = 0; i < 10; ++i) {
+        chkRemEarn[i] = checkBox(fraReimbursement, QStringLiteral("chkRemEarn%1").arg(i + 1), earningCaption(i));
+        reimbLayout->addWidget(chkRemEarn[i]);
+    }
+
+    fraLeaveEncashOn =
+        named(new QGroupBox(QStringLiteral("Leave Encash On"), tab4), QStringLiteral("fraLeaveEncashOn"));
+    auto* leaveOnLayout = new QVBoxLayout(fraLeaveEncashOn);
+    chklvBasic = checkBox(fraLeaveEncashOn, QStringLiteral("chklvBasic"), QStringLiteral("Basic"));
+    chklvHRA = checkBox(fraLeaveEncashOn, QStringLiteral("chklvHRA"), QStringLiteral("HRA"));
+    chklvDA = checkBox(fraLeaveEncashOn, QStringLiteral("chklvDA"), QStringLiteral("DA"));
+    chklvCONV = checkBox(fraLeaveEncashOn, QStringLiteral("chklvCONV"), QStringLiteral("Conveyance"));
+    chklvMED = checkBox(fraLeaveEncashOn, QStringLiteral("chklvMED"), QStringLiteral("Medical"));
+    for (QCheckBox* c : {chklvBasic, chklvHRA, chklvDA, chklvCONV, chklvMED})
+        leaveOnLayout->addWidget(c);
+    for (int i = 0; i < 10; ++i) {
+        chklvEARN[i] = checkBox(fraLeaveEncashOn, QStringLiteral("chklvEARN%1").arg(i + 1), earningCaption(i));
+        leaveOnLayout->addWidget(chklvEARN[i]);
+    }
+
+    fraLeaveType = named(new QGroupBox(QStringLiteral("Leave Type For Encash"), tab4), QStringLiteral("fraLeaveType"));
+    auto* leaveTypeLayout = new QVBoxLayout(fraLeaveType);
+    lstLeaveBalance = named(new QListWidget(fraLeaveType), QStringLiteral("lstLeaveBalance"));
+    leaveTypeLayout->addWidget(lstLeaveBalance);
+
+    fraLeaveEncash = named(new QGroupBox(QStringLiteral("Leave Encash"), tab4), QStringLiteral("fraLeaveEncash"));
+    auto* leaveEncashLayout = new QHBoxLayout(fraLeaveEncash);
+    OptLINoOfDays =
+        named(new QRadioButton(QStringLiteral("No Of Days"), fraLeaveEncash), QStringLiteral("OptLINoOfDays"));
+    OptLIMonthDays =
+        named(new QRadioButton(QStringLiteral("Month Days"), fraLeaveEncash), QStringLiteral("OptLIMonthDays"));
+    TxtLINoDays = textBox(fraLeaveEncash, QStringLiteral("TxtLINoDays"));
+    leaveEncashLayout->addWidget(OptLINoOfDays);
+    leaveEncashLayout->addWidget(TxtLINoDays);
+    leaveEncashLayout->addWidget(OptLIMonthDays);
+
+    tab4Layout->addWidget(fraGeneral, 0, 0);
+    tab4Layout->addWidget(fraReimbursement, 0, 1);
+    tab4Layout->addWidget(fraLeaveEncashOn, 0, 2);
+    tab4Layout->addWidget(fraLeaveType, 0, 3);
+    tab4Layout->addWidget(fraLeaveEncash, 1, 0, 1, 4);
+    for (QGroupBox* g : {fraGeneral, fraReimbursement, fraLeaveEncashOn, fraLeaveType, fraLeaveEncash})
+        g->setVisible(false);
+    SSTab1->addTab(tab4, QStringLiteral("Tab 4"));
+
+    // --- Extra Setup (hidden tab) ------------------------------------------
+    auto* extra = new QWidget(SSTab1);
+    auto* extraLayout = new QVBoxLayout(extra);
+    auto* days = named(new QGroupBox(QStringLiteral("Days Calculation On -"), extra), QStringLiteral("fraDays"));
+    auto* daysLayout = new QGridLayout(days);
+    OptMonthDays = named(new QRadioButton(QStringLiteral("Month Days"), days), QStringLiteral("OptMonthDays"));
+    OptNoOfDays = named(new QRadioButton(QStringLiteral("No Of Days"), days), QStringLiteral("OptNoOfDays"));
+    TxtNoDays = textBox(days, QStringLiteral("TxtNoDays"));
+    ChkPresent = checkBox(days, QStringLiteral("ChkPresent"), QStringLiteral("Present"));
+    ChkHoliday = checkBox(days, QStringLiteral("ChkHoliday"), QStringLiteral("Holiday"));
+    ChkWo = checkBox(days, QStringLiteral("ChkWo"), QStringLiteral("Weekly Off"));
+    ChkLeave = checkBox(days, QStringLiteral("ChkLeave"), QStringLiteral("Leave"));
+    daysLayout->addWidget(new QLabel(QStringLiteral("Salary Divided By:"), days), 0, 0);
+    daysLayout->addWidget(OptMonthDays, 0, 1);
+    daysLayout->addWidget(OptNoOfDays, 0, 2);
+    daysLayout->addWidget(TxtNoDays, 0, 3);
+    daysLayout->addWidget(new QLabel(QStringLiteral("Salary Calculated On:"), days), 1, 0);
+    daysLayout->addWidget(ChkPresent, 1, 1);
+    daysLayout->addWidget(ChkHoliday, 1, 2);
+    daysLayout->addWidget(ChkWo, 1, 3);
+    daysLayout->addWidget(ChkLeave, 1, 4);
+    auto* remarks = named(new QGroupBox(QStringLiteral("Remark To be print on Salary Slip - "), extra),
+                          QStringLiteral("fraRemarks"));
+    auto* remarksGrid = new QGridLayout(remarks);
+    for (int i = 0; i < 5; ++i) {
+        TxtRemark[i] = textBox(remarks, QStringLiteral("TxtRemark%1").arg(i + 1));
+        addRow(remarksGrid, QStringLiteral("Remark %1 :").arg(i + 1), TxtRemark[i]);
+    }
+    extraLayout->addWidget(days);
+    extraLayout->addWidget(remarks);
+    extraLayout->addStretch();
+    SSTab1->addTab(extra, QStringLiteral("Extra Setup"));
+    // The two salary-day options answer together; so do the two leave ones.
+    auto* salaryDays = new QButtonGroup(this);
+    salaryDays->addButton(OptMonthDays);
+    salaryDays->addButton(OptNoOfDays);
+    auto* leaveDays = new QButtonGroup(this);
+    leaveDays->addButton(OptLIMonthDays);
+    leaveDays->addButton(OptLINoOfDays);
+
+    // --- Notice (hidden tab) -----------------------------------------------
+    auto* notice = new QWidget(SSTab1);
+    auto* noticeLayout = new QVBoxLayout(notice);
+    auto* noticeBox =
+        named(new QGroupBox(QStringLiteral("Notice Calculation Setting :"), notice), QStringLiteral("fraNotice"));
+    auto* noticeGrid = new QGridLayout(noticeBox);
+    TxtNoticeFormula = textBox(noticeBox, QStringLiteral("TxtNoticeFormula"), 150);
+    addRow(noticeGrid, QStringLiteral("Formula :"), TxtNoticeFormula);
+    noticeLayout->addWidget(noticeBox);
+    noticeLayout->addStretch();
+    SSTab1->addTab(notice, QStringLiteral("Notice"));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblTitle);
+    layout->addWidget(SSTab1);
+    layout->addLayout(buttons);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmSetup::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::cmdCancel_Click);
+    connect(OptLINoOfDays, &QRadioButton::clicked, this, &frmSetup::OptLINoOfDays_Click);
+    connect(OptLIMonthDays, &QRadioButton::clicked, this, &frmSetup::OptLIMonthDays_Click);
+}
+
+std::array<QComboBox*, 22> frmSetup::formulaLists() const
+{
+    std::array<QComboBox*, 22> lists{};
+    for (int i = 0; i < 10; ++i) {
+        lists[i] = txtErnFormula[i];
+        lists[10 + i] = txtdedformula[i];
+    }
+    lists[20] = cboTDS;
+    lists[21] = TxtBonusFormula;
+    return lists;
+}
+
+void frmSetup::Form_Load()
+{
+    SSTab1->setTabVisible(ExtraSetup, false);
+    SSTab1->setTabVisible(Notice, false);
+    db::Connection& conn = shell::gcnPayroll();
+
+    try {
+        const QStringList codes = formulaCodes(conn);
+        for (QComboBox* list : formulaLists()) {
+            list->clear();
+            list->addItems(codes);
+            list->addItem(kNoFormula);
+            list->setCurrentIndex(list->count() - 1);
+        }
+    } catch (const db::Error& e) {
+        ui::msgBox(e.text());
+    }
+
+    std::optional<PayrollSetup> setup;
+    try {
+        setup = loadPayrollSetup(conn);
+        if (!setup)
+            ui::msgBox(kRecordNotFound, ui::Buttons::Ok, ui::Icon::Critical);
+    } catch (const db::Error& e) {
+        ui::msgBox(e.text());
+    }
+
+    if (setup) {
+        lvField_ = setup->lvField;
+        try {
+            lstLeaveBalance->clear();
+            for (const QString& entry : leaveEncashEntries(conn)) {
+                auto* item = new QListWidgetItem(entry, lstLeaveBalance);
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(isEncashable(entry, lvField_) ? Qt::Checked : Qt::Unchecked);
+            }
+        } catch (const db::Error& e) {
+            ui::msgBox(e.text());
+        }
+        fill(*setup);
+    }
+    SSTab1->setCurrentIndex(GenSetup);
+}
+
+void frmSetup::fill(const PayrollSetup& s)
+{
+    chkrndBasic->setChecked(s.basicRnd);
+    chkrndHra->setChecked(s.hraRnd);
+    chkrndDA->setChecked(s.daRnd);
+    chkrndConv->setChecked(s.convRnd);
+    chkrndMedical->setChecked(s.medicalRnd);
+    chkrndOTAMT->setChecked(s.otAmtRnd);
+    for (int i = 0; i < 10; ++i) {
+        chkrndEarn[i]->setChecked(s.earnings[i].round);
+        chkrndDed[i]->setChecked(s.deductions[i].round);
+    }
+    chkrndTDS->setChecked(s.tds.round);
+    ChkPresent->setChecked(s.salOnP);
+    ChkHoliday->setChecked(s.salOnH);
+    ChkWo->setChecked(s.salOnW);
+    ChkLeave->setChecked(s.salOnL);
+    chkPfFixed->setChecked(s.pfFixed);
+    chkEPfFixed->setChecked(s.epfFixed);
+    chkFPfFixed->setChecked(s.fpfFixed);
+    ChkEsiFixed->setChecked(s.esiFixed);
+    ChkEPF58->setChecked(s.epf58);
+    ChkBonusRound->setChecked(s.bonusRnd);
+    chkBonusArrier->setChecked(s.bonusArrier);
+    chkPF->setChecked(s.pfAllowed);
+    chkVPF->setChecked(s.vpfAllowed);
+    chkEsi->setChecked(s.esiAllowed);
+    chkProf->setChecked(s.profTaxAllowed);
+    chkBonus->setChecked(s.bonusAllowed);
+    chkGraduty->setChecked(s.gradutyAllowed);
+    chklvPF->setChecked(s.leavePf);
+    chklvESI->setChecked(s.leaveEsi);
+    selectOption(OptMonthDays, OptNoOfDays, s.salOnMonDay);
+    if (s.liOnMonDay) {
+        selectOption(OptLIMonthDays, OptLINoOfDays, s.liOnMonDay);
+        if (*s.liOnMonDay)
+            OptLIMonthDays_Click();
+        else
+            OptLINoOfDays_Click();
+    }
+    TxtNoDays->setText(s.noOfSalDay);
+    TxtLINoDays->setText(s.noOfLiDay);
+    TxtNoticeFormula->setText(s.noticeFormula);
+
+    // A stored code that is no longer among the formulas leaves its list at
+    // "None"; the operator is told once which codes those are.
+    QStringList missing;
+    auto select = [&missing](QComboBox* list, const QString& code) {
+        const int index = list->findText(code, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        if (index >= 0) {
+            list->setCurrentIndex(index);
+        } else if (!missing.contains(code)) {
+            missing << code;
+        }
+    };
+    select(TxtBonusFormula, s.bonusFormula);
+    for (int i = 0; i < 10; ++i) {
+        txtded[i]->setText(s.deductions[i].name);
+        txtDedRate[i]->setText(s.deductions[i].rate);
+        select(txtdedformula[i], s.deductions[i].formula);
+    }
+    for (int i = 0; i < 10; ++i) {
+        txtErn[i]->setText(s.earnings[i].name);
+        txtErnRate[i]->setText(s.earnings[i].rate);
+        select(txtErnFormula[i], s.earnings[i].formula);
+    }
+    txtTDS->setText(s.tds.rate);
+    select(cboTDS, s.tds.formula);
+
+    MskBonusSalaryLimit->setText(s.bonusSalaryLimit);
+    mskBonusWD->setText(s.bonusWorkDays);
+    mskBonusWLimit->setText(s.bonusWageLimit);
+    mskBonusLimit->setText(s.bonusLimit);
+    mskBonusRate->setText(s.bonusRate);
+    mskGradutyYear->setText(s.gradutyYrLimit);
+    txtGradutyFormula->setText(s.gradutyFormula);
+    // A month that is not stored leaves the picker on its own date.
+    const int year = QDate::currentDate().year();
+    if (s.bonusYearFrom)
+        DtpBonusYearFrom->setDate(QDate(year, *s.bonusYearFrom, 1));
+    if (s.bonusYearTo)
+        DtpBonusYearTo->setDate(QDate(year, *s.bonusYearTo, 1));
+    mskPFLimit->setText(s.pfLimit);
+    mskPFDed->setText(s.pf);
+    mskEPFLimit->setText(s.epfLimit);
+    mskEPFDed->setText(s.epf);
+    mskFPFLimit->setText(s.fpfLimit);
+    mskFPFDed->setText(s.fpf);
+    mskPFDedE->setText(s.pfE);
+    mskVPFDed->setText(s.vpf);
+    mskPFRound->setText(s.pfRnd);
+    mskPFac02->setText(s.pfAc02);
+    mskPFac21->setText(s.pfAc21);
+    mskPFac22->setText(s.pfAc22);
+    mskESILimit->setText(s.esiLimit);
+    mskESIDed->setText(s.esi);
+    mskESIDedE->setText(s.esiE);
+    mskESIRound->setText(s.esiRnd);
+
+    tick<15>({chkPFBasic, chkPFHra, chkPFDa, chkPFConv, chkPFMedical, chkPFEarn[0], chkPFEarn[1], chkPFEarn[2],
+              chkPFEarn[3], chkPFEarn[4], chkPFEarn[5], chkPFEarn[6], chkPFEarn[7], chkPFEarn[8], chkPFEarn[9]},
+             s.pfRel);
+    tick<16>({chkEsiBasic, chkEsiHra, chkEsiDA, chkEsiConv, chkESIMedical, chkEsiEarn[0], chkEsiEarn[1], chkEsiEarn[2],
+              chkEsiEarn[3], chkEsiEarn[4], chkEsiEarn[5], chkEsiEarn[6], chkEsiEarn[7], chkEsiEarn[8], chkEsiEarn[9],
+              ChkEsiOt},
+             s.esiRel);
+    tick<12>({chkRemConv, chkRemMed, chkRemEarn[0], chkRemEarn[1], chkRemEarn[2], chkRemEarn[3], chkRemEarn[4],
+              chkRemEarn[5], chkRemEarn[6], chkRemEarn[7], chkRemEarn[8], chkRemEarn[9]},
+             s.reimbRel);
+    tick<15>({chklvBasic, chklvHRA, chklvDA, chklvCONV, chklvMED, chklvEARN[0], chklvEARN[1], chklvEARN[2],
+              chklvEARN[3], chklvEARN[4], chklvEARN[5], chklvEARN[6], chklvEARN[7], chklvEARN[8], chklvEARN[9]},
+             s.leaveRel);
+    for (int i = 0; i < 5; ++i)
+        TxtRemark[i]->setText(s.remarks[i]);
+    txtMaxDaysforFullCalculation->setText(s.maxDaysForFullCalc);
+
+    if (!missing.isEmpty()) {
+        const QString text = missing.size() == 1
+                                 ? QStringLiteral("Formula %1 no longer exists; \"None\" is shown in its place.")
+                                 : QStringLiteral("Formulas %1 no longer exist; \"None\" is shown in their place.");
+        ui::msgBox(text.arg(missing.join(QStringLiteral(", "))));
+    }
+}
+
+PayrollSetup frmSetup::controlValues() const
+{
+    PayrollSetup s;
+    for (int i = 0; i < 10; ++i) {
+        s.earnings[i] = {txtErn[i]->text(), txtErnRate[i]->text(), txtErnFormula[i]->currentText(),
+                         chkrndEarn[i]->isChecked()};
+        s.deductions[i] = {txtded[i]->text(), txtDedRate[i]->text(), txtdedformula[i]->currentText(),
+                           chkrndDed[i]->isChecked()};
+    }
+    s.tds = {QString(), txtTDS->text(), cboTDS->currentText(), chkrndTDS->isChecked()};
+    s.basicRnd = chkrndBasic->isChecked();
+    s.hraRnd = chkrndHra->isChecked();
+    s.daRnd = chkrndDA->isChecked();
+    s.convRnd = chkrndConv->isChecked();
+    s.medicalRnd = chkrndMedical->isChecked();
+    s.otAmtRnd = chkrndOTAMT->isChecked();
+    s.maxDaysForFullCalc = txtMaxDaysforFullCalculation->text();
+
+    s.salOnMonDay = OptMonthDays->isChecked();
+    s.noOfSalDay = TxtNoDays->text();
+    s.salOnP = ChkPresent->isChecked();
+    s.salOnH = ChkHoliday->isChecked();
+    s.salOnW = ChkWo->isChecked();
+    s.salOnL = ChkLeave->isChecked();
+
+    s.pfLimit = mskPFLimit->text();
+    s.pfFixed = chkPfFixed->isChecked();
+    s.pf = mskPFDed->text();
+    s.epfLimit = mskEPFLimit->text();
+    s.epfFixed = chkEPfFixed->isChecked();
+    s.epf = mskEPFDed->text();
+    s.fpfLimit = mskFPFLimit->text();
+    s.fpfFixed = chkFPfFixed->isChecked();
+    s.fpf = mskFPFDed->text();
+    s.pfE = mskPFDedE->text();
+    s.vpf = mskVPFDed->text();
+    s.pfRnd = mskPFRound->text();
+    s.pfAc02 = mskPFac02->text();
+    s.pfAc21 = mskPFac21->text();
+    s.pfAc22 = mskPFac22->text();
+    s.epf58 = ChkEPF58->isChecked();
+    s.pfRel =
+        ticked<15>({chkPFBasic, chkPFHra, chkPFDa, chkPFConv, chkPFMedical, chkPFEarn[0], chkPFEarn[1], chkPFEarn[2],
+                    chkPFEarn[3], chkPFEarn[4], chkPFEarn[5], chkPFEarn[6], chkPFEarn[7], chkPFEarn[8], chkPFEarn[9]});
+
+    s.esiLimit = mskESILimit->text();
+    s.esiFixed = ChkEsiFixed->isChecked();
+    s.esi = mskESIDed->text();
+    s.esiE = mskESIDedE->text();
+    s.esiRnd = mskESIRound->text();
+    s.esiRel = ticked<16>({chkEsiBasic, chkEsiHra, chkEsiDA, chkEsiConv, chkESIMedical, chkEsiEarn[0], chkEsiEarn[1],
+                           chkEsiEarn[2], chkEsiEarn[3], chkEsiEarn[4], chkEsiEarn[5], chkEsiEarn[6], chkEsiEarn[7],
+                           chkEsiEarn[8], chkEsiEarn[9], ChkEsiOt});
+
+    s.pfAllowed = chkPF->isChecked();
+    s.vpfAllowed = chkVPF->isChecked();
+    s.esiAllowed = chkEsi->isChecked();
+    s.profTaxAllowed = chkProf->isChecked();
+    s.bonusAllowed = chkBonus->isChecked();
+    s.gradutyAllowed = chkGraduty->isChecked();
+    s.reimbRel = ticked<12>({chkRemConv, chkRemMed, chkRemEarn[0], chkRemEarn[1], chkRemEarn[2], chkRemEarn[3],
+                             chkRemEarn[4], chkRemEarn[5], chkRemEarn[6], chkRemEarn[7], chkRemEarn[8], chkRemEarn[9]});
+    s.leaveRel =
+        ticked<15>({chklvBasic, chklvHRA, chklvDA, chklvCONV, chklvMED, chklvEARN[0], chklvEARN[1], chklvEARN[2],
+                    chklvEARN[3], chklvEARN[4], chklvEARN[5], chklvEARN[6], chklvEARN[7], chklvEARN[8], chklvEARN[9]});
+    QStringList tickedEntries;
+    for (int i = 0; i < lstLeaveBalance->count(); ++i) {
+        if (lstLeaveBalance->item(i)->checkState() == Qt::Checked)
+            tickedEntries << lstLeaveBalance->item(i)->text();
+    }
+    s.lvField = encashFieldText(tickedEntries);
+    s.liOnMonDay = OptLIMonthDays->isChecked();
+    s.noOfLiDay = TxtLINoDays->text();
+    s.leavePf = chklvPF->isChecked();
+    s.leaveEsi = chklvESI->isChecked();
+
+    s.gradutyYrLimit = mskGradutyYear->text();
+    s.gradutyFormula = txtGradutyFormula->text();
+    s.bonusSalaryLimit = MskBonusSalaryLimit->text();
+    s.bonusWorkDays = mskBonusWD->text();
+    s.bonusYearFrom = DtpBonusYearFrom->date().month();
+    s.bonusYearTo = DtpBonusYearTo->date().month();
+    s.bonusWageLimit = mskBonusWLimit->text();
+    s.bonusLimit = mskBonusLimit->text();
+    s.bonusRate = mskBonusRate->text();
+    s.bonusRnd = ChkBonusRound->isChecked();
+    s.bonusArrier = chkBonusArrier->isChecked();
+    s.bonusFormula = TxtBonusFormula->currentText();
+
+    s.noticeFormula = TxtNoticeFormula->text();
+    for (int i = 0; i < 5; ++i)
+        s.remarks[i] = TxtRemark[i]->text();
+    return s;
+}
+
+void frmSetup::focusControl(const QString& name)
+{
+    auto* control = findChild<QWidget*>(name);
+    if (!control)
+        return;
+    for (int tab = 0; tab < SSTab1->count(); ++tab) {
+        if (SSTab1->isTabVisible(tab) && SSTab1->widget(tab)->isAncestorOf(control)) {
+            SSTab1->setCurrentIndex(tab);
+            break;
+        }
+    }
+    if (!control->isHidden())
+        control->setFocus();
+}
+
+void frmSetup::cmdSave_Click()
+{
+    PayrollSetup setup = controlValues();
+    if (const auto refusal = checkPayrollSetup(setup)) {
+        ui::msgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Exclamation);
+        focusControl(refusal->control);
+        return;
+    }
+    // The editor upper-cases what is typed; the gratuity box is given the same
+    // treatment so its tokens are read as tokens.
+    const QString gratuity = NormaliseFormula(txtGradutyFormula->text().toUpper());
+    shell::g().gstrNormalisedFormula = gratuity;
+    txtGradutyFormula->setText(gratuity);
+    setup.gradutyFormula = gratuity;
+    try {
+        applyPayrollSetup(shell::gcnPayroll(), setup);
+    } catch (const db::Error& e) {
+        ui::msgBox(QString::number(kStatementFailed) + u'\n' + e.text(), ui::Buttons::Ok, ui::Icon::Critical);
+        return;
+    }
+    lvField_ = setup.lvField;
+    ui::msgBox(kSetupSaved, ui::Buttons::Ok, ui::Icon::Information);
+    accept();
+}
+
+void frmSetup::cmdCancel_Click()
+{
+    close();
+}
+
+void frmSetup::OptLINoOfDays_Click()
+{
+    TxtLINoDays->setEnabled(true);
+    TxtLINoDays->setText(QStringLiteral("0"));
+}
+
+void frmSetup::OptLIMonthDays_Click()
+{
+    TxtLINoDays->setText(QStringLiteral("0"));
+    TxtLINoDays->setEnabled(false);
+}
+
+void frmSetup::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        shell::ShowHelpTopic(QStringLiteral("userprivilege.html"));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void openPayrollSetup()
+{
+    auto* main = shell::frmMdiMain::instance();
+    auto* window = new frmSetup(main);
+    window->Form_Load();
+    // Beside the main window's button panel, centred on its height.
+    if (main) {
+        window->adjustSize();
+        window->move(main->Picture3 ? main->Picture3->width() : 0, main->height() / 2 - window->height() / 2);
+    }
+    ui::showModal(window);
+}
+
+}  // namespace paysetup
