@@ -1,4 +1,5 @@
 #include "masters/frm_browse.h"
+#include "shell/error_box.h"
 
 #include "platform/ui/messages.h"
 #include "shell/connections.h"
@@ -21,20 +22,11 @@
 #include <QVBoxLayout>
 
 namespace masters {
+
+using shell::errorText;
+using shell::showError;
+
 namespace {
-
-void showError(const QString& text)
-{
-    QApplication::restoreOverrideCursor();
-    ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
-}
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&e))
-        return dbError->text();
-    return QString::fromUtf8(e.what());
-}
 
 const BrowseKind* currentKind()
 {

@@ -1,4 +1,5 @@
 #include "masters/frm_code_masters.h"
+#include "shell/error_box.h"
 
 #include "platform/ui/window_host.h"
 #include "shell/globals.h"
@@ -18,6 +19,9 @@
 
 namespace masters {
 
+using shell::errorText;
+using shell::showError;
+
 QValidator::State CodeKeyValidator::validate(QString& input, int& pos) const
 {
     QString out;
@@ -34,23 +38,6 @@ QValidator::State CodeKeyValidator::validate(QString& input, int& pos) const
     pos = newPos;
     return Acceptable;
 }
-
-namespace {
-
-void showError(const QString& text)
-{
-    QApplication::restoreOverrideCursor();
-    ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
-}
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&e))
-        return dbError->text();
-    return QString::fromUtf8(e.what());
-}
-
-}  // namespace
 
 CodeMasterForm::CodeMasterForm(const CodeMasterDef& def, QWidget* parent) : QDialog(parent), def_(def)
 {

@@ -1,4 +1,5 @@
 #include "masters/frm_shift.h"
+#include "shell/error_box.h"
 
 #include "masters/frm_code_masters.h"
 #include "platform/ui/window_host.h"
@@ -21,22 +22,9 @@
 #include <QVBoxLayout>
 
 namespace masters {
-namespace {
 
-void showError(const QString& text)
-{
-    QApplication::restoreOverrideCursor();
-    ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
-}
-
-QString errorText(const std::exception& e)
-{
-    if (const auto* dbError = dynamic_cast<const db::Error*>(&e))
-        return dbError->text();
-    return QString::fromUtf8(e.what());
-}
-
-}  // namespace
+using shell::errorText;
+using shell::showError;
 
 frmShift::frmShift(QWidget* parent) : QDialog(parent)
 {

@@ -1,4 +1,5 @@
 #include "shell/frm_user_previlege.h"
+#include "shell/error_box.h"
 
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
@@ -33,10 +34,6 @@ const QMap<QString, int>& groupTabs()
 const char* kTabCaptions[] = {"Rights", "Master",  "Transaction", "Leave",
                               "Admin",  "Payroll", "Report",      "Data Process/Others"};
 
-void showError(const QString& text)
-{
-    ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
-}
 
 }  // namespace
 
@@ -180,8 +177,7 @@ void frmUserPrevilege::Form_Load()
         lblPayCode->setVisible(user);
         txtPayCode->setText(user ? stored->payCode : QString());
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::Error*>(&e);
-        showError(dbError ? dbError->text() : QString::fromUtf8(e.what()));
+        showError(errorText(e));
     }
 }
 
@@ -264,8 +260,7 @@ void frmUserPrevilege::CmdOK_Click()
             return;
         }
     } catch (const std::exception& e) {
-        const auto* dbError = dynamic_cast<const db::Error*>(&e);
-        showError(dbError ? dbError->text() : QString::fromUtf8(e.what()));
+        showError(errorText(e));
         return;
     }
     if (MasterBrowser* b = activeBrowser()) {
