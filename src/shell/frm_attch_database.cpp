@@ -8,6 +8,7 @@
 #include "shell/globals.h"
 #include "shell/program.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>

@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QSqlField>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>

@@ -7,6 +7,7 @@
 #include "shell/time_office_state.h"
 #include "support/program_test.h"
 
+#include <QGroupBox>
 #include <QListWidget>
 
 namespace {

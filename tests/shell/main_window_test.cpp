@@ -10,6 +10,7 @@
 #include "shell/user_rights.h"
 #include "support/program_test.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QCalendarWidget>
 #include <QEnterEvent>

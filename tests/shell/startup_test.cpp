@@ -7,6 +7,7 @@
 #include "support/program_test.h"
 
 #include <QLabel>
+#include <QLockFile>
 #include <QTest>
 
 namespace {
