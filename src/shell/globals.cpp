@@ -1,5 +1,8 @@
 #include "shell/globals.h"
 
+#include "shell/main_state.h"
+#include "shell/time_office_state.h"
+
 #include <memory>
 #include <stdexcept>
 
@@ -33,6 +36,8 @@ db::Connection& gcnMaster() { return get(2, "gcnMaster"); }
 void resetGlobals()
 {
     g() = Globals{};
+    resetMainState();
+    resetTimeOffice();
     for (int i = 0; i < 3; ++i)
         connection(i).reset();
 }

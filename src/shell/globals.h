@@ -63,7 +63,8 @@ struct Globals {
 };
 
 Globals& g();
-// Puts every value back as at program start and closes the connections.
+// Puts every value back as at program start (the main window's and the time
+// office's state too) and closes the connections.
 void resetGlobals();
 
 // The program's connections.
