@@ -3,7 +3,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
-#include "support/program_test.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -11,26 +11,8 @@
 
 namespace {
 
-class Prechecks : public test::DbTest {
+class Prechecks : public test::MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (IsSkipped())
-            return;
-        shell::g().gstrWorkstationRole = "Server";
-        w = new shell::frmMdiMain;
-        w->windowOpener = [this](const QString& name) {
-            opened << name;
-            return true;
-        };
-    }
-    void TearDown() override
-    {
-        delete w.data();
-        shell::resetMainState();
-        DbTest::TearDown();
-    }
     void run(const char* entry)
     {
         QAction* a = w->menuEntry(entry);
@@ -52,9 +34,6 @@ protected:
         EXPECT_EQ(opened, QStringList{window}) << entry;
     }
     void insert(const QString& sql, const db::Params& params = {}) { conn().execute(sql, params); }
-
-    QPointer<shell::frmMdiMain> w;
-    QStringList opened;
 };
 
 TEST_F(Prechecks, EmployeeNeedsEveryCodeMasterInOrder)

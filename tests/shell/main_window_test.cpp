@@ -8,7 +8,7 @@
 #include "shell/openers.h"
 #include "shell/session.h"
 #include "shell/user_rights.h"
-#include "support/program_test.h"
+#include "main_window_fixture.h"
 
 #include <QCoreApplication>
 #include <QAction>
@@ -22,27 +22,14 @@
 
 namespace {
 
-class MainWindow : public test::DbTest {
+class MainWindow : public test::MainWindowTest {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        MainWindowTest::SetUp();
         if (IsSkipped())
             return;
-        shell::g().gstrWorkstationRole = "Server";
-        w = new shell::frmMdiMain;
-        w->windowOpener = [this](const QString& name) {
-            opened << name;
-            kinds << shell::g().gintMasterKind;
-            return true;
-        };
         w->show();
-    }
-    void TearDown() override
-    {
-        delete w.data();
-        shell::resetMainState();
-        DbTest::TearDown();
     }
 
     // Clicks a shortcut button, triggers a toolbar key ("Toolbar2/loan") or a
@@ -70,9 +57,6 @@ protected:
         QCoreApplication::sendEvent(target, &enter);
     }
 
-    QPointer<shell::frmMdiMain> w;
-    QStringList opened;
-    QList<int> kinds;
 };
 
 TEST_F(MainWindow, OnlyTheFourWorkingMenusShowOnTheMenuBar)

@@ -1,0 +1,39 @@
+#pragma once
+// A main window on a fresh database whose commands record the windows they
+// would open (and the master kind handed over) instead of opening them.
+#include "shell/frm_mdi_main.h"
+#include "shell/globals.h"
+#include "support/program_test.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace test {
+
+class MainWindowTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        shell::g().gstrWorkstationRole = "Server";
+        w = new shell::frmMdiMain;
+        w->windowOpener = [this](const QString& name) {
+            opened << name;
+            kinds << shell::g().gintMasterKind;
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        delete w.data();
+        DbTest::TearDown();
+    }
+
+    QPointer<shell::frmMdiMain> w;
+    QStringList opened;
+    QList<int> kinds;
+};
+
+}  // namespace test
