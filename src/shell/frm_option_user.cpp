@@ -3,6 +3,7 @@
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
+#include "shell/session.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -78,7 +79,7 @@ void AddAllItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushB
 bool moveEntryByCode(QListWidget* from, QListWidget* to, const QString& code)
 {
     for (int i = 0; i < from->count(); ++i) {
-        if (entryCode(from->item(i)->text()).compare(code, Qt::CaseInsensitive) == 0) {
+        if (entryCode(from->item(i)->text()).trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
             to->addItem(from->takeItem(i));
             return true;
         }
@@ -87,16 +88,6 @@ bool moveEntryByCode(QListWidget* from, QListWidget* to, const QString& code)
 }
 
 namespace {
-
-// Codes of a stored list: three characters each, one separator between.
-QStringList storedCodes(const QString& stored)
-{
-    const QString s = stored.trimmed();
-    QStringList codes;
-    for (int i = 0; i < s.size(); i += 4)
-        codes << s.mid(i, 3);
-    return codes;
-}
 
 QString handOver(const QListWidget* target, bool quoted)
 {

@@ -60,19 +60,27 @@ void insertBuiltInUser(db::Connection& c)
     tx.commit();
 }
 
-QString quotedCodeList(const QString& storedCodes)
+QStringList storedCodes(const QString& stored)
 {
-    const QString s = storedCodes.trimmed();
+    const QString s = stored.trimmed();
     QStringList codes;
     for (int i = 0; i < s.size(); i += 4) {
-        // A code shorter than three characters is stored with a trailing blank.
         QString code = s.mid(i, 3);
         while (code.endsWith(' '))
             code.chop(1);
-        code.replace("'", "''");
-        codes << "'" + code + "'";
+        codes << code;
     }
-    return codes.join(",");
+    return codes;
+}
+
+QString quotedCodeList(const QString& stored)
+{
+    QStringList quoted;
+    for (QString code : storedCodes(stored)) {
+        code.replace("'", "''");
+        quoted << "'" + code + "'";
+    }
+    return quoted.join(",");
 }
 
 void setSessionState(const db::Row& row)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace shell {
@@ -21,9 +22,11 @@ std::optional<db::Row> findUser(db::Connection& connection, const QString& userN
 // Adds the built-in user's row, with its payroll rights, when it is missing.
 void insertBuiltInUser(db::Connection& connection);
 
-// Three-character codes at positions 1, 5, 9, ... of a stored list, each
-// between apostrophes (escaped), joined by ",".
-QString quotedCodeList(const QString& storedCodes);
+// The codes of a stored list (auth_comp, auth_dept): three characters at
+// positions 1, 5, 9, ..., each right-trimmed (a shorter code is stored padded).
+QStringList storedCodes(const QString& stored);
+// The same codes, each between apostrophes (escaped), joined by ",".
+QString quotedCodeList(const QString& stored);
 
 // The user type, the four filter clauses, the user id, the pay book and the
 // run-time table name.
