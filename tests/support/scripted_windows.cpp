@@ -29,14 +29,21 @@ int ScriptedWindows::showModal(QDialog* window)
     }
     Driver driver = std::move(it->second);
     drivers_.erase(it);
+    // A window that deletes itself on close may be gone once the driver has
+    // closed it, as after QDialog::exec: read its result while it lives.
+    QPointer<QDialog> guard(window);
     window->setResult(QDialog::Rejected);
     window->show();
     QCoreApplication::processEvents();
-    driver(window);
+    int result = guard ? guard->result() : QDialog::Rejected;
+    if (guard) {
+        driver(window);
+        if (guard)
+            result = guard->result();
+    }
     QCoreApplication::processEvents();
-    const int result = window->result();
-    if (window->isVisible())
-        window->hide();
+    if (guard && guard->isVisible())
+        guard->hide();
     return result;
 }
 
