@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped())
+            return;
         for (const char* code : {"A", "B"})
             paysetup::insertFormula(conn(), QString::fromLatin1(code), QStringLiteral("( BASIC )"));
         for (const auto& [field, code, type] : {std::tuple{"L01", "CL", "L"}, {"L02", "SL", "L"}, {"L03", "OD", "N"}}) {
