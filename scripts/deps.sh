@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libgtest-dev libgmock-dev
   postgresql-15 postgresql-contrib
-  xvfb xauth
+  xvfb xauth clang-format
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

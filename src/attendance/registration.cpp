@@ -5,8 +5,14 @@
 
 namespace attendance {
 
-void registerSchema() { declareTables(); }
+void registerSchema()
+{
+    declareTables();
+}
 
-void registerWindows() { registerTimeOfficeLoaders(); }
+void registerWindows()
+{
+    registerTimeOfficeLoaders();
+}
 
 }  // namespace attendance

@@ -13,7 +13,10 @@
 
 namespace masters {
 
-void registerSchema() { declareTables(); }
+void registerSchema()
+{
+    declareTables();
+}
 
 void registerWindows()
 {

@@ -39,35 +39,64 @@ auto* slot(Values& v, int position)
     if (position >= 46 && position <= 55)
         return Slot(&v.iErnAmt[position - 46]);
     switch (position) {
-    case 1: return Slot(&v.basic);
-    case 2: return Slot(&v.da);
-    case 3: return Slot(&v.hra);
-    case 4: return Slot(&v.pf);
-    case 5: return Slot(&v.fpf);
-    case 6: return Slot(&v.esi);
-    case 7: return Slot(&v.pre);
-    case 8: return Slot(&v.abs);
-    case 9: return Slot(&v.hld);
-    case 10: return Slot(&v.late);
-    case 11: return Slot(&v.early);
-    case 12: return Slot(&v.ot);
-    case 13: return Slot(&v.cl);
-    case 14: return Slot(&v.sl);
-    case 15: return Slot(&v.plEl);
-    case 16: return Slot(&v.otherLv);
-    case 17: return Slot(&v.leave);
-    case 18: return Slot(&v.tDays);
-    case 19: return Slot(&v.tLate);
-    case 20: return Slot(&v.tEarly);
-    case 21: return Slot(&v.otRate);
-    case 22: return Slot(&v.monDay);
-    case 43: return Slot(&v.iSalary);
-    case 44: return Slot(&v.iHraAmt);
-    case 45: return Slot(&v.iOtAmt);
-    case 56: return Slot(&v.tds);
-    case 58: return Slot(&v.conv);
-    case 59: return Slot(&v.med);
-    default: return Slot(nullptr);
+        case 1:
+            return Slot(&v.basic);
+        case 2:
+            return Slot(&v.da);
+        case 3:
+            return Slot(&v.hra);
+        case 4:
+            return Slot(&v.pf);
+        case 5:
+            return Slot(&v.fpf);
+        case 6:
+            return Slot(&v.esi);
+        case 7:
+            return Slot(&v.pre);
+        case 8:
+            return Slot(&v.abs);
+        case 9:
+            return Slot(&v.hld);
+        case 10:
+            return Slot(&v.late);
+        case 11:
+            return Slot(&v.early);
+        case 12:
+            return Slot(&v.ot);
+        case 13:
+            return Slot(&v.cl);
+        case 14:
+            return Slot(&v.sl);
+        case 15:
+            return Slot(&v.plEl);
+        case 16:
+            return Slot(&v.otherLv);
+        case 17:
+            return Slot(&v.leave);
+        case 18:
+            return Slot(&v.tDays);
+        case 19:
+            return Slot(&v.tLate);
+        case 20:
+            return Slot(&v.tEarly);
+        case 21:
+            return Slot(&v.otRate);
+        case 22:
+            return Slot(&v.monDay);
+        case 43:
+            return Slot(&v.iSalary);
+        case 44:
+            return Slot(&v.iHraAmt);
+        case 45:
+            return Slot(&v.iOtAmt);
+        case 56:
+            return Slot(&v.tds);
+        case 58:
+            return Slot(&v.conv);
+        case 59:
+            return Slot(&v.med);
+        default:
+            return Slot(nullptr);
     }
 }
 
@@ -259,8 +288,9 @@ QString expandReferences(const QString& text, FormulaSource& source, QString& ch
             out += text[i];
         }
         if (out.size() > kMaxExpandedLength)
-            throw FormulaError(kFormulaTooLong, QStringLiteral("Formula references expand beyond %1 characters")
-                                                    .arg(kMaxExpandedLength));
+            throw FormulaError(
+                kFormulaTooLong,
+                QStringLiteral("Formula references expand beyond %1 characters").arg(kMaxExpandedLength));
     }
     return out;
 }

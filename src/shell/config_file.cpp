@@ -9,13 +9,16 @@
 
 namespace shell {
 
-QString configFilePath() { return platform::programFile(QStringLiteral("Config.ini")); }
+QString configFilePath()
+{
+    return platform::programFile(QStringLiteral("Config.ini"));
+}
 
 void WriteConfigFile(const ConnectionFields& f)
 {
     g().gintLinesPerPage = 58;
-    const QStringList lines = {f.server, f.dsn, f.userId, QString(), f.database, QStringLiteral("0"),
-                               QString::number(f.roleIndex)};
+    const QStringList lines = {
+        f.server, f.dsn, f.userId, QString(), f.database, QStringLiteral("0"), QString::number(f.roleIndex)};
     QSaveFile file(configFilePath());
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error(("Cannot write " + configFilePath() + ": " + file.errorString()).toStdString());
@@ -39,26 +42,35 @@ int ReadConfigFile(ConnectionFields& f)
             line.chop(1);
         ++read;
         switch (read) {
-        case 1: g().gstrServerName = f.server = line; break;
-        case 2: g().gstrDSN = f.dsn = line; break;
-        case 3: g().gstrDbUserId = f.userId = line; break;
-        case 4:
-            // An older file may still hold a password; a current one never does.
-            if (!line.isEmpty())
-                f.password = line;
-            g().gstrDbPassword = f.password;
-            break;
-        case 5: g().gstrDatabaseName = f.database = line; break;
-        case 6: break;
-        case 7: {
-            bool ok = false;
-            const double value = line.trimmed().toDouble(&ok);
-            const int index = ok ? int(value) : 0;
-            f.roleIndex = (ok && value == index && (index == 0 || index == 1)) ? index : 0;
-            g().gstrWorkstationRole = (ok && value != 0 && f.roleIndex == 1) ? "Client" : "Server";
-            roleRead = true;
-            break;
-        }
+            case 1:
+                g().gstrServerName = f.server = line;
+                break;
+            case 2:
+                g().gstrDSN = f.dsn = line;
+                break;
+            case 3:
+                g().gstrDbUserId = f.userId = line;
+                break;
+            case 4:
+                // An older file may still hold a password; a current one never does.
+                if (!line.isEmpty())
+                    f.password = line;
+                g().gstrDbPassword = f.password;
+                break;
+            case 5:
+                g().gstrDatabaseName = f.database = line;
+                break;
+            case 6:
+                break;
+            case 7: {
+                bool ok = false;
+                const double value = line.trimmed().toDouble(&ok);
+                const int index = ok ? int(value) : 0;
+                f.roleIndex = (ok && value == index && (index == 0 || index == 1)) ? index : 0;
+                g().gstrWorkstationRole = (ok && value != 0 && f.roleIndex == 1) ? "Client" : "Server";
+                roleRead = true;
+                break;
+            }
         }
     }
     if (read >= 6 && !roleRead) {

@@ -18,7 +18,8 @@ bool OpenPayrollConnection()
         gcnPayroll().open(connectionSettings(g().gstrDatabaseName));
         return true;
     } catch (const db::Error&) {
-        ui::Message m{ui::framed("Database connection failed."), ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::None, true};
+        ui::Message m{ui::framed("Database connection failed."), ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::None,
+                      true};
         ui::show(m);
         endProgram(1);
         return false;

@@ -12,6 +12,9 @@ QString errorText(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-void showError(const QString& text) { ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle); }
+void showError(const QString& text)
+{
+    ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+}
 
 }  // namespace shell

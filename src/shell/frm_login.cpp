@@ -112,7 +112,10 @@ void frmLogin::FillWorkstationRoles()
     cmbSoftwareType->setCurrentIndex(0);
 }
 
-bool frmLogin::settingsExpanded() const { return cmdSetting->text() == "Setting <<"; }
+bool frmLogin::settingsExpanded() const
+{
+    return cmdSetting->text() == "Setting <<";
+}
 
 void frmLogin::cmdSetting_Click()
 {
@@ -140,12 +143,15 @@ void frmLogin::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void frmLogin::cmdCancel_Click() { endProgram(0); }
+void frmLogin::cmdCancel_Click()
+{
+    endProgram(0);
+}
 
 void frmLogin::writeAndReadSettings()
 {
-    ConnectionFields f{txtServer->text(), txtserverName->text(), txtuserId->text(), txtgPassword->text(),
-                       txtDataBase->text(), cmbSoftwareType->currentIndex()};
+    ConnectionFields f{txtServer->text(),    txtserverName->text(), txtuserId->text(),
+                       txtgPassword->text(), txtDataBase->text(),   cmbSoftwareType->currentIndex()};
     WriteConfigFile(f);
     ReadConfigFile(f);
     txtServer->setText(f.server);
@@ -156,7 +162,10 @@ void frmLogin::writeAndReadSettings()
     cmbSoftwareType->setCurrentIndex(f.roleIndex);
 }
 
-void frmLogin::LoginDelay() { QCoreApplication::processEvents(); }
+void frmLogin::LoginDelay()
+{
+    QCoreApplication::processEvents();
+}
 
 void frmLogin::cmdOK_Click()
 {

@@ -34,7 +34,6 @@ const QMap<QString, int>& groupTabs()
 const char* kTabCaptions[] = {"Rights", "Master",  "Transaction", "Leave",
                               "Admin",  "Payroll", "Report",      "Data Process/Others"};
 
-
 }  // namespace
 
 frmUserPrevilege::frmUserPrevilege(QWidget* parent) : QDialog(parent)

@@ -29,9 +29,18 @@ db::Connection& get(int which, const char* name)
 }
 }  // namespace
 
-db::Connection& gcnPayroll() { return get(0, "gcnPayroll"); }
-db::Connection& gcnAttendance() { return get(1, "gcnAttendance"); }
-db::Connection& gcnMaster() { return get(2, "gcnMaster"); }
+db::Connection& gcnPayroll()
+{
+    return get(0, "gcnPayroll");
+}
+db::Connection& gcnAttendance()
+{
+    return get(1, "gcnAttendance");
+}
+db::Connection& gcnMaster()
+{
+    return get(2, "gcnMaster");
+}
 
 void resetGlobals()
 {

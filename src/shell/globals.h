@@ -10,49 +10,49 @@ namespace shell {
 
 struct Globals {
     // Start-up defaults (set by Main and the splash window).
-    QString gstrCaptureMode;          // "True" capture, "False" processing
-    QString gstrPaycodeFrom;          // default start of an employee-code range
-    QString gstrPaycodeTo;            // default end of an employee-code range
-    int gintModuleSet = 0;            // groups of rights the rights window offers
-    bool gbSqlServer = false;         // always true once the splash has loaded
-    QString gstrShortDate;            // the short-date setting read at start
+    QString gstrCaptureMode;   // "True" capture, "False" processing
+    QString gstrPaycodeFrom;   // default start of an employee-code range
+    QString gstrPaycodeTo;     // default end of an employee-code range
+    int gintModuleSet = 0;     // groups of rights the rights window offers
+    bool gbSqlServer = false;  // always true once the splash has loaded
+    QString gstrShortDate;     // the short-date setting read at start
     bool gbShortDateFound = false;
 
     // Connection settings (Config.ini).
-    QString gstrServerName;           // line 1: PostgreSQL host or host:port
-    QString gstrDSN;                  // line 2: back end, "SQLite" or "PostgreSQL"
-    QString gstrDbUserId;             // line 3
-    QString gstrDbPassword;           // typed at login; lives only for the run
-    QString gstrDatabaseName;         // line 5
-    QString gstrWorkstationRole;      // "Server" or "Client" (line 7)
+    QString gstrServerName;       // line 1: PostgreSQL host or host:port
+    QString gstrDSN;              // line 2: back end, "SQLite" or "PostgreSQL"
+    QString gstrDbUserId;         // line 3
+    QString gstrDbPassword;       // typed at login; lives only for the run
+    QString gstrDatabaseName;     // line 5
+    QString gstrWorkstationRole;  // "Server" or "Client" (line 7)
     int gintLinesPerPage = 0;
 
     // Logged-in state.
-    QString gstrLoginUserName;        // the user name as typed
-    QString gstrUserId;               // tblUser.user_r
-    QString gstrUserType;             // "A", "H" or "U"
+    QString gstrLoginUserName;  // the user name as typed
+    QString gstrUserId;         // tblUser.user_r
+    QString gstrUserType;       // "A", "H" or "U"
     QString gstrCompanyFilter;
     QString gstrDeptFilter;
     QString gstrEmpCompanyFilter;
     QString gstrEmpDeptFilter;
     bool gbFirstPayBook = true;
-    QString gstrAltDbMode;            // "Y" after the built-in login
+    QString gstrAltDbMode;  // "Y" after the built-in login
     QString gvarLoggedIn;
     QString gvarNewEmployee;
     bool gbPunchesGathered = false;
-    QString gstrRunTimeMTable;        // trimmed user id + "RunTimeM"
-    QString gstrAutoProcess;          // read at login; nothing follows from it
+    QString gstrRunTimeMTable;  // trimmed user id + "RunTimeM"
+    QString gstrAutoProcess;    // read at login; nothing follows from it
 
     // Hand-over values between windows.
-    int gintMasterKind = 0;           // which master the browser shows
-    QString gstrAddNew;               // "Y" after Append, "N" after Modify
-    QString gstrBrowseFind;           // grid-search criterion left by the pay master save
-    QString gstrAuthComp;             // companies picked for a head of department
-    QString gstrAuthDept;             // departments picked for a head of department
-    QString gstrReportKey;            // report chosen in the report tree
-    QString gstrImportKind;           // which Excel import
-    QString gstrNormalisedFormula;    // result of NormaliseFormula
-    int gintSearchCaller = 0;         // which paycode box opened the employee search
+    int gintMasterKind = 0;         // which master the browser shows
+    QString gstrAddNew;             // "Y" after Append, "N" after Modify
+    QString gstrBrowseFind;         // grid-search criterion left by the pay master save
+    QString gstrAuthComp;           // companies picked for a head of department
+    QString gstrAuthDept;           // departments picked for a head of department
+    QString gstrReportKey;          // report chosen in the report tree
+    QString gstrImportKind;         // which Excel import
+    QString gstrNormalisedFormula;  // result of NormaliseFormula
+    int gintSearchCaller = 0;       // which paycode box opened the employee search
     bool gbSearchOpen = false;
     int gintCalendarMinYear = 0;
     int gintCalendarMaxYear = 0;

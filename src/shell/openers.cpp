@@ -13,9 +13,15 @@ std::map<QString, Opener>& openers()
 }
 }  // namespace
 
-void registerWindow(const QString& windowName, Opener opener) { openers()[windowName.toLower()] = std::move(opener); }
+void registerWindow(const QString& windowName, Opener opener)
+{
+    openers()[windowName.toLower()] = std::move(opener);
+}
 
-bool hasWindow(const QString& windowName) { return openers().count(windowName.toLower()) > 0; }
+bool hasWindow(const QString& windowName)
+{
+    return openers().count(windowName.toLower()) > 0;
+}
 
 QString notBuiltText(const QString& windowName)
 {

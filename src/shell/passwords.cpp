@@ -29,13 +29,16 @@ QString hashPassword(const QString& password)
     // quick enough for a login on an office PC.
     constexpr unsigned long long kOpsLimit = 2;
     constexpr size_t kMemLimit = 19u * 1024u * 1024u;
-    if (crypto_pwhash_str_alg(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), kOpsLimit,
-                              kMemLimit, crypto_pwhash_ALG_ARGON2ID13) != 0)
+    if (crypto_pwhash_str_alg(out, utf8.constData(), static_cast<unsigned long long>(utf8.size()), kOpsLimit, kMemLimit,
+                              crypto_pwhash_ALG_ARGON2ID13) != 0)
         throw std::runtime_error("Out of memory while hashing a password.");
     return QString::fromLatin1(out);
 }
 
-bool isPasswordHash(const QString& stored) { return stored.trimmed().startsWith(QStringLiteral("$argon2")); }
+bool isPasswordHash(const QString& stored)
+{
+    return stored.trimmed().startsWith(QStringLiteral("$argon2"));
+}
 
 bool verifyPassword(const QString& stored, const QString& typed)
 {
@@ -44,8 +47,8 @@ bool verifyPassword(const QString& stored, const QString& typed)
     initSodium();
     const QByteArray hash = stored.trimmed().toLatin1();
     const QByteArray utf8 = rtrim(typed).toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                    static_cast<unsigned long long>(utf8.size())) == 0;
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) ==
+           0;
 }
 
 }  // namespace shell

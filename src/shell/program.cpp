@@ -30,8 +30,14 @@ void endProgram(int exitCode)
     handler()(exitCode);
 }
 
-bool programEnding() { return ending(); }
-void resetProgramEnding() { ending() = false; }
+bool programEnding()
+{
+    return ending();
+}
+void resetProgramEnding()
+{
+    ending() = false;
+}
 
 EndHandler setEndHandler(EndHandler h)
 {

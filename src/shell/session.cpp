@@ -19,8 +19,14 @@ QSettings programSettings()
 }
 }  // namespace
 
-QString builtInLoginName() { return programSettings().value("Login/BuiltInName", "QVN").toString(); }
-QString builtInLoginPassword() { return programSettings().value("Login/BuiltInPassword", "QVN").toString(); }
+QString builtInLoginName()
+{
+    return programSettings().value("Login/BuiltInName", "QVN").toString();
+}
+QString builtInLoginPassword()
+{
+    return programSettings().value("Login/BuiltInPassword", "QVN").toString();
+}
 
 bool isBuiltInLogin(const QString& userName, const QString& password)
 {

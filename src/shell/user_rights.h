@@ -10,7 +10,7 @@
 namespace shell {
 
 struct RightDef {
-    int tab;            // tab of SSTab1 the check box sits on
+    int tab;  // tab of SSTab1 the check box sits on
     const char* checkBox;
     const char* caption;
     const char* column;

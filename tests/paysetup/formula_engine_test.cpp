@@ -117,16 +117,17 @@ TEST_P(FormulaEvaluationTest, ComputesTheAmount)
     EXPECT_DOUBLE_EQ(cal(GetParam().entered), GetParam().result);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formulas, FormulaEvaluationTest,
-    ::testing::Values(Evaluation{"BASIC*10/100", 12000, 0, 1200},
-                      // The mask rounds basic to a whole number before it is used.
-                      Evaluation{"BASIC*10/100", 12345.67, 0, 1234.6},
-                      Evaluation{"((BASIC+DA)*12)/100", 10000, 2000, 1440},
-                      Evaluation{"(BASIC+DA)*(DA-1)", 100, 3, 206}, Evaluation{"=BASIC*2", 12000, 0, 24000},
-                      Evaluation{"(BASIC>=5000)*-1", 5000, 0, 1}, Evaluation{"(BASIC<>DA)", 1, 2, -1},
-                      Evaluation{"(BASIC<>DA)", 2, 2, 0}, Evaluation{"BASIC-DA", 100, 300, -200},
-                      Evaluation{"DA-BASIC", -5, 100, 105}, Evaluation{"", 100, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Formulas, FormulaEvaluationTest,
+                         ::testing::Values(Evaluation{"BASIC*10/100", 12000, 0, 1200},
+                                           // The mask rounds basic to a whole number before it is used.
+                                           Evaluation{"BASIC*10/100", 12345.67, 0, 1234.6},
+                                           Evaluation{"((BASIC+DA)*12)/100", 10000, 2000, 1440},
+                                           Evaluation{"(BASIC+DA)*(DA-1)", 100, 3, 206},
+                                           Evaluation{"=BASIC*2", 12000, 0, 24000},
+                                           Evaluation{"(BASIC>=5000)*-1", 5000, 0, 1},
+                                           Evaluation{"(BASIC<>DA)", 1, 2, -1}, Evaluation{"(BASIC<>DA)", 2, 2, 0},
+                                           Evaluation{"BASIC-DA", 100, 300, -200}, Evaluation{"DA-BASIC", -5, 100, 105},
+                                           Evaluation{"", 100, 0, 0}));
 
 // A token at the very end of the text, or at its start (formulas stored before
 // such texts were enclosed), is replaced whether or not the caller padded it.
@@ -161,17 +162,18 @@ TEST_P(FormatMaskedTest, WritesTheValueUnderTheMask)
               std::string(GetParam().text));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, FormatMaskedTest,
-    ::testing::Values(Masked{12345.67, "000000", "012346"}, Masked{25.5, "00.00", "25.50"},
-                      Masked{12000, "000000", "012000"}, Masked{0, "000000", "000000"},
-                      Masked{0, "00.00", "00.00"}, Masked{0.5, "000000", "000001"}, Masked{0.49, "000000", "000000"},
-                      Masked{3.5, "0000", "0004"}, Masked{3.5, "000.00", "003.50"},
-                      Masked{12.345, "0000.00", "0012.35"}, Masked{2.675, "00.00", "02.68"},
-                      Masked{1.005, "00000.00", "00001.01"}, Masked{99.999, "00.00", "100.00"},
-                      Masked{1234567, "000000", "1234567"}, Masked{123456789.125, "0000000.00", "123456789.13"},
-                      Masked{-5.5, "000000", "-000006"}, Masked{-12.3, "00000.00", "-00012.30"},
-                      Masked{-0.001, "00.00", "00.00"}, Masked{1e20, "000000", "100000000000000000000"}));
+INSTANTIATE_TEST_SUITE_P(Masks, FormatMaskedTest,
+                         ::testing::Values(Masked{12345.67, "000000", "012346"}, Masked{25.5, "00.00", "25.50"},
+                                           Masked{12000, "000000", "012000"}, Masked{0, "000000", "000000"},
+                                           Masked{0, "00.00", "00.00"}, Masked{0.5, "000000", "000001"},
+                                           Masked{0.49, "000000", "000000"}, Masked{3.5, "0000", "0004"},
+                                           Masked{3.5, "000.00", "003.50"}, Masked{12.345, "0000.00", "0012.35"},
+                                           Masked{2.675, "00.00", "02.68"}, Masked{1.005, "00000.00", "00001.01"},
+                                           Masked{99.999, "00.00", "100.00"}, Masked{1234567, "000000", "1234567"},
+                                           Masked{123456789.125, "0000000.00", "123456789.13"},
+                                           Masked{-5.5, "000000", "-000006"}, Masked{-12.3, "00000.00", "-00012.30"},
+                                           Masked{-0.001, "00.00", "00.00"},
+                                           Masked{1e20, "000000", "100000000000000000000"}));
 
 struct TokenCase {
     QString token;
@@ -189,13 +191,13 @@ std::ostream& operator<<(std::ostream& os, const TokenCase& t)
 std::vector<TokenCase> tokenCases()
 {
     std::vector<TokenCase> cases = {
-        {"BASIC", "000001"},      {"DA", "000002"},          {"HRA", "000003"},       {"PF", "04.46"},
-        {"FPF", "05.46"},         {"ESI", "06.46"},          {"PRE", "07.46"},        {"ABS", "08.46"},
-        {"HLD", "09.46"},         {"LATE", "0010"},          {"EARLY", "0011"},       {"O.T.", "012.46"},
-        {"C.L.", "13.46"},        {"S.L.", "14.46"},         {"PL_EL", "15.46"},      {"OTHER_LV", "16.46"},
-        {"LEAVE", "17.46"},       {"TDAYS", "18.46"},        {"T_LATE", "019.46"},    {"T_EARLY", "020.46"},
-        {"OT_RATE", "0021.46"},   {"MON_DAY", "0022"},       {"ISALARY", "000043.46"}, {"IHRAAMT", "000044.46"},
-        {"IOTAMT", "00045.46"},   {"TDS", "000056"},         {"CONV", "000058"},      {"MED", "000059"},
+        {"BASIC", "000001"},    {"DA", "000002"},    {"HRA", "000003"},        {"PF", "04.46"},
+        {"FPF", "05.46"},       {"ESI", "06.46"},    {"PRE", "07.46"},         {"ABS", "08.46"},
+        {"HLD", "09.46"},       {"LATE", "0010"},    {"EARLY", "0011"},        {"O.T.", "012.46"},
+        {"C.L.", "13.46"},      {"S.L.", "14.46"},   {"PL_EL", "15.46"},       {"OTHER_LV", "16.46"},
+        {"LEAVE", "17.46"},     {"TDAYS", "18.46"},  {"T_LATE", "019.46"},     {"T_EARLY", "020.46"},
+        {"OT_RATE", "0021.46"}, {"MON_DAY", "0022"}, {"ISALARY", "000043.46"}, {"IHRAAMT", "000044.46"},
+        {"IOTAMT", "00045.46"}, {"TDS", "000056"},   {"CONV", "000058"},       {"MED", "000059"},
         {"PFMAX", "0000000"},
     };
     for (int n = 1; n <= 10; ++n) {
@@ -324,8 +326,8 @@ TEST_F(FormulaEngineTest, FinalEvaluationErrorsReachTheCaller)
 TEST_F(FormulaEngineTest, YearTokenIsFilledInByItsCaller)
 {
     values.basic = 10000;
-    const QString gratuity = paysetup::replacePayToken(normalised("BASIC*15/26*YEAR"), QStringLiteral(" YEAR "), 7,
-                                                       QStringLiteral("00.00"));
+    const QString gratuity =
+        paysetup::replacePayToken(normalised("BASIC*15/26*YEAR"), QStringLiteral(" YEAR "), 7, QStringLiteral("00.00"));
     EXPECT_EQ(gratuity, QStringLiteral(" ( BASIC * 15 / 26 *07.00) "));
     EXPECT_DOUBLE_EQ(cal(gratuity), 10000.0 * 15 / 26 * 7);
 }

@@ -36,14 +36,13 @@ TEST_P(NormaliseFormulaTest, StoresTheNormalisedForm)
               std::string(GetParam().stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, NormaliseFormulaTest,
-    ::testing::Values(
-        Normalised{"BASIC*10/100", " ( BASIC * 10 / 100 ) "},
-        Normalised{"IF((BASIC>5000),[BASIC*10/100],[500])",
-                   "IF ( ( BASIC > 5000 )  ,  [ BASIC * 10 / 100 ]  ,  [ 500 ]  ) "},
-        Normalised{"((BASIC+DA)*12)/100", " ( ( BASIC + DA )* 12 )/ 100"},
-        Normalised{"-DEDUCT_1", " - DEDUCT_1"}, Normalised{"#A#+100", " ( #A# + 100 ) "}));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, NormaliseFormulaTest,
+                         ::testing::Values(Normalised{"BASIC*10/100", " ( BASIC * 10 / 100 ) "},
+                                           Normalised{"IF((BASIC>5000),[BASIC*10/100],[500])",
+                                                      "IF ( ( BASIC > 5000 )  ,  [ BASIC * 10 / 100 ]  ,  [ 500 ]  ) "},
+                                           Normalised{"((BASIC+DA)*12)/100", " ( ( BASIC + DA )* 12 )/ 100"},
+                                           Normalised{"-DEDUCT_1", " - DEDUCT_1"},
+                                           Normalised{"#A#+100", " ( #A# + 100 ) "}));
 
 INSTANTIATE_TEST_SUITE_P(
     Blanks, NormaliseFormulaTest,

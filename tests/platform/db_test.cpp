@@ -15,8 +15,8 @@ protected:
             return;
         db::Table t;
         t.name = "tblProbe";
-        t.columns = {db::text("CODE", 3).required(), db::text("NAME", 50), db::decimal("AMOUNT", 10, 2),
-                     db::date("MON_YEAR"), db::dateTime("STAMP"), db::integer("QTY").withDefault(7)};
+        t.columns = {db::text("CODE", 3).required(), db::text("NAME", 50),  db::decimal("AMOUNT", 10, 2),
+                     db::date("MON_YEAR"),           db::dateTime("STAMP"), db::integer("QTY").withDefault(7)};
         t.primaryKey = {"CODE"};
         db::Schema schema;
         schema.add(t);

@@ -23,29 +23,27 @@ TEST_P(ScriptEvaluatesTest, GivesTheScriptLanguagesValue)
     EXPECT_DOUBLE_EQ(script::eval(QString::fromLatin1(GetParam().expression)), GetParam().value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, ScriptEvaluatesTest,
-    ::testing::Values(Computed{"012000", 12000},  // leading zeros are decimal, never octal
-                      Computed{"0010", 10}, Computed{"25.50", 25.5}, Computed{"000000.00", 0}, Computed{".5", 0.5},
-                      Computed{"  7  ", 7}));
+INSTANTIATE_TEST_SUITE_P(Numbers, ScriptEvaluatesTest,
+                         ::testing::Values(Computed{"012000", 12000},  // leading zeros are decimal, never octal
+                                           Computed{"0010", 10}, Computed{"25.50", 25.5}, Computed{"000000.00", 0},
+                                           Computed{".5", 0.5}, Computed{"  7  ", 7}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Arithmetic, ScriptEvaluatesTest,
-    ::testing::Values(Computed{"012000*10/100", 1200}, Computed{"2+3*4", 14}, Computed{"(2+3)*4", 20},
-                      Computed{"10-4-3", 3}, Computed{"100/10/2", 5}, Computed{"7/2", 3.5}, Computed{"2*-3", -6},
-                      Computed{"-2+5", 3}, Computed{"2--3", 5}, Computed{"+4", 4}, Computed{"-(1+2)*2", -6},
-                      Computed{"((012000+000500)*12)/100", 1500}, Computed{"100--000005", 105}));
+INSTANTIATE_TEST_SUITE_P(Arithmetic, ScriptEvaluatesTest,
+                         ::testing::Values(Computed{"012000*10/100", 1200}, Computed{"2+3*4", 14},
+                                           Computed{"(2+3)*4", 20}, Computed{"10-4-3", 3}, Computed{"100/10/2", 5},
+                                           Computed{"7/2", 3.5}, Computed{"2*-3", -6}, Computed{"-2+5", 3},
+                                           Computed{"2--3", 5}, Computed{"+4", 4}, Computed{"-(1+2)*2", -6},
+                                           Computed{"((012000+000500)*12)/100", 1500}, Computed{"100--000005", 105}));
 
 // A comparison is -1 when true and 0 when false, and keeps those values in
 // arithmetic; comparisons bind more loosely than arithmetic and chain left to
 // right.
-INSTANTIATE_TEST_SUITE_P(
-    Comparisons, ScriptEvaluatesTest,
-    ::testing::Values(Computed{"012000>5000", -1}, Computed{"4000>5000", 0}, Computed{"5<3", 0},
-                      Computed{"3<=3", -1}, Computed{"3>=4", 0}, Computed{"3<>3", 0}, Computed{"3<>4", -1},
-                      Computed{"2=2", -1}, Computed{"1+2=3", -1}, Computed{"2*3>5", -1}, Computed{"(5>3)+1", 0},
-                      Computed{"(5>3)*100", -100}, Computed{"1<2<3", -1}, Computed{"3>2>1", 0},
-                      Computed{"(1=1)=-1", -1}));
+INSTANTIATE_TEST_SUITE_P(Comparisons, ScriptEvaluatesTest,
+                         ::testing::Values(Computed{"012000>5000", -1}, Computed{"4000>5000", 0}, Computed{"5<3", 0},
+                                           Computed{"3<=3", -1}, Computed{"3>=4", 0}, Computed{"3<>3", 0},
+                                           Computed{"3<>4", -1}, Computed{"2=2", -1}, Computed{"1+2=3", -1},
+                                           Computed{"2*3>5", -1}, Computed{"(5>3)+1", 0}, Computed{"(5>3)*100", -100},
+                                           Computed{"1<2<3", -1}, Computed{"3>2>1", 0}, Computed{"(1=1)=-1", -1}));
 
 struct Refused {
     const char* expression;
@@ -84,9 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
 // arithmetic.
 INSTANTIATE_TEST_SUITE_P(
     OutsideTheLanguage, ScriptRefusesTest,
-    ::testing::Values(Refused{"BASIC*2", script::kVariableUndefined},
-                      Refused{"basic*2", script::kVariableUndefined}, Refused{"O.T.", script::kVariableUndefined},
-                      Refused{"True", script::kVariableUndefined},
+    ::testing::Values(Refused{"BASIC*2", script::kVariableUndefined}, Refused{"basic*2", script::kVariableUndefined},
+                      Refused{"O.T.", script::kVariableUndefined}, Refused{"True", script::kVariableUndefined},
                       Refused{"ABS(-1)", script::kExpectedEndOfStatement},
                       Refused{"CreateObject(\"WScript.Shell\")", script::kInvalidCharacter},
                       Refused{"5 MOD 2", script::kExpectedEndOfStatement}, Refused{"2^3", script::kInvalidCharacter},
@@ -95,17 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"1,2", script::kInvalidCharacter}, Refused{"1:2", script::kInvalidCharacter},
                       Refused{"&H10", script::kInvalidCharacter}, Refused{"1E5", script::kExpectedEndOfStatement}));
 
-INSTANTIATE_TEST_SUITE_P(
-    FailsWhenComputed, ScriptRefusesTest,
-    ::testing::Values(Refused{"1/0", script::kDivisionByZero}, Refused{"5/(2-2)", script::kDivisionByZero},
-                      Refused{"0/0", script::kOverflow},
-                      Refused{"99999999999999999999*99999999999999999999*99999999999999999999*"
-                              "99999999999999999999*99999999999999999999*99999999999999999999*"
-                              "99999999999999999999*99999999999999999999*99999999999999999999*"
-                              "99999999999999999999*99999999999999999999*99999999999999999999*"
-                              "99999999999999999999*99999999999999999999*99999999999999999999*"
-                              "99999999999999999999*99999999999999999999",
-                              script::kOverflow}));
+INSTANTIATE_TEST_SUITE_P(FailsWhenComputed, ScriptRefusesTest,
+                         ::testing::Values(Refused{"1/0", script::kDivisionByZero},
+                                           Refused{"5/(2-2)", script::kDivisionByZero},
+                                           Refused{"0/0", script::kOverflow},
+                                           Refused{"99999999999999999999*99999999999999999999*99999999999999999999*"
+                                                   "99999999999999999999*99999999999999999999*99999999999999999999*"
+                                                   "99999999999999999999*99999999999999999999*99999999999999999999*"
+                                                   "99999999999999999999*99999999999999999999*99999999999999999999*"
+                                                   "99999999999999999999*99999999999999999999*99999999999999999999*"
+                                                   "99999999999999999999*99999999999999999999",
+                                                   script::kOverflow}));
 
 TEST(ScriptEvaluatorTest, SyntaxIsCheckedBeforeAnythingIsComputed)
 {

@@ -54,7 +54,7 @@ TEST_F(ConfigFile, LineSevenGivesTheWorkstationRole)
         int index;
         const char* role;
     };
-    const Case cases[] = {{"0", 0, "Server"}, {"1", 1, "Client"}, {"2", 0, "Server"},
+    const Case cases[] = {{"0", 0, "Server"},  {"1", 1, "Client"},   {"2", 0, "Server"},
                           {"-1", 0, "Server"}, {"abc", 0, "Server"}, {"", 0, "Server"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line7);

@@ -12,10 +12,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
-#include <QSqlField>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlField>
 #include <QTest>
 #include <QToolBar>
 
@@ -34,22 +34,26 @@ void fillSettings(shell::frmLogin* login, const QString& database, int role = 0)
     login->cmbSoftwareType->setCurrentIndex(role);
 }
 
-shell::frmMdiMain* mainWindow() { return qobject_cast<shell::frmMdiMain*>(test::topLevel("frmMdiMain")); }
+shell::frmMdiMain* mainWindow()
+{
+    return qobject_cast<shell::frmMdiMain*>(test::topLevel("frmMdiMain"));
+}
 
 class Login : public test::DbTest {
 protected:
-    void addUser(const QString& name, const QString& password, const QString& type,
-                 const QStringList& rightsOn = {}, const QString& authComp = QString(),
-                 const QString& authDept = QString(), const QString& paycode = QString())
+    void addUser(const QString& name, const QString& password, const QString& type, const QStringList& rightsOn = {},
+                 const QString& authComp = QString(), const QString& authDept = QString(),
+                 const QString& paycode = QString())
     {
-        conn().execute("INSERT INTO tblUser (user_r, Password, USERTYPE, auth_comp, auth_dept, PayCode) "
-                       "VALUES (?, ?, ?, ?, ?, ?)",
-                       {name, password, type, authComp, authDept, paycode});
+        conn().execute(
+            "INSERT INTO tblUser (user_r, Password, USERTYPE, auth_comp, auth_dept, PayCode) "
+            "VALUES (?, ?, ?, ?, ?, ?)",
+            {name, password, type, authComp, authDept, paycode});
         for (const auto& r : shell::rightDefinitions()) {
             const QString column = QString::fromLatin1(r.column);
-            conn().execute("UPDATE tblUser SET " + column + " = ? WHERE user_r = ?",
-                           {rightsOn.contains(column) || (rightsOn.contains("*") && column != "OtCal") ? "Y" : "N",
-                            name});
+            conn().execute(
+                "UPDATE tblUser SET " + column + " = ? WHERE user_r = ?",
+                {rightsOn.contains(column) || (rightsOn.contains("*") && column != "OtCal") ? "Y" : "N", name});
         }
     }
 
@@ -137,8 +141,9 @@ TEST_F(Login, AClearTextPasswordIsHashedAtTheNextGoodLogin)
 TEST_F(Login, RightsAreOnOnlyForExactlyY)
 {
     addUser("MIXED", shell::hashPassword("x"), "A", {"Main", "Company", "PayCapture", "Form16"});
-    conn().execute("UPDATE tblUser SET Department = 'y', Section = NULL, payprocess = 'Yes', PAYROLLReport = NULL "
-                   "WHERE user_r = 'MIXED'");
+    conn().execute(
+        "UPDATE tblUser SET Department = 'y', Section = NULL, payprocess = 'Yes', PAYROLLReport = NULL "
+        "WHERE user_r = 'MIXED'");
     login("MIXED", "x");
     shell::frmMdiMain* main = mainWindow();
     ASSERT_NE(main, nullptr);
@@ -281,8 +286,8 @@ TEST_F(FirstRun, TheBuiltInLoginCreatesTheDatabaseAndOpensAnEmptyMainWindow)
         EXPECT_EQ(dialog->txtPassword->echoMode(), QLineEdit::Password);
         dialog->cmdOK->click();
     });
-    messages->expect({"DataBase Attached Successfully", false, ui::Answer::Ok, ui::kPayrollTitle,
-                      ui::Icon::Information});
+    messages->expect(
+        {"DataBase Attached Successfully", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
     QTest::keyClicks(w->txtUser, "qvn");
     QTest::keyClicks(w->txtPassword, "qvn");
     w->cmdOK->click();
@@ -306,7 +311,8 @@ TEST_F(FirstRun, CancellingTheDatabaseDialogEndsTheProgram)
     auto* w = new shell::frmLogin;
     w->show();
     fillSettings(w, database_);
-    windows->onModal("frmAttchDataBase", [](QDialog* d) { static_cast<shell::frmAttchDataBase*>(d)->cmdClose->click(); });
+    windows->onModal("frmAttchDataBase",
+                     [](QDialog* d) { static_cast<shell::frmAttchDataBase*>(d)->cmdClose->click(); });
     QTest::keyClicks(w->txtUser, "qvn");
     QTest::keyClicks(w->txtPassword, "qvn");
     w->cmdOK->click();

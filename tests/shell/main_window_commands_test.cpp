@@ -1,9 +1,9 @@
 // The checks commands make before opening their window, in their order,
 // through the main window as an operator would reach them.
+#include "main_window_fixture.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
-#include "main_window_fixture.h"
 
 #include <QAction>
 #include <QPushButton>

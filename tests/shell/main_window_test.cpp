@@ -1,5 +1,6 @@
 // The main window as an operator meets it: its controls, where each command
 // leads, the rights on the toolbar, the Form 16 sub-panel and the way out.
+#include "main_window_fixture.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -8,11 +9,10 @@
 #include "shell/openers.h"
 #include "shell/session.h"
 #include "shell/user_rights.h"
-#include "main_window_fixture.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGroupBox>
 #include <QMenu>
@@ -56,7 +56,6 @@ protected:
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(target, &enter);
     }
-
 };
 
 TEST_F(MainWindow, OnlyTheFourWorkingMenusShowOnTheMenuBar)

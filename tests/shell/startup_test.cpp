@@ -1,9 +1,9 @@
 // Start-up: the short-date check, the single running copy and the splash's
 // hand-over to the login.
+#include "shell/startup.h"
 #include "platform/registry/registry_reader.h"
 #include "shell/frm_splashlic.h"
 #include "shell/globals.h"
-#include "shell/startup.h"
 #include "support/program_test.h"
 
 #include <QLabel>
@@ -31,7 +31,7 @@ TEST_F(StartUp, ShortDateSettingsOtherThanDayMonthYearAreRefused)
         const char* setting;  // nullptr: the value is missing
         bool accepted;
     };
-    const Case cases[] = {{"dd/MM/yyyy", true}, {"DD/MM/YYYY", true}, {"d/M/yyyy", false},
+    const Case cases[] = {{"dd/MM/yyyy", true},  {"DD/MM/YYYY", true},  {"d/M/yyyy", false},
                           {"MM/dd/yyyy", false}, {"dd-mm-yyyy", false}, {nullptr, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting ? c.setting : "(missing)");
@@ -53,8 +53,8 @@ TEST_F(StartUp, ShortDateSettingsOtherThanDayMonthYearAreRefused)
 
 TEST_F(StartUp, MainEndsAtTheDateCheckBeforeAnyWindow)
 {
-    platform::RegistryReader().WriteValue(platform::RootKey::CurrentUser, "Control Panel\\international",
-                                          "sShortDate", "MM/dd/yyyy");
+    platform::RegistryReader().WriteValue(platform::RootKey::CurrentUser, "Control Panel\\international", "sShortDate",
+                                          "MM/dd/yyyy");
     messages->expect(kDateMessage);
     EXPECT_FALSE(shell::Main());
     EXPECT_TRUE(ended.has_value());

@@ -53,7 +53,10 @@ db::Backend testBackend()
     return qgetenv("PAYROLL_TEST_BACKEND") == "postgres" ? db::Backend::PostgreSQL : db::Backend::SQLite;
 }
 
-bool postgresConfigured() { return !qgetenv("PAYROLL_TEST_PGHOST").isEmpty(); }
+bool postgresConfigured()
+{
+    return !qgetenv("PAYROLL_TEST_PGHOST").isEmpty();
+}
 
 db::Settings testServerSettings(const QString& programFolder)
 {
@@ -167,9 +170,10 @@ void DbTest::TearDown()
             try {
                 db::Connection server("test_server");
                 server.openServer(testServerSettings(folder()));
-                server.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> "
-                               "pg_backend_pid()",
-                               {database_.toLower()});
+                server.execute(
+                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> "
+                    "pg_backend_pid()",
+                    {database_.toLower()});
                 server.dropDatabase(database_);
             } catch (const db::Error& e) {
                 ADD_FAILURE() << "Could not drop the test database: " << e.text().toStdString();
@@ -179,8 +183,14 @@ void DbTest::TearDown()
     ProgramTest::TearDown();
 }
 
-db::Connection& DbTest::conn() { return shell::gcnPayroll(); }
+db::Connection& DbTest::conn()
+{
+    return shell::gcnPayroll();
+}
 
-QVariant DbTest::scalar(const QString& sql, const db::Params& params) { return conn().scalar(sql, params); }
+QVariant DbTest::scalar(const QString& sql, const db::Params& params)
+{
+    return conn().scalar(sql, params);
+}
 
 }  // namespace test

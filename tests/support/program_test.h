@@ -6,8 +6,8 @@
 #include "support/scripted_messages.h"
 #include "support/scripted_windows.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 

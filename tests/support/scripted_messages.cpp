@@ -35,9 +35,8 @@ ui::Answer ScriptedMessages::respond(const ui::Message& message)
     if (expected_.empty()) {
         ADD_FAILURE() << "Unexpected message box: \"" << message.text.toStdString() << "\" (title \""
                       << message.title.toStdString() << "\")";
-        return message.buttons == ui::Buttons::YesNo || message.buttons == ui::Buttons::YesNoCancel
-                   ? ui::Answer::No
-                   : ui::Answer::Ok;
+        return message.buttons == ui::Buttons::YesNo || message.buttons == ui::Buttons::YesNoCancel ? ui::Answer::No
+                                                                                                    : ui::Answer::Ok;
     }
     Expected e = expected_.front();
     expected_.pop_front();
@@ -45,7 +44,8 @@ ui::Answer ScriptedMessages::respond(const ui::Message& message)
     EXPECT_TRUE(matches) << "Message box shows \"" << message.text.toStdString() << "\" where the test expected "
                          << (e.partial ? "a text containing \"" : "\"") << e.text.toStdString() << "\"";
     if (!e.title.isEmpty()) {
-        EXPECT_EQ(message.title.toStdString(), e.title.toStdString()) << "title of \"" << message.text.toStdString() << "\"";
+        EXPECT_EQ(message.title.toStdString(), e.title.toStdString())
+            << "title of \"" << message.text.toStdString() << "\"";
     }
     if (e.icon) {
         EXPECT_EQ(int(message.icon), int(*e.icon)) << "icon of \"" << message.text.toStdString() << "\"";

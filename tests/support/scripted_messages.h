@@ -14,10 +14,10 @@ namespace test {
 class ScriptedMessages : public ui::Responder {
 public:
     struct Expected {
-        QString text;            // the exact text, or a part of it when partial
+        QString text;  // the exact text, or a part of it when partial
         bool partial = false;
         ui::Answer answer = ui::Answer::Ok;
-        QString title;           // checked when not empty
+        QString title;  // checked when not empty
         std::optional<ui::Icon> icon;
     };
 

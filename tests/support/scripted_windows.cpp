@@ -1,7 +1,7 @@
 #include "support/scripted_windows.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 namespace test {
 

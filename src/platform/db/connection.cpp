@@ -32,16 +32,26 @@ QString textOf(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return QString("");
     switch (v.typeId()) {
-    case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd");
-    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-    case QMetaType::QByteArray: return QString::fromUtf8(v.toByteArray());
-    default: return v.toString();
+        case QMetaType::QDate:
+            return v.toDate().toString("yyyy-MM-dd");
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(v.toByteArray());
+        default:
+            return v.toString();
     }
 }
 }  // namespace
 
-QString Row::text(const QString& column) const { return textOf(value(column)); }
-QString Row::text(int index) const { return textOf(record_.value(index)); }
+QString Row::text(const QString& column) const
+{
+    return textOf(value(column));
+}
+QString Row::text(int index) const
+{
+    return textOf(record_.value(index));
+}
 
 double Row::number(const QString& column) const
 {
@@ -61,8 +71,14 @@ int Row::integer(const QString& column) const
     return ok ? i : int(v.toString().trimmed().toDouble());
 }
 
-QDate Row::date(const QString& column) const { return toDate(value(column)); }
-QDateTime Row::dateTime(const QString& column) const { return toDateTime(value(column)); }
+QDate Row::date(const QString& column) const
+{
+    return toDate(value(column));
+}
+QDateTime Row::dateTime(const QString& column) const
+{
+    return toDateTime(value(column));
+}
 
 QDate toDate(const QVariant& v)
 {
@@ -97,18 +113,22 @@ QVariant bindable(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return v.isValid() && v.typeId() == QMetaType::QString ? QVariant(QString("")) : QVariant();
     switch (v.typeId()) {
-    case QMetaType::QString: {
-        QString s = v.toString();
-        int end = s.size();
-        while (end > 0 && s.at(end - 1).isSpace())
-            --end;
-        s.truncate(end);
-        return s;
-    }
-    case QMetaType::QDate: return v.toDate().toString("yyyy-MM-dd");
-    case QMetaType::QDateTime: return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-    case QMetaType::Bool: return v.toBool() ? 1 : 0;
-    default: return v;
+        case QMetaType::QString: {
+            QString s = v.toString();
+            int end = s.size();
+            while (end > 0 && s.at(end - 1).isSpace())
+                --end;
+            s.truncate(end);
+            return s;
+        }
+        case QMetaType::QDate:
+            return v.toDate().toString("yyyy-MM-dd");
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        case QMetaType::Bool:
+            return v.toBool() ? 1 : 0;
+        default:
+            return v;
     }
 }
 
@@ -131,7 +151,10 @@ Connection::~Connection()
     QSqlDatabase::removeDatabase(name_);
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(name_, false);
+}
 
 void Connection::open(const Settings& settings)
 {
@@ -361,9 +384,10 @@ bool Connection::tableExists(const QString& table)
 {
     if (backend() == Backend::SQLite)
         return exists("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = lower(?)", {table});
-    return exists("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                  "AND table_name = lower(?)",
-                  {table});
+    return exists(
+        "SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+        "AND table_name = lower(?)",
+        {table});
 }
 
 QStringList Connection::columns(const QString& table)

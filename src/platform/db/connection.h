@@ -19,8 +19,8 @@ enum class Backend { SQLite, PostgreSQL };
 // driver one by one; nothing is ever spliced into a connection string.
 struct Settings {
     Backend backend = Backend::SQLite;
-    QString host;      // PostgreSQL only; empty = the client library's default
-    int port = 0;      // 0 = default
+    QString host;  // PostgreSQL only; empty = the client library's default
+    int port = 0;  // 0 = default
     QString user;
     QString password;  // never written anywhere
     QString database;  // SQLite: the file DataBase/NAME.sqlite under sqliteFolder

@@ -29,7 +29,10 @@ QString monthOf(Backend backend, const QString& dateExpr)
     return "CAST(EXTRACT(MONTH FROM " + dateExpr + ") AS INTEGER)";
 }
 
-QString truncate(const QString& table) { return "DELETE FROM " + table; }
+QString truncate(const QString& table)
+{
+    return "DELETE FROM " + table;
+}
 
 QString copyTableShape(Backend backend, const QString& source, const QString& target)
 {
@@ -38,9 +41,15 @@ QString copyTableShape(Backend backend, const QString& source, const QString& ta
     return "CREATE TABLE " + target + " (LIKE " + source + " INCLUDING DEFAULTS)";
 }
 
-QString limit(int n) { return " LIMIT " + QString::number(n); }
+QString limit(int n)
+{
+    return " LIMIT " + QString::number(n);
+}
 
-QDateTime timeOfDay(const QTime& time) { return QDateTime(kTimeOfDayDate, QTime(time.hour(), time.minute(), 0)); }
+QDateTime timeOfDay(const QTime& time)
+{
+    return QDateTime(kTimeOfDayDate, QTime(time.hour(), time.minute(), 0));
+}
 
 QTime timeOf(const QVariant& stored)
 {

@@ -58,16 +58,30 @@ QString columnDdl(const Column& c, Backend backend)
     QString type;
     const bool pg = backend == Backend::PostgreSQL;
     switch (c.type) {
-    case Type::Text: type = pg ? "citext" : "TEXT COLLATE NOCASE"; break;
-    case Type::Integer: type = "INTEGER"; break;
-    case Type::BigInt: type = pg ? "BIGINT" : "INTEGER"; break;
-    case Type::Decimal:
-        type = pg ? QString("NUMERIC(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale) : "NUMERIC";
-        break;
-    case Type::Real: type = pg ? "DOUBLE PRECISION" : "REAL"; break;
-    case Type::Date: type = pg ? "DATE" : "TEXT"; break;
-    case Type::DateTime: type = pg ? "TIMESTAMP" : "TEXT"; break;
-    case Type::Blob: type = pg ? "BYTEA" : "BLOB"; break;
+        case Type::Text:
+            type = pg ? "citext" : "TEXT COLLATE NOCASE";
+            break;
+        case Type::Integer:
+            type = "INTEGER";
+            break;
+        case Type::BigInt:
+            type = pg ? "BIGINT" : "INTEGER";
+            break;
+        case Type::Decimal:
+            type = pg ? QString("NUMERIC(%1,%2)").arg(c.size > 0 ? c.size : 18).arg(c.scale) : "NUMERIC";
+            break;
+        case Type::Real:
+            type = pg ? "DOUBLE PRECISION" : "REAL";
+            break;
+        case Type::Date:
+            type = pg ? "DATE" : "TEXT";
+            break;
+        case Type::DateTime:
+            type = pg ? "TIMESTAMP" : "TEXT";
+            break;
+        case Type::Blob:
+            type = pg ? "BYTEA" : "BLOB";
+            break;
     }
     QString ddl = c.name + " " + type;
     if (c.notNull)

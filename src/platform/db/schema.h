@@ -20,21 +20,50 @@ struct Column {
     QVariant defaultValue;
     bool notNull = false;
 
-    Column& withDefault(QVariant v) { defaultValue = std::move(v); return *this; }
-    Column& required() { notNull = true; return *this; }
+    Column& withDefault(QVariant v)
+    {
+        defaultValue = std::move(v);
+        return *this;
+    }
+    Column& required()
+    {
+        notNull = true;
+        return *this;
+    }
 };
 
-inline Column text(const QString& name, int size = 0) { return Column{name, Type::Text, size, 0, {}, false}; }
-inline Column integer(const QString& name) { return Column{name, Type::Integer, 0, 0, {}, false}; }
-inline Column bigint(const QString& name) { return Column{name, Type::BigInt, 0, 0, {}, false}; }
+inline Column text(const QString& name, int size = 0)
+{
+    return Column{name, Type::Text, size, 0, {}, false};
+}
+inline Column integer(const QString& name)
+{
+    return Column{name, Type::Integer, 0, 0, {}, false};
+}
+inline Column bigint(const QString& name)
+{
+    return Column{name, Type::BigInt, 0, 0, {}, false};
+}
 inline Column decimal(const QString& name, int precision = 18, int scale = 2)
 {
     return Column{name, Type::Decimal, precision, scale, {}, false};
 }
-inline Column real(const QString& name) { return Column{name, Type::Real, 0, 0, {}, false}; }
-inline Column date(const QString& name) { return Column{name, Type::Date, 0, 0, {}, false}; }
-inline Column dateTime(const QString& name) { return Column{name, Type::DateTime, 0, 0, {}, false}; }
-inline Column blob(const QString& name) { return Column{name, Type::Blob, 0, 0, {}, false}; }
+inline Column real(const QString& name)
+{
+    return Column{name, Type::Real, 0, 0, {}, false};
+}
+inline Column date(const QString& name)
+{
+    return Column{name, Type::Date, 0, 0, {}, false};
+}
+inline Column dateTime(const QString& name)
+{
+    return Column{name, Type::DateTime, 0, 0, {}, false};
+}
+inline Column blob(const QString& name)
+{
+    return Column{name, Type::Blob, 0, 0, {}, false};
+}
 
 struct Table {
     QString name;

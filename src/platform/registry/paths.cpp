@@ -13,6 +13,9 @@ QString programFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-QString programFile(const QString& relative) { return QDir(programFolder()).filePath(relative); }
+QString programFile(const QString& relative)
+{
+    return QDir(programFolder()).filePath(relative);
+}
 
 }  // namespace platform

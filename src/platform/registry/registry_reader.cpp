@@ -14,10 +14,10 @@ namespace {
 
 QString sectionName(RootKey root, const QString& keyPath)
 {
-    return (root == RootKey::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\") : QStringLiteral("HKEY_LOCAL_MACHINE\\")) +
+    return (root == RootKey::CurrentUser ? QStringLiteral("HKEY_CURRENT_USER\\")
+                                         : QStringLiteral("HKEY_LOCAL_MACHINE\\")) +
            keyPath;
 }
-
 
 std::vector<QString> readLines(const QString& file)
 {

@@ -74,34 +74,48 @@ std::vector<Token> tokenize(const QString& s)
         Kind kind;
         qsizetype length = 1;
         switch (c.unicode()) {
-        case u'+': kind = Kind::Plus; break;
-        case u'-': kind = Kind::Minus; break;
-        case u'*': kind = Kind::Star; break;
-        case u'/': kind = Kind::Slash; break;
-        case u'(': kind = Kind::Open; break;
-        case u')': kind = Kind::Close; break;
-        case u'=': kind = Kind::Eq; break;
-        case u'<':
-            if (next == u'=') {
-                kind = Kind::Le;
-                length = 2;
-            } else if (next == u'>') {
-                kind = Kind::Ne;
-                length = 2;
-            } else {
-                kind = Kind::Lt;
-            }
-            break;
-        case u'>':
-            if (next == u'=') {
-                kind = Kind::Ge;
-                length = 2;
-            } else {
-                kind = Kind::Gt;
-            }
-            break;
-        default:
-            throw ScriptError(kInvalidCharacter, QStringLiteral("Invalid character"));
+            case u'+':
+                kind = Kind::Plus;
+                break;
+            case u'-':
+                kind = Kind::Minus;
+                break;
+            case u'*':
+                kind = Kind::Star;
+                break;
+            case u'/':
+                kind = Kind::Slash;
+                break;
+            case u'(':
+                kind = Kind::Open;
+                break;
+            case u')':
+                kind = Kind::Close;
+                break;
+            case u'=':
+                kind = Kind::Eq;
+                break;
+            case u'<':
+                if (next == u'=') {
+                    kind = Kind::Le;
+                    length = 2;
+                } else if (next == u'>') {
+                    kind = Kind::Ne;
+                    length = 2;
+                } else {
+                    kind = Kind::Lt;
+                }
+                break;
+            case u'>':
+                if (next == u'=') {
+                    kind = Kind::Ge;
+                    length = 2;
+                } else {
+                    kind = Kind::Gt;
+                }
+                break;
+            default:
+                throw ScriptError(kInvalidCharacter, QStringLiteral("Invalid character"));
         }
         tokens.push_back({kind, 0, s.mid(i, length)});
         i += length;
@@ -144,13 +158,26 @@ private:
             const double right = additive();
             bool truth = false;
             switch (op) {
-            case Kind::Eq: truth = left == right; break;
-            case Kind::Ne: truth = left != right; break;
-            case Kind::Lt: truth = left < right; break;
-            case Kind::Gt: truth = left > right; break;
-            case Kind::Le: truth = left <= right; break;
-            case Kind::Ge: truth = left >= right; break;
-            default: break;
+                case Kind::Eq:
+                    truth = left == right;
+                    break;
+                case Kind::Ne:
+                    truth = left != right;
+                    break;
+                case Kind::Lt:
+                    truth = left < right;
+                    break;
+                case Kind::Gt:
+                    truth = left > right;
+                    break;
+                case Kind::Le:
+                    truth = left <= right;
+                    break;
+                case Kind::Ge:
+                    truth = left >= right;
+                    break;
+                default:
+                    break;
             }
             // The script language's True is -1, and it stays -1 in arithmetic.
             left = truth ? -1.0 : 0.0;
@@ -204,23 +231,24 @@ private:
     {
         const Token& token = take();
         switch (token.kind) {
-        case Kind::Number:
-            return token.number;
-        case Kind::Word:
-            // Names are refused rather than read as an empty value: a misspelt
-            // or unreplaced pay token must not quietly count as nothing.
-            if (compute_)
-                throw ScriptError(kVariableUndefined, QStringLiteral("Variable is undefined: '%1'").arg(token.text));
-            return 0;
-        case Kind::Open: {
-            Nesting guard(depth_);
-            const double value = comparison();
-            if (take().kind != Kind::Close)
-                throw ScriptError(kExpectedCloseParen, QStringLiteral("Expected ')'"));
-            return value;
-        }
-        default:
-            throw ScriptError(kExpectedExpression, QStringLiteral("Expected expression"));
+            case Kind::Number:
+                return token.number;
+            case Kind::Word:
+                // Names are refused rather than read as an empty value: a misspelt
+                // or unreplaced pay token must not quietly count as nothing.
+                if (compute_)
+                    throw ScriptError(kVariableUndefined,
+                                      QStringLiteral("Variable is undefined: '%1'").arg(token.text));
+                return 0;
+            case Kind::Open: {
+                Nesting guard(depth_);
+                const double value = comparison();
+                if (take().kind != Kind::Close)
+                    throw ScriptError(kExpectedCloseParen, QStringLiteral("Expected ')'"));
+                return value;
+            }
+            default:
+                throw ScriptError(kExpectedExpression, QStringLiteral("Expected expression"));
         }
     }
 

@@ -15,31 +15,60 @@ public:
         box.setText(m.text);
         box.setWindowTitle(m.title);
         switch (m.icon) {
-        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+            case Icon::None:
+                box.setIcon(QMessageBox::NoIcon);
+                break;
+            case Icon::Information:
+                box.setIcon(QMessageBox::Information);
+                break;
+            case Icon::Exclamation:
+                box.setIcon(QMessageBox::Warning);
+                break;
+            case Icon::Critical:
+                box.setIcon(QMessageBox::Critical);
+                break;
+            case Icon::Question:
+                box.setIcon(QMessageBox::Question);
+                break;
         }
         if (m.systemModal)
             box.setWindowModality(Qt::ApplicationModal);
         using SB = QMessageBox::StandardButton;
         switch (m.buttons) {
-        case Buttons::Ok: box.setStandardButtons(SB::Ok); break;
-        case Buttons::OkCancel: box.setStandardButtons(SB::Ok | SB::Cancel); break;
-        case Buttons::YesNo: box.setStandardButtons(SB::Yes | SB::No); break;
-        case Buttons::YesNoCancel: box.setStandardButtons(SB::Yes | SB::No | SB::Cancel); break;
-        case Buttons::AbortRetryIgnore: box.setStandardButtons(SB::Abort | SB::Retry | SB::Ignore); break;
-        case Buttons::RetryCancel: box.setStandardButtons(SB::Retry | SB::Cancel); break;
+            case Buttons::Ok:
+                box.setStandardButtons(SB::Ok);
+                break;
+            case Buttons::OkCancel:
+                box.setStandardButtons(SB::Ok | SB::Cancel);
+                break;
+            case Buttons::YesNo:
+                box.setStandardButtons(SB::Yes | SB::No);
+                break;
+            case Buttons::YesNoCancel:
+                box.setStandardButtons(SB::Yes | SB::No | SB::Cancel);
+                break;
+            case Buttons::AbortRetryIgnore:
+                box.setStandardButtons(SB::Abort | SB::Retry | SB::Ignore);
+                break;
+            case Buttons::RetryCancel:
+                box.setStandardButtons(SB::Retry | SB::Cancel);
+                break;
         }
         switch (box.exec()) {
-        case SB::Cancel: return Answer::Cancel;
-        case SB::Yes: return Answer::Yes;
-        case SB::No: return Answer::No;
-        case SB::Abort: return Answer::Abort;
-        case SB::Retry: return Answer::Retry;
-        case SB::Ignore: return Answer::Ignore;
-        default: break;
+            case SB::Cancel:
+                return Answer::Cancel;
+            case SB::Yes:
+                return Answer::Yes;
+            case SB::No:
+                return Answer::No;
+            case SB::Abort:
+                return Answer::Abort;
+            case SB::Retry:
+                return Answer::Retry;
+            case SB::Ignore:
+                return Answer::Ignore;
+            default:
+                break;
         }
         // The close box of a box with a Cancel button means Cancel.
         if (m.buttons == Buttons::OkCancel || m.buttons == Buttons::YesNoCancel || m.buttons == Buttons::RetryCancel)

@@ -36,10 +36,22 @@ std::shared_ptr<WindowHost>& current()
 
 }  // namespace
 
-int showModal(QDialog* window) { return current()->showModal(window); }
-void showModeless(QWidget* window) { current()->showModeless(window); }
-void setMdiArea(QMdiArea* a) { area() = a; }
-QMdiArea* mdiArea() { return area(); }
+int showModal(QDialog* window)
+{
+    return current()->showModal(window);
+}
+void showModeless(QWidget* window)
+{
+    current()->showModeless(window);
+}
+void setMdiArea(QMdiArea* a)
+{
+    area() = a;
+}
+QMdiArea* mdiArea()
+{
+    return area();
+}
 
 std::shared_ptr<WindowHost> setWindowHost(std::shared_ptr<WindowHost> host)
 {
