@@ -2,6 +2,7 @@
 
 #include "paysetup/frm_formula.h"
 #include "paysetup/frm_setup.h"
+#include "paysetup/increments.h"
 #include "paysetup/schema.h"
 #include "shell/openers.h"
 
@@ -10,6 +11,7 @@ namespace paysetup {
 void registerSchema()
 {
     declareTables();
+    declareIncrementTables();
 }
 
 void registerWindows()
