@@ -1,0 +1,431 @@
+#include "platform/excel/workbook.h"
+
+#include <freexl.h>
+#include <quazip.h>
+#include <quazipfile.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <map>
+#include <optional>
+
+namespace excel {
+
+QString numberText(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");  // also for -0
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString Cell::toText() const
+{
+    switch (kind) {
+        case Kind::Text:
+            return textValue;
+        case Kind::Number:
+            return numberText(numberValue);
+        case Kind::Boolean:
+            return numberValue != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case Kind::Empty:
+            break;
+    }
+    return QString();
+}
+
+int Sheet::column(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+const Cell& Sheet::cell(const Record& record, int column) const
+{
+    static const Cell empty;
+    if (column < 0 || column >= static_cast<int>(record.cells.size()))
+        return empty;
+    return record.cells[static_cast<std::size_t>(column)];
+}
+
+namespace {
+
+// Cells gathered by (row, column), both counting from 0, in any order.
+using Grid = std::map<int, std::map<int, Cell>>;
+
+Sheet toSheet(const QString& name, const Grid& grid)
+{
+    Sheet sheet;
+    sheet.name = name;
+    bool header = true;
+    for (const auto& [row, cells] : grid) {
+        bool any = false;
+        for (const auto& [col, cell] : cells)
+            any = any || !cell.isEmpty();
+        if (!any)
+            continue;
+        const int width = cells.rbegin()->first + 1;
+        if (header) {
+            // The first row that holds anything names the columns.
+            for (int c = 0; c < width; ++c) {
+                const auto it = cells.find(c);
+                sheet.columns << (it == cells.end() ? QString() : it->second.toText());
+            }
+            header = false;
+            continue;
+        }
+        Record r;
+        r.sheetRow = row + 1;
+        r.cells.resize(static_cast<std::size_t>(width));
+        for (const auto& [col, cell] : cells)
+            r.cells[static_cast<std::size_t>(col)] = cell;
+        sheet.records.push_back(std::move(r));
+    }
+    return sheet;
+}
+
+QString fileName(const QString& path)
+{
+    return QFileInfo(path).fileName();
+}
+
+[[noreturn]] void fail(const QString& path, const QString& cause)
+{
+    throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(fileName(path), cause));
+}
+
+[[noreturn]] void noSheet(const QString& path, const QString& sheetName)
+{
+    throw Error(QStringLiteral("The workbook %1 has no sheet named %2.").arg(fileName(path), sheetName));
+}
+
+int findName(const QStringList& names, const QString& wanted)
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// ---- .xlsx: a zip of XML parts ----
+
+class Xlsx {
+public:
+    explicit Xlsx(const QString& path) : path_(path), zip_(path)
+    {
+        if (!zip_.open(QuaZip::mdUnzip))
+            fail(path, QStringLiteral("it is not a valid workbook file."));
+        readWorkbook();
+    }
+
+    QStringList names() const
+    {
+        QStringList n;
+        for (const auto& s : sheets_)
+            n << s.name;
+        return n;
+    }
+
+    Sheet read(const QString& sheetName)
+    {
+        const int i = findName(names(), sheetName);
+        if (i < 0)
+            noSheet(path_, sheetName);
+        readSharedStrings();
+        return toSheet(sheets_[static_cast<std::size_t>(i)].name, readCells(sheets_[static_cast<std::size_t>(i)].part));
+    }
+
+private:
+    struct SheetEntry {
+        QString name;
+        QString part;
+    };
+
+    std::optional<QByteArray> part(const QString& name)
+    {
+        if (!zip_.setCurrentFile(name, QuaZip::csInsensitive))
+            return std::nullopt;
+        QuaZipFile f(&zip_);
+        if (!f.open(QIODevice::ReadOnly))
+            fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+        QByteArray data = f.readAll();
+        f.close();
+        return data;
+    }
+
+    QByteArray requiredPart(const QString& name)
+    {
+        auto data = part(name);
+        if (!data)
+            fail(path_, QStringLiteral("it has no part %1.").arg(name));
+        return *data;
+    }
+
+    static void checkXml(const QXmlStreamReader& xml, const QString& path, const QString& partName)
+    {
+        if (xml.hasError())
+            fail(path, QStringLiteral("its part %1 is damaged (%2).").arg(partName, xml.errorString()));
+    }
+
+    void readWorkbook()
+    {
+        std::map<QString, QString> targets;  // relationship id -> part
+        {
+            const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
+            QXmlStreamReader xml(requiredPart(relsName));
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (!xml.isStartElement() || xml.name() != u"Relationship")
+                    continue;
+                const QString target = xml.attributes().value("Target").toString();
+                // Targets are relative to the folder of the workbook part or,
+                // with a leading slash, to the package's root.
+                const QString resolved = target.startsWith(u'/') ? target.mid(1) : "xl/" + target;
+                targets[xml.attributes().value("Id").toString()] = QDir::cleanPath(resolved);
+            }
+            checkXml(xml, path_, relsName);
+        }
+        const QString workbookName = QStringLiteral("xl/workbook.xml");
+        QXmlStreamReader xml(requiredPart(workbookName));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement() || xml.name() != u"sheet")
+                continue;
+            QString id;
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                if (a.name() == u"id")
+                    id = a.value().toString();
+            const auto it = targets.find(id);
+            if (it != targets.end())
+                sheets_.push_back({xml.attributes().value("name").toString(), it->second});
+        }
+        checkXml(xml, path_, workbookName);
+    }
+
+    void readSharedStrings()
+    {
+        const QString name = QStringLiteral("xl/sharedStrings.xml");
+        const auto data = part(name);
+        if (!data)
+            return;
+        QXmlStreamReader xml(*data);
+        QString current;
+        int phonetic = 0;  // inside a reading guide, whose text is no part of the string
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                if (xml.name() == u"si")
+                    current.clear();
+                else if (xml.name() == u"rPh")
+                    ++phonetic;
+                else if (xml.name() == u"t" && phonetic == 0)
+                    current += xml.readElementText();
+            } else if (xml.isEndElement()) {
+                if (xml.name() == u"si")
+                    shared_ << current;
+                else if (xml.name() == u"rPh")
+                    --phonetic;
+            }
+        }
+        checkXml(xml, path_, name);
+    }
+
+    // "AB12" -> column 27 (from 0); -1 when the reference has no letters.
+    static int columnOf(QStringView ref)
+    {
+        int col = 0;
+        int letters = 0;
+        for (QChar ch : ref) {
+            if (!ch.isLetter())
+                break;
+            col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
+            ++letters;
+        }
+        return letters == 0 ? -1 : col - 1;
+    }
+
+    Grid readCells(const QString& partName)
+    {
+        Grid grid;
+        QXmlStreamReader xml(requiredPart(partName));
+        int row = -1;
+        int col = -1;
+        QString type;
+        QString value;
+        QString inlineText;
+        bool hasValue = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                const auto n = xml.name();
+                if (n == u"row") {
+                    const QString r = xml.attributes().value("r").toString();
+                    row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+                    col = -1;
+                } else if (n == u"c") {
+                    const int c = columnOf(xml.attributes().value("r"));
+                    col = c < 0 ? col + 1 : c;
+                    type = xml.attributes().value("t").toString();
+                    value.clear();
+                    inlineText.clear();
+                    hasValue = false;
+                } else if (n == u"v") {
+                    value = xml.readElementText();
+                    hasValue = true;
+                } else if (n == u"t") {
+                    // Inline strings, plain or in rich-text runs.
+                    inlineText += xml.readElementText();
+                    hasValue = true;
+                }
+            } else if (xml.isEndElement() && xml.name() == u"c" && row >= 0 && col >= 0) {
+                if (hasValue)
+                    grid[row][col] = cellOf(type, value, inlineText);
+            }
+        }
+        checkXml(xml, path_, partName);
+        return grid;
+    }
+
+    Cell cellOf(const QString& type, const QString& value, const QString& inlineText) const
+    {
+        if (type == u"s") {
+            bool ok = false;
+            const int i = value.trimmed().toInt(&ok);
+            return ok && i >= 0 && i < shared_.size() ? Cell::text(shared_.at(i)) : Cell{};
+        }
+        if (type == u"inlineStr")
+            return Cell::text(inlineText);
+        if (type == u"str" || type == u"d")
+            return Cell::text(value);
+        if (type == u"b")
+            return Cell::boolean(value.trimmed() == u"1");
+        if (type == u"e")
+            return Cell{};  // an error value reads as no value
+        bool ok = false;
+        const double d = value.trimmed().toDouble(&ok);
+        return ok ? Cell::number(d) : Cell{};
+    }
+
+    QString path_;
+    QuaZip zip_;
+    std::vector<SheetEntry> sheets_;
+    QStringList shared_;
+};
+
+// ---- .xls: the binary workbook, read by freexl ----
+
+class Xls {
+public:
+    explicit Xls(const QString& path) : path_(path)
+    {
+        const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
+        if (rc != FREEXL_OK) {
+            handle_ = nullptr;
+            fail(path, QStringLiteral("it is not a valid workbook file (error %1).").arg(rc));
+        }
+        unsigned int count = 0;
+        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
+            fail(path, QStringLiteral("its list of sheets is damaged."));
+        for (unsigned int i = 0; i < count; ++i) {
+            const char* name = nullptr;
+            if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
+                fail(path, QStringLiteral("its list of sheets is damaged."));
+            names_ << QString::fromUtf8(name);
+        }
+    }
+    ~Xls()
+    {
+        if (handle_)
+            freexl_close(handle_);
+    }
+    Xls(const Xls&) = delete;
+    Xls& operator=(const Xls&) = delete;
+
+    const QStringList& names() const { return names_; }
+
+    Sheet read(const QString& sheetName)
+    {
+        const int index = findName(names_, sheetName);
+        if (index < 0)
+            noSheet(path_, sheetName);
+        unsigned int rows = 0;
+        unsigned short cols = 0;
+        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK ||
+            freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
+            fail(path_, QStringLiteral("its sheet %1 is damaged.").arg(names_.at(index)));
+        Grid grid;
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < cols; ++c) {
+                FreeXL_CellValue v;
+                const int rc = freexl_get_cell_value(handle_, r, c, &v);
+                if (rc != FREEXL_OK)
+                    fail(path_,
+                         QStringLiteral("a cell of its sheet %1 is damaged (error %2).").arg(names_.at(index)).arg(rc));
+                const Cell cell = cellOf(v);
+                if (!cell.isEmpty())
+                    grid[static_cast<int>(r)][c] = cell;
+            }
+        }
+        return toSheet(names_.at(index), grid);
+    }
+
+private:
+    static Cell cellOf(const FreeXL_CellValue& v)
+    {
+        switch (v.type) {
+            case FREEXL_CELL_INT:
+                return Cell::number(v.value.int_value);
+            case FREEXL_CELL_DOUBLE:
+                return Cell::number(v.value.double_value);
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                return v.value.text_value ? Cell::text(QString::fromUtf8(v.value.text_value)) : Cell{};
+            default:
+                return Cell{};
+        }
+    }
+
+    QString path_;
+    const void* handle_ = nullptr;
+    QStringList names_;
+};
+
+enum class Format { Xlsx, Xls };
+
+Format formatOf(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        fail(path, f.errorString() + u'.');
+    const QByteArray head = f.read(8);
+    if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
+        return Format::Xlsx;
+    if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0")))
+        return Format::Xls;
+    fail(path, QStringLiteral("it is not an Excel workbook."));
+}
+
+}  // namespace
+
+QStringList sheetNames(const QString& path)
+{
+    if (formatOf(path) == Format::Xlsx)
+        return Xlsx(path).names();
+    return Xls(path).names();
+}
+
+Sheet readSheet(const QString& path, const QString& sheetName)
+{
+    if (formatOf(path) == Format::Xlsx)
+        return Xlsx(path).read(sheetName);
+    return Xls(path).read(sheetName);
+}
+
+}  // namespace excel

@@ -1,0 +1,58 @@
+#pragma once
+// Writes small .xlsx workbooks for tests: shared and inline strings, numbers,
+// booleans, formulas with a cached result, and gaps (cells or rows left out).
+#include <QString>
+#include <vector>
+
+namespace test {
+
+struct XlsxCell {
+    enum class Kind { Gap, Shared, Inline, Number, Boolean, Formula, FormulaText };
+    Kind kind = Kind::Gap;
+    QString text;  // the string, or the formula
+    double number = 0;
+    QString cachedText;  // a text formula's cached result
+};
+
+inline XlsxCell gap()
+{
+    return {};
+}
+inline XlsxCell str(const QString& t)
+{
+    return {XlsxCell::Kind::Shared, t, 0, {}};
+}
+inline XlsxCell inlineStr(const QString& t)
+{
+    return {XlsxCell::Kind::Inline, t, 0, {}};
+}
+inline XlsxCell num(double n)
+{
+    return {XlsxCell::Kind::Number, {}, n, {}};
+}
+inline XlsxCell boolean(bool b)
+{
+    return {XlsxCell::Kind::Boolean, {}, b ? 1.0 : 0.0, {}};
+}
+inline XlsxCell formula(const QString& f, double cached)
+{
+    return {XlsxCell::Kind::Formula, f, cached, {}};
+}
+inline XlsxCell formulaText(const QString& f, const QString& cached)
+{
+    return {XlsxCell::Kind::FormulaText, f, 0, cached};
+}
+
+struct XlsxSheet {
+    QString name;
+    // Row by row from row 1; an empty row is left out of the file.
+    std::vector<std::vector<XlsxCell>> rows;
+};
+
+// Writes the workbook; returns false when the file cannot be written.
+bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets);
+
+// A file of the tests' source folder (tests/...), e.g. "platform/fixtures/x.xls".
+QString sourceFile(const QString& relativePath);
+
+}  // namespace test
