@@ -9,6 +9,7 @@ PACKAGES=(
   libquazip1-qt6-dev libfreexl-dev
   postgresql-15 postgresql-contrib
   xvfb xauth clang-format
+  poppler-utils fonts-noto-core
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
