@@ -1,0 +1,408 @@
+#include "paysetup/pay_master.h"
+
+#include "paysetup/increments.h"
+#include "paysetup/payroll_setup.h"
+#include "platform/db/dialect.h"
+#include "platform/db/schema.h"
+#include "platform/excel/workbook.h"
+#include "shell/globals.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace paysetup {
+
+namespace {
+
+QString n(const char* prefix, int i)
+{
+    return QString::fromLatin1(prefix) + QString::number(i);
+}
+
+QString book()
+{
+    return shell::payBookTable(QStringLiteral("pay_master"));
+}
+
+// A stored rate shown as the window shows it: the shortest text of its number.
+QString plain(double value)
+{
+    return excel::numberText(value);
+}
+QString twoDecimals(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+// A formula code as its list shows it: "None" for no code.
+QString formulaItem(const QString& code)
+{
+    return code.trimmed().isEmpty() ? kNone : code.trimmed();
+}
+QString tick(const db::Row& row, const QString& column)
+{
+    return row.text(column).trimmed() == u"Y" ? QStringLiteral("Y") : QString();
+}
+QString rule(const db::Row& row, const QString& column)
+{
+    return row.text(column).trimmed() == u"F" ? kRateRules[0] : kRateRules[1];
+}
+
+const char* const kSwitches[][2] = {
+    {"chkPF", "PF_ALLOWED"},         {"chkEsi", "ESI_ALLOWED"},     {"chkVPF", "VPF_ALLOWED"},
+    {"chkProf", "PROF_TAX_ALLOWED"}, {"chkBonus", "BONUS_ALLOWED"}, {"chkGraduty", "GRADUTY_ALLOWED"},
+};
+
+// Head names and formula codes come from the setup, for new and stored rows.
+void setupHeads(const db::Row& setup, PayMasterEntry& e)
+{
+    for (int i = 1; i <= 10; ++i) {
+        e[deductionName(i)] = setup.text(n("VDES_", i));
+        e[deductionFormula(i)] = formulaItem(setup.text(n("VDT_", i)));
+        e[earnName(i)] = setup.text(n("VIES_", i));
+        e[earnFormula(i)] = formulaItem(setup.text(n("VIT_", i)));
+    }
+    e[QStringLiteral("cboTDS")] = formulaItem(setup.text(QStringLiteral("TDS_F")));
+}
+
+// A number box: the control, the column it saves to and its caption.
+struct NumberField {
+    QString control;
+    QString column;
+    QString caption;
+};
+
+std::vector<NumberField> numberFields(const PayMasterEntry& e)
+{
+    std::vector<NumberField> f = {
+        {"txtBasic", "VBASIC", "Basic"},        {"txtDA", "VDA_RATE", "DA"},
+        {"txtHRA", "VHRA_RATE", "HRA"},         {"txtConveyance", "VCONV_RATE", "Conveyance"},
+        {"txtMedical", "VMED_RATE", "Medical"}, {"txtOT", "VOT_RATE", "O.T. Rate/H."},
+        {"txtTDS", "VTDS_RATE", "TDS"},
+    };
+    auto head = [&e](const QString& nameControl, const QString& fallback) {
+        const QString name = e.value(nameControl).trimmed();
+        return name.isEmpty() ? fallback : name;
+    };
+    for (int i = 1; i <= 10; ++i)
+        f.push_back({earnRate(i), n("VI_", i), head(earnName(i), n("Earning ", i))});
+    for (int i = 1; i <= 10; ++i)
+        f.push_back({deductionRate(i), n("VD_", i), head(deductionName(i), n("Deduction ", i))});
+    f.push_back({"TxtVPF", "VPF_Per", "VPF"});
+    f.push_back({"TxtVpfLimit", "FlatVPF", "VPF Limit"});
+    return f;
+}
+
+// The number a box holds: a plain decimal, blanks around it ignored.
+std::optional<double> boxValue(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    if (!number.match(text).hasMatch())
+        return std::nullopt;
+    return text.trimmed().toDouble();
+}
+
+// Whether a value fits the column's whole digits.
+bool fitsColumn(double value, const QString& column)
+{
+    const db::Table* t = db::Schema::instance().find(QStringLiteral("pay_master"));
+    const db::Column* c = t ? t->column(column) : nullptr;
+    if (!c || c->type != db::Type::Decimal)
+        return true;
+    return std::fabs(value) < std::pow(10.0, c->size - c->scale);
+}
+
+QString firstLetter(const QString& text)
+{
+    return text.trimmed().left(1);
+}
+
+QString paymentLetter(const QString& mode)
+{
+    const QString m = mode.trimmed();
+    if (m == u"Cheque")
+        return QStringLiteral("C");
+    if (m == u"Cash")
+        return QStringLiteral("R");
+    if (m == u"Bank Transfer")
+        return QStringLiteral("B");
+    return QString();
+}
+
+}  // namespace
+
+QString payMasterGoneText(const QString& paycode)
+{
+    return QStringLiteral(
+               "The pay master of %1 no longer exists; it may have been deleted on another workstation. "
+               "Nothing was saved.")
+        .arg(paycode);
+}
+
+QString earnName(int i)
+{
+    return n("txtErn", i);
+}
+QString earnRate(int i)
+{
+    return n("txtErnRate", i);
+}
+QString earnFormula(int i)
+{
+    return n("txtErnFormula", i);
+}
+QString deductionName(int i)
+{
+    return n("txtDed", i);
+}
+QString deductionRate(int i)
+{
+    return n("txtDedRate", i);
+}
+QString deductionFormula(int i)
+{
+    return n("txtDedFormula", i);
+}
+
+QStringList formulaLists()
+{
+    QStringList lists = {QStringLiteral("txtOTFormula")};
+    for (int i = 1; i <= 10; ++i)
+        lists << deductionFormula(i);
+    for (int i = 1; i <= 10; ++i)
+        lists << earnFormula(i);
+    lists << QStringLiteral("cboTDS");
+    return lists;
+}
+
+std::vector<Bank> bankChoices(db::Connection& conn)
+{
+    std::vector<Bank> banks;
+    for (const db::Row& r : conn.query("SELECT BankCode, BankName FROM tblBankInformation ORDER BY BankCode"))
+        banks.push_back({r.text("BankCode").trimmed(), r.text("BankName")});
+    return banks;
+}
+
+std::optional<EmployeeCard> findEmployee(db::Connection& conn, const QString& paycode, bool needsCompany)
+{
+    QString sql =
+        "SELECT E.PAYCODE, E.PRESENTCARDNO, E.EMPNAME, D.DEPARTMENTNAME, E.PFNO, E.PF_NO, E.ESINO, E.BANKACC "
+        "FROM tblEmployee E, tblDepartment D";
+    if (needsCompany)
+        sql += ", tblCompany F";
+    sql += " WHERE E.PAYCODE = ? AND E.DEPARTMENTCODE = D.DEPARTMENTCODE";
+    if (needsCompany)
+        sql += " AND E.COMPANYCODE = F.COMPANYCODE";
+    const auto r = conn.queryRow(sql, {paycode.trimmed()});
+    if (!r)
+        return std::nullopt;
+    return EmployeeCard{r->text("PAYCODE"),         r->text("PRESENTCARDNO"),    r->text("EMPNAME"),
+                        r->text("DEPARTMENTNAME"),  r->text("PFNO").trimmed(),   r->text("PF_NO").trimmed(),
+                        r->text("ESINO").trimmed(), r->text("BANKACC").trimmed()};
+}
+
+bool payMasterExists(db::Connection& conn, const QString& paycode)
+{
+    return conn.exists("SELECT 1 FROM " + book() + " WHERE PAYCODE = ?", {paycode.trimmed()});
+}
+
+std::optional<PayMasterEntry> newRowDefaults(db::Connection& conn)
+{
+    const auto setup = conn.queryRow("SELECT * FROM pay_setup");
+    if (!setup)
+        return std::nullopt;
+    const db::Row& s = *setup;
+    PayMasterEntry e;
+    for (const char* list : {"cboDA", "cboConveyance", "cboMedical", "cboHra"})
+        e[QString::fromLatin1(list)] = kRateRules[1];
+    for (const auto& sw : kSwitches)
+        e[QString::fromLatin1(sw[0])] = tick(s, QString::fromLatin1(sw[1]));
+    // Cleared, the VPF tick zeroes the limit; the percentage is set after it.
+    if (e.value("chkVPF").isEmpty())
+        e["TxtVpfLimit"] = QStringLiteral("0");
+    e["TxtVPF"] = s.isNull("VPF") ? QString() : plain(s.number("VPF"));
+    e["txtOTFormula"] = kNone;
+    setupHeads(s, e);
+    for (int i = 1; i <= 10; ++i) {
+        e[deductionRate(i)] = twoDecimals(s.number(n("VD_", i)));
+        e[earnRate(i)] = twoDecimals(s.number(n("VI_", i)));
+    }
+    e["txtTDS"] = boxNumber(s.number("TDS_RATE"), 7, 2);
+    return e;
+}
+
+LoadedRow loadPayMaster(db::Connection& conn, const QString& paycode, const QDate& payMonth,
+                        const PayMasterEntry& shown)
+{
+    LoadedRow loaded;
+    PayMasterEntry& e = loaded.entry;
+    e = shown;
+    const HeadAmounts inc = incrementSums(conn, paycode, payMonth);
+    const auto found = conn.queryRow("SELECT * FROM " + book() + " WHERE PAYCODE = ?", {paycode.trimmed()});
+    const auto setup = conn.queryRow("SELECT * FROM pay_setup");
+    auto withIncrement = [&inc](const QString& column, double base) { return base + inc.value(column); };
+    if (!found) {
+        // Nothing to read: the rates shown take the paycode's increments.
+        for (const char* c : {"txtBasic:VBASIC", "txtDA:VDA_RATE", "txtConveyance:VCONV_RATE", "txtMedical:VMED_RATE",
+                              "txtHRA:VHRA_RATE"}) {
+            const QStringList pair = QString::fromLatin1(c).split(u':');
+            e[pair[0]] = plain(withIncrement(pair[1], leadingNumber(e.value(pair[0]))));
+        }
+        for (int i = 1; i <= 10; ++i) {
+            e[deductionRate(i)] = twoDecimals(withIncrement(n("VD_", i), leadingNumber(e.value(deductionRate(i)))));
+            e[earnRate(i)] = twoDecimals(withIncrement(n("VI_", i), leadingNumber(e.value(earnRate(i)))));
+        }
+        return loaded;
+    }
+    loaded.found = true;
+    const db::Row& r = *found;
+    e["txtPaycode"] = r.text("PAYCODE");
+    e["txtCPFNo"] = r.text("VCPF_NO");
+    e["txtBankno"] = r.text("VBANKACC").trimmed();
+    const QString pay = r.text("VPAYMENTBY").trimmed();
+    const QString letters = QStringLiteral("RCB");
+    if (pay.size() == 1 && letters.contains(pay))
+        e["cboActive"] = kPaymentModes[letters.indexOf(pay)];
+    const QString type = r.text("VEMPLOYEETYPE").trimmed();
+    e["cboEmpType"] = type == u"P" ? kEmployeeTypes[2] : type == u"D" ? kEmployeeTypes[1] : kEmployeeTypes[0];
+    e["txtBasic"] = plain(withIncrement("VBASIC", r.number("VBASIC")));
+    e["txtDA"] = plain(withIncrement("VDA_RATE", r.number("VDA_RATE")));
+    e["cboDA"] = rule(r, "VDA_F");
+    e["txtConveyance"] = plain(withIncrement("VCONV_RATE", r.number("VCONV_RATE")));
+    e["cboConveyance"] = rule(r, "VCONV_F");
+    e["txtMedical"] = plain(withIncrement("VMED_RATE", r.number("VMED_RATE")));
+    e["cboMedical"] = rule(r, "VMED_F");
+    for (const auto& sw : kSwitches)
+        e[QString::fromLatin1(sw[0])] = tick(r, QString::fromLatin1(sw[1]));
+    e["txtPFNo"] = r.isNull("VPF_NO") ? QString() : plain(r.number("VPF_NO"));
+    e["txtESINo"] = r.text("VESI_NO").trimmed();
+    e["txtHRA"] = plain(withIncrement("VHRA_RATE", r.number("VHRA_RATE")));
+    e["cboHra"] = rule(r, "VHRA_F");
+    e["txtOT"] = boxNumber(r.number("VOT_RATE"), 3, 2);
+    e["txtOTFormula"] = formulaItem(r.text("VOT_FLAG"));
+    e["txtPanNo"] = r.text("VPAN_NO");
+    for (int i = 1; i <= 10; ++i) {
+        e[deductionRate(i)] = twoDecimals(withIncrement(n("VD_", i), r.number(n("VD_", i))));
+        e[earnRate(i)] = twoDecimals(withIncrement(n("VI_", i), r.number(n("VI_", i))));
+    }
+    e["TxtVPF"] = r.isNull("VPF_Per") ? QString() : plain(r.number("VPF_Per"));
+    e["TxtVpfLimit"] = r.isNull("FlatVPF") ? QString() : plain(r.number("FlatVPF"));
+    e["txtTDS"] = plain(r.number("VTDS_RATE"));
+    if (setup)
+        setupHeads(*setup, e);
+    loaded.bankCode = r.text("VBANKCODE").trimmed();
+    return loaded;
+}
+
+std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e, const QString& bankCode, bool modeNew,
+                                         const QDate& payMonth)
+{
+    const QString paycode = e.value("txtPaycode").trimmed();
+    if (!paycode.isEmpty() && hasIncrementInForce(conn, paycode, payMonth))
+        return SaveRefusal{kIncrementMade, {}, {}, false};
+    if (paycode.isEmpty())
+        return SaveRefusal{kPaycodeEmpty, {}, "txtPaycode", false};
+    const bool pieceRate = firstLetter(e.value("cboEmpType")) == u"P";
+    if (!pieceRate && e.value("txtBasic").trimmed() == u"000000")
+        return SaveRefusal{kBasicEmpty, QStringLiteral("Error"), "txtBasic", false};
+
+    // The entry as the window then shows it.
+    for (const char* box : {"txtBasic", "txtHRA", "txtConveyance", "txtMedical", "txtDA", "txtOT", "txtTDS"})
+        if (e.value(QString::fromLatin1(box)).isEmpty())
+            e[QString::fromLatin1(box)] = QStringLiteral("0");
+    for (const QString& list : formulaLists())
+        if (list != u"cboTDS" && e.value(list).toUpper() == u"NONE")
+            e[list] = QString();
+    if (pieceRate)
+        e["txtBasic"] = QStringLiteral("000000");
+    for (int i = 1; i <= 10; ++i) {
+        if (e.value(deductionRate(i)).isEmpty())
+            e[deductionRate(i)] = QStringLiteral("0");
+        if (e.value(earnRate(i)).isEmpty())
+            e[earnRate(i)] = QStringLiteral("0");
+    }
+
+    QVariantMap values;
+    for (const NumberField& f : numberFields(e)) {
+        const QString text = e.value(f.control);
+        // An empty VPF box saves 0, as the other boxes do after zeroing.
+        const auto v = text.trimmed().isEmpty() ? std::optional<double>(0) : boxValue(text);
+        if (!v || !fitsColumn(*v, f.column))
+            return SaveRefusal{QStringLiteral("Please enter a number in ") + f.caption, {}, f.control, false};
+        values[f.column] = *v;
+    }
+    const auto employee = findEmployee(conn, paycode);
+    if (!employee)
+        return SaveRefusal{kInvalidPaycode, {}, "txtPaycode", false};
+
+    values["VPAYMENTBY"] = paymentLetter(e.value("cboActive"));
+    values["VBANKCODE"] = bankCode;
+    values["VBANKACC"] = e.value("txtBankno");
+    values["VEMPLOYEETYPE"] = firstLetter(e.value("cboEmpType"));
+    values["VCPF_NO"] = e.value("txtCPFNo");
+    values["VPF_NO"] = static_cast<qlonglong>(leadingNumber(e.value("txtPFNo")));
+    values["VESI_NO"] = e.value("txtESINo");
+    values["VPAN_NO"] = e.value("txtPanNo");
+    values["VDA_F"] = firstLetter(e.value("cboDA"));
+    values["VHRA_F"] = firstLetter(e.value("cboHra"));
+    values["VCONV_F"] = firstLetter(e.value("cboConveyance"));
+    values["VMED_F"] = firstLetter(e.value("cboMedical"));
+    values["VOT_FLAG"] = e.value("txtOTFormula");
+    for (int i = 1; i <= 10; ++i) {
+        values[n("VIT_", i)] = e.value(earnFormula(i));
+        values[n("VDT_", i)] = e.value(deductionFormula(i));
+    }
+    for (const auto& sw : kSwitches)
+        values[QString::fromLatin1(sw[1])] =
+            e.value(QString::fromLatin1(sw[0])) == u"Y" ? QStringLiteral("Y") : QStringLiteral("N");
+    const QString tds = e.value("cboTDS");
+    values["VTDS_F"] = tds.isEmpty() || tds == kNone ? QStringLiteral("N") : tds.left(1);
+
+    const QStringList columns = values.keys();
+    db::Params params;
+    for (const QString& c : columns)
+        params << values.value(c);
+    db::Transaction tx(conn);
+    if (modeNew) {
+        if (payMasterExists(conn, paycode))
+            return SaveRefusal{kPayMasterExists, kDuplicateTitle, "txtPaycode", false};
+        conn.execute("INSERT INTO " + book() + " (PAYCODE, " + columns.join(", ") + ") VALUES (?" +
+                         QString(", ?").repeated(columns.size()) + ")",
+                     db::Params{employee->paycode.trimmed()} + params);
+    } else {
+        QStringList sets;
+        for (const QString& c : columns)
+            sets << c + " = ?";
+        if (conn.execute("UPDATE " + book() + " SET " + sets.join(", ") + " WHERE PAYCODE = ?",
+                         params + db::Params{paycode}) == 0)
+            return SaveRefusal{payMasterGoneText(paycode), {}, {}, false};
+    }
+    tx.commit();
+    return std::nullopt;
+}
+
+QString nextEmployeePaycode(db::Connection& conn, const QString& savedPaycode)
+{
+    const QVariant next =
+        conn.scalar("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE > ? ORDER BY PAYCODE " + db::dialect::limit(1),
+                    {savedPaycode.trimmed()});
+    return next.isValid() ? next.toString() : QString();
+}
+
+double leadingNumber(const QString& text)
+{
+    static const QRegularExpression lead(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)"));
+    const auto m = lead.match(text);
+    return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
+}
+
+QString monthlyTotal(const PayMasterEntry& e)
+{
+    double total = 0;
+    for (const char* box : {"txtBasic", "txtDA", "txtHRA", "txtMedical", "txtConveyance"})
+        total += leadingNumber(e.value(QString::fromLatin1(box)));
+    for (int i = 1; i <= 5; ++i)
+        total += leadingNumber(e.value(earnRate(i)));
+    return plain(total);
+}
+
+}  // namespace paysetup
