@@ -2,6 +2,7 @@
 
 #include "attendance/registration.h"
 #include "masters/registration.h"
+#include "payrun/registration.h"
 #include "paysetup/registration.h"
 #include "shell/registration.h"
 
@@ -13,10 +14,12 @@ void registerSubsystems()
     masters::registerSchema();
     paysetup::registerSchema();
     attendance::registerSchema();
+    payrun::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();
     attendance::registerWindows();
+    payrun::registerWindows();
 }
 
 }  // namespace app

@@ -444,4 +444,131 @@ double RXFormulaCal(const QString& formula, const PayValues& values, FormulaSour
     return script::eval(expression);
 }
 
+namespace {
+
+// Slots of conditionals are numbered above the pay token positions.
+constexpr int kConditionalSlot = 1000;
+
+QString slotText(int slot)
+{
+    return u'$' + QString::number(slot) + u'$';
+}
+
+bool bindsToNeighbour(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'.' || c == u'_' || c == u'$';
+}
+
+// True when every slot stands apart from its neighbours, so that the value the
+// text substitution would write there reads as one number.
+bool slotsStandApart(const QString& text)
+{
+    for (qsizetype i = text.indexOf(u'$'); i >= 0;) {
+        const qsizetype close = text.indexOf(u'$', i + 1);
+        if (close < 0)
+            return false;
+        if ((i > 0 && bindsToNeighbour(text[i - 1])) || (close + 1 < text.size() && bindsToNeighbour(text[close + 1])))
+            return false;
+        i = text.indexOf(u'$', close + 1);
+    }
+    return true;
+}
+
+int maskDecimals(const QString& mask)
+{
+    const qsizetype dot = mask.indexOf(u'.');
+    return dot < 0 ? 0 : int(mask.size() - dot - 1);
+}
+
+// The value a token reads as once written under its mask: rounded on its
+// 15-digit decimal text. Whole and already short values skip the text.
+double maskedValue(double value, int decimals)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000};
+    if (decimals >= 0 && decimals <= 4 && std::isfinite(value)) {
+        const double scaled = value * kScale[decimals];
+        if (scaled == std::trunc(scaled) && std::fabs(scaled) < 1e15)
+            return scaled / kScale[decimals];
+    }
+    return formatMasked(value, QString(QStringLiteral("0.")) + QString(decimals, u'0')).toDouble();
+}
+
+const std::array<int, 60>& decimalsByPosition()
+{
+    static const std::array<int, 60> decimals = [] {
+        std::array<int, 60> d{};
+        for (const PayToken& t : payTokens())
+            d[t.position] = maskDecimals(t.mask);
+        return d;
+    }();
+    return decimals;
+}
+
+}  // namespace
+
+PreparedFormula PreparedFormula::prepare(const QString& formula, FormulaSource& source)
+{
+    PreparedFormula prepared;
+    QString chain;
+    const QString expanded = expandReferences(formula.trimmed(), source, chain);
+
+    QString text = u' ' + expanded + u' ';
+    for (const PayToken& t : payTokens())
+        text.replace(t.token, slotText(t.position));
+    text.remove(u' ');
+    if (text.isEmpty())
+        return prepared;
+    if (!slotsStandApart(text)) {
+        prepared.fallback_ = expanded;
+        return prepared;
+    }
+
+    // IF forms from the last (innermost) to the first, each replaced by a
+    // slot that computes its condition and the branch it chooses.
+    auto conditionals = std::make_shared<std::vector<Conditional>>();
+    for (qsizetype p = lastIfForm(text); p >= 0; p = lastIfForm(text)) {
+        const auto form = readIfForm(text, p);
+        if (!form)
+            throw FormulaError(kIfFormIncomplete,
+                               QStringLiteral("IF form is not complete: use IF((condition),[then],[else])"));
+        conditionals->push_back({script::compile(bracketsAsParentheses(form->condition)),
+                                 script::compile(bracketsAsParentheses(form->thenPart)),
+                                 script::compile(bracketsAsParentheses(form->elsePart))});
+        text = text.left(p) + slotText(kConditionalSlot + int(conditionals->size()) - 1) + text.mid(form->end);
+    }
+    if (text.startsWith(u'='))
+        text.remove(0, 1);
+    if (text.isEmpty())
+        return prepared;
+    prepared.program_ = std::make_shared<script::Program>(script::compile(bracketsAsParentheses(text)));
+    prepared.conditionals_ = std::move(conditionals);
+    return prepared;
+}
+
+double PreparedFormula::slotValue(int slot, const PayValues& values) const
+{
+    if (slot >= kConditionalSlot) {
+        const Conditional& c = (*conditionals_)[std::size_t(slot - kConditionalSlot)];
+        auto inner = [&](int s) { return slotValue(s, values); };
+        return c.condition.run(inner) != 0 ? c.thenPart.run(inner) : c.elsePart.run(inner);
+    }
+    if (slot < 0 || slot >= 60)
+        return 0;
+    return maskedValue(values.atPosition(slot), decimalsByPosition()[std::size_t(slot)]);
+}
+
+double PreparedFormula::evaluate(const PayValues& values) const
+{
+    if (program_)
+        return program_->run([&](int slot) { return slotValue(slot, values); });
+    if (fallback_.isEmpty())
+        return 0;
+    // Nothing is left to expand, so no source is asked.
+    struct NoFormulas : FormulaSource {
+        std::optional<QString> formulaText(QChar) override { return std::nullopt; }
+    } none;
+    const QString expression = RXFormulaValueSet(fallback_, values, none).trimmed();
+    return expression.isEmpty() ? 0 : script::eval(expression);
+}
+
 }  // namespace paysetup

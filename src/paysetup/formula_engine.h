@@ -3,9 +3,12 @@
 // references to other formulas are expanded, pay tokens are written in under
 // their fixed masks, IF forms are resolved, and what is left is computed by
 // the restricted script evaluator. Stored text is never run as code.
+#include "platform/script/evaluator.h"
+
 #include <QString>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -136,5 +139,34 @@ QString RXFormulaValueSet(const QString& formula, const PayValues& values, Formu
 // script::ScriptError, for the caller to report, when the final expression
 // cannot be computed.
 double RXFormulaCal(const QString& formula, const PayValues& values, FormulaSource& source);
+
+// A formula made ready once for a run over many employees: its references
+// expanded, its pay tokens and IF forms found and its expression read, so that
+// each employee's amount is computed without reading text again. It gives the
+// amount RXFormulaCal gives, but raises every fault instead of showing it.
+class PreparedFormula {
+public:
+    // The empty formula, worth 0.
+    PreparedFormula() = default;
+    // Raises FormulaError for a missing or looping reference or an IF form
+    // that is not complete, and script::ScriptError for an expression that
+    // cannot be read.
+    static PreparedFormula prepare(const QString& formula, FormulaSource& source);
+    // Raises script::ScriptError when the amount cannot be computed.
+    double evaluate(const PayValues& values) const;
+    bool isEmpty() const { return !program_ && fallback_.isEmpty(); }
+
+private:
+    struct Conditional {
+        script::Program condition, thenPart, elsePart;
+    };
+    double slotValue(int slot, const PayValues& values) const;
+
+    std::shared_ptr<const script::Program> program_;
+    std::shared_ptr<const std::vector<Conditional>> conditionals_;
+    // The expanded text, for the rare formula whose tokens stand against
+    // digits or names, which only the text substitution reads as written.
+    QString fallback_;
+};
 
 }  // namespace paysetup

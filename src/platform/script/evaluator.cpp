@@ -16,7 +16,7 @@ namespace {
 // exhausting the stack of the thread that prices the pay run.
 constexpr int kMaxNesting = 200;
 
-enum class Kind { Number, Word, Plus, Minus, Star, Slash, Open, Close, Eq, Ne, Lt, Gt, Le, Ge, End };
+enum class Kind { Number, Word, Slot, Negate, Plus, Minus, Star, Slash, Open, Close, Eq, Ne, Lt, Gt, Le, Ge, End };
 
 struct Token {
     Kind kind;
@@ -29,7 +29,8 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'_' || c == u'.';
 }
 
-std::vector<Token> tokenize(const QString& s)
+// Slots ("$12$") are read only in a compiled program.
+std::vector<Token> tokenize(const QString& s, bool allowSlots)
 {
     std::vector<Token> tokens;
     const qsizetype n = s.size();
@@ -61,6 +62,16 @@ std::vector<Token> tokenize(const QString& s)
             if (!std::isfinite(value))
                 throw ScriptError(kOverflow, QStringLiteral("Overflow"));
             tokens.push_back({Kind::Number, value, s.mid(start, i - start)});
+            continue;
+        }
+        if (allowSlots && c == u'$') {
+            const qsizetype close = s.indexOf(u'$', i + 1);
+            bool ok = false;
+            const int number = close > i + 1 ? s.mid(i + 1, close - i - 1).toInt(&ok) : 0;
+            if (!ok || number < 0)
+                throw ScriptError(kInvalidCharacter, QStringLiteral("Invalid character"));
+            tokens.push_back({Kind::Slot, double(number), QString()});
+            i = close + 1;
             continue;
         }
         if (c.isLetter()) {
@@ -130,119 +141,85 @@ bool isComparison(Kind k)
 }
 
 // Recursive descent over the script language's precedence: sign, then * and /,
-// then + and -, then the comparisons, each level left to right.
-// It runs twice over a text: first only to read it, so that a text that cannot
-// be read is refused as a whole before anything in it is computed, as the
-// script language compiles before it runs; then to compute.
+// then + and -, then the comparisons, each level left to right. It only reads:
+// a text that cannot be read is refused as a whole before anything in it is
+// computed, as the script language compiles before it runs.
 class Parser {
 public:
-    Parser(const std::vector<Token>& tokens, bool compute) : tokens_(tokens), compute_(compute) {}
+    Parser(const std::vector<Token>& tokens, std::vector<Program::Node>& nodes) : tokens_(tokens), nodes_(nodes) {}
 
-    double parse()
+    int parse()
     {
-        const double value = comparison();
+        const int root = comparison();
         if (peek() != Kind::End)
             throw ScriptError(kExpectedEndOfStatement, QStringLiteral("Expected end of statement"));
-        return value;
+        return root;
     }
 
 private:
     Kind peek() const { return tokens_[pos_].kind; }
     const Token& take() { return tokens_[pos_++]; }
 
-    double comparison()
+    int node(Kind op, int left = -1, int right = -1, double number = 0, int word = -1)
     {
-        double left = additive();
+        nodes_.push_back({static_cast<int>(op), left, right, number, word});
+        return static_cast<int>(nodes_.size()) - 1;
+    }
+
+    int comparison()
+    {
+        int left = additive();
         while (isComparison(peek())) {
             const Kind op = take().kind;
-            const double right = additive();
-            bool truth = false;
-            switch (op) {
-                case Kind::Eq:
-                    truth = left == right;
-                    break;
-                case Kind::Ne:
-                    truth = left != right;
-                    break;
-                case Kind::Lt:
-                    truth = left < right;
-                    break;
-                case Kind::Gt:
-                    truth = left > right;
-                    break;
-                case Kind::Le:
-                    truth = left <= right;
-                    break;
-                case Kind::Ge:
-                    truth = left >= right;
-                    break;
-                default:
-                    break;
-            }
-            // The script language's True is -1, and it stays -1 in arithmetic.
-            left = truth ? -1.0 : 0.0;
+            left = node(op, left, additive());
         }
         return left;
     }
 
-    double additive()
+    int additive()
     {
-        double left = multiplicative();
+        int left = multiplicative();
         while (peek() == Kind::Plus || peek() == Kind::Minus) {
-            const bool plus = take().kind == Kind::Plus;
-            const double right = multiplicative();
-            left = checked(plus ? left + right : left - right);
+            const Kind op = take().kind;
+            left = node(op, left, multiplicative());
         }
         return left;
     }
 
-    double multiplicative()
+    int multiplicative()
     {
-        double left = unary();
+        int left = unary();
         while (peek() == Kind::Star || peek() == Kind::Slash) {
-            const bool times = take().kind == Kind::Star;
-            const double right = unary();
-            if (times) {
-                left = checked(left * right);
-            } else if (compute_ && right == 0) {
-                // The script language tells 0/0 (no value at all) from x/0.
-                if (left == 0)
-                    throw ScriptError(kOverflow, QStringLiteral("Overflow"));
-                throw ScriptError(kDivisionByZero, QStringLiteral("Division by zero"));
-            } else {
-                left = compute_ ? checked(left / right) : 0;
-            }
+            const Kind op = take().kind;
+            left = node(op, left, unary());
         }
         return left;
     }
 
-    double unary()
+    int unary()
     {
         if (peek() == Kind::Minus || peek() == Kind::Plus) {
             const bool minus = take().kind == Kind::Minus;
             Nesting guard(depth_);
-            const double value = unary();
-            return minus ? -value : value;
+            const int value = unary();
+            return minus ? node(Kind::Negate, value) : value;
         }
         return primary();
     }
 
-    double primary()
+    int primary()
     {
         const Token& token = take();
         switch (token.kind) {
             case Kind::Number:
-                return token.number;
+                return node(Kind::Number, -1, -1, token.number);
+            case Kind::Slot:
+                return node(Kind::Slot, -1, -1, token.number);
             case Kind::Word:
-                // Names are refused rather than read as an empty value: a misspelt
-                // or unreplaced pay token must not quietly count as nothing.
-                if (compute_)
-                    throw ScriptError(kVariableUndefined,
-                                      QStringLiteral("Variable is undefined: '%1'").arg(token.text));
-                return 0;
+                return node(Kind::Word, -1, -1, 0, static_cast<int>(pos_ - 1));
             case Kind::Open: {
                 Nesting guard(depth_);
-                const double value = comparison();
+                const int value = comparison();
                 if (take().kind != Kind::Close)
                     throw ScriptError(kExpectedCloseParen, QStringLiteral("Expected ')'"));
                 return value;
@@ -250,13 +227,6 @@ private:
             default:
                 throw ScriptError(kExpectedExpression, QStringLiteral("Expected expression"));
         }
-    }
-
-    double checked(double value) const
-    {
-        if (compute_ && !std::isfinite(value))
-            throw ScriptError(kOverflow, QStringLiteral("Overflow"));
-        return value;
     }
 
     struct Nesting {
@@ -270,18 +240,118 @@ private:
     };
 
     const std::vector<Token>& tokens_;
-    const bool compute_;
+    std::vector<Program::Node>& nodes_;
     std::size_t pos_ = 0;
     int depth_ = 0;
 };
+
+double checked(double value)
+{
+    if (!std::isfinite(value))
+        throw ScriptError(kOverflow, QStringLiteral("Overflow"));
+    return value;
+}
+
+}  // namespace
+
+Program compile(const QString& expression)
+{
+    Program program;
+    const std::vector<Token> tokens = tokenize(expression, true);
+    program.root_ = Parser(tokens, program.nodes_).parse();
+    for (const Token& t : tokens)
+        program.words_ << t.text;
+    return program;
+}
+
+double Program::run(const SlotValue& slot) const
+{
+    return value(root_, slot);
+}
+
+double Program::value(int index, const SlotValue& slot) const
+{
+    const Node& n = nodes_[static_cast<std::size_t>(index)];
+    switch (static_cast<Kind>(n.op)) {
+        case Kind::Number:
+            return n.number;
+        case Kind::Slot: {
+            const double v = slot(static_cast<int>(n.number));
+            return checked(v);
+        }
+        case Kind::Word:
+            // Names are refused rather than read as an empty value: a misspelt
+            // or unreplaced pay token must not quietly count as nothing.
+            throw ScriptError(kVariableUndefined, QStringLiteral("Variable is undefined: '%1'").arg(words_[n.word]));
+        case Kind::Negate:
+            return -value(n.left, slot);
+        default:
+            break;
+    }
+    const double left = value(n.left, slot);
+    const double right = value(n.right, slot);
+    switch (static_cast<Kind>(n.op)) {
+        case Kind::Plus:
+            return checked(left + right);
+        case Kind::Minus:
+            return checked(left - right);
+        case Kind::Star:
+            return checked(left * right);
+        case Kind::Slash:
+            if (right == 0) {
+                // The script language tells 0/0 (no value at all) from x/0.
+                if (left == 0)
+                    throw ScriptError(kOverflow, QStringLiteral("Overflow"));
+                throw ScriptError(kDivisionByZero, QStringLiteral("Division by zero"));
+            }
+            return checked(left / right);
+        default:
+            break;
+    }
+    bool truth = false;
+    switch (static_cast<Kind>(n.op)) {
+        case Kind::Eq:
+            truth = left == right;
+            break;
+        case Kind::Ne:
+            truth = left != right;
+            break;
+        case Kind::Lt:
+            truth = left < right;
+            break;
+        case Kind::Gt:
+            truth = left > right;
+            break;
+        case Kind::Le:
+            truth = left <= right;
+            break;
+        case Kind::Ge:
+            truth = left >= right;
+            break;
+        default:
+            break;
+    }
+    // The script language's True is -1, and it stays -1 in arithmetic.
+    return truth ? -1.0 : 0.0;
+}
+
+namespace {
+
+double noSlots(int)
+{
+    throw ScriptError(kInvalidCharacter, QStringLiteral("Invalid character"));
+}
 
 }  // namespace
 
 double eval(const QString& expression)
 {
-    const std::vector<Token> tokens = tokenize(expression);
-    Parser(tokens, false).parse();
-    return Parser(tokens, true).parse();
+    Program program;
+    const std::vector<Token> tokens = tokenize(expression, false);
+    program.root_ = Parser(tokens, program.nodes_).parse();
+    for (const Token& t : tokens)
+        program.words_ << t.text;
+    return program.run(noSlots);
 }
 
 bool evalCondition(const QString& expression)

@@ -3,7 +3,10 @@
 // and comparisons a formula can hold and nothing more: there are no names, no
 // functions and no statements, so a stored formula can compute but never act.
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 namespace script {
 
@@ -40,6 +43,36 @@ private:
 // which is also what it counts for in further arithmetic.
 // Raises ScriptError for anything else.
 double eval(const QString& expression);
+
+// An expression read once and computed many times. Besides what eval reads it
+// may hold numbered slots, written "$12$", whose values are asked for while it
+// is computed, left to right; computing it raises the faults eval raises.
+class Program {
+public:
+    using SlotValue = std::function<double(int slot)>;
+    double run(const SlotValue& slot) const;
+
+    struct Node {
+        int op;
+        int left;
+        int right;
+        double number;
+        int word;
+    };
+
+private:
+    friend Program compile(const QString& expression);
+    friend double eval(const QString& expression);
+    double value(int index, const SlotValue& slot) const;
+
+    std::vector<Node> nodes_;
+    QStringList words_;
+    int root_ = -1;
+};
+
+// Reads an expression with slots once; raises ScriptError for a text that
+// eval could not read.
+Program compile(const QString& expression);
 
 // The expression taken as a condition: true when its value is not zero.
 bool evalCondition(const QString& expression);

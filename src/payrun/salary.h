@@ -1,0 +1,197 @@
+#pragma once
+// One employee's pay for one month, from plain values to plain values: no
+// database and no window. The pay run feeds it the month row, the setup and
+// what the month brings (pieces, instalments, arrears, encashments); the
+// arrear recomputation, the final settlement and the report pay computation
+// call it with their own variant instead of keeping copies of the rules.
+#include "paysetup/formula_engine.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace payrun {
+
+// The pay rules of the setup row, as numbers and switches.
+struct SalarySetup {
+    bool salOnMonday = true;  // salary days are the days of the month
+    double noOfSalDay = 0;
+    bool salOnP = true, salOnH = true, salOnW = true, salOnL = true;
+    std::optional<double> maxDaysForFullCalc;  // absent days credited; none: no credit
+
+    bool basicRnd = false, daRnd = false, hraRnd = false, convRnd = false, medicalRnd = false, otAmtRnd = false;
+    bool tdsRnd = false, profTaxRnd = false, bonusRnd = false;
+    std::array<bool, 10> earnRnd{}, dedRnd{};
+
+    QString reimbRel, pfRel, esiRel;  // "1"/"0" masks
+
+    std::optional<double> pfLimit, epfLimit, fpfLimit, esiLimit;  // none: no ceiling
+    bool pfFixed = false, epfFixed = false, fpfFixed = false, esiFixed = false;
+    double pf = 0, epf = 0, fpf = 0, esiE = 0;
+    int pfRnd = 0, esiRnd = 0;
+    bool epf58 = false;
+
+    QString bonusFormula;  // formula code
+    int bonusYearFrom = 4, bonusYearTo = 3;
+    double bonusWorkDays = 0;
+    std::optional<double> bonusSalaryLimit, bonusWageLimit, bonusLimit;
+    double bonusRate = 0;
+};
+
+// A rate and its code: the calculation code of DA, HRA, conveyance and
+// medical ("F" full rate) or the formula code of an earning or deduction.
+struct RatedHead {
+    double rate = 0;
+    QString code;
+};
+
+// The month row as capture left it, with the pay master's extras.
+struct MonthRow {
+    QString paycode;
+    double basic = 0;  // VBASIC
+    RatedHead da, hra, conv, med, tds;
+    double otRate = 0;
+    QString otFlag;
+    std::array<RatedHead, 10> earn, ded;
+    bool pfAllowed = false, vpfAllowed = false, esiAllowed = false, profTaxAllowed = false;
+
+    // Attendance as captured.
+    double pre = 0, abs = 0, hld = 0, wo = 0, late = 0, early = 0, ot = 0;
+    double cl = 0, sl = 0, plEl = 0, otherLv = 0;
+
+    // From the pay master and the employee.
+    QString employeeType;  // "D" daily, "P" piece, else monthly
+    bool bonusAllowed = false;
+    double vpfPer = 0, flatVpf = 0;
+    QDate dateOfBirth;  // null when unknown
+};
+
+struct Pieces {
+    double number = 0;
+    double amount = 0;
+};
+
+// One arrear row payable in the month.
+struct ArrearPayment {
+    QDate forMonth;
+    double paidDays = 0;
+    double total = 0;  // the fifteen earned columns
+    double pf = 0, vpf = 0, epf = 0, fpf = 0, esi = 0, pfOnAmt = 0, esiOnAmt = 0, amtOnEpf = 0, amtOnFpf = 0;
+};
+
+// One leave encashment paid in the month.
+struct EncashmentPayment {
+    double days = 0, amount = 0;
+    double pf = 0, epf = 0, fpf = 0, esi = 0, amtOnEsi = 0;
+};
+
+struct TaxSlab {
+    double lower = 0, upper = 0, amount = 0;
+};
+
+// The prepared formulas of the run, by code "A" to "Z"; a code without a
+// formula prices its head at 0.
+class FormulaBook {
+public:
+    void add(QChar code, paysetup::PreparedFormula formula)
+    {
+        formulas_[code.toUpper().unicode()] = std::move(formula);
+    }
+    // Null when the code names no formula.
+    const paysetup::PreparedFormula* find(const QString& code) const;
+
+private:
+    std::map<char16_t, paysetup::PreparedFormula> formulas_;
+};
+
+// What the month brings besides the month row.
+struct MonthInputs {
+    QDate payMonth;  // any day of the pay month
+    bool woLessGrade = false;
+    std::optional<Pieces> pieces;  // piece-rated: the month's pieces, none without rows
+    double advanceInstalments = 0, loanInstalments = 0;
+    std::vector<ArrearPayment> arrears;
+    std::vector<EncashmentPayment> encashments;
+    // Present days of the bonus year, summed over the month rows.
+    double bonusPresentDays = 0;
+};
+
+// Where a caller's computation differs from the pay run's.
+struct SalaryVariant {
+    // Salary and paid days as given, not from the setup and attendance
+    // (the arrear recomputation).
+    std::optional<double> givenSalaryDays, givenPaidDays;
+    bool byEmployeeType = true;  // daily and piece rates
+    bool reimbursement = true;   // REIMBREL splits heads off
+    bool otTdsDeductionsAndTax = true;
+    bool pfLimitProration = true;  // PF wage prorated from the limit for a basic above it
+    bool esiCeiling = false;       // ESI wage capped at ESILIMIT when ESIFIXED
+    bool monthExtras = true;       // instalments, arrears, encashments, bonus
+};
+
+enum class BonusAction { Keep, Delete, Store };
+
+struct SalaryResult {
+    double salaryDays = 0, paidDays = 0, leaveDays = 0, weeklyOffs = 0, holidays = 0;
+    double basic = 0, da = 0, hra = 0, conv = 0, med = 0, ot = 0, tds = 0;
+    std::array<double, 10> earn{}, ded{};
+    double pfWage = 0, pf = 0, epf = 0, fpf = 0, vpf = 0, epfWage = 0, fpfWage = 0;
+    double esiWage = 0, esi = 0, esiOnOt = 0;
+    double gross = 0, profTax = 0;
+    double fine = 0, advance = 0;  // loan and advance instalments
+
+    // Reimbursement row.
+    double reimbConv = 0, reimbMed = 0;
+    std::array<double, 10> reimbEarn{};
+
+    // Arrears and encashment paid with the month (already in the PF and ESI
+    // figures above).
+    double arrearDays = 0, arrearAmount = 0;
+    QDate arrearForMonth;  // null: none
+    double encashDays = 0, encashAmount = 0;
+
+    BonusAction bonusAction = BonusAction::Keep;
+    double bonus = 0, bonusWage = 0, bonusRate = 0;
+};
+
+// A formula that could not be computed: the engine's fault with the formula
+// code and the paycode, for the one box a run shows before it rolls back.
+class SalaryFormulaError : public std::runtime_error {
+public:
+    SalaryFormulaError(int number, const QString& description, const QString& formulaCode, const QString& paycode);
+    int number() const { return number_; }
+    const QString& description() const { return description_; }
+    const QString& formulaCode() const { return formulaCode_; }
+    const QString& paycode() const { return paycode_; }
+    // Number, "  -> RXFormulaCal ", line break, description, then the formula
+    // code and the paycode.
+    QString boxText() const;
+
+private:
+    int number_;
+    QString description_, formulaCode_, paycode_;
+};
+
+// The month's pay of one employee. Raises SalaryFormulaError.
+SalaryResult computeSalary(const MonthRow& row, const MonthInputs& month, const SalarySetup& setup,
+                           const FormulaBook& formulas, const std::vector<TaxSlab>& slabs,
+                           const SalaryVariant& variant = {});
+
+// The salary days the setup gives for a month (0 when the setup fixes none).
+double setupSalaryDays(const SalarySetup& setup, const QDate& payMonth);
+
+// The bonus year's first day and its last day for a pay month: from month
+// BonusYearFrom to month BonusYearTo, in the previous year only when the
+// year does not fit in one calendar year.
+std::pair<QDate, QDate> bonusYear(const SalarySetup& setup, const QDate& payMonth);
+
+// Whole number, halves to the even number (the script language's rounding).
+double roundHalfEven(double value);
+
+// Hours.minutes (1.30) as minutes (90).
+double hourMinToMinutes(double hoursMinutes);
+
+}  // namespace payrun

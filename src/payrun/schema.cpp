@@ -1,0 +1,287 @@
+#include "payrun/schema.h"
+
+#include "shell/globals.h"
+
+namespace payrun {
+
+namespace {
+
+constexpr int kPaycode = 10;
+
+db::Column paycode(const QString& name = QStringLiteral("PAYCODE"))
+{
+    return db::text(name, kPaycode).required();
+}
+// A calculation code or a switch: one letter.
+db::Column code(const QString& name)
+{
+    return db::text(name, 1);
+}
+// Money and rates in rupees and paise.
+db::Column money(const QString& name)
+{
+    return db::decimal(name, 18, 2);
+}
+// Day counts (halves occur), counts, hours.minutes and minute totals.
+db::Column days(const QString& name)
+{
+    return db::decimal(name, 18, 2);
+}
+QString n(const char* prefix, int i, const char* suffix = "")
+{
+    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
+}
+
+QStringList namesOf(const std::vector<db::Column>& columns)
+{
+    QStringList names;
+    for (const auto& c : columns)
+        names << c.name;
+    return names;
+}
+
+db::Table make(const QString& name, std::vector<db::Column> columns, QStringList key = {})
+{
+    db::Table t;
+    t.name = name;
+    t.columns = std::move(columns);
+    t.primaryKey = std::move(key);
+    return t;
+}
+
+}  // namespace
+
+const PayBook& PayBook::firstBook()
+{
+    static const PayBook b{"tblpayregister", "pay_result", "PAY_REIMURSH", "pay_master", true};
+    return b;
+}
+
+const PayBook& PayBook::secondBook()
+{
+    static const PayBook b{"tblpayregisterd", "pay_resultd", "PAY_REIMURSHd", "pay_masterd", false};
+    return b;
+}
+
+const PayBook& PayBook::of(bool first)
+{
+    return first ? firstBook() : secondBook();
+}
+
+const PayBook& PayBook::current()
+{
+    return of(shell::g().gbFirstPayBook);
+}
+
+const std::vector<db::Column>& payResultColumns()
+{
+    static const std::vector<db::Column> columns = [] {
+        std::vector<db::Column> c = {
+            paycode(),        money("VBASIC"),    money("VSALARY"),   money("VDA_RATE"), code("VDA_F"),
+            money("VDA_AMT"), money("VMED_RATE"), code("VMED_F"),     money("VMED_AMT"), money("VCONV_RATE"),
+            code("VCONV_F"),  money("VCONV_AMT"), money("VHRA_RATE"), code("VHRA_F"),    money("VHRA_AMT"),
+            days("VOT"),      money("VOT_RATE"),  code("VOT_FLAG"),   money("VOT_AMT"),
+        };
+        for (int k = 1; k <= 10; ++k) {
+            c.push_back(money(n("VI_", k)));
+            c.push_back(code(n("VIT_", k)));
+            c.push_back(money(n("VI_", k, "_AMT")));
+        }
+        for (const char* f : {"PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "PROF_TAX_ALLOWED"})
+            c.push_back(code(f));
+        for (const char* m : {"AMTONPF", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "AMTONESI", "VESI_AMT", "VTDS_RATE"})
+            c.push_back(money(m));
+        c.push_back(code("VTDS_F"));
+        c.push_back(money("VTDS_AMT"));
+        for (int k = 1; k <= 10; ++k) {
+            c.push_back(code(n("VDT_", k)));
+            c.push_back(money(n("VD_", k)));
+            c.push_back(money(n("VD_", k, "_AMT")));
+        }
+        for (const char* m :
+             {"PROF_TAX_AMT", "VVPF_AMT", "AmtOnEPF", "AmtOnFPF", "AMTONVPF", "ESIONOT", "VFINE", "VADVANCE"})
+            c.push_back(money(m));
+        for (const char* d : {"VTOTAL_DAY", "VPRE", "VABS", "VTDAYS", "VHLD", "VWO", "VLEAVE", "VCL", "VSL"})
+            c.push_back(days(d));
+        c.push_back(db::date("MON_YEAR").required());
+        for (const char* d : {"VPL_EL", "VOTHER_LV", "VLATE", "VEARLY"})
+            c.push_back(days(d));
+        c.push_back(db::date("Arrearforthemonth"));
+        for (const char* d : {"VT_LATE", "VT_EARLY", "arrear_Days"})
+            c.push_back(days(d));
+        c.push_back(money("Arrear_Amt"));
+        c.push_back(days("LvEncash_Days"));
+        c.push_back(money("LeaveEncashment_Amt"));
+        c.push_back(money("Bonus_Amt"));
+        return c;
+    }();
+    return columns;
+}
+
+QStringList payResultColumnNames()
+{
+    return namesOf(payResultColumns());
+}
+
+const std::vector<db::Column>& payRegisterColumns()
+{
+    static const std::vector<db::Column> columns = {
+        paycode("Paycode"),
+        db::integer("processmonth"),
+        db::date("DateOffice"),
+        db::integer("HoursWorked"),
+        db::integer("OTDURATION"),
+        db::integer("EarlyDeparture"),
+        // Minutes in a daily row, hours.minutes in the import's summary row.
+        db::decimal("LATEARRIVAL", 18, 2),
+        db::decimal("TOTALLOSSHRS", 18, 2),
+        days("LeaveValue"),
+        days("Presentvalue"),
+        days("Absentvalue"),
+        days("HOLIDAY_VALUE"),
+        days("WO_VALUE"),
+        db::text("LeaveCode", 3),
+        days("LeaveAmount"),
+        code("leavetype1"),
+        code("leavetype2"),
+        code("leavetype"),
+        db::text("firsthalfleavecode", 3),
+        db::text("secondHalfLeaveCode", 3),
+        days("LeaveAmount1"),
+        days("LeaveAmount2"),
+        code("VEmployeeType"),
+    };
+    return columns;
+}
+
+QStringList payRegisterColumnNames()
+{
+    return namesOf(payRegisterColumns());
+}
+
+const std::vector<db::Column>& reimburshColumns()
+{
+    static const std::vector<db::Column> columns = [] {
+        std::vector<db::Column> c = {paycode(), db::date("MON_YEAR").required(), money("VCONV_AMT"), money("VMED_AMT")};
+        for (int k = 1; k <= 10; ++k)
+            c.push_back(money(n("VI_", k, "_AMT")));
+        return c;
+    }();
+    return columns;
+}
+
+db::Table payRegisterTable(const QString& name)
+{
+    // No key: an employee has one row per attendance day, and the attendance
+    // import adds a summary row of its own.
+    return make(name, payRegisterColumns());
+}
+
+db::Table payResultTable(const QString& name)
+{
+    return make(name, payResultColumns(), {"PAYCODE", "MON_YEAR"});
+}
+
+db::Table reimburshTable(const QString& name)
+{
+    return make(name, reimburshColumns(), {"PAYCODE", "MON_YEAR"});
+}
+
+db::Table payBonusTable()
+{
+    // Rows are inserted in this order: the order is part of the format.
+    return make("Pay_Bonus",
+                {paycode("Paycode"), db::date("Mon_Year").required(), db::decimal("Bonus_Amount", 10, 2),
+                 db::decimal("Bonus_Percentage", 10, 2), days("PreDays"), money("BonusOnAmt")},
+                {"Paycode", "Mon_Year"});
+}
+
+db::Table leaveBalanceTable()
+{
+    return make("tblLeaveBalance", {db::text("Paycode", kPaycode), db::date("Mon_Year"), db::decimal("BCL"),
+                                    db::decimal("BPL"), db::decimal("HDay")});
+}
+
+db::Table arrearTable()
+{
+    std::vector<db::Column> c = {paycode("paycode"), db::date("mon_year"), db::date("for_month"), days("paiddays")};
+    for (const char* head : {"arrearbasic", "arrearda", "arrearhra", "arrearconv", "arrearmed"}) {
+        c.push_back(money(QString::fromLatin1(head)));
+        c.push_back(money(QString::fromLatin1(head) + "_amt"));
+    }
+    for (int k = 1; k <= 10; ++k)
+        c.push_back(money(n("arrearamount", k)));
+    for (int k = 1; k <= 10; ++k)
+        c.push_back(money(n("arrearamount", k, "_amt")));
+    for (const char* m : {"arrearpf", "arrearvpf", "arrearepf_amt", "arrearfpf_amt", "arrearesi", "arrearpfonamt",
+                          "arrearVpfonamt", "ARREARESIONAMT", "AmtOnEPF", "AmtOnFPF"})
+        c.push_back(money(m));
+    return make("arrear", std::move(c));
+}
+
+db::Table advanceTable()
+{
+    return make("TBLADVANCE",
+                {paycode(), db::bigint("IDNO").required(), db::date("MON_YEAR"), db::date("ENTRY_DATE"),
+                 db::date("TRAN_MONTH"), money("ADV_AMT"), money("INST_AMT"), db::integer("INSTNO"), code("A_L")},
+                {"PAYCODE", "IDNO"});
+}
+
+db::Table advanceDataTable()
+{
+    // Inserted by position: the order is part of the format.
+    return make("TBLADVANCEDATA",
+                {paycode(), code("A_L"), db::bigint("IDNO").required(), db::date("MON_YEAR").required(),
+                 money("INST_AMT"), money("CASH_AMT"), money("BALANCE_AMT")},
+                {"PAYCODE", "IDNO", "MON_YEAR"});
+}
+
+db::Table pieceDataTable()
+{
+    return make(
+        "tblpiecedata",
+        {paycode("paycode"), db::text("pcode", 3).required(), db::decimal("prate", 9, 2), db::decimal("pno", 9, 2),
+         db::decimal("pamount", 12, 2), db::date("entry_date").required(), db::date("mon_year")},
+        {"paycode", "pcode", "entry_date"});
+}
+
+db::Table professionalTaxTable()
+{
+    return make("professionaltax",
+                {db::integer("id_no").required(), money("Lowerlimit"), money("UpperLimit"), money("TAXAMOUNT")},
+                {"id_no"});
+}
+
+db::Table leaveEncashmentTable()
+{
+    std::vector<db::Column> c = {db::text("Paycode", kPaycode), db::date("Payed_Date")};
+    for (int k = 1; k <= 20; ++k)
+        c.push_back(db::real(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0'))).withDefault(0));
+    for (const char* m : {"ENCASHMENT_AMT", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "ESIONLEAVE", "AmtOnEsi"})
+        c.push_back(money(m));
+    return make("PAY_LEAVEENCASHMENT", std::move(c));
+}
+
+void declareTables()
+{
+    const PayBook& one = PayBook::firstBook();
+    const PayBook& two = PayBook::secondBook();
+    db::Schema::instance().add({
+        payRegisterTable(one.payRegister),
+        payRegisterTable(two.payRegister),
+        payResultTable(one.payResult),
+        payResultTable(two.payResult),
+        reimburshTable(one.reimbursh),
+        reimburshTable(two.reimbursh),
+        payBonusTable(),
+        leaveBalanceTable(),
+        arrearTable(),
+        advanceTable(),
+        advanceDataTable(),
+        pieceDataTable(),
+        professionalTaxTable(),
+        leaveEncashmentTable(),
+    });
+}
+
+}  // namespace payrun

@@ -1,0 +1,55 @@
+#pragma once
+// The tables of the monthly pay run: the pay register, the month rows and the
+// reimbursement rows of each pay book, bonus, leave balance, arrears, loans
+// and advances, piece work, and the two tables the salary engine reads before
+// their own subsystems own them (professional-tax slabs, leave encashment).
+#include "platform/db/schema.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace payrun {
+
+// The table names of one pay book, from a fixed list: nothing typed or read
+// from the database ever names a table.
+struct PayBook {
+    QString payRegister;  // tblpayregister / tblpayregisterd
+    QString payResult;    // pay_result / pay_resultd
+    QString reimbursh;    // PAY_REIMURSH / PAY_REIMURSHd
+    QString payMaster;    // pay_master / pay_masterd
+    bool first = true;
+
+    static const PayBook& firstBook();
+    static const PayBook& secondBook();
+    // The book of the login (gbFirstPayBook).
+    static const PayBook& current();
+    static const PayBook& of(bool firstBook);
+};
+
+// The columns of a month row in their fixed order (122 of them: readers copy
+// rows by position, so the order is part of the format).
+const std::vector<db::Column>& payResultColumns();
+QStringList payResultColumnNames();
+// The columns of the pay register in the order every insert lists them.
+const std::vector<db::Column>& payRegisterColumns();
+QStringList payRegisterColumnNames();
+// The reimbursement row's columns.
+const std::vector<db::Column>& reimburshColumns();
+
+db::Table payRegisterTable(const QString& name);
+db::Table payResultTable(const QString& name);
+db::Table reimburshTable(const QString& name);
+db::Table payBonusTable();
+db::Table leaveBalanceTable();
+db::Table arrearTable();
+db::Table advanceTable();
+db::Table advanceDataTable();
+db::Table pieceDataTable();
+db::Table professionalTaxTable();
+db::Table leaveEncashmentTable();
+
+// Declares the tables this subsystem owns in the program's schema.
+void declareTables();
+
+}  // namespace payrun
