@@ -1,0 +1,731 @@
+#include "platform/report/engine.h"
+
+#include "platform/report/errors.h"
+#include "platform/report/expression.h"
+#include "platform/report/format.h"
+#include "platform/report/lexer.h"
+#include "platform/report/selection.h"
+#include "platform/report/template.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numeric>
+#include <unordered_map>
+
+namespace report {
+
+QString slotName(const QString& slot)
+{
+    const qsizetype eq = slot.indexOf(u'=');
+    return eq < 0 ? QString() : slot.left(eq).trimmed();
+}
+
+namespace {
+
+struct FormulaDef {
+    QString name;
+    SourceText source;
+    bool settable = false;
+    int slot = -1;  // the slot that set it, or -1
+    Expression expression;
+    bool busy = false;
+};
+
+struct CompiledElement {
+    const ElementSpec* spec = nullptr;
+    Expression value;
+    Expression visible;
+    QImage fileImage;
+};
+
+struct CompiledBand {
+    const BandSpec* spec = nullptr;
+    int group = -1;
+    double height = 0;
+    Expression suppress;
+    std::vector<CompiledElement> elements;
+};
+
+struct SortKey {
+    Expression expression;
+    bool descending = false;
+};
+
+// Widths of texts in millimetres, measured the same on every machine: a
+// paint device of 72 dots per inch makes one dot one point.
+class Measure {
+public:
+    double width(const QString& text, const QString& family, double size, bool bold, bool italic)
+    {
+        const QString key = QStringLiteral("%1|%2|%3|%4").arg(family).arg(size).arg(bold).arg(italic);
+        auto it = metrics_.find(key);
+        if (it == metrics_.end()) {
+            QFont font(family);
+            font.setPointSizeF(size);
+            font.setBold(bold);
+            font.setItalic(italic);
+            it = metrics_.emplace(key, std::make_unique<QFontMetricsF>(font, device())).first;
+        }
+        return it->second->horizontalAdvance(text) * 25.4 / 72.0;
+    }
+
+private:
+    static QPaintDevice* device()
+    {
+        static QImage image = [] {
+            QImage i(1, 1, QImage::Format_ARGB32);
+            i.setDotsPerMeterX(qRound(72 / 0.0254));
+            i.setDotsPerMeterY(qRound(72 / 0.0254));
+            return i;
+        }();
+        return &image;
+    }
+    std::unordered_map<QString, std::unique_ptr<QFontMetricsF>> metrics_;
+};
+
+class Run : public Binder, public EvalContext {
+public:
+    Run(db::Connection& connection, const RunSettings& settings) : connection_(connection), settings_(settings) {}
+
+    PageModel fill()
+    {
+        spec_ = loadTemplate(settings_.templateFile);
+        fileName_ = QFileInfo(spec_.file).fileName();
+        try {
+            tables_ = std::make_unique<SourceTables>(connection_, spec_.source, settings_.tableMap);
+        } catch (const SyntaxError& e) {
+            throw ReportError(kTemplateInvalid,
+                              QStringLiteral("%1:%2: %3").arg(fileName_).arg(e.position()).arg(e.message()));
+        } catch (const db::Error& e) {
+            throw ReportError(kDatabaseFailed, e.text());
+        }
+        declareFormulas();
+        applySlots();
+        compileTemplate();
+        const Condition where = selection();
+        compileSorts();
+        read(where);
+        sortInMemory();
+        findGroupBreaks();
+        layout();
+        return std::move(model_);
+    }
+
+    // Binder
+    int fieldSlot(const QString& table, const QString& column, int position) override
+    {
+        const QString sql = tables_->sqlColumn(table, column, position);
+        const auto it = slots_.constFind(sql.toLower());
+        if (it != slots_.constEnd())
+            return *it;
+        columns_ << sql;
+        slots_.insert(sql.toLower(), int(columns_.size()) - 1);
+        return int(columns_.size()) - 1;
+    }
+    int formulaIndex(const QString& name, int position) override
+    {
+        const int i = findFormula(name, false);
+        if (i < 0)
+            throw SyntaxError(position, QStringLiteral("The formula field {@%1} is not in the template").arg(name));
+        return i;
+    }
+    int groupLevel(const QString& name, int position) override
+    {
+        for (size_t i = 0; i < spec_.groups.size(); ++i) {
+            if (spec_.groups[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return int(i);
+        }
+        throw SyntaxError(position, QStringLiteral("%1 is not a group of the template").arg(name));
+    }
+
+    // EvalContext
+    Value field(int slot) override
+    {
+        if (row_ < 0 || row_ >= rowCount_)
+            return {};
+        return cells_[size_t(row_) * size_t(width()) + size_t(slot)];
+    }
+    Value formula(int index) override
+    {
+        FormulaDef& f = formulas_[size_t(index)];
+        if (f.busy)
+            throw ReportError(kExpressionFailed, QStringLiteral("The formula field %1 refers to itself").arg(f.name));
+        f.busy = true;
+        struct Release {
+            bool& flag;
+            ~Release() { flag = false; }
+        } release{f.busy};
+        return evaluate(f.expression, *this);
+    }
+    Value aggregate(const Node& node) override
+    {
+        int scope = node.index;
+        if (scope == kScopeInnermostGroup)
+            scope = spec_.groups.empty() ? kScopeReport : int(spec_.groups.size()) - 1;
+        long long start = 0, end = rowCount_;
+        if (scope == kScopePage) {
+            start = pageFirst_ < 0 ? 0 : pageFirst_;
+            end = pageFirst_ < 0 ? 0 : pageLast_ + 1;
+        } else if (scope >= 0) {
+            start = groupStart_[size_t(scope)];
+            end = groupEnd_[size_t(scope)];
+        }
+        if (node.running)
+            end = std::min<long long>(end, row_ + 1);
+        end = std::max(start, end);
+        Cached& c = cache_[&node];
+        if (c.start != start || c.end > end) {
+            c = Cached{};
+            c.start = c.end = start;
+        }
+        const long long saved = row_;
+        for (; c.end < end; ++c.end) {
+            row_ = c.end;
+            c.acc.add(node.op, evaluate(*node.args[0], *this));
+        }
+        row_ = saved;
+        return c.acc.result(node.op);
+    }
+    int pageNumber() override { return pageNumber_; }
+    int totalPages() override { return totalPages_; }
+    QDate printDate() override { return settings_.printDate; }
+
+private:
+    struct Cached {
+        long long start = -1;
+        long long end = -1;
+        Accumulator acc;
+    };
+
+    // Where a fault was met: the template's file and line, or a slot.
+    [[noreturn]] void templateFault(int line, const SyntaxError& e) const
+    {
+        throw ReportError(
+            kTemplateInvalid,
+            QStringLiteral("%1:%2: %3 (at character %4)").arg(fileName_).arg(line).arg(e.message()).arg(e.position()));
+    }
+    Expression compile(const SourceText& source)
+    {
+        try {
+            return parseExpression(source.text, *this);
+        } catch (const SyntaxError& e) {
+            templateFault(source.line, e);
+        }
+    }
+
+    int width() const { return std::max<int>(1, int(columns_.size())); }
+
+    // The field of exactly that name, else the one field of that name
+    // without regard to case.
+    int findFormula(const QString& name, bool settableOnly) const
+    {
+        int exact = -1, caseless = -1, caselessCount = 0;
+        for (size_t i = 0; i < formulas_.size(); ++i) {
+            if (settableOnly && !formulas_[i].settable)
+                continue;
+            if (formulas_[i].name == name)
+                exact = int(i);
+            else if (formulas_[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+                caseless = int(i);
+                ++caselessCount;
+            }
+        }
+        if (exact >= 0)
+            return exact;
+        return caselessCount == 1 ? caseless : -1;
+    }
+
+    void declareFormulas()
+    {
+        for (const FormulaSpec& f : spec_.formulas)
+            formulas_.push_back({f.name, f.expression, true, -1, {}, false});
+        for (const FormulaSpec& f : spec_.computed)
+            formulas_.push_back({f.name, f.expression, false, -1, {}, false});
+    }
+
+    void applySlots()
+    {
+        for (int i = 0; i < settings_.formulaSlots.size(); ++i) {
+            const QString slot = settings_.formulaSlots[i];
+            if (slot.trimmed().isEmpty())
+                continue;
+            const QString name = slotName(slot);
+            const int f = name.isEmpty() ? -1 : findFormula(name, true);
+            if (f < 0)
+                throw ReportError(kUnknownFormulaField,
+                                  QStringLiteral("The formula field %1 of slot %2 is not in the template %3")
+                                      .arg(name.isEmpty() ? slot.trimmed() : name)
+                                      .arg(i)
+                                      .arg(fileName_));
+            formulas_[size_t(f)].source = {slot.mid(slot.indexOf(u'=') + 1), 0};
+            formulas_[size_t(f)].slot = i;
+        }
+    }
+
+    void compileTemplate()
+    {
+        for (FormulaDef& f : formulas_) {
+            if (f.slot < 0) {
+                f.expression = compile(f.source);
+                continue;
+            }
+            try {
+                f.expression = parseExpression(f.source.text, *this);
+            } catch (const SyntaxError& e) {
+                throw ReportError(kExpressionFailed,
+                                  QStringLiteral("Formula slot %1 (%2): %3 at character %4")
+                                      .arg(f.slot)
+                                      .arg(f.name, e.message())
+                                      .arg(e.position() + int(slotName(settings_.formulaSlots[f.slot]).size()) + 1));
+            }
+        }
+        for (const GroupSpec& g : spec_.groups)
+            groupKeys_.push_back(compile(g.on));
+        for (const BandSpec& b : spec_.bands) {
+            CompiledBand band;
+            band.spec = &b;
+            if (!b.group.isEmpty()) {
+                try {
+                    band.group = groupLevel(b.group, 1);
+                } catch (const SyntaxError& e) {
+                    templateFault(b.line, e);
+                }
+            }
+            band.suppress = compile(b.suppress);
+            band.height = b.height;
+            for (const ElementSpec& e : b.elements) {
+                CompiledElement element;
+                element.spec = &e;
+                element.value = compile(e.value);
+                element.visible = compile(e.visible);
+                if (!e.imageFile.isEmpty()) {
+                    const QString file = findTemplate(spec_.folder + "/" + e.imageFile);
+                    element.fileImage = file.isEmpty() ? QImage() : QImage(file);
+                    if (element.fileImage.isNull())
+                        templateFault(e.line,
+                                      SyntaxError(1, QStringLiteral("The image %1 cannot be read").arg(e.imageFile)));
+                }
+                if (b.height <= 0)
+                    band.height = std::max(band.height, e.y + std::max(e.h, 0.0));
+                band.elements.push_back(std::move(element));
+            }
+            bands_.push_back(std::move(band));
+        }
+    }
+
+    Condition selection()
+    {
+        try {
+            return compileSelection(settings_.selection, [this](const QString& t, const QString& c, int position) {
+                return tables_->sqlColumn(t, c, position);
+            });
+        } catch (const SyntaxError& e) {
+            throw ReportError(
+                kSelectionInvalid,
+                QStringLiteral("Selection formula: %1 at character %2").arg(e.message()).arg(e.position()));
+        }
+    }
+
+    void compileSorts()
+    {
+        for (const Expression& g : groupKeys_)
+            sorts_.push_back({g, false});
+        for (int i = 0; i < settings_.sortSlots.size(); ++i) {
+            const QString text = settings_.sortSlots[i].trimmed();
+            if (text.isEmpty())
+                continue;
+            SortKey key;
+            key.descending = text.startsWith(u'-');
+            const QString ref = (text.startsWith(u'-') || text.startsWith(u'+')) ? text.mid(1).trimmed() : text;
+            try {
+                const std::vector<Token> tokens = tokenize(ref);
+                if (tokens.size() != 2 || (tokens[0].kind != Tok::Field && tokens[0].kind != Tok::Formula))
+                    throw SyntaxError(1, QStringLiteral("A sort field is +{table.column} or +{@formula}"));
+                key.expression = parseExpression(ref, *this);
+            } catch (const SyntaxError& e) {
+                throw ReportError(kExpressionFailed,
+                                  QStringLiteral("Sort slot %1 (%2): %3").arg(i).arg(text, e.message()));
+            }
+            sorts_.push_back(key);
+        }
+        sqlOrder_ = std::all_of(sorts_.begin(), sorts_.end(),
+                                [](const SortKey& k) { return k.expression.root->kind == Node::Kind::Field; });
+    }
+
+    void read(const Condition& where)
+    {
+        QString sql = "SELECT " + (columns_.isEmpty() ? QStringLiteral("1") : columns_.join(u',')) + " FROM " +
+                      tables_->fromClause() + " WHERE " + where.sql;
+        if (sqlOrder_ && !sorts_.empty()) {
+            QStringList order;
+            for (const SortKey& k : sorts_)
+                order << columns_[k.expression.root->index] + (k.descending ? " DESC" : "");
+            sql += " ORDER BY " + order.join(u',');
+        }
+        const int n = int(columns_.size());
+        try {
+            QSqlQuery q = connection_.run(sql, where.params);
+            while (q.next()) {
+                for (int i = 0; i < n; ++i)
+                    cells_.push_back(Value::fromVariant(q.value(i)));
+                if (n == 0)
+                    cells_.emplace_back();
+                ++rowCount_;
+            }
+        } catch (const db::Error& e) {
+            throw ReportError(kDatabaseFailed, e.text());
+        }
+    }
+
+    // Sort keys that are formulas are ordered here, stably, after the read.
+    void sortInMemory()
+    {
+        if (sqlOrder_ || sorts_.empty() || rowCount_ < 2)
+            return;
+        std::vector<std::vector<Value>> keys(static_cast<size_t>(rowCount_));
+        for (row_ = 0; row_ < rowCount_; ++row_) {
+            for (const SortKey& k : sorts_)
+                keys[size_t(row_)].push_back(evaluate(k.expression, *this));
+        }
+        std::vector<long long> order(static_cast<size_t>(rowCount_));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](long long a, long long b) {
+            for (size_t i = 0; i < sorts_.size(); ++i) {
+                const int c = compareValues(keys[size_t(a)][i], keys[size_t(b)][i]);
+                if (c != 0)
+                    return sorts_[i].descending ? c > 0 : c < 0;
+            }
+            return false;
+        });
+        std::vector<Value> sorted;
+        sorted.reserve(cells_.size());
+        const size_t w = size_t(width());
+        for (long long r : order)
+            sorted.insert(sorted.end(), cells_.begin() + long(size_t(r) * w), cells_.begin() + long(size_t(r + 1) * w));
+        cells_ = std::move(sorted);
+        cache_.clear();
+    }
+
+    // breaks_[r]: the outermost group whose value changes at row r.
+    void findGroupBreaks()
+    {
+        const int levels = int(groupKeys_.size());
+        breaks_.assign(size_t(rowCount_), levels);
+        std::vector<Value> previous;
+        for (row_ = 0; row_ < rowCount_; ++row_) {
+            std::vector<Value> current;
+            for (const Expression& g : groupKeys_)
+                current.push_back(evaluate(g, *this));
+            if (row_ == 0) {
+                breaks_[0] = 0;
+            } else {
+                for (int l = 0; l < levels; ++l) {
+                    if (compareValues(current[size_t(l)], previous[size_t(l)]) != 0) {
+                        breaks_[size_t(row_)] = l;
+                        break;
+                    }
+                }
+            }
+            previous = std::move(current);
+        }
+        row_ = -1;
+        cache_.clear();
+    }
+
+    // ---- pages ----
+
+    const CompiledBand* band(BandKind kind, int group = -1) const
+    {
+        for (const CompiledBand& b : bands_) {
+            if (b.spec->kind == kind && b.group == group)
+                return &b;
+        }
+        return nullptr;
+    }
+    double bodyBottom() const
+    {
+        const CompiledBand* footer = band(BandKind::PageFooter);
+        return model_.size.height() - spec_.margins.bottom() - (footer ? footer->height : 0);
+    }
+
+    void layout()
+    {
+        model_.size = spec_.pageSize();
+        model_.landscape = spec_.landscape;
+        const int levels = int(groupKeys_.size());
+        groupStart_.assign(size_t(levels), 0);
+        groupEnd_.assign(size_t(levels), rowCount_);
+        row_ = rowCount_ > 0 ? 0 : -1;
+        startPage();
+        place(band(BandKind::ReportHeader));
+        place(band(BandKind::PageHeader));
+        bodyEmpty_ = true;
+        for (long long r = 0; r < rowCount_; ++r) {
+            const int level = breaks_[size_t(r)];
+            if (r > 0 && level < levels) {
+                row_ = r - 1;
+                closeGroups(level);
+            }
+            row_ = r;
+            if (level < levels)
+                openGroups(level, r);
+            if (pageFirst_ < 0)
+                pageFirst_ = r;
+            pageLast_ = r;
+            place(band(BandKind::Detail), true);
+        }
+        row_ = rowCount_ - 1;
+        if (rowCount_ > 0)
+            closeGroups(0);
+        place(band(BandKind::ReportFooter));
+        finishPage();
+        totalPages_ = int(model_.pages.size());
+        for (Deferred& d : deferred_) {
+            row_ = d.row;
+            pageNumber_ = d.page + 1;
+            pageFirst_ = d.pageFirst;
+            pageLast_ = d.pageLast;
+            groupStart_ = d.groupStart;
+            groupEnd_ = d.groupEnd;
+            cache_.clear();
+            PageItem& item = model_.pages[size_t(d.page)].items[d.item];
+            if (!d.element->visible.empty() && !evaluate(d.element->visible, *this).isTrue())
+                item.text.clear();
+            else
+                item.text = text(*d.element, evaluate(d.element->value, *this));
+        }
+    }
+
+    void openGroups(int level, long long r)
+    {
+        const int levels = int(groupKeys_.size());
+        for (int l = level; l < levels; ++l) {
+            groupStart_[size_t(l)] = r;
+            long long end = r + 1;
+            while (end < rowCount_ && breaks_[size_t(end)] > l)
+                ++end;
+            groupEnd_[size_t(l)] = end;
+        }
+        for (int l = level; l < levels; ++l) {
+            activeLevels_ = l;
+            if (spec_.groups[size_t(l)].newPage && r > 0 && !bodyEmpty_)
+                breakPage();
+            place(band(BandKind::GroupHeader, l));
+            activeLevels_ = l + 1;
+        }
+    }
+
+    void closeGroups(int level)
+    {
+        for (int l = int(groupKeys_.size()) - 1; l >= level; --l) {
+            activeLevels_ = l + 1;
+            place(band(BandKind::GroupFooter, l));
+        }
+        activeLevels_ = level;
+    }
+
+    void startPage()
+    {
+        model_.pages.emplace_back();
+        ++pageNumber_;
+        y_ = spec_.margins.top();
+        pageFirst_ = -1;
+        pageLast_ = -1;
+    }
+
+    void finishPage()
+    {
+        if (const CompiledBand* footer = band(BandKind::PageFooter)) {
+            y_ = model_.size.height() - spec_.margins.bottom() - footer->height;
+            place(footer, false, true);
+        }
+    }
+
+    void breakPage()
+    {
+        finishPage();
+        startPage();
+        place(band(BandKind::PageHeader), false, true);
+        for (int l = 0; l < activeLevels_; ++l) {
+            if (spec_.groups[size_t(l)].repeatHeader)
+                place(band(BandKind::GroupHeader, l), false, true);
+        }
+        bodyEmpty_ = true;
+    }
+
+    void place(const CompiledBand* b, bool detail = false, bool fixed = false)
+    {
+        if (!b)
+            return;
+        if (!b->suppress.empty() && evaluate(b->suppress, *this).isTrue())
+            return;
+        double cut = b->height;  // items above the cut go on this page
+        if (!fixed && y_ + b->height > bodyBottom() + 1e-9 && !bodyEmpty_) {
+            if (b->spec->keepTogether) {
+                cut = 0;
+            } else {
+                cut = bodyBottom() - y_;
+                for (const CompiledElement& e : b->elements) {
+                    if (e.spec->y < cut && e.spec->y + e.spec->h > cut + 1e-9)
+                        cut = e.spec->y;  // an item that would cross the page end goes over whole
+                }
+            }
+        }
+        if (cut < b->height) {
+            putItems(*b, 0, cut, y_);
+            // A record that moves over whole counts on the page it prints on.
+            if (detail && cut <= 0) {
+                pageLast_ = row_ - 1;
+                if (pageLast_ < pageFirst_)
+                    pageFirst_ = pageLast_ = -1;
+            }
+            breakPage();
+            if (detail)
+                pageFirst_ = pageLast_ = row_;
+            putItems(*b, cut, b->height, y_ - cut);
+            y_ += b->height - cut;
+        } else {
+            putItems(*b, 0, b->height, y_);
+            y_ += b->height;
+        }
+        if (!fixed)
+            bodyEmpty_ = false;
+    }
+
+    // Puts the band's items whose top lies in [from, to) on the page, the
+    // band's top at `top`.
+    void putItems(const CompiledBand& b, double from, double to, double top)
+    {
+        Page& page = model_.pages.back();
+        const double left = spec_.margins.left();
+        for (const CompiledElement& e : b.elements) {
+            const ElementSpec& s = *e.spec;
+            const double itemTop = std::min(s.y, s.y + s.h);
+            if (itemTop < from - 1e-9 || (to < b.height && itemTop >= to - 1e-9))
+                continue;
+            const bool deferred = e.value.usesTotalPages || e.visible.usesTotalPages;
+            if (!deferred && !e.visible.empty() && !evaluate(e.visible, *this).isTrue())
+                continue;
+            PageItem item;
+            item.rect = QRectF(left + s.x, top + s.y, s.w, s.h);
+            item.lineWidth = s.lineWidth;
+            switch (s.kind) {
+                case ElementSpec::Kind::Line:
+                    item.kind = PageItem::Kind::Line;
+                    break;
+                case ElementSpec::Kind::Box:
+                    item.kind = PageItem::Kind::Box;
+                    break;
+                case ElementSpec::Kind::Image:
+                    item.kind = PageItem::Kind::Image;
+                    if (!e.fileImage.isNull()) {
+                        item.image = e.fileImage;
+                    } else {
+                        const Value v = evaluate(e.value, *this);
+                        item.image = QImage::fromData(v.bytes);
+                    }
+                    if (item.image.isNull())
+                        continue;
+                    break;
+                case ElementSpec::Kind::Text:
+                    item.kind = PageItem::Kind::Text;
+                    item.font = s.font.isEmpty() ? spec_.font : s.font;
+                    item.size = s.size > 0 ? s.size : spec_.size;
+                    item.bold = s.bold;
+                    item.italic = s.italic;
+                    item.align = s.align;
+                    item.wrap = s.wrap;
+                    if (deferred) {
+                        deferred_.push_back({int(model_.pages.size()) - 1, page.items.size(), &e, row_, pageFirst_,
+                                             pageLast_, groupStart_, groupEnd_});
+                    } else {
+                        item.text = e.value.empty() ? s.literal : text(e, evaluate(e.value, *this));
+                    }
+                    break;
+            }
+            page.items.push_back(std::move(item));
+        }
+    }
+
+    QString text(const CompiledElement& e, const Value& v)
+    {
+        const ElementSpec& s = *e.spec;
+        switch (v.kind) {
+            case Value::Kind::Null:
+                return {};
+            case Value::Kind::Number: {
+                if (s.blankWhenZero && v.number == 0)
+                    return {};
+                const QString t = formatNumber(v.number, s.format);
+                const QString family = s.font.isEmpty() ? spec_.font : s.font;
+                const double size = s.size > 0 ? s.size : spec_.size;
+                // A number never prints cut: too wide for its box, it shows as #.
+                if (s.w > 0 && measure_.width(t, family, size, s.bold, s.italic) > s.w + 1e-6) {
+                    const double hash = measure_.width(QStringLiteral("#"), family, size, s.bold, s.italic);
+                    return QString(std::max(1, int(s.w / hash)), u'#');
+                }
+                return t;
+            }
+            case Value::Kind::Date:
+                return formatDate(v.date.date(), s.dateFormat);
+            default:
+                return v.toText();
+        }
+    }
+
+    struct Deferred {
+        int page;
+        size_t item;
+        const CompiledElement* element;
+        long long row;
+        long long pageFirst;
+        long long pageLast;
+        std::vector<long long> groupStart;
+        std::vector<long long> groupEnd;
+    };
+
+    db::Connection& connection_;
+    const RunSettings& settings_;
+    TemplateSpec spec_;
+    QString fileName_;
+    std::unique_ptr<SourceTables> tables_;
+    QStringList columns_;
+    QHash<QString, int> slots_;
+    std::vector<FormulaDef> formulas_;
+    std::vector<Expression> groupKeys_;
+    std::vector<CompiledBand> bands_;
+    std::vector<SortKey> sorts_;
+    bool sqlOrder_ = true;
+
+    std::vector<Value> cells_;
+    long long rowCount_ = 0;
+    long long row_ = -1;
+    std::vector<int> breaks_;
+    std::vector<long long> groupStart_;
+    std::vector<long long> groupEnd_;
+    std::unordered_map<const Node*, Cached> cache_;
+
+    PageModel model_;
+    Measure measure_;
+    double y_ = 0;
+    bool bodyEmpty_ = true;
+    int pageNumber_ = 0;
+    int totalPages_ = 0;
+    long long pageFirst_ = -1;
+    long long pageLast_ = -1;
+    int activeLevels_ = 0;
+    std::vector<Deferred> deferred_;
+};
+
+}  // namespace
+
+PageModel fillReport(db::Connection& connection, const RunSettings& settings)
+{
+    return Run(connection, settings).fill();
+}
+
+}  // namespace report
