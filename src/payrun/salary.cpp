@@ -20,8 +20,11 @@ SalaryFormulaError::SalaryFormulaError(int number, const QString& description, c
 
 QString SalaryFormulaError::boxText() const
 {
-    return QString::number(number_) + QStringLiteral("  -> RXFormulaCal \n") + description_ +
-           QStringLiteral("\nFormula %1, Paycode %2").arg(formulaCode_, paycode_);
+    QString text = QString::number(number_) + QStringLiteral("  -> RXFormulaCal \n") + description_ +
+                   QStringLiteral("\nFormula %1").arg(formulaCode_);
+    if (!paycode_.isEmpty())
+        text += QStringLiteral(", Paycode %1").arg(paycode_);
+    return text;
 }
 
 const paysetup::PreparedFormula* FormulaBook::find(const QString& code) const

@@ -1,0 +1,322 @@
+#include "payrun/capture.h"
+
+#include "paysetup/increments.h"
+#include "platform/db/dialect.h"
+#include "shell/helpers.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+
+namespace payrun {
+
+int processMonth(const QDate& payMonth)
+{
+    return payMonth.month() * 10000 + payMonth.year();
+}
+
+namespace {
+
+QString key(const QString& paycode)
+{
+    return paycode.trimmed().toUpper();
+}
+
+QString upper(const QString& text)
+{
+    return text.trimmed().toUpper();
+}
+
+// The month-row kind of a leave code: casual, privilege/earned, sick, other.
+double* kindOf(const QString& code, AttendanceSummary& s)
+{
+    const QString c = upper(code);
+    if (c == QStringLiteral("CL"))
+        return &s.cl;
+    if (c == QStringLiteral("EL") || c == QStringLiteral("PL"))
+        return &s.plEl;
+    if (c == QStringLiteral("SL"))
+        return &s.sl;
+    return &s.otherLv;
+}
+
+void count(const RegisterRow& r, AttendanceSummary& s, double& otMinutes)
+{
+    otMinutes += r.otDuration;
+    s.tEarly += r.earlyDeparture;
+    s.tLate += r.lateArrival;
+    if (r.lateArrival > 0)
+        s.late += 1;
+    if (r.earlyDeparture > 0)
+        s.early += 1;
+    s.pre += r.presentValue;
+    s.abs += r.absentValue;
+    s.hld += r.holidayValue;
+    s.wo += r.woValue;
+    s.leave += r.leaveValue;
+    const bool firstHalf = upper(r.leaveType1) == QStringLiteral("L") && !r.firstHalfLeaveCode.trimmed().isEmpty();
+    const bool secondHalf = upper(r.leaveType2) == QStringLiteral("L") && !r.secondHalfLeaveCode.trimmed().isEmpty();
+    if (firstHalf || secondHalf) {
+        *kindOf(r.firstHalfLeaveCode, s) += r.leaveAmount1;
+        *kindOf(r.secondHalfLeaveCode, s) += r.leaveAmount2;
+    } else if (upper(r.leaveType) == QStringLiteral("L")) {
+        *kindOf(r.leaveCode, s) += r.leaveAmount;
+    }
+}
+
+// The employees who take part: in the range, with a pay master row of the
+// book, employed on some day after the period's first day and joined by its
+// last day.
+QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withCompany)
+{
+    QString sql = "SELECT a.PAYCODE FROM tblEmployee a, " + s.book->payMaster +
+                  " b WHERE a.PAYCODE = b.PAYCODE AND a.PAYCODE BETWEEN ? AND ?"
+                  " AND (a.LEAVINGDATE >= ? OR a.LEAVINGDATE IS NULL) AND a.DATEOFJOIN <= ?";
+    params << s.paycodeFrom << s.paycodeTo << s.dateFrom.addDays(1) << s.dateTo;
+    if (withCompany && !s.companyCode.isEmpty()) {
+        sql += " AND a.COMPANYCODE = ?";
+        params << s.companyCode;
+    }
+    return sql;
+}
+
+RegisterRow registerRow(const db::Row& r)
+{
+    RegisterRow row;
+    row.dateOffice = r.date("DateOffice");
+    row.otDuration = r.number("OTDURATION");
+    row.earlyDeparture = r.number("EarlyDeparture");
+    row.lateArrival = r.number("LATEARRIVAL");
+    row.leaveValue = r.number("LeaveValue");
+    row.presentValue = r.number("Presentvalue");
+    row.absentValue = r.number("Absentvalue");
+    row.holidayValue = r.number("HOLIDAY_VALUE");
+    row.woValue = r.number("WO_VALUE");
+    row.leaveCode = r.text("LeaveCode");
+    row.leaveAmount = r.number("LeaveAmount");
+    row.leaveType1 = r.text("leavetype1");
+    row.leaveType2 = r.text("leavetype2");
+    row.leaveType = r.text("leavetype");
+    row.firstHalfLeaveCode = r.text("firsthalfleavecode");
+    row.secondHalfLeaveCode = r.text("secondHalfLeaveCode");
+    row.leaveAmount1 = r.number("LeaveAmount1");
+    row.leaveAmount2 = r.number("LeaveAmount2");
+    row.employeeType = r.text("VEmployeeType");
+    return row;
+}
+
+// The rate columns of a month row, in the order capture sets them; the
+// amount rates take the month's increments.
+const QStringList& rateColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = {"VBASIC",    "VDA_RATE",  "VDA_F",      "VCONV_RATE",  "VCONV_F",
+                         "VMED_RATE", "VMED_F",    "PF_ALLOWED", "VPF_ALLOWED", "VOT_RATE",
+                         "VOT_FLAG",  "VHRA_RATE", "VHRA_F",     "ESI_ALLOWED"};
+        for (int k = 1; k <= 10; ++k)
+            c << QStringLiteral("VDT_%1").arg(k) << QStringLiteral("VD_%1").arg(k);
+        for (int k = 1; k <= 10; ++k)
+            c << QStringLiteral("VIT_%1").arg(k) << QStringLiteral("VI_%1").arg(k);
+        c << "VTDS_RATE"
+          << "VTDS_F"
+          << "PROF_TAX_ALLOWED";
+        return c;
+    }();
+    return columns;
+}
+
+const QStringList kAttendanceColumns = {"VOT",    "VT_EARLY", "VT_LATE", "VPRE", "VABS",  "VHLD",
+                                        "VLEAVE", "VLATE",    "VEARLY",  "VWO",  "VTDAYS"};
+const QStringList kLeaveKindColumns = {"VCL", "VSL", "VPL_EL", "VOTHER_LV"};
+
+db::Params attendanceValues(const AttendanceSummary& s)
+{
+    return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo, s.tDays};
+}
+
+QString assignments(const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << c + " = ?";
+    return parts.join(", ");
+}
+
+QString marks(qsizetype n)
+{
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << "?";
+    return m.join(", ");
+}
+
+}  // namespace
+
+void ProgressPacer::step(const QString& status, int percent)
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    const qint64 now = clock.elapsed();
+    if (last_ >= 0 && now - last_ < 150)
+        return;
+    last_ = now;
+    if (progress_.show)
+        progress_.show(status, percent);
+    if (progress_.cancelled && progress_.cancelled())
+        throw RunCancelled();
+}
+
+AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, const QDate& leavingDate)
+{
+    AttendanceSummary s;
+    double otMinutes = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0 && leavingDate.isValid() && rows[i].dateOffice > leavingDate)
+            break;
+        count(rows[i], s, otMinutes);
+    }
+    s.vot = shell::MinutesToHourMin(QString::number(otMinutes, 'f', 0));
+    s.tDays = s.pre + s.wo + s.hld + s.leave;
+    s.pieceRated = !rows.empty() && upper(rows.back().employeeType) == QStringLiteral("P");
+    return s;
+}
+
+bool registerHasRows(db::Connection& conn, const RunSelection& s)
+{
+    db::Params params{processMonth(s.payMonth())};
+    const QString sql = "SELECT 1 FROM " + s.book->payRegister + " WHERE processmonth = ? AND Paycode IN (" +
+                        qualifiedEmployees(s, params, true) + ")";
+    return conn.exists(sql, params);
+}
+
+bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, const QDate& today,
+                 const RunProgress& progress)
+{
+    const PayBook& book = *s.book;
+    const QDate month = s.payMonth();
+    const auto [monthStart, monthEnd] = db::dialect::monthRange(month);
+    const int mt = processMonth(month);
+
+    // The month's rows of employees in the range who no longer take part.
+    {
+        const QString range = " Paycode BETWEEN ? AND ? AND Paycode NOT IN (";
+        db::Params keep;
+        const QString qualified = qualifiedEmployees(s, keep, false) + ")";
+        conn.execute("DELETE FROM " + book.payRegister + " WHERE processmonth = ? AND" + range + qualified,
+                     db::Params{mt, s.paycodeFrom, s.paycodeTo} + keep);
+        for (const QString& table : {book.payResult, book.reimbursh})
+            conn.execute("DELETE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND" + range + qualified,
+                         db::Params{monthStart, monthEnd, s.paycodeFrom, s.paycodeTo} + keep);
+    }
+
+    // Every employee who takes part has register rows afterwards: one empty
+    // row for whoever has none, and for whoever's rows are overwritten.
+    {
+        db::Params params;
+        const QString qualified = qualifiedEmployees(s, params, true) + " ORDER BY a.PAYCODE";
+        QSet<QString> withRows;
+        for (const auto& r :
+             conn.query("SELECT DISTINCT Paycode FROM " + book.payRegister + " WHERE processmonth = ?", {mt}))
+            withRows.insert(key(r.text(0)));
+        const QString insert = "INSERT INTO " + book.payRegister + " (" + payRegisterColumnNames().join(", ") +
+                               ") VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', '', 0, 0, '')";
+        const QString remove = "DELETE FROM " + book.payRegister + " WHERE Paycode = ? AND processmonth = ?";
+        for (const auto& r : conn.query(qualified, params)) {
+            const QString code = r.text(0);
+            if (!withRows.contains(key(code))) {
+                conn.execute(insert, {code, mt, kPlaceholderDate});
+            } else if (overwrite) {
+                conn.execute(remove, {code, mt});
+                conn.execute(insert, {code, mt, today});
+            }
+        }
+    }
+
+    // The month rows, from the register.
+    const auto rows = conn.query("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate FROM " + book.payRegister +
+                                     " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode WHERE R.processmonth = ?"
+                                     " AND R.Paycode BETWEEN ? AND ? ORDER BY R.Paycode, R.DateOffice",
+                                 {mt, s.paycodeFrom, s.paycodeTo});
+    const bool found = !rows.empty();
+    if (found) {
+        QHash<QString, db::Row> masters;
+        for (auto& r : conn.query("SELECT * FROM " + book.payMaster + " WHERE PAYCODE BETWEEN ? AND ?",
+                                  {s.paycodeFrom, s.paycodeTo}))
+            masters.insert(key(r.text("PAYCODE")), r);
+        QSet<QString> monthRows, reimbRows;
+        for (const auto& [table, set] : {std::pair{book.payResult, &monthRows}, {book.reimbursh, &reimbRows}}) {
+            for (const auto& r : conn.query("SELECT PAYCODE FROM " + table +
+                                                " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ?",
+                                            {monthStart, monthEnd, s.paycodeFrom, s.paycodeTo}))
+                set->insert(key(r.text(0)));
+        }
+        QHash<QString, double> pieceAmounts;
+        for (const auto& r :
+             conn.query("SELECT paycode, SUM(pamount) FROM tblpiecedata WHERE mon_year >= ? AND mon_year < ?"
+                        " GROUP BY paycode",
+                        {monthStart, monthEnd})) {
+            if (!r.value(1).isNull())
+                pieceAmounts.insert(key(r.text(0)), r.value(1).toDouble());
+        }
+        const paysetup::MonthIncrements increments = paysetup::monthIncrements(conn, month);
+
+        const QStringList& rates = rateColumns();
+        const QString insertRow = "INSERT INTO " + book.payResult + " (PAYCODE, MON_YEAR, " + rates.join(", ") + ", " +
+                                  kAttendanceColumns.join(", ") + ", " + kLeaveKindColumns.join(", ") +
+                                  ") VALUES (?, ?, " +
+                                  marks(rates.size() + kAttendanceColumns.size() + kLeaveKindColumns.size()) + ")";
+        const QString updateRow = "UPDATE " + book.payResult + " SET " + assignments(rates) + ", " +
+                                  assignments(kAttendanceColumns) +
+                                  " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?";
+        const QString insertReimb = "INSERT INTO " + book.reimbursh + " (PAYCODE, MON_YEAR) VALUES (?, ?)";
+
+        ProgressPacer pacer(progress);
+        std::size_t i = 0;
+        while (i < rows.size()) {
+            const QString code = rows[i].text("Paycode").trimmed();
+            const QDate leaving = rows[i].date("EmployeeLeavingDate");
+            std::vector<RegisterRow> mine;
+            for (; i < rows.size() && key(rows[i].text("Paycode")) == key(code); ++i)
+                mine.push_back(registerRow(rows[i]));
+            pacer.step("Capturing data for Paycode -- " + code + " -- Please Wait..", int(i * 100 / rows.size()));
+
+            const auto master = masters.constFind(key(code));
+            if (master == masters.constEnd())
+                continue;
+            const AttendanceSummary summary = summariseAttendance(mine, leaving);
+            const paysetup::HeadAmounts& raise = increments.of(code);
+            db::Params rateValues;
+            for (const QString& c : rates) {
+                const int head = paysetup::incrementHeadIndex(c);
+                if (head >= 0)
+                    rateValues << master->number(c) + raise[head];
+                else
+                    rateValues << master->value(c);
+            }
+            if (summary.pieceRated && pieceAmounts.contains(key(code)))
+                rateValues[0] = pieceAmounts.value(key(code));
+
+            if (!monthRows.contains(key(code))) {
+                conn.execute(insertRow, db::Params{code, month} + rateValues + attendanceValues(summary) +
+                                            db::Params{summary.cl, summary.sl, summary.plEl, summary.otherLv});
+            } else {
+                conn.execute(updateRow,
+                             rateValues + attendanceValues(summary) + db::Params{code, monthStart, monthEnd});
+            }
+            if (!reimbRows.contains(key(code)))
+                conn.execute(insertReimb, {code, month});
+        }
+    }
+
+    // Month rows, and their reimbursement rows, of employees without a pay
+    // master row go, whatever the range.
+    for (const QString& table : {book.payResult, book.reimbursh})
+        conn.execute("DELETE FROM " + table +
+                         " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
+                         book.payMaster + ")",
+                     {monthStart, monthEnd});
+    return found;
+}
+
+}  // namespace payrun

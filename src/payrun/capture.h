@@ -1,0 +1,93 @@
+#pragma once
+// The month's capture: which employees take part, the pay register made
+// ready (one empty row for whoever has none), and the month rows built from
+// the register with the month's rates, increments and piece amounts.
+#include "payrun/schema.h"
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace payrun {
+
+// What a run covers: a paycode range, the period and the pay book. The whole
+// run belongs to the month of the period's last day.
+struct RunSelection {
+    QString paycodeFrom, paycodeTo;  // trimmed
+    QDate dateFrom, dateTo;
+    QString companyCode;  // empty: every company
+    const PayBook* book = &PayBook::firstBook();
+
+    QDate payMonth() const { return QDate(dateTo.year(), dateTo.month(), 1); }
+};
+
+// The pay month as the register writes it: 62021 for June 2021.
+int processMonth(const QDate& payMonth);
+
+// Progress of a long run: the status text and the share done, shown a few
+// times a second; `cancelled` is asked as often and stops the run.
+struct RunProgress {
+    std::function<void(const QString& status, int percent)> show;
+    std::function<bool()> cancelled;
+};
+
+// Shows progress a few times a second and asks, as often, whether the
+// operator cancelled (then raises RunCancelled).
+class ProgressPacer {
+public:
+    explicit ProgressPacer(const RunProgress& progress) : progress_(progress) {}
+    void step(const QString& status, int percent);
+
+private:
+    const RunProgress& progress_;
+    qint64 last_ = -1;
+};
+
+// A run stopped at the operator's request.
+class RunCancelled : public std::runtime_error {
+public:
+    RunCancelled() : std::runtime_error("cancelled") {}
+};
+
+// The date of the placeholder row of an employee without attendance.
+inline const QDate kPlaceholderDate{2006, 12, 7};
+
+// One pay register row as the month summary reads it.
+struct RegisterRow {
+    QDate dateOffice;
+    double otDuration = 0, earlyDeparture = 0, lateArrival = 0;
+    double leaveValue = 0, presentValue = 0, absentValue = 0, holidayValue = 0, woValue = 0;
+    QString leaveCode, leaveType1, leaveType2, leaveType, firstHalfLeaveCode, secondHalfLeaveCode;
+    double leaveAmount = 0, leaveAmount1 = 0, leaveAmount2 = 0;
+    QString employeeType;
+};
+
+// The attendance figures of a month row.
+struct AttendanceSummary {
+    double vot = 0;  // hours.minutes
+    double tEarly = 0, tLate = 0, early = 0, late = 0;
+    double pre = 0, abs = 0, hld = 0, wo = 0, leave = 0;
+    double cl = 0, sl = 0, plEl = 0, otherLv = 0;
+    double tDays = 0;
+    bool pieceRated = false;  // the last row carries "P"
+};
+
+// Summarises one employee's rows, in date order. Rows dated after the leaving
+// date do not count, except the first.
+AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, const QDate& leavingDate);
+
+// Whether any employee of the selection already has pay register rows for
+// the month: the capture then asks whether to overwrite them.
+bool registerHasRows(db::Connection& conn, const RunSelection& selection);
+
+// Makes the pay register ready and builds the month rows. `overwrite`
+// replaces existing register rows by one placeholder dated `today`. Returns
+// false when the register holds no row of the month in the range. Throws
+// db::Error and RunCancelled; the caller holds the transaction.
+bool DATACAPTURE(db::Connection& conn, const RunSelection& selection, bool overwrite, const QDate& today,
+                 const RunProgress& progress = {});
+
+}  // namespace payrun

@@ -1,0 +1,424 @@
+#include "payrun/engine.h"
+
+#include "paysetup/formula_store.h"
+#include "platform/db/dialect.h"
+#include "platform/script/evaluator.h"
+
+#include <QHash>
+
+namespace payrun {
+
+namespace {
+
+QString key(const QString& paycode)
+{
+    return paycode.trimmed().toUpper();
+}
+
+bool yes(const db::Row& r, const QString& column)
+{
+    return r.text(column).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<double> optionalNumber(const db::Row& r, const QString& column)
+{
+    if (!r.has(column) || r.isNull(column))
+        return std::nullopt;
+    return r.number(column);
+}
+
+// The month rows of the selection, joined with the employee's pay master row
+// of the book and the employee row.
+QString selectionFrom(const RunSelection& s, db::Params& params)
+{
+    const auto [start, end] = db::dialect::monthRange(s.payMonth());
+    QString sql = " FROM " + s.book->payResult + " A JOIN " + s.book->payMaster +
+                  " B ON B.PAYCODE = A.PAYCODE JOIN tblEmployee C ON C.PAYCODE = A.PAYCODE"
+                  " WHERE A.PAYCODE BETWEEN ? AND ? AND A.MON_YEAR >= ? AND A.MON_YEAR < ?";
+    params << s.paycodeFrom << s.paycodeTo << start << end;
+    if (!s.companyCode.isEmpty()) {
+        sql += " AND C.COMPANYCODE = ?";
+        params << s.companyCode;
+    }
+    return sql;
+}
+
+RatedHead head(const db::Row& r, const QString& rate, const QString& code)
+{
+    return {r.number(rate), r.text(code)};
+}
+
+MonthRow monthRow(const db::Row& r)
+{
+    MonthRow m;
+    m.paycode = r.text("PAYCODE").trimmed();
+    m.basic = r.number("VBASIC");
+    m.da = head(r, "VDA_RATE", "VDA_F");
+    m.hra = head(r, "VHRA_RATE", "VHRA_F");
+    m.conv = head(r, "VCONV_RATE", "VCONV_F");
+    m.med = head(r, "VMED_RATE", "VMED_F");
+    m.tds = head(r, "VTDS_RATE", "VTDS_F");
+    m.otRate = r.number("VOT_RATE");
+    m.otFlag = r.text("VOT_FLAG");
+    for (int k = 1; k <= 10; ++k) {
+        m.earn[k - 1] = head(r, QStringLiteral("VI_%1").arg(k), QStringLiteral("VIT_%1").arg(k));
+        m.ded[k - 1] = head(r, QStringLiteral("VD_%1").arg(k), QStringLiteral("VDT_%1").arg(k));
+    }
+    m.pfAllowed = yes(r, "PF_ALLOWED");
+    m.vpfAllowed = yes(r, "VPF_ALLOWED");
+    m.esiAllowed = yes(r, "ESI_ALLOWED");
+    m.profTaxAllowed = yes(r, "PROF_TAX_ALLOWED");
+    m.pre = r.number("VPRE");
+    m.abs = r.number("VABS");
+    m.hld = r.number("VHLD");
+    m.wo = r.number("VWO");
+    m.late = r.number("VLATE");
+    m.early = r.number("VEARLY");
+    m.ot = r.number("VOT");
+    m.cl = r.number("VCL");
+    m.sl = r.number("VSL");
+    m.plEl = r.number("VPL_EL");
+    m.otherLv = r.number("VOTHER_LV");
+    m.employeeType = r.text("MasterEmployeeType");
+    m.bonusAllowed = yes(r, "MasterBonusAllowed");
+    m.vpfPer = r.number("MasterVpfPer");
+    m.flatVpf = r.number("MasterFlatVpf");
+    m.dateOfBirth = r.date("EmployeeDateOfBirth");
+    return m;
+}
+
+// What the month brings, read for every employee of the run at once.
+struct MonthData {
+    QHash<QString, std::pair<double, double>> instalments;  // advance, loan
+    QHash<QString, Pieces> pieces;
+    QHash<QString, std::vector<ArrearPayment>> arrears;
+    QHash<QString, std::vector<EncashmentPayment>> encashments;
+    QHash<QString, double> bonusDays;
+    // The weekly offs and holidays as captured, from the pay register: the
+    // month row's own counts are the paid counts of the previous run.
+    QHash<QString, std::pair<double, double>> captured;
+};
+
+MonthData readMonthData(db::Connection& conn, const RunSelection& s, const SalarySetup& setup)
+{
+    MonthData d;
+    const auto [start, end] = db::dialect::monthRange(s.payMonth());
+    for (const auto& r : conn.query("SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
+                                    " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
+                                    {start, end})) {
+        auto& pair = d.instalments[key(r.text(0))];
+        const QString kind = r.text(1).trimmed().toUpper();
+        if (kind == QStringLiteral("A"))
+            pair.first += r.value(2).toDouble();
+        else if (kind == QStringLiteral("L"))
+            pair.second += r.value(2).toDouble();
+    }
+    for (const auto& r : conn.query("SELECT paycode, SUM(pno), SUM(pamount) FROM tblpiecedata"
+                                    " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
+                                    {start, end})) {
+        if (!r.value(1).isNull())
+            d.pieces.insert(key(r.text(0)), Pieces{r.value(1).toDouble(), r.value(2).toDouble()});
+    }
+    for (const auto& r : conn.query(
+             "SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month", {start, end})) {
+        ArrearPayment a;
+        a.forMonth = r.date("for_month");
+        a.paidDays = r.number("paiddays");
+        for (const char* c : {"arrearbasic_amt", "arrearda_amt", "arrearhra_amt", "arrearconv_amt", "arrearmed_amt"})
+            a.total += r.number(c);
+        for (int k = 1; k <= 10; ++k)
+            a.total += r.number(QStringLiteral("arrearamount%1_amt").arg(k));
+        a.pf = r.number("arrearpf");
+        a.vpf = r.number("arrearvpf");
+        a.epf = r.number("arrearepf_amt");
+        a.fpf = r.number("arrearfpf_amt");
+        a.esi = r.number("arrearesi");
+        a.pfOnAmt = r.number("arrearpfonamt");
+        a.esiOnAmt = r.number("ARREARESIONAMT");
+        a.amtOnEpf = r.number("AmtOnEPF");
+        a.amtOnFpf = r.number("AmtOnFPF");
+        d.arrears[key(r.text("paycode"))].push_back(a);
+    }
+    for (const auto& r :
+         conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
+        EncashmentPayment e;
+        for (int k = 1; k <= 20; ++k)
+            e.days += r.number(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')));
+        e.amount = r.number("ENCASHMENT_AMT");
+        e.pf = r.number("VPF_AMT");
+        e.epf = r.number("VEPF_AMT");
+        e.fpf = r.number("VFPF_AMT");
+        e.esi = r.number("ESIONLEAVE");
+        e.amtOnEsi = r.number("AmtOnEsi");
+        d.encashments[key(r.text("Paycode"))].push_back(e);
+    }
+    const auto [bonusStart, bonusEnd] = bonusYear(setup, s.payMonth());
+    for (const auto& r : conn.query("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
+                                        " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
+                                    {bonusStart, bonusEnd}))
+        d.bonusDays.insert(key(r.text(0)), r.value(1).toDouble());
+
+    const auto rows = conn.query("SELECT R.Paycode, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE, E.LEAVINGDATE FROM " +
+                                     s.book->payRegister +
+                                     " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode WHERE R.processmonth = ?"
+                                     " AND R.Paycode BETWEEN ? AND ? ORDER BY R.Paycode, R.DateOffice",
+                                 {processMonth(s.payMonth()), s.paycodeFrom, s.paycodeTo});
+    for (std::size_t i = 0; i < rows.size();) {
+        const QString code = key(rows[i].text(0));
+        const QDate leaving = db::toDate(rows[i].value(4));
+        std::vector<RegisterRow> mine;
+        for (; i < rows.size() && key(rows[i].text(0)) == code; ++i) {
+            RegisterRow row;
+            row.dateOffice = db::toDate(rows[i].value(1));
+            row.woValue = rows[i].value(2).toDouble();
+            row.holidayValue = rows[i].value(3).toDouble();
+            mine.push_back(row);
+        }
+        const AttendanceSummary summary = summariseAttendance(mine, leaving);
+        d.captured.insert(code, {summary.wo, summary.hld});
+    }
+    return d;
+}
+
+// The month row's amounts, written once per employee: the stored figures
+// with the arrears and encashments of the month already in them.
+const QStringList& storedColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = {"AMTONPF",      "VPF_AMT",  "VEPF_AMT",  "VFPF_AMT", "VVPF_AMT", "VTDS_AMT",
+                         "PROF_TAX_AMT", "VHRA_AMT", "VCONV_AMT", "VMED_AMT", "AMTONESI", "ESIONOT",
+                         "VESI_AMT",     "VOT_AMT",  "VFINE",     "VADVANCE", "VDA_AMT"};
+        for (int k = 1; k <= 10; ++k)
+            c << QStringLiteral("VD_%1_AMT").arg(k);
+        for (int k = 1; k <= 10; ++k)
+            c << QStringLiteral("VI_%1_AMT").arg(k);
+        c << "VTOTAL_DAY"
+          << "VLEAVE"
+          << "VSALARY"
+          << "VTDAYS"
+          << "VWO"
+          << "VHLD"
+          << "AmtOnEPF"
+          << "AmtOnFPF"
+          << "arrear_Days"
+          << "Arrear_Amt"
+          << "Arrearforthemonth"
+          << "LvEncash_Days"
+          << "LeaveEncashment_Amt";
+        return c;
+    }();
+    return columns;
+}
+
+db::Params storedValues(const SalaryResult& r)
+{
+    db::Params p{r.pfWage, r.pf,      r.epf,     r.fpf, r.vpf, r.tds,  r.profTax, r.hra, r.conv,
+                 r.med,    r.esiWage, r.esiOnOt, r.esi, r.ot,  r.fine, r.advance, r.da};
+    for (double d : r.ded)
+        p << d;
+    for (double e : r.earn)
+        p << e;
+    p << r.salaryDays << r.leaveDays << r.basic << r.paidDays << r.weeklyOffs << r.holidays << r.epfWage << r.fpfWage
+      << r.arrearDays << r.arrearAmount
+      << (r.arrearForMonth.isValid() ? QVariant(r.arrearForMonth) : QVariant(QMetaType::fromType<QDate>()))
+      << r.encashDays << r.encashAmount;
+    return p;
+}
+
+QString assignments(const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << c + " = ?";
+    return parts.join(", ");
+}
+
+}  // namespace
+
+std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
+{
+    const auto row = conn.queryRow("SELECT * FROM pay_setup");
+    if (!row)
+        return std::nullopt;
+    const db::Row& r = *row;
+    SalarySetup s;
+    s.salOnMonday = yes(r, "SalOnMonDay");
+    s.noOfSalDay = r.number("NoOfSalDay");
+    s.salOnP = yes(r, "SalOnP");
+    s.salOnH = yes(r, "SalOnH");
+    s.salOnW = yes(r, "SalOnW");
+    s.salOnL = yes(r, "SalOnL");
+    s.maxDaysForFullCalc = optionalNumber(r, "MaxDaysForFullCalc");
+    s.basicRnd = yes(r, "BASIC_RND");
+    s.daRnd = yes(r, "DA_RND");
+    s.hraRnd = yes(r, "HRA_RND");
+    s.convRnd = yes(r, "CONV_RND");
+    s.medicalRnd = yes(r, "MEDICAL_RND");
+    s.otAmtRnd = yes(r, "OTAMT_RND");
+    s.tdsRnd = yes(r, "TDS_RND");
+    s.profTaxRnd = yes(r, "PROF_TAX_RND");
+    s.bonusRnd = yes(r, "Bonus_Rnd");
+    for (int k = 1; k <= 10; ++k) {
+        s.earnRnd[k - 1] = yes(r, QStringLiteral("EARN%1_RND").arg(k));
+        s.dedRnd[k - 1] = yes(r, QStringLiteral("DED%1_RND").arg(k));
+    }
+    s.reimbRel = r.text("REIMBREL");
+    s.pfRel = r.text("PFREL");
+    s.esiRel = r.text("ESIREL");
+    s.pfLimit = optionalNumber(r, "PFLIMIT");
+    s.epfLimit = optionalNumber(r, "EPFLimit");
+    s.fpfLimit = optionalNumber(r, "FPFLimit");
+    s.esiLimit = optionalNumber(r, "ESILIMIT");
+    s.pfFixed = yes(r, "PFFIXED");
+    s.epfFixed = yes(r, "EPFFixed");
+    s.fpfFixed = yes(r, "FPFFixed");
+    s.esiFixed = yes(r, "ESIFIXED");
+    s.pf = r.number("PF");
+    s.epf = r.number("EPF");
+    s.fpf = r.number("FPF");
+    s.esiE = r.number("ESIE");
+    s.pfRnd = r.integer("PFRND");
+    s.esiRnd = r.integer("ESIRND");
+    s.epf58 = yes(r, "EPF58");
+    s.bonusFormula = r.text("Bonus_Formula").trimmed();
+    s.bonusYearFrom = r.isNull("BonusYearFrom") ? 4 : r.integer("BonusYearFrom");
+    s.bonusYearTo = r.isNull("BonusYearTo") ? 3 : r.integer("BonusYearTo");
+    s.bonusWorkDays = r.number("BONUS_WORKDAYS");
+    s.bonusSalaryLimit = optionalNumber(r, "Bonus_SalaryLimit");
+    s.bonusWageLimit = optionalNumber(r, "BONUS_WAGELIMIT");
+    s.bonusLimit = optionalNumber(r, "BONUS_LIMIT");
+    s.bonusRate = r.number("BONUS_RATE");
+    return s;
+}
+
+FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode)
+{
+    paysetup::PayFormulaStore store(conn);
+    FormulaBook book;
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+        const auto text = store.formulaText(QChar(c));
+        if (!text)
+            continue;
+        try {
+            book.add(QChar(c), paysetup::PreparedFormula::prepare(*text, store));
+        } catch (...) {
+            if (failedCode)
+                *failedCode = QString(QChar(c));
+            throw;
+        }
+    }
+    return book;
+}
+
+bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
+{
+    db::Params params;
+    const QString from = selectionFrom(selection, params);
+    return conn.exists("SELECT 1" + from, params);
+}
+
+int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+{
+    const PayBook& book = *s.book;
+    const QDate month = s.payMonth();
+    const auto [start, end] = db::dialect::monthRange(month);
+    db::Transaction tx(conn);
+
+    const SalarySetup setup = readSalarySetup(conn).value_or(SalarySetup{});
+    // A formula that cannot be prepared stops the run before anything of it
+    // is written.
+    FormulaBook formulas;
+    QString failedCode;
+    try {
+        formulas = prepareFormulas(conn, &failedCode);
+    } catch (const paysetup::FormulaError& e) {
+        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
+    } catch (const script::ScriptError& e) {
+        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
+    }
+    std::vector<TaxSlab> slabs;
+    for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
+        slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
+    const MonthData data = readMonthData(conn, s, setup);
+
+    db::Params params;
+    const QString from = selectionFrom(s, params);
+    const auto rows = conn.query(
+        "SELECT A.*, B.VEMPLOYEETYPE AS MasterEmployeeType, B.BONUS_ALLOWED AS MasterBonusAllowed,"
+        " B.VPF_Per AS MasterVpfPer, B.FlatVPF AS MasterFlatVpf, C.DATEOFBIRTH AS EmployeeDateOfBirth,"
+        " CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = C.GradeCode) THEN 1 ELSE 0 END"
+        " AS EmployeeWoLess" +
+            from + " ORDER BY A.PAYCODE",
+        params);
+
+    // A month whose bonus comes to nothing keeps no bonus row: the rows of
+    // the employees priced here are replaced by what this run finds.
+    {
+        db::Params p{start, end};
+        db::Params sel;
+        const QString selFrom = selectionFrom(s, sel);
+        conn.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND Paycode IN (SELECT A.PAYCODE" +
+                         selFrom + ")",
+                     p + sel);
+    }
+
+    const QString updateRow = "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
+                              " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?";
+    const QString updateReimb = "UPDATE " + book.reimbursh +
+                                " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
+                                " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
+                                " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?";
+    const QString insertBonus = "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)";
+
+    ProgressPacer pacer(progress);
+    int done = 0;
+    for (const db::Row& r : rows) {
+        const MonthRow row = monthRow(r);
+        const QString k = key(row.paycode);
+        pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / qMax<std::size_t>(rows.size(), 1)));
+
+        MonthInputs in;
+        in.payMonth = month;
+        in.woLessGrade = r.integer("EmployeeWoLess") != 0;
+        if (data.pieces.contains(k))
+            in.pieces = data.pieces.value(k);
+        const auto inst = data.instalments.value(k);
+        in.advanceInstalments = inst.first;
+        in.loanInstalments = inst.second;
+        in.arrears = data.arrears.value(k);
+        in.encashments = data.encashments.value(k);
+        in.bonusPresentDays = data.bonusDays.value(k);
+        MonthRow priced = row;
+        if (const auto captured = data.captured.constFind(k); captured != data.captured.constEnd()) {
+            priced.wo = captured->first;
+            priced.hld = captured->second;
+        }
+
+        const SalaryResult result = computeSalary(priced, in, setup, formulas, slabs);
+
+        conn.execute(updateRow, storedValues(result) + db::Params{row.paycode, start, end});
+        db::Params reimb{result.reimbConv, result.reimbMed};
+        for (double e : result.reimbEarn)
+            reimb << e;
+        conn.execute(updateReimb, reimb + db::Params{row.paycode, start, end});
+        if (result.bonusAction == BonusAction::Store)
+            conn.execute(insertBonus,
+                         {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+        ++done;
+    }
+
+    // Once per run: empty amounts read as 0, and month rows without a pay
+    // master row go, whatever range was processed.
+    conn.execute("UPDATE " + book.payResult + " SET Bonus_Amt = 0 WHERE Bonus_Amt IS NULL");
+    conn.execute("UPDATE " + book.payResult + " SET Arrear_Amt = 0 WHERE Arrear_Amt IS NULL");
+    conn.execute("UPDATE " + book.payResult + " SET LeaveEncashment_Amt = 0 WHERE LeaveEncashment_Amt IS NULL");
+    for (const QString& table : {book.payResult, book.reimbursh})
+        conn.execute("DELETE FROM " + table +
+                         " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
+                         book.payMaster + ")",
+                     {start, end});
+    tx.commit();
+    return done;
+}
+
+}  // namespace payrun

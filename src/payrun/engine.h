@@ -1,0 +1,35 @@
+#pragma once
+// The salary engine's database side: reads the setup, the slabs, the
+// formulas and what the month brings once per run, prices every month row of
+// the selection with computeSalary, and writes each employee's rows once.
+#include "payrun/capture.h"
+#include "payrun/salary.h"
+#include "platform/db/connection.h"
+
+#include <optional>
+#include <stdexcept>
+
+namespace payrun {
+
+// The setup row as the engine reads it; nothing when the table has no row.
+std::optional<SalarySetup> readSalarySetup(db::Connection& conn);
+
+// The setup fixes no salary days (neither the days of the month nor a
+// number): every prorated head would divide by zero.
+inline const QString kNoSalaryDays =
+    QStringLiteral("Salary days are 0 in the Payroll Setup. Please set the month days or the number of days.");
+
+// Every stored formula prepared once. Raises paysetup::FormulaError with the
+// code of the formula that cannot be prepared in `failedCode`.
+FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode = nullptr);
+
+// The month rows of the selection; the processing mode's check.
+bool monthRowsExist(db::Connection& conn, const RunSelection& selection);
+
+// Prices and stores every month row of the selection, then removes month
+// rows without a pay master row. Raises db::Error, SalaryFormulaError,
+// paysetup::FormulaError, script::ScriptError and RunCancelled; the caller
+// holds the transaction. Returns how many employees it priced.
+int RXDoProcess(db::Connection& conn, const RunSelection& selection, const RunProgress& progress = {});
+
+}  // namespace payrun
