@@ -1,6 +1,7 @@
 #include "app/wiring.h"
 
 #include "attendance/registration.h"
+#include "interfaces/registration.h"
 #include "masters/registration.h"
 #include "payrun/registration.h"
 #include "paysetup/registration.h"
@@ -20,6 +21,7 @@ void registerSubsystems()
     paysetup::registerWindows();
     attendance::registerWindows();
     payrun::registerWindows();
+    interfaces::registerWindows();
 }
 
 }  // namespace app

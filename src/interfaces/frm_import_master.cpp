@@ -1,0 +1,197 @@
+#include "interfaces/frm_import_master.h"
+
+#include "interfaces/pay_master_import.h"
+#include "platform/excel/workbook.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/window_host.h"
+#include "shell/error_box.h"
+#include "shell/frm_mdi_main.h"
+#include "shell/globals.h"
+#include "shell/openers.h"
+#include "shell/user_rights.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace interfaces {
+
+namespace {
+
+bool importAllowed()
+{
+    const auto user = shell::gcnPayroll().queryRow("SELECT * FROM tblUser WHERE user_r = ?", {shell::g().gstrUserId});
+    return user && shell::rightOn(*user, QStringLiteral("ImportData"));
+}
+
+}  // namespace
+
+std::function<QString(QWidget*)>& frmImportMaster::chooseFile()
+{
+    static std::function<QString(QWidget*)> choose = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QString(), QString(),
+                                            QStringLiteral("Excel workbooks (*.xls *.xlsx)"));
+    };
+    return choose;
+}
+
+frmImportMaster::frmImportMaster(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmImportMaster"));
+    setWindowTitle(QStringLiteral("Import Master"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // A fixed border, without minimise and maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    Label1 = new QLabel(QStringLiteral("Master File Import"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("--"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    txtFile = new QLineEdit(this);
+    txtFile->setObjectName(QStringLiteral("txtFile"));
+    Browse = new QPushButton(QStringLiteral("..."), this);
+    Browse->setObjectName(QStringLiteral("Browse"));
+    GetRecords = new QPushButton(QStringLiteral("Import"), this);
+    GetRecords->setObjectName(QStringLiteral("GetRecords"));
+    Command1 = new QPushButton(QStringLiteral("Close"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    for (QPushButton* b : {Browse, GetRecords, Command1})
+        b->setAutoDefault(false);
+
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(txtFile, 1);
+    fileRow->addWidget(Browse);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Label2, 1);
+    buttons->addWidget(GetRecords);
+    buttons->addWidget(Command1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addLayout(fileRow);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Browse, &QPushButton::clicked, this, &frmImportMaster::Browse_Click);
+    connect(GetRecords, &QPushButton::clicked, this, &frmImportMaster::GetRecords_Click);
+    connect(Command1, &QPushButton::clicked, this, &frmImportMaster::Command1_Click);
+}
+
+void frmImportMaster::Form_Load()
+{
+    const QString kind = shell::g().gstrImportKind;
+    if (kind == u"Master") {
+        setWindowTitle(QStringLiteral("Import Master"));
+        Label1->setText(QStringLiteral("Import Master"));
+    } else if (kind == u"LeaveAssign") {
+        setWindowTitle(QStringLiteral("Import Leave"));
+        Label1->setText(QStringLiteral("Import Leave"));
+    }
+}
+
+void frmImportMaster::Browse_Click()
+{
+    const QString file = chooseFile()(this);
+    if (!file.isEmpty())
+        txtFile->setText(file);
+}
+
+void frmImportMaster::GetRecords_Click()
+{
+    const QString kind = shell::g().gstrImportKind;
+    if (kind != u"Master" && kind != u"LeaveAssign")
+        return;
+    try {
+        if (!importAllowed()) {
+            ui::msgBox(kNotAllowed, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+            return;
+        }
+    } catch (const db::Error& e) {
+        shell::showError(e.text());
+        return;
+    }
+    if (kind == u"Master")
+        importMaster();
+    else
+        importLeave();
+}
+
+void frmImportMaster::importMaster()
+{
+    db::Connection& conn = shell::gcnPayroll();
+    int imported = 0;
+    try {
+        if (!hasImportTemplate(conn)) {
+            ui::msgBox(kNoTemplate, ui::Buttons::Ok, ui::Icon::Critical);
+            return;
+        }
+        if (txtFile->text().trimmed().isEmpty()) {
+            ui::msgBox(kSelectFile, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+            return;
+        }
+        imported = importPayMaster(conn, txtFile->text().trimmed(), [this](const QString& paycode) {
+            Label2->setText(paycode);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const ImportRefused& e) {
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        return;
+    } catch (const std::exception& e) {
+        shell::showError(shell::errorText(e));
+        return;
+    }
+    Q_UNUSED(imported);
+    ui::msgBox(kMasterImported, ui::Buttons::Ok, ui::Icon::Information, kImportTitle);
+    close();
+}
+
+void frmImportMaster::importLeave()
+{
+    if (txtFile->text().trimmed().isEmpty()) {
+        ui::msgBox(kSelectFile, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        return;
+    }
+    excel::Sheet sheet;
+    try {
+        sheet = excel::readSheet(txtFile->text().trimmed(), kImportSheet);
+        for (const char* c : {"PayCode", "Type", "Paycode", "From ", "to Date"})
+            if (sheet.column(QString::fromLatin1(c)) < 0)
+                throw excel::Error(
+                    QStringLiteral("The sheet %1 has no column \"%2\".").arg(sheet.name, QString::fromLatin1(c)));
+    } catch (const excel::Error& e) {
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        return;
+    }
+    for (const excel::Record& r : sheet.records) {
+        const excel::Cell& paycode = sheet.cell(r, sheet.column("PayCode"));
+        if (paycode.isEmpty() || paycode.toText().trimmed().size() > 8)
+            continue;
+        // An empty text skips the row; a cell with no value at all does not.
+        const excel::Cell& from = sheet.cell(r, sheet.column("From "));
+        const excel::Cell& to = sheet.cell(r, sheet.column("to Date"));
+        if ((from.kind == excel::Cell::Kind::Text && from.textValue.isEmpty()) ||
+            (to.kind == excel::Cell::Kind::Text && to.textValue.isEmpty()))
+            continue;
+        shell::openWindow(QStringLiteral("frmLeaveApplication"));
+    }
+    ui::msgBox(kLeaveImported, ui::Buttons::Ok, ui::Icon::Information, kImportTitle);
+    close();
+}
+
+void frmImportMaster::Command1_Click()
+{
+    close();
+}
+
+void openImportMaster()
+{
+    auto* window = new frmImportMaster(shell::frmMdiMain::instance());
+    window->Form_Load();
+    ui::showModal(window);
+}
+
+}  // namespace interfaces

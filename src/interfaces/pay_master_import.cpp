@@ -1,0 +1,208 @@
+#include "interfaces/pay_master_import.h"
+
+#include "platform/db/schema.h"
+#include "platform/excel/workbook.h"
+#include "shell/globals.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+
+namespace interfaces {
+
+namespace {
+
+QString n(const char* prefix, int i)
+{
+    return QString::fromLatin1(prefix) + QString::number(i);
+}
+
+QString book()
+{
+    return shell::payBookTable(QStringLiteral("pay_master"));
+}
+
+const db::Column* payMasterColumn(const QString& name)
+{
+    const db::Table* t = db::Schema::instance().find(QStringLiteral("pay_master"));
+    return t ? t->column(name) : nullptr;
+}
+
+struct Problem {
+    int sheetRow;
+    QString paycode;
+    QString column;
+    QString cause;
+};
+
+// One cell's value for its column, or the cause it cannot be stored.
+QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause)
+{
+    const db::Column* c = payMasterColumn(column);
+    const QString text = cell.toText();
+    if (column.endsWith(u"_ALLOWED", Qt::CaseInsensitive)) {
+        const QString flag = text.trimmed().toUpper();
+        if (flag.isEmpty())
+            return QStringLiteral("N");
+        if (flag != u"Y" && flag != u"N")
+            *cause = QStringLiteral("must be Y or N");
+        return flag;
+    }
+    if (c && (c->type == db::Type::Decimal || c->type == db::Type::Integer)) {
+        if (text.trimmed().isEmpty())
+            return c->type == db::Type::Integer ? QVariant() : QVariant(0.0);
+        static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+        if (!cell.isNumber() && !number.match(text.trimmed()).hasMatch()) {
+            *cause = QStringLiteral("is not a number");
+            return {};
+        }
+        const double v = cell.isNumber() ? cell.numberValue : text.trimmed().toDouble();
+        if (c->type == db::Type::Integer) {
+            if (v != std::floor(v) || std::fabs(v) > 2147483647.0)
+                *cause = QStringLiteral("is not a whole number");
+            return static_cast<qlonglong>(v);
+        }
+        if (std::fabs(v) >= std::pow(10.0, c->size - c->scale))
+            *cause = QStringLiteral("is too large for its column");
+        return v;
+    }
+    if (c && c->size > 0 && text.size() > c->size)
+        *cause = QStringLiteral("is longer than %1 characters").arg(c->size);
+    return text;
+}
+
+QString refusalText(const QString& file, const std::vector<Problem>& problems)
+{
+    QStringList lines = {QStringLiteral("Nothing was imported from %1. These rows of the sheet %2 need correcting:")
+                             .arg(file, kImportSheet)};
+    const int shown = std::min(static_cast<int>(problems.size()), kListedProblems);
+    for (int i = 0; i < shown; ++i) {
+        const Problem& p = problems[static_cast<std::size_t>(i)];
+        lines << QStringLiteral("Row %1, paycode %2%3: %4")
+                     .arg(p.sheetRow)
+                     .arg(p.paycode, p.column.isEmpty() ? QString() : QStringLiteral(", ") + p.column, p.cause);
+    }
+    if (static_cast<int>(problems.size()) > shown)
+        lines << QStringLiteral("... and %1 more.").arg(problems.size() - static_cast<std::size_t>(shown));
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
+const QStringList& importedColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = {"PayCode", "VBASIC",   "VBankAcc",  "VCPF_NO",    "VPF_NO",   "VESI_NO",
+                         "VPAN_NO", "VDA_RATE", "VHRA_RATE", "VCONV_RATE", "VMED_RATE"};
+        for (int i = 1; i <= 10; ++i)
+            c << n("VI_", i);
+        c << QStringLiteral("PF_ALLOWED") << QStringLiteral("ESI_ALLOWED");
+        for (int i = 1; i <= 10; ++i)
+            c << n("VD_", i);
+        return c;
+    }();
+    return columns;
+}
+
+const QStringList& templateColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c = {"VEmployeeType", "VDA_F", "VHRA_F", "VCONV_F", "VMED_F", "VOT_RATE", "VOT_FLAG"};
+        for (int i = 1; i <= 10; ++i)
+            c << n("VIT_", i);
+        c << QStringList{"VPF_ALLOWED", "BONUS_ALLOWED", "GRADUTY_ALLOWED", "PROF_TAX_ALLOWED"};
+        for (int i = 1; i <= 10; ++i)
+            c << n("VDT_", i);
+        c << QStringList{"VTDS_RATE", "VTDS_F", "Vbankcode"};
+        for (int i = 1; i <= 5; ++i)
+            c << n("Remark", i);
+        c << QStringList{"VPF_Per", "FlatVPF", "WealFair_Allowed", "PFApplicableFrom", "ESIApplicableFrom"};
+        return c;
+    }();
+    return columns;
+}
+
+bool hasImportTemplate(db::Connection& conn)
+{
+    return conn.exists("SELECT 1 FROM " + book() + " WHERE PAYCODE = ?", {kTemplatePaycode});
+}
+
+int importPayMaster(db::Connection& conn, const QString& path,
+                    const std::function<void(const QString& paycode)>& progress)
+{
+    const QString file = QFileInfo(path).fileName();
+    const auto templ = conn.queryRow("SELECT * FROM " + book() + " WHERE PAYCODE = ?", {kTemplatePaycode});
+    if (!templ)
+        throw ImportRefused(QStringLiteral("The pay book holds no template row %1.").arg(kTemplatePaycode));
+
+    excel::Sheet sheet;
+    try {
+        sheet = excel::readSheet(path, kImportSheet);
+    } catch (const excel::Error& e) {
+        throw ImportRefused(e.text());
+    }
+    // A misspelt heading would lose a whole column without a word.
+    QStringList missing;
+    std::vector<int> at;
+    for (const QString& c : importedColumns()) {
+        at.push_back(sheet.column(c));
+        if (at.back() < 0)
+            missing << c;
+    }
+    if (!missing.isEmpty())
+        throw ImportRefused(QStringLiteral("Nothing was imported: the sheet %1 of %2 has no column %3.")
+                                .arg(sheet.name, file, missing.join(QStringLiteral(", "))));
+
+    QStringList columns = {"PAYCODE", "VPaymentby"};
+    for (int i = 1; i < importedColumns().size(); ++i)
+        columns << importedColumns().at(i);
+    columns << templateColumns();
+
+    std::vector<Problem> problems;
+    std::vector<db::Params> rows;
+    QSet<QString> seen;
+    const QString paymentOfTemplate = templ->text("VPaymentby");
+    for (const excel::Record& record : sheet.records) {
+        const QString paycode = sheet.cell(record, at[0]).toText().trimmed();
+        if (paycode.isEmpty())
+            continue;
+        auto bad = [&](const QString& column, const QString& cause) {
+            problems.push_back({record.sheetRow, paycode, column, cause});
+        };
+        if (paycode.size() > 8)
+            bad(QString(), QStringLiteral("a paycode has at most 8 characters"));
+        else if (seen.contains(paycode.toUpper()))
+            bad(QString(), QStringLiteral("the paycode is in the sheet twice"));
+        else if (conn.exists("SELECT 1 FROM " + book() + " WHERE PAYCODE = ?", {paycode}))
+            bad(QString(), QStringLiteral("the paycode has a pay master already"));
+        seen.insert(paycode.toUpper());
+
+        const QString account = sheet.cell(record, sheet.column("VBankAcc")).toText();
+        db::Params values = {paycode, account.trimmed().isEmpty() ? QVariant(paymentOfTemplate) : QVariant("B")};
+        for (int i = 1; i < importedColumns().size(); ++i) {
+            QString cause;
+            values << valueFor(sheet.cell(record, at[static_cast<std::size_t>(i)]), importedColumns().at(i), &cause);
+            if (!cause.isEmpty())
+                bad(importedColumns().at(i), cause);
+        }
+        for (const QString& c : templateColumns())
+            values << templ->value(c);
+        rows.push_back(std::move(values));
+    }
+    if (!problems.empty())
+        throw ImportRefused(refusalText(file, problems));
+
+    const QString insert = "INSERT INTO " + book() + " (" + columns.join(u',') + ") VALUES (" +
+                           QStringList(columns.size(), QStringLiteral("?")).join(u',') + ")";
+    db::Transaction tx(conn);
+    for (const db::Params& values : rows) {
+        if (progress)
+            progress(values.first().toString());
+        conn.execute(insert, values);
+    }
+    tx.commit();
+    return static_cast<int>(rows.size());
+}
+
+}  // namespace interfaces

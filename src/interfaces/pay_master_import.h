@@ -1,0 +1,48 @@
+#pragma once
+// Adds pay structures in bulk from the sheet "Pay_Master" of an Excel
+// workbook (.xlsx or .xls) to the login's pay book. Rates, account and
+// statutory numbers and the PF and ESI switches come from the sheet; every
+// other setting from the template row of paycode "9999" of the same book.
+// Every row is checked before anything is written, and the rows are written
+// in one transaction: a sheet is imported whole or not at all.
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+namespace interfaces {
+
+inline const QString kImportSheet = QStringLiteral("Pay_Master");
+inline const QString kTemplatePaycode = QStringLiteral("9999");
+
+// The sheet columns the import reads, in the order it reads them.
+const QStringList& importedColumns();
+// The template's columns a new row copies.
+const QStringList& templateColumns();
+
+// Whether the login's book holds the template row.
+bool hasImportTemplate(db::Connection& conn);
+
+// Why an import wrote nothing: an unreadable workbook, a missing sheet or
+// column, or rows that need correcting. The text is shown as it is.
+class ImportRefused : public std::runtime_error {
+public:
+    explicit ImportRefused(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// The most bad rows an import refusal lists before saying how many more.
+inline constexpr int kListedProblems = 20;
+
+// Imports the workbook; returns the number of rows added. `progress` is told
+// each paycode as it is written. Throws ImportRefused (nothing written) or
+// db::Error (rolled back).
+int importPayMaster(db::Connection& conn, const QString& path,
+                    const std::function<void(const QString& paycode)>& progress = {});
+
+}  // namespace interfaces
