@@ -1,0 +1,105 @@
+#include "platform/report/report_control.h"
+
+#include "platform/report/engine.h"
+#include "platform/report/errors.h"
+#include "platform/report/preview.h"
+#include "platform/report/render.h"
+#include "platform/report/template.h"
+
+#include <QFileInfo>
+
+namespace report {
+
+namespace {
+
+void checkIndex(int index, int count, const char* what)
+{
+    if (index < 0 || index >= count)
+        throw ReportError(kOutputFailed, QStringLiteral("There is no %1 slot %2").arg(what).arg(index));
+}
+
+}  // namespace
+
+ReportControl::ReportControl()
+{
+    reset();
+}
+
+void ReportControl::setFormulas(int index, const QString& assignment)
+{
+    checkIndex(index, kFormulaSlots, "formula");
+    formulas_[index] = assignment;
+}
+
+QString ReportControl::formulas(int index) const
+{
+    checkIndex(index, kFormulaSlots, "formula");
+    return formulas_[index];
+}
+
+void ReportControl::setSortFields(int index, const QString& field)
+{
+    checkIndex(index, kSortSlots, "sort");
+    sortFields_[index] = field;
+}
+
+QString ReportControl::sortFields(int index) const
+{
+    checkIndex(index, kSortSlots, "sort");
+    return sortFields_[index];
+}
+
+void ReportControl::setAction(int action)
+{
+    if (action == 1)
+        run();
+}
+
+void ReportControl::reset()
+{
+    reportFileName_.clear();
+    selectionFormula_.clear();
+    formulas_ = QStringList(kFormulaSlots, QString());
+    sortFields_ = QStringList(kSortSlots, QString());
+    destination_ = kToWindow;
+    printFileName_.clear();
+    windowState_ = kWindowNormal;
+}
+
+void ReportControl::run()
+{
+    // Never a print of what an earlier run left: no template, no output.
+    if (reportFileName_.trimmed().isEmpty())
+        throw ReportError(kNoTemplate, QStringLiteral("No report template is set."));
+    const QString file = findTemplate(reportFileName_);
+    if (file.isEmpty())
+        throw ReportError(kTemplateNotFound,
+                          QStringLiteral("The report template %1 is not found.").arg(reportFileName_));
+    if (!connection_ || !connection_->isOpen())
+        throw ReportError(kDatabaseFailed, QStringLiteral("The report has no open connection to the database."));
+    if (destination_ == kToFile && printFileName_.trimmed().isEmpty())
+        throw ReportError(kOutputFailed, QStringLiteral("No file is named for the report."));
+
+    RunSettings settings;
+    settings.templateFile = file;
+    settings.selection = selectionFormula_;
+    settings.formulaSlots = formulas_;
+    settings.sortSlots = sortFields_;
+    settings.tableMap = tableMap_;
+    auto model = std::make_shared<PageModel>(fillReport(*connection_, settings));
+    model->title = QFileInfo(file).completeBaseName();
+    switch (destination_) {
+        case kToPrinter:
+            printSink().print(*model);
+            break;
+        case kToFile:
+            writePdf(*model, printFileName_);
+            break;
+        default:
+            showPreview(model, windowState_ == kWindowMaximised);
+            break;
+    }
+    lastPages_ = std::move(model);
+}
+
+}  // namespace report

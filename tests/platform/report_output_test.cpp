@@ -1,0 +1,285 @@
+// The report control and its outputs: the members and their persistence,
+// runs in a row, template lookup, every error of a run, the preview, the
+// printer through a stand-in sink and PDF files read back with poppler.
+#include "platform/report/errors.h"
+#include "platform/report/preview.h"
+#include "platform/report/render.h"
+#include "platform/report/report_control.h"
+#include "report_fixture.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+class RecordingSink : public report::PrintSink {
+public:
+    void print(const report::PageModel& model) override { printed.push_back(model); }
+    std::vector<report::PageModel> printed;
+};
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString("(%1 failed: %2)").arg(program, QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// pdftotext's page texts with the blanks of the layout made single.
+std::vector<QStringList> pdfPages(const QString& file)
+{
+    std::vector<QStringList> pages;
+    QStringList all = run("pdftotext", {"-layout", file, "-"}).split(u'\f');
+    if (!all.isEmpty() && all.last().trimmed().isEmpty())
+        all.removeLast();
+    for (const QString& page : all) {
+        QStringList lines;
+        for (const QString& line : page.split(u'\n')) {
+            const QString simple = line.simplified();
+            if (!simple.isEmpty())
+                lines << simple;
+        }
+        pages.push_back(lines);
+    }
+    return pages;
+}
+
+class ReportOutput : public test::ReportFixture {
+protected:
+    void SetUp() override
+    {
+        test::ReportFixture::SetUp();
+        if (IsSkipped())
+            return;
+        sink = std::make_shared<RecordingSink>();
+        report::setPrintSink(sink);
+        control.setConnection(&conn());
+    }
+    void TearDown() override
+    {
+        report::setPrintSink(nullptr);
+        test::ReportFixture::TearDown();
+    }
+    // The path as the report windows write it: folder + "\Reports\" + name.
+    QString windowsPath(const QString& name) const { return folder() + "\\Reports\\" + name; }
+
+    report::ReportError runError()
+    {
+        try {
+            control.run();
+        } catch (const report::ReportError& e) {
+            return e;
+        }
+        return report::ReportError(0, "no error");
+    }
+
+    std::shared_ptr<RecordingSink> sink;
+    report::ReportControl control;
+};
+
+TEST_F(ReportOutput, SettingsPersistUntilResetAndResetKeepsTheConnection)
+{
+    control.setReportFileName(windowsPath("slots.rpt"));
+    control.setSelectionFormula(april());
+    control.setFormulas(0, "Rendal='First'");
+    control.setFormulas(20, "hbank='SBI'");
+    control.setSortFields(2, "+{rpt_pay.PAYCODE}");
+    control.setDestination(report::kToPrinter);
+    control.setWindowState(report::kWindowMaximised);
+    control.setTableMap({{"rpt_pay", "rpt_pay"}});
+    control.setAction(1);
+    control.setAction(1);  // the same settings again
+    ASSERT_EQ(sink->printed.size(), 2u);
+    for (const auto& model : sink->printed) {
+        const QStringList lines = report::pageLines(model.pages[0]);
+        EXPECT_EQ(lines[0], "Rendal:First");
+        EXPECT_EQ(lines[1], "hbank:SBI");
+    }
+    EXPECT_EQ(control.reportFileName(), windowsPath("slots.rpt"));  // readable back
+
+    control.reset();
+    EXPECT_EQ(control.reportFileName(), "");
+    EXPECT_EQ(control.selectionFormula(), "");
+    EXPECT_EQ(control.formulas(0), "");
+    EXPECT_EQ(control.formulas(20), "");
+    EXPECT_EQ(control.sortFields(2), "");
+    EXPECT_EQ(control.destination(), report::kToWindow);
+    EXPECT_EQ(control.windowState(), report::kWindowNormal);
+    EXPECT_EQ(control.connection(), &conn());
+    EXPECT_EQ(control.tableMap().size(), 1u);
+    EXPECT_THROW(control.setFormulas(21, "x=1"), report::ReportError);
+    EXPECT_THROW(control.setSortFields(3, "+{a.b}"), report::ReportError);
+}
+
+TEST_F(ReportOutput, FourChallanCopiesComeOutInOrder)
+{
+    control.setReportFileName(windowsPath("slots.rpt"));
+    control.setDestination(report::kToPrinter);
+    const QStringList copies = {"(QUARDUPLICATE)", "(TRIPLICATE)", "(DUPLICATE)", "(ORIGINAL)"};
+    for (const QString& copy : copies) {
+        control.setFormulas(0, "Rendal='" + copy + "'");
+        control.run();
+    }
+    ASSERT_EQ(sink->printed.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(report::pageLines(sink->printed[size_t(i)].pages[0]).first(), "Rendal:" + copies[i]);
+}
+
+TEST_F(ReportOutput, TemplatesAreFoundWhateverTheCaseAndSeparators)
+{
+    QFile::copy(reportFile("slots.rpt"), reportFile("salaryslip.rpt"));
+    control.setDestination(report::kToPrinter);
+    for (const QString& path : {windowsPath("SalarySlip.rpt"), folder() + "\\REPORTS\\\\salaryslip.RPT",
+                                folder() + "/reports//SALARYSLIP.rpt"}) {
+        control.setReportFileName(path);
+        EXPECT_NO_THROW(control.run()) << path.toStdString();
+    }
+    EXPECT_EQ(sink->printed.size(), 3u);
+}
+
+TEST_F(ReportOutput, EveryFailureIsOneErrorWithNumberAndDescription)
+{
+    control.setDestination(report::kToPrinter);
+    report::ReportError e = runError();
+    EXPECT_EQ(e.number(), report::kNoTemplate);
+    EXPECT_EQ(e.description(), "No report template is set.");
+
+    control.setReportFileName(windowsPath("nosuch.rpt"));
+    e = runError();
+    EXPECT_EQ(e.number(), report::kTemplateNotFound);
+    EXPECT_TRUE(e.description().contains("nosuch.rpt"));
+
+    QFile bad(reportFile("bad.rpt"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("<report>\n<data table=\"rpt_pay\"/>\n<detail><text value=\"{rpt_pay.BASIC} +\"/></detail>\n</report>\n");
+    bad.close();
+    control.setReportFileName(windowsPath("bad.rpt"));
+    e = runError();
+    EXPECT_EQ(e.number(), report::kTemplateInvalid);
+    EXPECT_TRUE(e.description().startsWith("bad.rpt:3:")) << e.description().toStdString();
+
+    control.setReportFileName(windowsPath("slots.rpt"));
+    control.setFormulas(3, "Rendl='typo'");
+    e = runError();
+    EXPECT_EQ(e.number(), report::kUnknownFormulaField);
+    EXPECT_TRUE(e.description().contains("Rendl"));
+    control.setFormulas(3, "");
+
+    control.setSelectionFormula("{rpt_pay.PAYCODE} like 'E%'");
+    e = runError();
+    EXPECT_EQ(e.number(), report::kSelectionInvalid);
+    EXPECT_TRUE(e.description().contains("character 19")) << e.description().toStdString();
+
+    // The database's own text reaches the box: SQLite refuses more values
+    // than it can bind, PostgreSQL a text that is no date.
+    if (conn().backend() == db::Backend::SQLite) {
+        QStringList many;
+        for (int i = 0; i < 1500; ++i)
+            many << QString("{rpt_pay.PAYCODE} = '%1'").arg(i);
+        control.setSelectionFormula(many.join(" or "));
+    } else {
+        control.setSelectionFormula("{rpt_pay.MON_YEAR} = 'April'");
+    }
+    e = runError();
+    EXPECT_EQ(e.number(), report::kDatabaseFailed);
+    EXPECT_TRUE(e.description().contains(conn().backend() == db::Backend::SQLite ? "too large" : "date"))
+        << e.description().toStdString();
+    EXPECT_TRUE(sink->printed.empty());  // nothing printed by any failed run
+
+    control.setSelectionFormula("");
+    control.setConnection(nullptr);
+    EXPECT_EQ(runError().number(), report::kDatabaseFailed);
+}
+
+TEST_F(ReportOutput, NoPrinterIsAnError)
+{
+    if (report::printerInstalled())
+        GTEST_SKIP() << "this machine has a printer";
+    report::setPrintSink(nullptr);
+    control.setReportFileName(windowsPath("slots.rpt"));
+    control.setDestination(report::kToPrinter);
+    const report::ReportError e = runError();
+    EXPECT_EQ(e.number(), report::kNoPrinter);
+    EXPECT_EQ(e.description(), "No printer is installed.");
+}
+
+TEST_F(ReportOutput, APreviewKeepsItsPagesWhenTheNextRunRefillsTheTables)
+{
+    control.setReportFileName(windowsPath("register.rpt"));
+    control.setSelectionFormula(april());
+    control.setSortFields(0, "+{rpt_emp.PAYCODE}");
+    control.setWindowState(report::kWindowMaximised);
+    control.run();
+    ASSERT_EQ(windows->modeless().size(), 1u);
+    auto* first = qobject_cast<report::ReportPreview*>(windows->modeless()[0].data());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isMaximized());
+    // Navigation by keys and buttons.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(first));
+    QTest::keyClick(first, Qt::Key_PageDown);
+    EXPECT_EQ(first->currentPage(), 1);
+    QTest::keyClick(first, Qt::Key_End);
+    EXPECT_EQ(first->currentPage(), 3);
+    QTest::keyClick(first, Qt::Key_PageDown);
+    EXPECT_EQ(first->currentPage(), 3);
+    QTest::keyClick(first, Qt::Key_Home);
+    EXPECT_EQ(first->currentPage(), 0);
+    first->findChild<QPushButton*>("cmdNext")->click();
+    EXPECT_EQ(first->currentPage(), 1);
+    first->findChild<QSpinBox*>("txtPage")->setValue(3);
+    EXPECT_EQ(first->currentPage(), 2);
+
+    const QStringList before = report::pageLines(first->model().pages[3]);
+
+    conn().execute("DELETE FROM rpt_pay WHERE PAYCODE <> ?", {"E01"});
+    control.run();
+    ASSERT_EQ(windows->modeless().size(), 2u);
+    auto* second = qobject_cast<report::ReportPreview*>(windows->modeless()[1].data());
+    EXPECT_EQ(second->pageCount(), 1);
+    ASSERT_EQ(first->pageCount(), 4);
+    EXPECT_EQ(report::pageLines(first->model().pages[3]), before);
+
+    first->setZoom(200);
+    EXPECT_NEAR(first->scale(), first->logicalDpiX() / 25.4 * 2, 1e-9);
+}
+
+TEST_F(ReportOutput, PdfHoldsThePagesOfTheModel)
+{
+    const QString file = folder() + "/register.pdf";
+    control.setReportFileName(windowsPath("register.rpt"));
+    control.setSelectionFormula(april());
+    control.setSortFields(0, "+{rpt_emp.PAYCODE}");
+    control.setDestination(report::kToFile);
+    control.setPrintFileName(file);
+    control.run();
+    EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+4\\n")));
+    // The page of 100 x 60 mm is 283.46 x 170.08 points (whole points in the file).
+    EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Page size:\\s+283(\\.\\d+)? x 170(\\.\\d+)? pts")))
+        << run("pdfinfo", {file}).toStdString();
+    const auto model = control.lastPages();
+    const auto pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), model->pages.size());
+    for (size_t i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(pages[i], report::pageLines(model->pages[i])) << "page " << i + 1;
+}
+
+TEST_F(ReportOutput, DevanagariIsWrittenWithADevanagariFont)
+{
+    const QString file = folder() + "/slip.pdf";
+    control.setReportFileName(windowsPath("pictures.rpt"));
+    control.setSelectionFormula(april());
+    control.setDestination(report::kToFile);
+    control.setPrintFileName(file);
+    control.run();
+    EXPECT_EQ(report::pageLines(control.lastPages()->pages[0]).first(), QString::fromUtf8("वेतन पर्ची"));
+    // pdftotext does not give Qt's Devanagari clusters back whole, so the
+    // font is what shows the heading was shaped as Devanagari.
+    EXPECT_TRUE(run("pdffonts", {file}).contains("NotoSansDevanagari")) << run("pdffonts", {file}).toStdString();
+}
+
+}  // namespace
