@@ -1,0 +1,219 @@
+#include "paysetup/frm_master_maintenance.h"
+
+#include "paysetup/pay_master_fixture.h"
+#include "shell/globals.h"
+#include "shell/master_browser.h"
+#include "shell/openers.h"
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using paysetup::frmMasterMaintenance;
+
+// The master browser as the pay master window sees it: its mode, the grid's
+// paycode, and the calls the window makes back.
+class BrowserStub : public shell::MasterBrowser {
+public:
+    QDialog* browserWindow() override { return nullptr; }
+    QString GrdBrowseText(int column) const override { return column == 2 ? paycode : QString(); }
+    void Table_Details() override { calls << "Table_Details"; }
+    void EnableBtns(bool) override { calls << "EnableBtns"; }
+    void RefreshDataControl() override { calls << "RefreshDataControl"; }
+    void setDeleteEnabled(bool) override {}
+    void setBrowserEnabled(bool on) override { calls << QStringLiteral("Enabled %1").arg(on); }
+
+    QString paycode;
+    QStringList calls;
+};
+
+class PayMasterWindowTest : public test::PayMasterFixture {
+protected:
+    void SetUp() override
+    {
+        test::PayMasterFixture::SetUp();
+        shell::setActiveBrowser(&browser);
+    }
+    void TearDown() override
+    {
+        shell::setActiveBrowser(nullptr);
+        test::PayMasterFixture::TearDown();
+    }
+
+    void open(bool append, std::function<void(frmMasterMaintenance*)> drive)
+    {
+        browser.m_bModeNew = append;
+        windows->onModal("frmMasterMaintenance", [drive](QDialog* d) {
+            auto* w = qobject_cast<frmMasterMaintenance*>(d);
+            ASSERT_NE(w, nullptr);
+            drive(w);
+            if (d->isVisible())
+                w->cmdClose->click();
+        });
+        EXPECT_TRUE(shell::openWindow("frmMasterMaintenance"));
+    }
+
+    static QStringList items(QComboBox* list)
+    {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all << list->itemText(i);
+        return all;
+    }
+
+    BrowserStub browser;
+};
+
+TEST_F(PayMasterWindowTest, NewRowOpensOnTheSetupsDefaultsAndCash)
+{
+    open(true, [this](frmMasterMaintenance* w) {
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Employee Setup Information"));
+        EXPECT_EQ(items(w->CboBankInfo), (QStringList{"N/A", "State Bank", "City Bank", "State Bank"}));
+        EXPECT_EQ(items(w->txtOTFormula), (QStringList{"A", "B", "None"}));
+        EXPECT_EQ(items(w->cboEmpType), (QStringList{"OnRoll", "Dailly Wages", "Piece Rate"}));
+        EXPECT_EQ(w->cboActive->currentText(), QStringLiteral("Cash"));
+        EXPECT_FALSE(w->CboBankInfo->isEnabled());
+        EXPECT_FALSE(w->txtBankno->isEnabled());
+        EXPECT_EQ(w->txtErnRate[0]->text(), QStringLiteral("150.00"));
+        EXPECT_TRUE(w->txtErnRate[0]->isEnabled());
+        EXPECT_FALSE(w->txtErnRate[1]->isEnabled()) << "an unnamed head's rate";
+        EXPECT_EQ(w->txtTDS->text(), QStringLiteral("0000012.50"));
+        EXPECT_EQ(w->cboTDS->currentText(), QStringLiteral("B"));
+        EXPECT_FALSE(w->cboTDS->isEnabled());
+        EXPECT_TRUE(w->chkPF->isChecked());
+        EXPECT_TRUE(w->txtPayMonth->isHidden());
+        EXPECT_EQ(w->txtPayMonth->date(), QDate::currentDate());
+
+        // Cheque enables the bank list only; Bank Transfer the account too.
+        w->cboActive->setCurrentText("Cheque");
+        EXPECT_TRUE(w->CboBankInfo->isEnabled());
+        EXPECT_FALSE(w->txtBankno->isEnabled());
+        w->cboActive->setCurrentText("Bank Transfer");
+        EXPECT_TRUE(w->txtBankno->isEnabled());
+        w->txtBankno->setText("AC5");
+        w->cboActive->setCurrentText("Cash");
+        EXPECT_EQ(w->txtBankno->text(), QString());
+
+        // 1000 + 200 + 300 + earning 1 100; earning 6 is not part of the total.
+        w->txtBasic->setText("1000");
+        w->txtDA->setText("200");
+        w->txtHRA->setText("300");
+        w->txtErnRate[0]->setText("100");
+        w->txtErnRate[5]->setText("50");
+        EXPECT_EQ(w->TxtTotalBasic->text(), QStringLiteral("1600"));
+
+        // Leaving the paycode box: empty, unknown, then an employee.
+        messages->expect(paysetup::kPaycodeEmptyLookup);
+        w->txtPaycode_LostFocus(w->cmdClose);
+        messages->expect(paysetup::kInvalidPaycode);
+        w->txtPaycode->setText("E'1");
+        w->txtPaycode_LostFocus(w->txtBasic);
+        EXPECT_EQ(w->txtPaycode->text(), QString());
+        w->txtPaycode->setText("E001");
+        w->txtPaycode_LostFocus(w->txtBasic);
+        EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Asha"));
+        EXPECT_EQ(w->txtCardNo->text(), QStringLiteral("00000001"));
+        EXPECT_EQ(w->txtCPFNo->text(), QStringLiteral("PF1"));
+        // E001 has a row already.
+        messages->expect({paysetup::kPayMasterExists, false, ui::Answer::Ok, paysetup::kDuplicateTitle, {}});
+        w->txtCardNo_GotFocus();
+    });
+    EXPECT_EQ(browser.calls, (QStringList{"Table_Details", "EnableBtns", "Enabled 1"}));
+}
+
+TEST_F(PayMasterWindowTest, ModifyShowsTheRowInForceAndRefusesWhileIncrementsCount)
+{
+    browser.paycode = "E001";
+    open(false, [this](frmMasterMaintenance* w) {
+        // Every increment of E001 counts today: 10000 + 500 + 700.
+        EXPECT_EQ(w->txtBasic->text(), QStringLiteral("11200"));
+        EXPECT_EQ(w->txtDedRate[6]->text(), QStringLiteral("150.00"));
+        EXPECT_EQ(w->txtOT->text(), QStringLiteral("025.50"));
+        EXPECT_EQ(w->cboActive->currentText(), QStringLiteral("Cash"));
+        EXPECT_EQ(w->txtBankno->text(), QString()) << "cash shows no account";
+        EXPECT_EQ(w->CboBankInfo->currentIndex(), 0) << "cash resets the bank list";
+        EXPECT_EQ(w->cboEmpType->currentText(), QStringLiteral("Dailly Wages"));
+        EXPECT_EQ(w->lblDepartmentName->text(), QStringLiteral("Weaving"));
+        EXPECT_EQ(w->TxtTotalBasic->text(), QStringLiteral("12470"));  // 11200 + DA 1270
+
+        messages->expect({paysetup::kIncrementMade, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::None});
+        w->cmdOk->click();
+        EXPECT_TRUE(w->isVisible());
+    });
+    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E001'").toDouble(), 10000);
+}
+
+TEST_F(PayMasterWindowTest, ModifyWithoutIncrementsSavesAndCloses)
+{
+    conn().execute("DELETE FROM tblIncrement");
+    conn().execute("UPDATE pay_master SET VPAYMENTBY = 'B'");
+    browser.paycode = "E001";
+    open(false, [this](frmMasterMaintenance* w) {
+        EXPECT_EQ(w->CboBankInfo->currentText(), QStringLiteral("City Bank"));
+        EXPECT_EQ(w->txtBankno->text(), QStringLiteral("12345"));
+        w->txtBasic->setText("12a");
+        messages->expect("Please enter a number in Basic");
+        w->cmdOk->click();
+        EXPECT_EQ(w->txtBasic->text(), QStringLiteral("12a")) << "the entry stays";
+        w->txtBasic->setText("10500");
+        messages->expect(paysetup::kDataSaved);
+        w->cmdOk->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E001'").toDouble(), 10500);
+    EXPECT_EQ(scalar("SELECT VBANKCODE FROM pay_master WHERE PAYCODE = 'E001'").toString(), QStringLiteral("B2"));
+    EXPECT_EQ(shell::g().gstrBrowseFind, QStringLiteral("(Paycode='E001')"));
+}
+
+TEST_F(PayMasterWindowTest, NewRowsOneAfterAnother)
+{
+    conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D1' WHERE PAYCODE = 'E003'");
+    open(true, [this](frmMasterMaintenance* w) {
+        w->txtPaycode->setText("E002");
+        w->txtBasic->setText("7000");
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes);
+        w->cmdOk->click();
+        // The next employee, without a row: the values just saved stay.
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E003"));
+        EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Noor"));
+        EXPECT_EQ(w->txtBasic->text(), QStringLiteral("7000"));
+        // A failing statement: the driver's text, the entry kept.
+        conn().execute("ALTER TABLE pay_master RENAME TO pay_master_gone");
+        messages->expectContaining("pay_master");
+        w->cmdOk->click();
+        EXPECT_TRUE(w->isVisible());
+        conn().execute("ALTER TABLE pay_master_gone RENAME TO pay_master");
+        // Saved again for E003; then E004, the last: the box empties.
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes);
+        w->cmdOk->click();
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E004"));
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes).expect(paysetup::kInvalidPaycode);
+        w->cmdOk->click();
+        EXPECT_EQ(w->txtPaycode->text(), QString());
+        // No ends the run and refreshes the browser.
+        w->txtPaycode->setText("E001");
+        messages->expect({paysetup::kPayMasterExists, false, ui::Answer::Ok, paysetup::kDuplicateTitle, {}});
+        w->txtPayMonth->setDate({2020, 10, 1});  // before E001's increments
+        w->cmdOk->click();
+        conn().execute("DELETE FROM pay_master WHERE PAYCODE = 'E001'");
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::No);
+        w->cmdOk->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(browser.calls,
+              (QStringList{"RefreshDataControl", "Enabled 1", "Table_Details", "EnableBtns", "Enabled 1"}));
+    for (const char* paycode : {"E001", "E002", "E003", "E004"})
+        EXPECT_DOUBLE_EQ(
+            scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = ?", {QString::fromLatin1(paycode)}).toDouble(), 7000)
+            << paycode;
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_masterd").toInt(), 0);
+}
+
+}  // namespace
