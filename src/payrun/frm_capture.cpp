@@ -223,8 +223,8 @@ bool frmCapture::runMonth()
         txtPaycodeTo->setText(txtPaycodeFrom->text());
     if (txtDateFrom->date() > txtDateTo->date()) {
         ui::msgBox("Invalid a, Pl. verify", ui::Buttons::Ok, ui::Icon::Information);
-        txtDateTo->setDate(QDate::currentDate());
         txtDateTo->setFocus();
+        txtDateTo->setDate(QDate::currentDate());
         return false;
     }
 

@@ -1,6 +1,8 @@
 #include "payrun/registration.h"
 
+#include "payrun/frm_capture.h"
 #include "payrun/schema.h"
+#include "shell/openers.h"
 
 namespace payrun {
 
@@ -9,6 +11,9 @@ void registerSchema()
     declareTables();
 }
 
-void registerWindows() {}
+void registerWindows()
+{
+    shell::registerWindow(QStringLiteral("frmCapture"), [] { openCapture(); });
+}
 
 }  // namespace payrun

@@ -1,0 +1,233 @@
+// A month captured and processed on a real database, in either pay book:
+// the stored figures, worked by hand from the pay rules; a second run that
+// changes nothing; and failures and Cancel that leave the month as it was.
+#include "pay_run_fixture.h"
+#include "paysetup/formula_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace payrun;
+using namespace payrun::testing;
+
+class PayRun : public PayRunTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        firstBook = GetParam();
+        PayRunTest::SetUp();
+        // E01 the worked month; E02 the same in a grade whose weekly offs are
+        // not paid; E03 daily-rated with instalments and an arrear; E04
+        // piece-rated; E05 entitled to bonus; E06 without attendance.
+        for (const char* c : {"E01", "E02", "E03", "E04", "E05", "E06"})
+            employee(c, QDate(2015, 1, 1), {}, QString(c) == "E02" ? "WL" : "G1");
+        insert("tblWOLessGrade", {{"GradeCode", "WL"}});
+        payMaster("E01");
+        payMaster("E02");
+        payMaster("E03", {{"VEMPLOYEETYPE", "D"}, {"VBASIC", 500}});
+        payMaster("E04", {{"VEMPLOYEETYPE", "P"}});
+        payMaster("E05", {{"BONUS_ALLOWED", "Y"}});
+        payMaster("E06");
+        workedAttendance("E01");
+        workedAttendance("E02");
+        workedAttendance("E05");
+        attendance("E03", 1, {{"Presentvalue", 20}, {"Absentvalue", 2}, {"HOLIDAY_VALUE", 1}, {"WO_VALUE", 4}});
+        attendance("E04", 1, {{"Presentvalue", 26}, {"WO_VALUE", 4}, {"VEmployeeType", "P"}});
+        insert("tblpiecedata", {{"paycode", "E04"},
+                                {"pcode", "P01"},
+                                {"prate", 12.005},
+                                {"pno", 100},
+                                {"pamount", 1200.50},
+                                {"entry_date", QDate(2021, 6, 3)},
+                                {"mon_year", QDate(2021, 6, 1)}});
+        insert("tblpiecedata", {{"paycode", "E04"},
+                                {"pcode", "P01"},
+                                {"prate", 8},
+                                {"pno", 100},
+                                {"pamount", 800},
+                                {"entry_date", QDate(2021, 6, 4)},
+                                {"mon_year", QDate(2021, 6, 1)}});
+        for (const auto& [id, kind, amount] : std::vector<std::tuple<int, const char*, double>>{
+                 {2021001, "A", 500}, {2021002, "A", 500}, {2021003, "L", 1000}})
+            insert("TBLADVANCEDATA", {{"PAYCODE", "E03"},
+                                      {"A_L", kind},
+                                      {"IDNO", id},
+                                      {"MON_YEAR", QDate(2021, 6, 1)},
+                                      {"INST_AMT", amount}});
+        // Another month's instalment is not this month's.
+        insert(
+            "TBLADVANCEDATA",
+            {{"PAYCODE", "E03"}, {"A_L", "L"}, {"IDNO", 2021003}, {"MON_YEAR", QDate(2021, 7, 1)}, {"INST_AMT", 1000}});
+        insert("arrear", {{"paycode", "E03"},
+                          {"mon_year", QDate(2021, 6, 1)},
+                          {"for_month", QDate(2021, 3, 1)},
+                          {"paiddays", 26},
+                          {"arrearbasic_amt", 2000},
+                          {"arrearda_amt", 400},
+                          {"arrearpf", 288},
+                          {"arrearpfonamt", 2400}});
+    }
+};
+
+TEST_P(PayRun, TheWorkedMonth)
+{
+    captureAndProcess();
+
+    // E01: the worked month (salary_test.cpp TheWorkedMonth).
+    const db::Row e1 = monthRow("E01");
+    const std::pair<const char*, double> worked[] = {
+        {"VPRE", 20},        {"VABS", 2},        {"VCL", 1},          {"VPL_EL", 2},
+        {"VOT", 2.30},       {"VSALARY", 14000}, {"VDA_AMT", 3000},   {"VHRA_AMT", 6000},
+        {"VCONV_AMT", 1600}, {"VMED_AMT", 0},    {"VOT_AMT", 250},    {"VI_1_AMT", 500},
+        {"VD_1_AMT", 200},   {"VTDS_AMT", 1000}, {"AMTONPF", 15000},  {"VPF_AMT", 1800},
+        {"VEPF_AMT", 550},   {"VFPF_AMT", 1250}, {"AmtOnEPF", 15000}, {"AmtOnFPF", 15000},
+        {"AMTONESI", 23250}, {"VESI_AMT", 175},  {"ESIONOT", 2},      {"PROF_TAX_AMT", 200},
+        {"VTOTAL_DAY", 30},  {"VTDAYS", 30},     {"VLEAVE", 3},       {"VWO", 4},
+        {"VHLD", 1},         {"Bonus_Amt", 0},   {"Arrear_Amt", 0},   {"LeaveEncashment_Amt", 0},
+    };
+    for (const auto& [column, value] : worked)
+        EXPECT_DOUBLE_EQ(e1.number(column), value) << column;
+    EXPECT_DOUBLE_EQ(scalar("SELECT VMED_AMT FROM " + book().reimbursh + " WHERE PAYCODE = 'E01'").toDouble(), 1250);
+
+    // E02: 26 salary days; 20 + 1 + 3 = 24 paid, 26 with the credit;
+    // 15000 / 26 x 24 = 13846.15 -> 13846; DA 3000 / 26 x 26.
+    const db::Row e2 = monthRow("E02");
+    EXPECT_EQ(e2.number("VTOTAL_DAY"), 26);
+    EXPECT_EQ(e2.number("VTDAYS"), 26);
+    EXPECT_EQ(e2.number("VSALARY"), 13846);
+    EXPECT_EQ(e2.number("VDA_AMT"), 3000);
+    EXPECT_EQ(e2.number("VWO"), 0);
+
+    // E03: 20 + 1 + 4 = 25 paid, 27 with the credit. Basic 500 x 22 present
+    // (20 + 2 credited) = 11000; DA 3000 / 30 x 27 = 2700. PF wage 13700:
+    // 12 % = 1644, FPF 1141.21 -> 1141, EPF 1644 - 1141 = 503, plus the
+    // arrear's PF 288 and PF wage 2400. Instalments of June only.
+    const db::Row e3 = monthRow("E03");
+    EXPECT_EQ(e3.number("VSALARY"), 11000);
+    EXPECT_EQ(e3.number("VDA_AMT"), 2700);
+    EXPECT_EQ(e3.number("VADVANCE"), 1000);
+    EXPECT_EQ(e3.number("VFINE"), 1000);
+    EXPECT_EQ(e3.number("VPF_AMT"), 1644 + 288);
+    EXPECT_EQ(e3.number("VEPF_AMT"), 503);
+    EXPECT_EQ(e3.number("VFPF_AMT"), 1141);
+    EXPECT_EQ(e3.number("AMTONPF"), 13700 + 2400);
+    EXPECT_EQ(e3.number("arrear_Days"), 26);
+    EXPECT_EQ(e3.number("Arrear_Amt"), 2400);
+    EXPECT_EQ(e3.date("Arrearforthemonth"), QDate(2021, 3, 1));
+
+    // E04: the pieces 1200.50 + 800 are the month's basic rate; the basic
+    // 2000.5 rounds to 2001; 26 + 4 paid days.
+    const db::Row e4 = monthRow("E04");
+    EXPECT_DOUBLE_EQ(e4.number("VBASIC"), 2000.5);
+    EXPECT_EQ(e4.number("VSALARY"), 2001);
+    EXPECT_EQ(e4.number("VTDAYS"), 30);
+
+    // E05: bonus wage 15000 x 0.6 = 9000, capped at 7000: 8.33 % = 583.10 -> 583.
+    const auto bonus = conn().queryRow("SELECT * FROM Pay_Bonus WHERE Paycode = 'E05'");
+    ASSERT_TRUE(bonus);
+    EXPECT_EQ(bonus->date("Mon_Year"), QDate(2021, 6, 1));
+    EXPECT_EQ(bonus->number("Bonus_Amount"), 583);
+    EXPECT_DOUBLE_EQ(bonus->number("Bonus_Percentage"), 8.33);
+    EXPECT_EQ(bonus->number("PreDays"), 30);
+    EXPECT_EQ(bonus->number("BonusOnAmt"), 9000);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Pay_Bonus").toInt(), 1);
+
+    // E06: one empty register row; nothing paid but the full conveyance and
+    // TDS; no deduction without paid days.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + book().payRegister + " WHERE Paycode = 'E06'").toInt(), 1);
+    EXPECT_EQ(db::toDate(scalar("SELECT DateOffice FROM " + book().payRegister + " WHERE Paycode = 'E06'")),
+              kPlaceholderDate);
+    const db::Row e6 = monthRow("E06");
+    EXPECT_EQ(e6.number("VTDAYS"), 0);
+    EXPECT_EQ(e6.number("VSALARY"), 0);
+    EXPECT_EQ(e6.number("VCONV_AMT"), 1600);
+    EXPECT_EQ(e6.number("VD_1_AMT"), 0);
+
+    // The other book is untouched.
+    const PayBook& other = PayBook::of(!firstBook);
+    for (const QString& t : {other.payResult, other.reimbursh, other.payRegister})
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + t).toInt(), 0) << t.toStdString();
+}
+
+TEST_P(PayRun, ProcessingTwiceStoresTheSameRows)
+{
+    captureAndProcess();
+    const QStringList once = dump();
+    RXDoProcess(conn(), june());
+    EXPECT_EQ(dump(), once);
+    // The weekly-off-less grade is priced on its captured weekly offs again,
+    // not on the 0 stored as paid.
+    EXPECT_EQ(monthRow("E02").number("VSALARY"), 13846);
+    captureAndProcess();
+    EXPECT_EQ(dump(), once);
+}
+
+TEST_P(PayRun, AFormulaFaultLeavesTheMonthAsItWas)
+{
+    captureAndProcess();
+    const QStringList before = dump();
+    // E06 has no absent days: its second earning divides by zero.
+    insert("pay_formula", {{"CODE", "Z"}, {"FORM", " ( BASIC / ABS ) "}});
+    conn().execute("UPDATE " + book().payMaster + " SET VIT_2 = 'Z', VBASIC = 99999 WHERE PAYCODE = 'E06'");
+    conn().execute("UPDATE " + book().payMaster + " SET VBASIC = 77777");
+    try {
+        captureAndProcess();
+        FAIL() << "the run succeeded";
+    } catch (const SalaryFormulaError& e) {
+        EXPECT_EQ(e.boxText(), "11  -> RXFormulaCal \nDivision by zero\nFormula Z, Paycode E06");
+    }
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_P(PayRun, AMissingReferenceStopsTheRunBeforeAnythingIsWritten)
+{
+    insert("pay_formula", {{"CODE", "Y"}, {"FORM", " ( #Q# + 1 ) "}});
+    const QStringList before = dump();
+    try {
+        RXDoProcess(conn(), june());
+        FAIL() << "the run succeeded";
+    } catch (const SalaryFormulaError& e) {
+        EXPECT_EQ(e.number(), paysetup::kFormulaMissing);
+        EXPECT_EQ(e.formulaCode(), "Y");
+    }
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_P(PayRun, AStatementFailingAtTheFourthEmployeeLeavesTheMonthAsItWas)
+{
+    captureAndProcess();
+    const QStringList before = dump();
+    conn().execute("UPDATE " + book().payMaster + " SET VBASIC = 20000");
+    const QString table = book().payResult;
+    if (conn().backend() == db::Backend::SQLite) {
+        conn().execute("CREATE TRIGGER refuse_e04 BEFORE UPDATE OF VTOTAL_DAY ON " + table +
+                       " WHEN NEW.PAYCODE = 'E04' BEGIN SELECT RAISE(ABORT, 'refused for E04'); END");
+    } else {
+        conn().execute(
+            "CREATE FUNCTION refuse_e04() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.PAYCODE = 'E04' THEN "
+            "RAISE EXCEPTION 'refused for E04'; END IF; RETURN NEW; END $$");
+        conn().execute("CREATE TRIGGER refuse_e04 BEFORE UPDATE OF VTOTAL_DAY ON " + table +
+                       " FOR EACH ROW EXECUTE FUNCTION refuse_e04()");
+    }
+    EXPECT_THROW(captureAndProcess(), db::Error);
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_P(PayRun, CancelLeavesTheMonthAsItWas)
+{
+    captureAndProcess();
+    const QStringList before = dump();
+    conn().execute("UPDATE " + book().payMaster + " SET VBASIC = 20000");
+    int asked = 0;
+    RunProgress progress;
+    progress.cancelled = [&] { return ++asked > 1; };
+    EXPECT_THROW(captureAndProcess(false, progress), RunCancelled);
+    EXPECT_EQ(dump(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBooks, PayRun, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "FirstBook" : "SecondBook"; });
+
+}  // namespace
