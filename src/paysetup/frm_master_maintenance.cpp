@@ -392,23 +392,29 @@ void frmMasterMaintenance::GETVALUE()
     PaycodeLost();
 }
 
-void frmMasterMaintenance::PaycodeLost()
+std::optional<EmployeeCard> frmMasterMaintenance::showEmployee(bool needsCompany)
 {
     std::optional<EmployeeCard> card;
     try {
-        card = findEmployee(shell::gcnPayroll(), txtPaycode->text(), true);
+        card = findEmployee(shell::gcnPayroll(), txtPaycode->text(), needsCompany);
     } catch (const db::Error&) {
-        // A lookup that fails finds no employee.
+        // A lookup that fails (a quote in the paycode, say) finds no employee.
     }
     if (!card) {
         ui::msgBox(kInvalidPaycode, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
         txtPaycode->clear();
         txtPaycode->setFocus();
-        return;
+        return std::nullopt;
     }
     txtCardNo->setText(card->cardNo);
     lblEmpName->setText(card->name);
     lblDepartmentName->setText(card->department);
+    return card;
+}
+
+void frmMasterMaintenance::PaycodeLost()
+{
+    showEmployee(true);
 }
 
 void frmMasterMaintenance::txtPaycode_LostFocus(QWidget* next)
@@ -420,22 +426,9 @@ void frmMasterMaintenance::txtPaycode_LostFocus(QWidget* next)
             txtPaycode->setFocus();
         return;
     }
-    std::optional<EmployeeCard> card;
-    try {
-        card = findEmployee(shell::gcnPayroll(), txtPaycode->text());
-    } catch (const db::Error&) {
-        // A lookup that fails finds no employee.
-    }
-    if (!card) {
-        ui::msgBox(kInvalidPaycode, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
-        txtPaycode->clear();
-        txtPaycode->setFocus();
-        return;
-    }
-    txtCardNo->setText(card->cardNo);
-    lblEmpName->setText(card->name);
-    lblDepartmentName->setText(card->department);
-    if (modeNew()) {
+    const auto card = showEmployee(false);
+    // In Modify the numbers of the stored row stay.
+    if (card && modeNew()) {
         txtCPFNo->setText(card->pfNo);
         txtPFNo->setText(card->pfNumber);
         txtESINo->setText(card->esiNo);

@@ -105,6 +105,9 @@ protected:
 
 private:
     void show(const PayMasterEntry& e);
+    // Card, name and department of the paycode's employee; "Invalid Paycode"
+    // and an empty box when there is none.
+    std::optional<EmployeeCard> showEmployee(bool needsCompany);
     void selectBank(const QString& code);
     void disableUnnamedHeads();
     bool modeNew() const;
