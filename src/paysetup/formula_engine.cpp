@@ -1,6 +1,7 @@
 #include "paysetup/formula_engine.h"
 
 #include "platform/script/evaluator.h"
+#include "platform/script/rounding.h"
 #include "platform/ui/messages.h"
 
 #include <QStringList>
@@ -166,63 +167,12 @@ const std::vector<PayToken>& payTokens()
     return tokens;
 }
 
-namespace {
-
-// Adds one to a string of decimal digits.
-QString incremented(QString digits)
-{
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits[i] != u'9') {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return digits;
-        }
-        digits[i] = u'0';
-    }
-    return u'1' + digits;
-}
-
-}  // namespace
-
 QString formatMasked(double value, const QString& mask)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);  // no number: the evaluator refuses it
     const qsizetype dot = mask.indexOf(u'.');
     const qsizetype wholeDigits = dot < 0 ? mask.size() : dot;
     const qsizetype decimals = dot < 0 ? 0 : mask.size() - dot - 1;
-
-    // Rounded on the value's 15-significant-digit decimal text, as amounts are
-    // rounded throughout the program, so that 2.675 gives 2.68 although its
-    // binary value lies just below.
-    const QString scientific = QString::number(std::fabs(value), 'e', 14);
-    const qsizetype e = scientific.indexOf(u'e');
-    QString digits = scientific.left(e);
-    digits.remove(u'.');
-    const int exponent = scientific.mid(e + 1).toInt();
-    // value = digits * 10^(exponent - 14); wanted: round(value * 10^decimals).
-    const qsizetype shift = exponent - (digits.size() - 1) + decimals;
-    QString scaled;
-    if (shift >= 0) {
-        scaled = digits + QString(shift, u'0');
-    } else if (-shift > digits.size()) {
-        scaled = QStringLiteral("0");
-    } else {
-        const qsizetype kept = digits.size() + shift;
-        scaled = kept > 0 ? digits.left(kept) : QStringLiteral("0");
-        if (digits[kept] >= u'5')
-            scaled = incremented(scaled);
-    }
-    while (scaled.size() > 1 && scaled[0] == u'0')
-        scaled.remove(0, 1);
-    const bool zero = scaled == QStringLiteral("0");
-
-    const qsizetype width = std::max(wholeDigits + decimals, decimals);
-    if (scaled.size() < width)
-        scaled.prepend(QString(width - scaled.size(), u'0'));
-    QString text = scaled.left(scaled.size() - decimals);
-    if (decimals > 0)
-        text += u'.' + scaled.right(decimals);
-    return value < 0 && !zero ? u'-' + text : text;
+    return script::fixedText(value, static_cast<int>(wholeDigits), static_cast<int>(decimals));
 }
 
 QString replacePayToken(const QString& text, const QString& token, double value, const QString& mask)

@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/registry/paths.h"
+#include "platform/script/rounding.h"
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
@@ -97,26 +98,7 @@ QString fitLeft(const QString& text, int width)
 
 double RoundOnServer(double value, int digits)
 {
-    if (!std::isfinite(value) || value == 0.0)
-        return value;
-    // The value's text with 15 significant digits is what gets rounded, so
-    // 2.675 (stored as 2.67499999...) rounds as the decimal 2.675.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.14e", std::fabs(value));
-    const QString mantissa = QString::fromLatin1(text, 1) + QString::fromLatin1(text + 2, 14);
-    const int exponent = std::atoi(std::strchr(text, 'e') + 1);
-    const double sign = value < 0 ? -1.0 : 1.0;
-    const int keep = exponent + 1 + digits;  // significant digits left after rounding
-    if (keep >= 15)
-        return sign * std::strtod(text, nullptr);
-    long long kept = 0;
-    if (keep >= 0) {
-        kept = keep > 0 ? mantissa.left(keep).toLongLong() : 0;
-        if (mantissa.at(keep) >= QLatin1Char('5'))
-            ++kept;
-    }
-    const QByteArray result = QByteArray::number(kept) + 'e' + QByteArray::number(-digits);
-    return sign * std::strtod(result.constData(), nullptr);
+    return script::roundHalfAway(value, digits);
 }
 
 double MinutesToHourMin(const QString& minutes)

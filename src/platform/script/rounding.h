@@ -1,0 +1,23 @@
+#pragma once
+// The one rounding rule for amounts: a value is rounded as its decimal text
+// with 15 significant digits, halves away from zero. 2.675 is stored as
+// 2.67499999..., yet its text is 2.675 and it rounds to 2.68.
+#include <QString>
+
+namespace script {
+
+// The digits of |value| x 10^decimals rounded half away from zero ("268" for
+// 2.675 and 2 decimals), without leading zeros ("0" for nothing left).
+// `decimals` may be negative: -2 rounds to hundreds. `value` must be finite.
+QString roundedDigits(double value, int decimals);
+
+// `value` rounded to `decimals` places (negative: tens, hundreds, ...).
+double roundHalfAway(double value, int decimals);
+
+// `value` rounded to `decimals` places and written with at least `whole`
+// digits before the point, zero-padded (more are kept): "0002500.50" for
+// 2500.5, 7 and 2; "012" for 12.3, 3 and 0. A negative value that does not
+// round to zero has its "-" in front. Not finite: the value's own text.
+QString fixedText(double value, int whole, int decimals);
+
+}  // namespace script
