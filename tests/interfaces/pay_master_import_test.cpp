@@ -240,4 +240,29 @@ TEST_F(ImportWindowTest, ARefusedSheetKeepsTheWindowOpen)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
 }
 
+TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)
+{
+    // Rows: a good one; an empty "From " text skips; a paycode of nine
+    // characters skips; a "to Date" cell without value still opens.
+    const QString path = folder() + "/leave.xlsx";
+    ASSERT_TRUE(test::writeXlsx(path, {{"Pay_Master",
+                                        {{str("PayCode"), str("Type"), str("Paycode"), str("From "), str("to Date")},
+                                         {str("E1"), str("CL"), str("E1"), str("01/03/2021"), str("02/03/2021")},
+                                         {str("E2"), str("CL"), str("E2"), str(""), str("02/03/2021")},
+                                         {str("E23456789"), str("CL"), str("E3"), str("01/03/2021"), str("02/03/2021")},
+                                         {str("E4"), str("SL"), str("E4"), str("01/03/2021")}}}}));
+    shell::g().gstrImportKind = "LeaveAssign";
+    windows->onModal("frmImportMaster", [&](QDialog* d) {
+        auto* w = qobject_cast<interfaces::frmImportMaster*>(d);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Import Leave"));
+        EXPECT_EQ(w->Label1->text(), QStringLiteral("Import Leave"));
+        w->txtFile->setText(path);
+        const QString notBuilt = shell::notBuiltText("frmLeaveApplication");
+        messages->expect(notBuilt).expect(notBuilt).expect(
+            {interfaces::kLeaveImported, false, ui::Answer::Ok, interfaces::kImportTitle, ui::Icon::Information});
+        w->GetRecords->click();
+    });
+    EXPECT_TRUE(shell::openWindow("frmImportMaster"));
+}
+
 }  // namespace

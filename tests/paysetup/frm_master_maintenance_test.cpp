@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -124,6 +125,10 @@ TEST_F(PayMasterWindowTest, NewRowOpensOnTheSetupsDefaultsAndCash)
         // E001 has a row already.
         messages->expect({paysetup::kPayMasterExists, false, ui::Answer::Ok, paysetup::kDuplicateTitle, {}});
         w->txtCardNo_GotFocus();
+
+        // F1 from any control opens the window's help page.
+        messages->expectContaining("\"emp_maintanance.htm\"");
+        QTest::keyClick(w->txtBasic, Qt::Key_F1);
     });
     EXPECT_EQ(browser.calls, (QStringList{"Table_Details", "EnableBtns", "Enabled 1"}));
 }
