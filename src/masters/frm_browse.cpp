@@ -16,8 +16,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QScreen>
-#include <QStandardItemModel>
+#include <QSqlError>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -33,7 +34,141 @@ const BrowseKind* currentKind()
     return browseKind(shell::g().gintMasterKind);
 }
 
+// Rows Find reads at a time when it searches past the rows read so far.
+constexpr int kFindBatch = 2000;
+
 }  // namespace
+
+BrowseModel::BrowseModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+BrowseModel::~BrowseModel()
+{
+    release();
+}
+
+void BrowseModel::setQuery(QSqlQuery query, std::vector<ListColumn> columns, std::function<void()> abandon)
+{
+    release();
+    beginResetModel();
+    query_ = std::move(query);
+    abandon_ = std::move(abandon);
+    reading_ = query_.isActive();
+    columns_ = std::move(columns);
+    cells_.clear();
+    rows_ = 0;
+    error_.clear();
+    endResetModel();
+}
+
+void BrowseModel::clear()
+{
+    release();
+    beginResetModel();
+    columns_.clear();
+    cells_.clear();
+    rows_ = 0;
+    error_.clear();
+    endResetModel();
+}
+
+void BrowseModel::release()
+{
+    if (reading_) {
+        reading_ = false;
+        query_.finish();
+        // Left before its end: the owner drops what the server still sends
+        // before the query is destroyed, which would read it all.
+        if (abandon_)
+            abandon_();
+    }
+    query_ = QSqlQuery();
+    abandon_ = nullptr;
+}
+
+void BrowseModel::stop()
+{
+    // Read to its end: nothing is pending, the query can simply go.
+    reading_ = false;
+    query_ = QSqlQuery();
+    abandon_ = nullptr;
+}
+
+int BrowseModel::fetch(int count)
+{
+    if (!reading_ || count <= 0)
+        return 0;
+    const int columns = int(columns_.size());
+    std::vector<QString> read;
+    read.reserve(size_t(count) * size_t(columns));
+    int n = 0;
+    while (n < count && query_.next()) {
+        for (int c = 0; c < columns; ++c)
+            read.push_back(displayText(query_.value(c), columns_[size_t(c)]));
+        ++n;
+    }
+    if (n < count) {
+        const QSqlError e = query_.lastError();
+        if (e.isValid()) {
+            error_ = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
+            release();
+        } else {
+            stop();
+        }
+    }
+    if (n > 0) {
+        beginInsertRows(QModelIndex(), rows_, rows_ + n - 1);
+        cells_.insert(cells_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+        rows_ += n;
+        endInsertRows();
+    }
+    return n;
+}
+
+QString BrowseModel::text(int row, int column) const
+{
+    const int columns = int(columns_.size());
+    if (row < 0 || row >= rows_ || column < 0 || column >= columns)
+        return QString();
+    return cells_[size_t(row) * size_t(columns) + size_t(column)];
+}
+
+int BrowseModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int BrowseModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
+
+QVariant BrowseModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !index.isValid())
+        return QVariant();
+    return text(index.row(), index.column());
+}
+
+QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(columns_.size()))
+        return columns_[size_t(section)].header;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool BrowseModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && reading_;
+}
+
+void BrowseModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid())
+        return;
+    fetch(batch_);
+    if (!error_.isEmpty() && !reading_)
+        emit failed(error_);
+}
 
 frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
 {
@@ -48,7 +183,7 @@ frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
     heading.setPointSizeF(heading.pointSizeF() * 1.3);
     lblCaption->setFont(heading);
 
-    DcBrowse = new QStandardItemModel(this);
+    DcBrowse = new BrowseModel(this);
     DcBrowse->setObjectName("DcBrowse");
     GrdBrowse = new QTableView(this);
     GrdBrowse->setObjectName("GrdBrowse");
@@ -89,6 +224,10 @@ frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
     connect(cmdDelete, &QPushButton::clicked, this, &frmBrowse::cmdDelete_Click);
     connect(cmdFind, &QPushButton::clicked, this, &frmBrowse::cmdFind_Click);
     connect(Command4, &QPushButton::clicked, this, &frmBrowse::Command4_Click);
+    // Reading on as the grid scrolls happens inside the grid's own handling:
+    // the box waits until that is done.
+    connect(
+        DcBrowse, &BrowseModel::failed, this, [](const QString& text) { showError(text); }, Qt::QueuedConnection);
 
     // Form_Load: at the left edge, a little below the top of the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -105,6 +244,7 @@ frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
 
 frmBrowse::~frmBrowse()
 {
+    releaseListing();
     if (shell::activeBrowser() == this)
         shell::setActiveBrowser(nullptr);
 }
@@ -112,6 +252,32 @@ frmBrowse::~frmBrowse()
 int frmBrowse::rowCount() const
 {
     return DcBrowse->rowCount();
+}
+
+int frmBrowse::pageRows() const
+{
+    const int rowHeight = std::max(1, GrdBrowse->verticalHeader()->defaultSectionSize());
+    const int height = std::max(GrdBrowse->viewport()->height(), GrdBrowse->minimumHeight());
+    return height / rowHeight + 1;
+}
+
+db::Connection& frmBrowse::listConnection()
+{
+    db::Connection& main = shell::gcnPayroll();
+    // SQLite stops a half-read statement at once; a second connection there
+    // would only make the edit windows' writes wait on the listing's lock.
+    if (main.backend() != db::Backend::PostgreSQL)
+        return main;
+    if (!listConnection_)
+        listConnection_ = std::make_unique<db::Connection>(QStringLiteral("frmBrowse-list-%1").arg(quintptr(this)));
+    if (!listConnection_->isOpen())
+        listConnection_->open(main.settings());
+    return *listConnection_;
+}
+
+void frmBrowse::releaseListing()
+{
+    DcBrowse->release();
 }
 
 int frmBrowse::currentRow() const
@@ -133,8 +299,7 @@ QString frmBrowse::GrdBrowseText(int column) const
     const int row = currentRow();
     if (row < 0 || column < 0 || column >= DcBrowse->columnCount())
         return QString();
-    const QStandardItem* item = DcBrowse->item(row, column);
-    return item ? item->text() : QString();
+    return DcBrowse->text(row, column);
 }
 
 void frmBrowse::showEvent(QShowEvent* event)
@@ -160,6 +325,10 @@ void frmBrowse::Form_Activate()
 
 void frmBrowse::Table_Details()
 {
+    // An edit window calls this when it saves and when it closes; the browser
+    // lists once, when it is active again.
+    if (editing_)
+        return;
     const BrowseKind* k = currentKind();
     if (!k)
         return;
@@ -182,19 +351,16 @@ void frmBrowse::Table_Details()
             ui::msgBox("No leaves entered in the master ", ui::Buttons::Ok, ui::Icon::Information);
             return;
         }
-        const std::vector<db::Row> rows = conn.query(q->sql(), q->params);
-        DcBrowse->clear();
-        QStringList headers;
-        for (const ListColumn& c : q->columns)
-            headers << c.header;
-        DcBrowse->setColumnCount(headers.size());
-        DcBrowse->setHorizontalHeaderLabels(headers);
-        for (const db::Row& r : rows) {
-            QList<QStandardItem*> items;
-            for (int i = 0; i < int(q->columns.size()); ++i)
-                items << new QStandardItem(displayText(r.value(i), q->columns[i]));
-            DcBrowse->appendRow(items);
-        }
+        releaseListing();
+        db::Connection& source = listConnection();
+        std::function<void()> abandon;
+        if (&source != &conn)
+            abandon = [&source] { source.database().close(); };
+        DcBrowse->setQuery(source.run(q->sql(), q->params), q->columns, std::move(abandon));
+        DcBrowse->setBatchSize(pageRows());
+        DcBrowse->fetch(pageRows());
+        if (!DcBrowse->lastError().isEmpty())
+            throw db::Error(DcBrowse->lastError(), q->sql());
     } catch (const std::exception& e) {
         showError(errorText(e));
         return;
@@ -296,6 +462,7 @@ void frmBrowse::OpenMasterForms()
             cmdModify->setVisible(true);
             cmdDelete->setVisible(true);
         }
+        releaseListing();
         shell::openWindow(k->editWindow);
     } catch (const std::exception& e) {
         showError(errorText(e));
@@ -308,7 +475,15 @@ void frmBrowse::CmdAddnew_Click()
     mstrButtonCliked = "Append";
     m_bModeNew = true;
     shell::g().gstrAddNew = "Y";
-    OpenMasterForms();
+    editAndRelist();
+}
+
+void frmBrowse::editAndRelist()
+{
+    {
+        const QScopedValueRollback editing(editing_, true);
+        OpenMasterForms();
+    }
     Form_Activate();
 }
 
@@ -319,8 +494,7 @@ void frmBrowse::cmdModify_Click()
     m_bModeNew = false;
     if (rowCount() == 0)
         return;
-    OpenMasterForms();
-    Form_Activate();
+    editAndRelist();
 }
 
 void frmBrowse::cmdDelete_Click()
@@ -362,6 +536,7 @@ void frmBrowse::deleteUser()
                        ui::kPayrollTitle);
         } else {
             try {
+                releaseListing();
                 shell::gcnPayroll().execute("DELETE FROM tblUser WHERE user_r = ?", {user});
             } catch (const std::exception& e) {
                 showError(errorText(e));
@@ -372,14 +547,18 @@ void frmBrowse::deleteUser()
     Table_Details();
 }
 
-int frmBrowse::findRow(int column, const QString& value, bool numeric, int from) const
+int frmBrowse::findRow(int column, const QString& value, bool numeric, int from)
 {
     const QString wanted = value.trimmed();
     bool wantedIsNumber = false;
     const double wantedNumber = wanted.toDouble(&wantedIsNumber);
-    for (int row = from; row < rowCount(); ++row) {
-        const QStandardItem* item = DcBrowse->item(row, column);
-        const QString cell = item ? item->text().trimmed() : QString();
+    for (int row = from;; ++row) {
+        if (row >= rowCount() && DcBrowse->fetch(kFindBatch) == 0) {
+            if (!DcBrowse->lastError().isEmpty())
+                showError(DcBrowse->lastError());
+            break;
+        }
+        const QString cell = DcBrowse->text(row, column).trimmed();
         if (numeric) {
             bool ok = false;
             const double n = cell.toDouble(&ok);
@@ -436,6 +615,7 @@ void frmBrowse::done(int result)
     }
     if (shell::activeBrowser() == this)
         shell::setActiveBrowser(nullptr);
+    releaseListing();
     QDialog::done(result);
 }
 

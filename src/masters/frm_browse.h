@@ -4,14 +4,75 @@
 #include "masters/browse_kinds.h"
 #include "shell/master_browser.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
+#include <QSqlQuery>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QLabel;
 class QPushButton;
-class QStandardItemModel;
 class QTableView;
 
+namespace db {
+class Connection;
+}
+
 namespace masters {
+
+// The rows of a listing, read from a forward query only as far as the grid
+// shows them or a search needs them, so a list of a hundred thousand rows
+// opens as fast as a list of ten and holds only what has been read.
+class BrowseModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit BrowseModel(QObject* parent = nullptr);
+    ~BrowseModel() override;
+
+    // Lists the rows of an executed forward query under these columns; reads
+    // none yet. `abandon` runs when the query is let go before its end, after
+    // it is finished and before it is destroyed.
+    void setQuery(QSqlQuery query, std::vector<ListColumn> columns, std::function<void()> abandon = {});
+    // No columns, no rows.
+    void clear();
+    // Stops reading; the rows read so far stay.
+    void release();
+
+    // Reads up to `count` more rows; gives the number read. A failure stops
+    // the reading and is given by lastError().
+    int fetch(int count);
+    // Rows the grid asks for at a time.
+    void setBatchSize(int rows) { batch_ = std::max(1, rows); }
+    int batchSize() const { return batch_; }
+    QString lastError() const { return error_; }
+
+    // The shown text of a cell read so far; empty outside them.
+    QString text(int row, int column) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+Q_SIGNALS:
+    // Reading further failed with this text.
+    void failed(const QString& text);
+
+private:
+    void stop();
+    QSqlQuery query_;
+    std::function<void()> abandon_;
+    bool reading_ = false;
+    std::vector<ListColumn> columns_;
+    std::vector<QString> cells_;  // row by row
+    int rows_ = 0;
+    int batch_ = 32;
+    QString error_;
+};
 
 class frmBrowse : public QDialog, public shell::MasterBrowser {
     Q_OBJECT
@@ -21,7 +82,7 @@ public:
 
     QLabel* lblCaption;
     QTableView* GrdBrowse;
-    QStandardItemModel* DcBrowse;  // the listed rows
+    BrowseModel* DcBrowse;  // the listed rows
     QPushButton* CmdAddnew;
     QPushButton* cmdModify;
     QPushButton* cmdDelete;
@@ -37,9 +98,13 @@ public:
     void setDeleteEnabled(bool enabled) override;
     void setBrowserEnabled(bool enabled) override;
 
+    // Rows read so far: at least the first page of a listing, more as the
+    // grid scrolls or Find searches on.
     int rowCount() const;
     int currentRow() const;
     void setCurrentRow(int row);
+    // Rows one page of the grid shows.
+    int pageRows() const;
 
 public Q_SLOTS:
     // Runs each time the browser becomes the active window again: when it is
@@ -58,11 +123,22 @@ protected:
     void done(int result) override;
 
 private:
-    // The first row from `from` whose column holds the value; -1 when none.
-    int findRow(int column, const QString& value, bool numeric, int from = 0) const;
+    // The first row from `from` whose column holds the value, reading on
+    // through the listing as far as needed; -1 when none.
+    int findRow(int column, const QString& value, bool numeric, int from = 0);
     void applyBrowseFind();
     void deleteUser();
+    // Appends or modifies through the edit window, then lists once.
+    void editAndRelist();
+    // Lets the listing's query go, so other statements never wait on it.
+    void releaseListing();
+    // The connection listings are read from.
+    db::Connection& listConnection();
     bool activated_ = false;
+    bool editing_ = false;
+    // PostgreSQL: a connection of the browser's own, so a listing left
+    // half-read is dropped with it instead of being read to its end.
+    std::unique_ptr<db::Connection> listConnection_;
 };
 
 }  // namespace masters

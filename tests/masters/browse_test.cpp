@@ -2,10 +2,13 @@
 // database, Find, the login filters on its lists, and deleting users.
 #include "masters_fixture.h"
 
+#include "masters/frm_code_masters.h"
 #include "shell/passwords.h"
 
-#include <QStandardItemModel>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -172,7 +175,7 @@ TEST_F(MastersTest, DeletingUsersAsksAndNeverDeletesAdmin)
     insert("INSERT INTO tblUser (user_r, USERTYPE) VALUES ('Admin', 'A'), ('CLERK', 'U')");
     auto rowOf = [](masters::frmBrowse* b, const QString& user) {
         for (int r = 0; r < b->rowCount(); ++r)
-            if (b->DcBrowse->item(r, 0)->text() == user)
+            if (b->DcBrowse->text(r, 0) == user)
                 return r;
         return -1;
     };
@@ -215,6 +218,7 @@ TEST_F(MastersTest, TheTwentyFirstLeaveTypeIsRefused)
         insert("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES (?, ?)",
                {QString("L%1").arg(i, 2, 10, QLatin1Char('0')), QString("V%1").arg(i)});
     browse(10, [&](masters::frmBrowse* b) {
+        b->GrdBrowse->scrollToBottom();
         EXPECT_EQ(b->rowCount(), 20);
         messages->expect({"More than 20 leave entry is not allowed is this software", false, ui::Answer::Ok,
                           ui::kPayrollTitle, ui::Icon::Information});
@@ -272,6 +276,98 @@ TEST_F(MastersTest, ShiftListShowsTimesOfDayAsHoursAndMinutes)
             row << b->GrdBrowseText(c);
         EXPECT_EQ(row, (QStringList{"N", "22:00", "06:00", "02:00", "02:30", "30"}));
         EXPECT_EQ(b->DcBrowse->headerData(3, Qt::Horizontal).toString(), "LunchStartTime");
+    });
+}
+
+// A hundred thousand employees, each with shift settings, paycodes E100001
+// to E200000 in listing order.
+class LargeEmployeeList : public MastersTest {
+protected:
+    static constexpr int kEmployees = 100000;
+    void SetUp() override
+    {
+        MastersTest::SetUp();
+        if (IsSkipped())
+            return;
+        const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ";
+        db::Transaction t(conn());
+        insert(numbers +
+                   "INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) "
+                   "SELECT 'E' || CAST(100000 + i AS TEXT), 'Worker ' || CAST(i AS TEXT), 'C01', 'D01' FROM n",
+               {kEmployees});
+        insert(numbers +
+                   "INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT) "
+                   "SELECT 'E' || CAST(100000 + i AS TEXT), 'G' FROM n",
+               {kEmployees});
+        t.commit();
+        // As the server's own statistics soon would after a bulk load, so the
+        // listing is planned for the rows it holds.
+        insert("ANALYZE tblEmployee");
+        insert("ANALYZE tblEmployeeShiftMaster");
+    }
+};
+
+TEST_F(LargeEmployeeList, OpensOnWhatTheGridShowsAndReadsOnWhenScrolled)
+{
+    browse(8, [](masters::frmBrowse* b) {
+        const int opened = b->rowCount();
+        EXPECT_GE(opened, b->pageRows()) << "the grid's first page is read";
+        EXPECT_LE(opened, 2 * b->pageRows()) << "and little more, whatever the size of the table";
+        EXPECT_EQ(b->GrdBrowseText(1), "E100001");
+        EXPECT_TRUE(b->cmdModify->isEnabled());
+
+        b->GrdBrowse->verticalScrollBar()->setValue(b->GrdBrowse->verticalScrollBar()->maximum());
+        EXPECT_GT(b->rowCount(), opened) << "scrolling to the end reads on";
+        EXPECT_LE(b->rowCount(), opened + b->pageRows());
+        EXPECT_EQ(b->DcBrowse->text(b->rowCount() - 1, 1), QString("E%1").arg(100000 + b->rowCount()));
+    });
+}
+
+TEST_F(LargeEmployeeList, SearchesReadOnThroughTheListUntilTheirRowAndNoFurther)
+{
+    shell::g().gstrBrowseFind = "(Paycode='E103000')";
+    browse(8, [&](masters::frmBrowse* b) {
+        EXPECT_EQ(b->GrdBrowseText(1), "E103000") << "the pay master's search criterion";
+        EXPECT_LT(b->rowCount(), kEmployees / 2) << "the rows after it are not read";
+
+        answerInputBox("e105000");
+        b->cmdFind->click();
+        EXPECT_EQ(b->currentRow(), 4999);
+        EXPECT_EQ(b->GrdBrowseText(1), "E105000") << "Find";
+        EXPECT_LT(b->rowCount(), kEmployees / 2);
+
+        const int read = b->rowCount();
+        answerInputBox("E100010");
+        b->cmdFind->click();
+        EXPECT_EQ(b->currentRow(), 9) << "the search starts again from the first row";
+        EXPECT_EQ(b->rowCount(), read) << "rows read once are not read again";
+    });
+}
+
+// The company window's save calls the browser back when it saves and again
+// when it closes; the browser lists once, when it is active again.
+TEST_F(MastersTest, ASavedEditListsTheMasterOnce)
+{
+    browse(1, [&](masters::frmBrowse* b) {
+        QSignalSpy listings(b->DcBrowse, &QAbstractItemModel::modelReset);
+        windows->onModal("frmCompany", [](QDialog* d) {
+            auto* w = qobject_cast<masters::frmCompany*>(d);
+            QTest::keyClicks(w->txtCompanyCode, "C01");
+            QTest::keyClicks(w->txtCompanyName, "Carrowby Mills");
+            w->cmdOK->click();
+        });
+        b->CmdAddnew->click();
+        EXPECT_EQ(listings.count(), 1) << "Append";
+        ASSERT_EQ(b->rowCount(), 1);
+
+        windows->onModal("frmCompany", [](QDialog* d) {
+            auto* w = qobject_cast<masters::frmCompany*>(d);
+            w->txtCompanyName->setText("Carrowby Textiles");
+            w->cmdOK->click();
+        });
+        b->cmdModify->click();
+        EXPECT_EQ(listings.count(), 2) << "Modify";
+        EXPECT_EQ(b->GrdBrowseText(1), "Carrowby Textiles");
     });
 }
 

@@ -222,8 +222,8 @@ TEST_F(MastersTest, AnErrorInsideTheChecksRefusesTheSave)
             EXPECT_EQ(w->txtCategoryName->text(), "Skilled");
             w->reject();
         });
-        // The check inside the window, then the listings after it closes.
-        for (int i = 0; i < 3; ++i)
+        // The check inside the window, then the one listing after it closes.
+        for (int i = 0; i < 2; ++i)
             messages->expectContaining("");
         b->CmdAddnew->click();
     });

@@ -60,7 +60,7 @@ protected:
         windows->onModal("frmBrowse", [=, this](QDialog* d) {
             auto* b = qobject_cast<masters::frmBrowse*>(d);
             for (int r = 0; r < b->rowCount(); ++r)
-                if (b->DcBrowse->item(r, 0)->text() == user)
+                if (b->DcBrowse->text(r, 0) == user)
                     b->setCurrentRow(r);
             windows->onModal("frmUserPrevilege",
                              [drive](QDialog* w) { drive(qobject_cast<shell::frmUserPrevilege*>(w)); });
