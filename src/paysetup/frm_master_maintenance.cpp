@@ -1,6 +1,7 @@
 #include "paysetup/frm_master_maintenance.h"
 
 #include "paysetup/payroll_setup.h"
+#include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
@@ -23,34 +24,17 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace paysetup {
 
 namespace {
-
-// A typing limit that never cuts a text shown by the program: the operator
-// cannot make the text longer than the limit, but a longer stored value is
-// shown, kept and can be shortened.
-class TypingLimit : public QValidator {
-public:
-    TypingLimit(QLineEdit* box, int limit) : QValidator(box), box_(box), limit_(limit) {}
-    State validate(QString& input, int&) const override
-    {
-        return input.size() > limit_ && input.size() > box_->text().size() ? Invalid : Acceptable;
-    }
-
-private:
-    QLineEdit* box_;
-    int limit_;
-};
 
 QLineEdit* box(QWidget* parent, const QString& name, int limit = 0)
 {
     auto* b = new QLineEdit(parent);
     b->setObjectName(name);
     if (limit > 0)
-        b->setValidator(new TypingLimit(b, limit));
+        ui::setTyping(b, limit);
     return b;
 }
 
@@ -85,7 +69,7 @@ frmMasterMaintenance::frmMasterMaintenance(shell::MasterBrowser* browser, QWidge
     // Head area.
     auto* Frame1 = new QGroupBox(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    txtPaycode = box(Frame1, "txtPaycode", 8);
+    txtPaycode = box(Frame1, "txtPaycode");
     txtCardNo = box(Frame1, "txtCardNo", 8);
     lblEmpName = new QLabel(Frame1);
     lblEmpName->setObjectName(QStringLiteral("lblEmpName"));
@@ -129,13 +113,13 @@ frmMasterMaintenance::frmMasterMaintenance(shell::MasterBrowser* browser, QWidge
     txtTDS = box(fraFormula, "txtTDS");
     cboTDS = list(fraFormula, "cboTDS");
     cboTDS->setEnabled(false);
-    txtCPFNo = box(fraFormula, "txtCPFNo", 18);
+    txtCPFNo = box(fraFormula, "txtCPFNo");
     txtPFNo = box(fraFormula, "txtPFNo", 10);
     txtPFNo->hide();
-    txtESINo = box(fraFormula, "txtESINo", 18);
-    txtPanNo = box(fraFormula, "txtPanNo", 12);
+    txtESINo = box(fraFormula, "txtESINo");
+    txtPanNo = box(fraFormula, "txtPanNo");
     cboActive = list(fraFormula, "cboActive", kPaymentModes);
-    txtBankno = box(fraFormula, "txtBankno", 18);
+    txtBankno = box(fraFormula, "txtBankno");
     cboEmpType = list(fraFormula, "cboEmpType", kEmployeeTypes);
     CboBankInfo = list(fraFormula, "CboBankInfo");
     auto* basic = new QGridLayout(fraFormula);
@@ -255,6 +239,8 @@ frmMasterMaintenance::frmMasterMaintenance(shell::MasterBrowser* browser, QWidge
         if (!loading_)
             GETVALUE();
     });
+    // The typing limits of the boxes bound to the pay master's columns.
+    payMasterBinding(QStringLiteral("pay_master")).prepare(this);
     txtPaycode->installEventFilter(this);
     txtCardNo->installEventFilter(this);
     txtPayMonth->installEventFilter(this);

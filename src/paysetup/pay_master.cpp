@@ -64,41 +64,11 @@ void setupHeads(const db::Row& setup, PayMasterEntry& e)
     e[QStringLiteral("cboTDS")] = formulaItem(setup.text(QStringLiteral("TDS_F")));
 }
 
-// A number box: the control, the column it saves to and its caption.
-struct NumberField {
-    QString control;
-    QString column;
-    QString caption;
-};
-
-std::vector<NumberField> numberFields(const PayMasterEntry& e)
+// The head's name as refusals call its box: the setup's name, or its place.
+QString headCaption(const PayMasterEntry& e, const QString& nameControl, const QString& fallback)
 {
-    std::vector<NumberField> f = {
-        {"txtBasic", "VBASIC", "Basic"},        {"txtDA", "VDA_RATE", "DA"},
-        {"txtHRA", "VHRA_RATE", "HRA"},         {"txtConveyance", "VCONV_RATE", "Conveyance"},
-        {"txtMedical", "VMED_RATE", "Medical"}, {"txtOT", "VOT_RATE", "O.T. Rate/H."},
-        {"txtTDS", "VTDS_RATE", "TDS"},
-    };
-    auto head = [&e](const QString& nameControl, const QString& fallback) {
-        const QString name = e.value(nameControl).trimmed();
-        return name.isEmpty() ? fallback : name;
-    };
-    for (int i = 1; i <= 10; ++i)
-        f.push_back({earnRate(i), n("VI_", i), head(earnName(i), n("Earning ", i))});
-    for (int i = 1; i <= 10; ++i)
-        f.push_back({deductionRate(i), n("VD_", i), head(deductionName(i), n("Deduction ", i))});
-    f.push_back({"TxtVPF", "VPF_Per", "VPF"});
-    f.push_back({"TxtVpfLimit", "FlatVPF", "VPF Limit"});
-    return f;
-}
-
-// The number a box holds: a plain decimal, blanks around it ignored.
-std::optional<double> boxValue(const QString& text)
-{
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    if (!number.match(text).hasMatch())
-        return std::nullopt;
-    return text.trimmed().toDouble();
+    const QString name = e.value(nameControl).trimmed();
+    return name.isEmpty() ? fallback : name;
 }
 
 // Whether a value fits the column's whole digits.
@@ -293,6 +263,38 @@ LoadedRow loadPayMaster(db::Connection& conn, const QString& paycode, const QDat
     return loaded;
 }
 
+ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names)
+{
+    std::vector<ui::Field> f = {
+        ui::text("PAYCODE", "txtPaycode", 10, 8),
+        ui::count("VBASIC", "txtBasic", "Basic"),
+        ui::text("VBANKACC", "txtBankno", 18),
+        ui::text("VCPF_NO", "txtCPFNo", 18),
+        ui::text("VESI_NO", "txtESINo", 18),
+        ui::text("VPAN_NO", "txtPanNo", 12),
+        ui::count("VDA_RATE", "txtDA", "DA"),
+        ui::count("VHRA_RATE", "txtHRA", "HRA"),
+        ui::count("VCONV_RATE", "txtConveyance", "Conveyance"),
+        ui::count("VMED_RATE", "txtMedical", "Medical"),
+        ui::count("VOT_RATE", "txtOT", "O.T. Rate/H."),
+        ui::list("VOT_FLAG", "txtOTFormula", kNone),
+    };
+    for (int i = 1; i <= 10; ++i) {
+        f.push_back(ui::count(n("VI_", i), earnRate(i), headCaption(names, earnName(i), n("Earning ", i))));
+        f.push_back(ui::list(n("VIT_", i), earnFormula(i), kNone));
+    }
+    for (const auto& sw : kSwitches)
+        f.push_back(ui::tick(QString::fromLatin1(sw[1]), QString::fromLatin1(sw[0])));
+    for (int i = 1; i <= 10; ++i) {
+        f.push_back(ui::count(n("VD_", i), deductionRate(i), headCaption(names, deductionName(i), n("Deduction ", i))));
+        f.push_back(ui::list(n("VDT_", i), deductionFormula(i), kNone));
+    }
+    f.push_back(ui::count("VTDS_RATE", "txtTDS", "TDS"));
+    f.push_back(ui::count("VPF_Per", "TxtVPF", "VPF"));
+    f.push_back(ui::count("FlatVPF", "TxtVpfLimit", "VPF Limit"));
+    return ui::Binding(table, std::move(f));
+}
+
 std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e, const QString& bankCode, bool modeNew,
                                          const QDate& payMonth)
 {
@@ -321,60 +323,40 @@ std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e
             e[earnRate(i)] = QStringLiteral("0");
     }
 
-    QVariantMap values;
-    for (const NumberField& f : numberFields(e)) {
-        const QString text = e.value(f.control);
-        // An empty VPF box saves 0, as the other boxes do after zeroing.
-        const auto v = text.trimmed().isEmpty() ? std::optional<double>(0) : boxValue(text);
-        if (!v || !fitsColumn(*v, f.column))
+    const ui::Binding binding = payMasterBinding(book(), e);
+    if (const auto refused = binding.check(e))
+        return SaveRefusal{refused->message, {}, refused->control, false};
+    for (const ui::Field& f : binding.fields()) {
+        if (f.kind == ui::Kind::Count && !fitsColumn(binding.stored(f, e).toDouble(), f.column))
             return SaveRefusal{QStringLiteral("Please enter a number in ") + f.caption, {}, f.control, false};
-        values[f.column] = *v;
     }
     const auto employee = findEmployee(conn, paycode);
     if (!employee)
         return SaveRefusal{kInvalidPaycode, {}, "txtPaycode", false};
 
-    values["VPAYMENTBY"] = paymentLetter(e.value("cboActive"));
-    values["VBANKCODE"] = bankCode;
-    values["VBANKACC"] = e.value("txtBankno");
-    values["VEMPLOYEETYPE"] = firstLetter(e.value("cboEmpType"));
-    values["VCPF_NO"] = e.value("txtCPFNo");
-    values["VPF_NO"] = static_cast<qlonglong>(leadingNumber(e.value("txtPFNo")));
-    values["VESI_NO"] = e.value("txtESINo");
-    values["VPAN_NO"] = e.value("txtPanNo");
-    values["VDA_F"] = firstLetter(e.value("cboDA"));
-    values["VHRA_F"] = firstLetter(e.value("cboHra"));
-    values["VCONV_F"] = firstLetter(e.value("cboConveyance"));
-    values["VMED_F"] = firstLetter(e.value("cboMedical"));
-    values["VOT_FLAG"] = e.value("txtOTFormula");
-    for (int i = 1; i <= 10; ++i) {
-        values[n("VIT_", i)] = e.value(earnFormula(i));
-        values[n("VDT_", i)] = e.value(deductionFormula(i));
-    }
-    for (const auto& sw : kSwitches)
-        values[QString::fromLatin1(sw[1])] =
-            e.value(QString::fromLatin1(sw[0])) == u"Y" ? QStringLiteral("Y") : QStringLiteral("N");
+    // What the window works out from its lists and boxes.
+    QVariantMap extra;
+    extra["VPAYMENTBY"] = paymentLetter(e.value("cboActive"));
+    extra["VBANKCODE"] = bankCode;
+    extra["VEMPLOYEETYPE"] = firstLetter(e.value("cboEmpType"));
+    extra["VPF_NO"] = static_cast<qlonglong>(leadingNumber(e.value("txtPFNo")));
+    extra["VDA_F"] = firstLetter(e.value("cboDA"));
+    extra["VHRA_F"] = firstLetter(e.value("cboHra"));
+    extra["VCONV_F"] = firstLetter(e.value("cboConveyance"));
+    extra["VMED_F"] = firstLetter(e.value("cboMedical"));
     const QString tds = e.value("cboTDS");
-    values["VTDS_F"] = tds.isEmpty() || tds == kNone ? QStringLiteral("N") : tds.left(1);
+    extra["VTDS_F"] = tds.isEmpty() || tds == kNone ? QStringLiteral("N") : tds.left(1);
 
-    const QStringList columns = values.keys();
-    db::Params params;
-    for (const QString& c : columns)
-        params << values.value(c);
     db::Transaction tx(conn);
     if (modeNew) {
         if (payMasterExists(conn, paycode))
             return SaveRefusal{kPayMasterExists, kDuplicateTitle, "txtPaycode", false};
-        conn.execute("INSERT INTO " + book() + " (PAYCODE, " + columns.join(", ") + ") VALUES (?" +
-                         QString(", ?").repeated(columns.size()) + ")",
-                     db::Params{employee->paycode.trimmed()} + params);
-    } else {
-        QStringList sets;
-        for (const QString& c : columns)
-            sets << c + " = ?";
-        if (conn.execute("UPDATE " + book() + " SET " + sets.join(", ") + " WHERE PAYCODE = ?",
-                         params + db::Params{paycode}) == 0)
-            return SaveRefusal{payMasterGoneText(paycode), {}, {}, false};
+        // The employee's own code, as the employee master holds it.
+        PayMasterEntry row = e;
+        row["txtPaycode"] = employee->paycode;
+        binding.insert(conn, row, extra);
+    } else if (binding.update(conn, e, "PAYCODE = ?", {paycode}, extra, {"PAYCODE"}) == 0) {
+        return SaveRefusal{payMasterGoneText(paycode), {}, {}, false};
     }
     tx.commit();
     return std::nullopt;

@@ -6,6 +6,7 @@
 // control shows ("Y" or "" for a check box, the chosen item for a list).
 // Loading fills an Entry; saving checks, normalises and writes one.
 #include "platform/db/connection.h"
+#include "platform/ui/binding.h"
 
 #include <QDate>
 #include <QMap>
@@ -16,7 +17,7 @@
 
 namespace paysetup {
 
-using PayMasterEntry = QMap<QString, QString>;
+using PayMasterEntry = ui::Entry;
 
 // The window's texts.
 inline const QString kPaycodeEmptyLookup = QStringLiteral("Paycode should not be empty");
@@ -96,6 +97,14 @@ struct SaveRefusal {
     QString control;
     bool error = false;
 };
+
+// The columns of the book `table` ("pay_master" or "pay_masterd") that
+// controls show one to one: texts, rates (boxes of the number typed, blank
+// saving 0; refusals name the setup's head names from `names`), formula
+// lists ("None" saves no code) and the six switches. The payment mode, bank,
+// employee type, rate rules, TDS formula and PF number are worked out by the
+// save.
+ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names = {});
 
 // What a save does, in order: refuses a paycode with increments in force in
 // the pay month, an empty paycode and a basic of "000000" (unless piece

@@ -126,6 +126,17 @@ TEST_F(PayMasterWindowTest, NewRowOpensOnTheSetupsDefaultsAndCash)
         messages->expect({paysetup::kPayMasterExists, false, ui::Answer::Ok, paysetup::kDuplicateTitle, {}});
         w->txtCardNo_GotFocus();
 
+        // Lengths limit typing only: a longer stored text is shown whole.
+        w->txtPanNo->setText("ABCDE1234FXYZ9");
+        EXPECT_EQ(w->txtPanNo->text().size(), 14);
+        w->txtPanNo->clear();
+        QTest::keyClicks(w->txtPanNo, "ABCDE1234FXYZ9");
+        EXPECT_EQ(w->txtPanNo->text(), QStringLiteral("ABCDE1234FXY"));
+        w->txtPaycode->clear();
+        QTest::keyClicks(w->txtPaycode, "E00000001");
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E0000000"));
+        w->txtPaycode->setText("E001");
+
         // F1 from any control opens the window's help page.
         messages->expectContaining("\"emp_maintanance.htm\"");
         QTest::keyClick(w->txtBasic, Qt::Key_F1);
