@@ -1,0 +1,119 @@
+#include "payrun/leave_balance.h"
+
+#include "platform/db/dialect.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace payrun {
+
+namespace {
+
+QString key(const QString& paycode)
+{
+    return paycode.trimmed().toUpper();
+}
+
+// The leave ledger's credit column of a leave field, from the fixed list
+// L01 to L20; nothing for any other field.
+QString creditColumn(const QString& leaveField)
+{
+    const QString field = leaveField.trimmed().toUpper();
+    for (int k = 1; k <= 20; ++k) {
+        const QString known = QStringLiteral("L%1").arg(k, 2, 10, QLatin1Char('0'));
+        if (field == known)
+            return known + QStringLiteral("_ADD");
+    }
+    return QString();
+}
+
+}  // namespace
+
+void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, const QDate& periodStart,
+                       const QDate& periodEnd, const QString& paycodeFrom, const QString& paycodeTo,
+                       const std::function<void(const QString& status)>& status)
+{
+    const auto types =
+        attendance.query("SELECT LeaveCode, LeaveField FROM tblLeaveMaster WHERE LeaveCode = 'CL' OR LeaveCode = 'PL'");
+    if (types.empty())
+        return;
+    const int year = periodStart.year();
+    const QDate yearStart(year, 1, 1);
+    const QDate nextYear(year + 1, 1, 1);
+
+    // The year's leave days, whatever their code, also after the period.
+    QHash<QString, double> availed;
+    for (const auto& r : attendance.query("SELECT PAYCODE, SUM(LeaveAmount) FROM tblTimeRegister"
+                                          " WHERE DateOffice >= ? AND DateOffice < ? GROUP BY PAYCODE",
+                                          {yearStart, nextYear}))
+        availed.insert(key(r.text(0)), r.value(1).toDouble());
+    QHash<QString, double> credit[2];  // CL, PL
+    bool known[2] = {false, false};
+    for (const auto& t : types) {
+        const QString column = creditColumn(t.text("LeaveField"));
+        const int kind = t.text("LeaveCode").trimmed().toUpper() == QStringLiteral("CL") ? 0 : 1;
+        known[kind] = true;
+        if (column.isEmpty())
+            continue;
+        for (const auto& r :
+             attendance.query("SELECT PAYCODE, " + column + " FROM tblLeaveLedger WHERE LYEAR = ?", {year}))
+            credit[kind].insert(key(r.text(0)), r.value(1).toDouble());
+    }
+    QHash<QString, int> halfDays;
+    for (const auto& r : attendance.query("SELECT PAYCODE, COUNT(PAYCODE) FROM tblTimeRegister WHERE DateOffice >= ?"
+                                          " AND DateOffice <= ? AND PresentValue = 0.5 GROUP BY PAYCODE",
+                                          {periodStart, periodEnd}))
+        halfDays.insert(key(r.text(0)), r.value(1).toInt());
+
+    const auto employees = attendance.query(
+        "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL)"
+        " AND DATEOFJOIN <= ? AND PAYCODE BETWEEN ? AND ? ORDER BY PAYCODE",
+        {periodStart, periodEnd, paycodeFrom, paycodeTo});
+    for (const auto& e : employees) {
+        const QString code = e.text(0).trimmed();
+        const QString k = key(code);
+        if (status)
+            status("Processing Leave of " + code);
+        const double used = availed.value(k);
+        // A missing credit or a year without leave days counts 0 for its part.
+        const double cl = known[0] ? credit[0].value(k) - used : 0;
+        const double pl = known[1] ? credit[1].value(k) - used : 0;
+        payroll.execute("DELETE FROM tblLeaveBalance WHERE Paycode = ? AND Mon_Year = ?", {code, periodStart});
+        payroll.execute("INSERT INTO tblLeaveBalance (Paycode, Mon_Year, BCL, BPL, HDay) VALUES (?, ?, ?, ?, ?)",
+                        {code, periodStart, cl, pl, halfDays.value(k)});
+    }
+}
+
+void ApplyAttendanceIncentive(db::Connection& conn, const QString& paycode, const QDate& payMonthLastDay,
+                              const PayBook& book)
+{
+    QString column;
+    if (const auto heads = conn.queryRow("SELECT * FROM pay_setup")) {
+        for (int n = 1; n <= 10 && column.isEmpty(); ++n) {
+            if (heads->text(QStringLiteral("VIES_%1").arg(n)).trimmed().toUpper() == QStringLiteral("INCENTIVE"))
+                column = QStringLiteral("VI_%1").arg(n);
+        }
+    }
+    const QDate firstDay(payMonthLastDay.year(), payMonthLastDay.month(), 1);
+    double amount = 0;
+    for (int k = 3; k >= 1; --k) {
+        // Three quarters of the days of the month k months back.
+        const double threshold = payMonthLastDay.addMonths(-k).day() * 75.0 / 100.0;
+        const auto [start, end] = db::dialect::monthRange(firstDay.addMonths(-k));
+        const auto row = conn.queryRow("SELECT VPRE, VWO, VHLD, VT_LATE FROM " + book.payResult +
+                                           " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?",
+                                       {paycode, start, end});
+        if (!row || row->number("VPRE") + row->number("VWO") + row->number("VHLD") < threshold)
+            continue;
+        if (row->number("VT_LATE") == 0)
+            amount = amount == 0 ? 75 : amount == 75 ? 200 : 600;
+    }
+    if (column.isEmpty())
+        return;
+    const auto [start, end] = db::dialect::monthRange(firstDay);
+    conn.execute(
+        "UPDATE " + book.payResult + " SET " + column + " = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?",
+        {amount, paycode, start, end});
+}
+
+}  // namespace payrun
