@@ -17,11 +17,6 @@ int processMonth(const QDate& payMonth)
 
 namespace {
 
-QString key(const QString& paycode)
-{
-    return paycode.trimmed().toUpper();
-}
-
 QString upper(const QString& text)
 {
     return text.trimmed().toUpper();
@@ -134,14 +129,6 @@ db::Params attendanceValues(const AttendanceSummary& s)
     return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo, s.tDays};
 }
 
-QString assignments(const QStringList& columns)
-{
-    QStringList parts;
-    for (const QString& c : columns)
-        parts << c + " = ?";
-    return parts.join(", ");
-}
-
 QString marks(qsizetype n)
 {
     QStringList m;
@@ -218,13 +205,13 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         QSet<QString> withRows;
         for (const auto& r :
              conn.query("SELECT DISTINCT Paycode FROM " + book.payRegister + " WHERE processmonth = ?", {mt}))
-            withRows.insert(key(r.text(0)));
+            withRows.insert(paycodeKey(r.text(0)));
         const QString insert = "INSERT INTO " + book.payRegister + " (" + payRegisterColumnNames().join(", ") +
                                ") VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', '', 0, 0, '')";
         const QString remove = "DELETE FROM " + book.payRegister + " WHERE Paycode = ? AND processmonth = ?";
         for (const auto& r : conn.query(qualified, params)) {
             const QString code = r.text(0);
-            if (!withRows.contains(key(code))) {
+            if (!withRows.contains(paycodeKey(code))) {
                 conn.execute(insert, {code, mt, kPlaceholderDate});
             } else if (overwrite) {
                 conn.execute(remove, {code, mt});
@@ -243,13 +230,13 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         QHash<QString, db::Row> masters;
         for (auto& r : conn.query("SELECT * FROM " + book.payMaster + " WHERE PAYCODE BETWEEN ? AND ?",
                                   {s.paycodeFrom, s.paycodeTo}))
-            masters.insert(key(r.text("PAYCODE")), r);
+            masters.insert(paycodeKey(r.text("PAYCODE")), r);
         QSet<QString> monthRows, reimbRows;
         for (const auto& [table, set] : {std::pair{book.payResult, &monthRows}, {book.reimbursh, &reimbRows}}) {
             for (const auto& r : conn.query("SELECT PAYCODE FROM " + table +
                                                 " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ?",
                                             {monthStart, monthEnd, s.paycodeFrom, s.paycodeTo}))
-                set->insert(key(r.text(0)));
+                set->insert(paycodeKey(r.text(0)));
         }
         QHash<QString, double> pieceAmounts;
         for (const auto& r :
@@ -257,7 +244,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                         " GROUP BY paycode",
                         {monthStart, monthEnd})) {
             if (!r.value(1).isNull())
-                pieceAmounts.insert(key(r.text(0)), r.value(1).toDouble());
+                pieceAmounts.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
         }
         const paysetup::MonthIncrements increments = paysetup::monthIncrements(conn, month);
 
@@ -277,11 +264,11 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             const QString code = rows[i].text("Paycode").trimmed();
             const QDate leaving = rows[i].date("EmployeeLeavingDate");
             std::vector<RegisterRow> mine;
-            for (; i < rows.size() && key(rows[i].text("Paycode")) == key(code); ++i)
+            for (; i < rows.size() && paycodeKey(rows[i].text("Paycode")) == paycodeKey(code); ++i)
                 mine.push_back(registerRow(rows[i]));
             pacer.step("Capturing data for Paycode -- " + code + " -- Please Wait..", int(i * 100 / rows.size()));
 
-            const auto master = masters.constFind(key(code));
+            const auto master = masters.constFind(paycodeKey(code));
             if (master == masters.constEnd())
                 continue;
             const AttendanceSummary summary = summariseAttendance(mine, leaving);
@@ -294,17 +281,17 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                 else
                     rateValues << master->value(c);
             }
-            if (summary.pieceRated && pieceAmounts.contains(key(code)))
-                rateValues[0] = pieceAmounts.value(key(code));
+            if (summary.pieceRated && pieceAmounts.contains(paycodeKey(code)))
+                rateValues[0] = pieceAmounts.value(paycodeKey(code));
 
-            if (!monthRows.contains(key(code))) {
+            if (!monthRows.contains(paycodeKey(code))) {
                 conn.execute(insertRow, db::Params{code, month} + rateValues + attendanceValues(summary) +
                                             db::Params{summary.cl, summary.sl, summary.plEl, summary.otherLv});
             } else {
                 conn.execute(updateRow,
                              rateValues + attendanceValues(summary) + db::Params{code, monthStart, monthEnd});
             }
-            if (!reimbRows.contains(key(code)))
+            if (!reimbRows.contains(paycodeKey(code)))
                 conn.execute(insertReimb, {code, month});
         }
     }

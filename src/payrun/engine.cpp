@@ -10,11 +10,6 @@ namespace payrun {
 
 namespace {
 
-QString key(const QString& paycode)
-{
-    return paycode.trimmed().toUpper();
-}
-
 bool yes(const db::Row& r, const QString& column)
 {
     return r.text(column).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
@@ -106,7 +101,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     for (const auto& r : conn.query("SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
                                     " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
                                     {start, end})) {
-        auto& pair = d.instalments[key(r.text(0))];
+        auto& pair = d.instalments[paycodeKey(r.text(0))];
         const QString kind = r.text(1).trimmed().toUpper();
         if (kind == QStringLiteral("A"))
             pair.first += r.value(2).toDouble();
@@ -117,7 +112,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
                                     " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
                                     {start, end})) {
         if (!r.value(1).isNull())
-            d.pieces.insert(key(r.text(0)), Pieces{r.value(1).toDouble(), r.value(2).toDouble()});
+            d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.value(1).toDouble(), r.value(2).toDouble()});
     }
     for (const auto& r : conn.query(
              "SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month", {start, end})) {
@@ -137,7 +132,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
         a.esiOnAmt = r.number("ARREARESIONAMT");
         a.amtOnEpf = r.number("AmtOnEPF");
         a.amtOnFpf = r.number("AmtOnFPF");
-        d.arrears[key(r.text("paycode"))].push_back(a);
+        d.arrears[paycodeKey(r.text("paycode"))].push_back(a);
     }
     for (const auto& r :
          conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
@@ -150,13 +145,13 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
         e.fpf = r.number("VFPF_AMT");
         e.esi = r.number("ESIONLEAVE");
         e.amtOnEsi = r.number("AmtOnEsi");
-        d.encashments[key(r.text("Paycode"))].push_back(e);
+        d.encashments[paycodeKey(r.text("Paycode"))].push_back(e);
     }
     const auto [bonusStart, bonusEnd] = bonusYear(setup, s.payMonth());
     for (const auto& r : conn.query("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
                                         " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
                                     {bonusStart, bonusEnd}))
-        d.bonusDays.insert(key(r.text(0)), r.value(1).toDouble());
+        d.bonusDays.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
 
     const auto rows = conn.query("SELECT R.Paycode, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE, E.LEAVINGDATE FROM " +
                                      s.book->payRegister +
@@ -164,10 +159,10 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
                                      " AND R.Paycode BETWEEN ? AND ? ORDER BY R.Paycode, R.DateOffice",
                                  {processMonth(s.payMonth()), s.paycodeFrom, s.paycodeTo});
     for (std::size_t i = 0; i < rows.size();) {
-        const QString code = key(rows[i].text(0));
+        const QString code = paycodeKey(rows[i].text(0));
         const QDate leaving = db::toDate(rows[i].value(4));
         std::vector<RegisterRow> mine;
-        for (; i < rows.size() && key(rows[i].text(0)) == code; ++i) {
+        for (; i < rows.size() && paycodeKey(rows[i].text(0)) == code; ++i) {
             RegisterRow row;
             row.dateOffice = db::toDate(rows[i].value(1));
             row.woValue = rows[i].value(2).toDouble();
@@ -223,14 +218,6 @@ db::Params storedValues(const SalaryResult& r)
       << (r.arrearForMonth.isValid() ? QVariant(r.arrearForMonth) : QVariant(QMetaType::fromType<QDate>()))
       << r.encashDays << r.encashAmount;
     return p;
-}
-
-QString assignments(const QStringList& columns)
-{
-    QStringList parts;
-    for (const QString& c : columns)
-        parts << c + " = ?";
-    return parts.join(", ");
 }
 
 }  // namespace
@@ -374,7 +361,7 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
     int done = 0;
     for (const db::Row& r : rows) {
         const MonthRow row = monthRow(r);
-        const QString k = key(row.paycode);
+        const QString k = paycodeKey(row.paycode);
         pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / qMax<std::size_t>(rows.size(), 1)));
 
         MonthInputs in;

@@ -9,11 +9,6 @@ namespace payrun {
 
 namespace {
 
-QString key(const QString& paycode)
-{
-    return paycode.trimmed().toUpper();
-}
-
 // The leave ledger's credit column of a leave field, from the fixed list
 // L01 to L20; nothing for any other field.
 QString creditColumn(const QString& leaveField)
@@ -46,7 +41,7 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
     for (const auto& r : attendance.query("SELECT PAYCODE, SUM(LeaveAmount) FROM tblTimeRegister"
                                           " WHERE DateOffice >= ? AND DateOffice < ? GROUP BY PAYCODE",
                                           {yearStart, nextYear}))
-        availed.insert(key(r.text(0)), r.value(1).toDouble());
+        availed.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
     QHash<QString, double> credit[2];  // CL, PL
     bool known[2] = {false, false};
     for (const auto& t : types) {
@@ -57,13 +52,13 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
             continue;
         for (const auto& r :
              attendance.query("SELECT PAYCODE, " + column + " FROM tblLeaveLedger WHERE LYEAR = ?", {year}))
-            credit[kind].insert(key(r.text(0)), r.value(1).toDouble());
+            credit[kind].insert(paycodeKey(r.text(0)), r.value(1).toDouble());
     }
     QHash<QString, int> halfDays;
     for (const auto& r : attendance.query("SELECT PAYCODE, COUNT(PAYCODE) FROM tblTimeRegister WHERE DateOffice >= ?"
                                           " AND DateOffice <= ? AND PresentValue = 0.5 GROUP BY PAYCODE",
                                           {periodStart, periodEnd}))
-        halfDays.insert(key(r.text(0)), r.value(1).toInt());
+        halfDays.insert(paycodeKey(r.text(0)), r.value(1).toInt());
 
     const auto employees = attendance.query(
         "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL)"
@@ -71,7 +66,7 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
         {periodStart, periodEnd, paycodeFrom, paycodeTo});
     for (const auto& e : employees) {
         const QString code = e.text(0).trimmed();
-        const QString k = key(code);
+        const QString k = paycodeKey(code);
         if (status)
             status("Processing Leave of " + code);
         const double used = availed.value(k);

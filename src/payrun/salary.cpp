@@ -275,14 +275,24 @@ private:
         v_.da = r_.da;
         r_.hra = rndFlag(fixedOrProrated(row_.hra), setup_.hraRnd);
         v_.iHraAmt = r_.hra;
-        if (salaryHead(1))
-            r_.conv = rndFlag(fixedOrProrated(row_.conv), setup_.convRnd);
-        if (salaryHead(2))
-            r_.med = rndFlag(fixedOrProrated(row_.med), setup_.medicalRnd);
+        priceReimbursable([this](int p) { return salaryHead(p); }, r_.conv, r_.med, r_.earn, true);
+    }
+
+    // Conveyance, medical and earnings 1 to 10 (REIMBREL positions 1 to 12),
+    // each priced where `here` places it: in the salary or the reimbursement.
+    // The earnings of the salary are seen by the formulas after them.
+    template <typename Here>
+    void priceReimbursable(Here here, double& conv, double& med, std::array<double, 10>& earn, bool seen)
+    {
+        if (here(1))
+            conv = rndFlag(fixedOrProrated(row_.conv), setup_.convRnd);
+        if (here(2))
+            med = rndFlag(fixedOrProrated(row_.med), setup_.medicalRnd);
         for (int i = 0; i < 10; ++i) {
-            if (salaryHead(i + 3))
-                r_.earn[i] = rndFlag(formulaHead(row_.earn[i]), setup_.earnRnd[i]);
-            v_.iErnAmt[i] = r_.earn[i];
+            if (here(i + 3))
+                earn[i] = rndFlag(formulaHead(row_.earn[i]), setup_.earnRnd[i]);
+            if (seen)
+                v_.iErnAmt[i] = earn[i];
         }
     }
 
@@ -390,14 +400,7 @@ private:
 
     void reimbursement()
     {
-        if (reimbursed(1))
-            r_.reimbConv = rndFlag(fixedOrProrated(row_.conv), setup_.convRnd);
-        if (reimbursed(2))
-            r_.reimbMed = rndFlag(fixedOrProrated(row_.med), setup_.medicalRnd);
-        for (int i = 0; i < 10; ++i) {
-            if (reimbursed(i + 3))
-                r_.reimbEarn[i] = rndFlag(formulaHead(row_.earn[i]), setup_.earnRnd[i]);
-        }
+        priceReimbursable([this](int p) { return reimbursed(p); }, r_.reimbConv, r_.reimbMed, r_.reimbEarn, false);
     }
 
     void bonus()

@@ -262,6 +262,19 @@ db::Table leaveEncashmentTable()
     return make("PAY_LEAVEENCASHMENT", std::move(c));
 }
 
+QString paycodeKey(const QString& paycode)
+{
+    return paycode.trimmed().toUpper();
+}
+
+QString assignments(const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << c + " = ?";
+    return parts.join(", ");
+}
+
 void declareTables()
 {
     const PayBook& one = PayBook::firstBook();

@@ -49,6 +49,12 @@ db::Table pieceDataTable();
 db::Table professionalTaxTable();
 db::Table leaveEncashmentTable();
 
+// Paycodes match without regard to case and trailing blanks: the key under
+// which the run keeps what it read for an employee.
+QString paycodeKey(const QString& paycode);
+// "A = ?, B = ?" for an update of these columns.
+QString assignments(const QStringList& columns);
+
 // Declares the tables this subsystem owns in the program's schema.
 void declareTables();
 

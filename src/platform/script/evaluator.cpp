@@ -254,14 +254,19 @@ double checked(double value)
 
 }  // namespace
 
-Program compile(const QString& expression)
+Program Program::read(const QString& expression, bool allowSlots)
 {
     Program program;
-    const std::vector<Token> tokens = tokenize(expression, true);
+    const std::vector<Token> tokens = tokenize(expression, allowSlots);
     program.root_ = Parser(tokens, program.nodes_).parse();
     for (const Token& t : tokens)
         program.words_ << t.text;
     return program;
+}
+
+Program compile(const QString& expression)
+{
+    return Program::read(expression, true);
 }
 
 double Program::run(const SlotValue& slot) const
@@ -346,12 +351,7 @@ double noSlots(int)
 
 double eval(const QString& expression)
 {
-    Program program;
-    const std::vector<Token> tokens = tokenize(expression, false);
-    program.root_ = Parser(tokens, program.nodes_).parse();
-    for (const Token& t : tokens)
-        program.words_ << t.text;
-    return program.run(noSlots);
+    return Program::read(expression, false).run(noSlots);
 }
 
 bool evalCondition(const QString& expression)

@@ -63,6 +63,7 @@ public:
 private:
     friend Program compile(const QString& expression);
     friend double eval(const QString& expression);
+    static Program read(const QString& expression, bool allowSlots);
     double value(int index, const SlotValue& slot) const;
 
     std::vector<Node> nodes_;
