@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cmath>
 
 namespace interfaces {
@@ -196,10 +198,17 @@ int importPayMaster(db::Connection& conn, const QString& path,
     const QString insert = "INSERT INTO " + book() + " (" + columns.join(u',') + ") VALUES (" +
                            QStringList(columns.size(), QStringLiteral("?")).join(u',') + ")";
     db::Transaction tx(conn);
+    // One statement, prepared once, for every row.
+    QSqlQuery insertRow(conn.database());
+    if (!insertRow.prepare(insert))
+        throw db::Error(insertRow.lastError().text(), insert);
     for (const db::Params& values : rows) {
         if (progress)
             progress(values.first().toString());
-        conn.execute(insert, values);
+        for (int i = 0; i < values.size(); ++i)
+            insertRow.bindValue(i, db::bindable(values.at(i)));
+        if (!insertRow.exec())
+            throw db::Error(insertRow.lastError().text(), insert);
     }
     tx.commit();
     return static_cast<int>(rows.size());
