@@ -3,6 +3,7 @@
 // banks and piece types): their fields, their checks in order with the
 // messages, and reading and writing a row.
 #include "platform/db/connection.h"
+#include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
 
 #include <QMap>
@@ -12,25 +13,6 @@
 #include <vector>
 
 namespace masters {
-
-// How a code box takes what is typed.
-enum class KeyFilter {
-    None,      // any character
-    CodeKey,   // letters, digits and the full stop only, upper-cased
-    UpperCase  // any character, upper-cased
-};
-
-enum class FieldKind { Text, Tick, Rate };
-
-struct CodeField {
-    QString column;
-    QString control;
-    QString label;
-    int maxLength = 0;
-    FieldKind kind = FieldKind::Text;
-    KeyFilter filter = KeyFilter::None;
-    bool tickOffIsNull = false;  // an unticked box stores NULL rather than "N"
-};
 
 enum class CheckKind { Empty, Duplicate, TickNeedsText };
 
@@ -46,16 +28,17 @@ struct CodeCheck {
 
 struct CodeMasterDef {
     QString windowName;
-    QString table;
     QString title;
     QString heading;
-    std::vector<CodeField> fields;  // the first is the code
-    bool trimKey = true;            // the duplicate check and Modify use the trimmed code
+    // The table and its fields; the first is the code. A field's caption is
+    // the label beside its box.
+    ui::Binding binding;
     std::vector<CodeCheck> checks;  // in order
     QString helpTopic;              // empty: no help page
 
-    const CodeField& code() const { return fields.front(); }
-    const CodeField* field(const QString& control) const;
+    const QString& table() const { return binding.table(); }
+    const ui::Field& code() const { return binding.fields().front(); }
+    const ui::Field* field(const QString& control) const { return binding.field(control); }
 };
 
 // The seven code masters, by window name ("frmCompany", ...).
@@ -64,7 +47,7 @@ const CodeMasterDef& codeMaster(const QString& windowName);
 
 // What the window's boxes hold, by control name: texts for text boxes and the
 // rate box ("012.50"), "Y" or "" for ticks.
-using CodeEntry = QMap<QString, QString>;
+using CodeEntry = ui::Entry;
 
 struct CodeRefusal {
     QString text;
@@ -84,9 +67,5 @@ void saveCodeMaster(db::Connection& connection, const CodeMasterDef& def, const 
 
 // The stored row of `key` as the boxes show it, or nothing.
 std::optional<CodeEntry> loadCodeMaster(db::Connection& connection, const CodeMasterDef& def, const QString& key);
-
-// A piece rate as its box shows it: 12.5 -> "012.50".
-QString rateText(double rate);
-double rateValue(const QString& text);
 
 }  // namespace masters

@@ -1,6 +1,7 @@
 #include "masters/frm_code_masters.h"
 #include "shell/error_box.h"
 
+#include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -22,23 +23,6 @@ namespace masters {
 using shell::errorText;
 using shell::showError;
 
-QValidator::State CodeKeyValidator::validate(QString& input, int& pos) const
-{
-    QString out;
-    int newPos = pos;
-    for (int i = 0; i < input.size(); ++i) {
-        const QChar c = input.at(i);
-        const bool asciiLetterOrDigit = c.unicode() < 128 && c.isLetterOrNumber();
-        if (!codeKey_ || asciiLetterOrDigit || c == QLatin1Char('.'))
-            out += c.toUpper();
-        else if (i < pos)
-            --newPos;
-    }
-    input = out;
-    pos = newPos;
-    return Acceptable;
-}
-
 CodeMasterForm::CodeMasterForm(const CodeMasterDef& def, QWidget* parent) : QDialog(parent), def_(def)
 {
     setObjectName(def.windowName);
@@ -55,32 +39,24 @@ CodeMasterForm::CodeMasterForm(const CodeMasterDef& def, QWidget* parent) : QDia
     lblHeading->setFont(bold);
 
     auto* form = new QFormLayout;
-    for (const CodeField& f : def.fields) {
-        if (f.kind == FieldKind::Tick) {
-            auto* tick = new QCheckBox(f.label, this);
+    for (const ui::Field& f : def.binding.fields()) {
+        if (f.kind == ui::Kind::Tick) {
+            auto* tick = new QCheckBox(f.caption, this);
             tick->setObjectName(f.control);
             ticks_.insert(f.control, tick);
             form->addRow(QString(), tick);
             continue;
         }
-        auto* box = new QLineEdit(this);
+        QLineEdit* box = f.kind == ui::Kind::Number ? new ui::NumberBox(this) : new QLineEdit(this);
         box->setObjectName(f.control);
-        if (f.kind == FieldKind::Rate) {
-            // Three digits, point, two digits; an untouched box reads "000.00".
-            box->setInputMask("999.99;0");
-            box->setText("000.00");
-        } else {
-            box->setMaxLength(f.maxLength);
-        }
-        if (f.filter != KeyFilter::None)
-            box->setValidator(new CodeKeyValidator(f.filter == KeyFilter::CodeKey, box));
-        if (f.maxLength > 10)
+        if ((f.typing > 0 ? f.typing : f.length) > 10)
             box->setMinimumWidth(300);
         boxes_.insert(f.control, box);
-        auto* label = new QLabel(f.label, this);
+        auto* label = new QLabel(f.caption, this);
         label->setBuddy(box);
         form->addRow(label, box);
     }
+    def.binding.prepare(this);
     codeBox()->installEventFilter(this);
     connect(codeBox(), &QLineEdit::textEdited, this, [this] { codeTyped_ = "TRUE"; });
 
@@ -137,23 +113,12 @@ void CodeMasterForm::Form_Load()
 
 CodeEntry CodeMasterForm::entry() const
 {
-    CodeEntry e;
-    for (auto it = boxes_.begin(); it != boxes_.end(); ++it) {
-        // The rate box's blank is "0", which text() would leave out.
-        const CodeField* f = def_.field(it.key());
-        e[it.key()] = f && f->kind == FieldKind::Rate ? it.value()->displayText() : it.value()->text();
-    }
-    for (auto it = ticks_.begin(); it != ticks_.end(); ++it)
-        e[it.key()] = it.value()->isChecked() ? "Y" : "";
-    return e;
+    return def_.binding.read(this);
 }
 
 void CodeMasterForm::GETVALUE(const CodeEntry& e)
 {
-    for (auto it = boxes_.begin(); it != boxes_.end(); ++it)
-        it.value()->setText(e.value(it.key()));
-    for (auto it = ticks_.begin(); it != ticks_.end(); ++it)
-        it.value()->setChecked(e.value(it.key()) == "Y");
+    def_.binding.show(this, e);
 }
 
 bool CodeMasterForm::Validate()

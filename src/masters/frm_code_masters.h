@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QMap>
-#include <QValidator>
 
 class QCheckBox;
 class QLabel;
@@ -14,18 +13,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace masters {
-
-// Takes what a code box may hold: with `codeKey` only letters, digits and the
-// full stop; always upper-cased.
-class CodeKeyValidator : public QValidator {
-    Q_OBJECT
-public:
-    CodeKeyValidator(bool codeKey, QObject* parent) : QValidator(parent), codeKey_(codeKey) {}
-    State validate(QString& input, int& pos) const override;
-
-private:
-    bool codeKey_;
-};
 
 class CodeMasterForm : public QDialog {
     Q_OBJECT

@@ -1,7 +1,8 @@
 #include "masters/frm_shift.h"
 #include "shell/error_box.h"
 
-#include "masters/frm_code_masters.h"
+#include "platform/ui/binding.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -39,18 +40,19 @@ frmShift::frmShift(QWidget* parent) : QDialog(parent)
     fraAdvancedSetup->setObjectName("fraAdvancedSetup");
 
     auto timeBox = [this](QWidget* owner, const char* name) {
-        auto* e = new QLineEdit(owner);
+        // Hours and minutes as typed: "9:30", "0930" and "9.30" alike. The
+        // window puts the "HH:MM" form on a box as it is left.
+        auto* e = new ui::NumberBox(owner, {2, 2, u':'});
+        e->setReformats(false);
         e->setObjectName(name);
-        e->setInputMask("99:99");
         e->setMaximumWidth(80);
         e->installEventFilter(this);
         return e;
     };
     txtShiftCode = new QLineEdit(fraShiftSetup);
     txtShiftCode->setObjectName("txtShiftCode");
-    txtShiftCode->setMaxLength(3);
     txtShiftCode->setMaximumWidth(80);
-    txtShiftCode->setValidator(new CodeKeyValidator(true, txtShiftCode));
+    ui::setTyping(txtShiftCode, 3, ui::Typing::CodeKey);
     txtShiftCode->installEventFilter(this);
     connect(txtShiftCode, &QLineEdit::textEdited, this, [this] { codeTyped_ = "TRUE"; });
     txtStartTime = timeBox(fraShiftSetup, "txtStartTime");
@@ -117,23 +119,15 @@ frmShift::frmShift(QWidget* parent) : QDialog(parent)
                  {txtShiftHours, 18},
                  {txtShiftEndTime, 19},
                  {txtStartTime, 20}};
-    // Tab walks the boxes in the order they are read.
-    QWidget* order[] = {txtShiftCode,
-                        txtStartTime,
-                        txtShiftEndTime,
-                        txtShiftHours,
-                        txtShiftLunchStartTime,
-                        txtLunchDuration,
-                        txtShiftLunchEndTime,
-                        ComboShiftPosition,
-                        txtLunchDeduction,
-                        txtOTDeduct,
-                        txtOTStartAfter,
-                        txtOTdeductAfter,
-                        cmdOK,
-                        cmdCancel};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    // Tab walks the controls in the order of these positions; the frames
+    // take no focus.
+    QMap<int, QWidget*> order;
+    for (auto it = tabIndex_.begin(); it != tabIndex_.end(); ++it)
+        if (it.key()->focusPolicy() != Qt::NoFocus)
+            order.insert(it.value(), const_cast<QWidget*>(it.key()));
+    const QList<QWidget*> chain = order.values();
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmShift::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmShift::cmdCancel_Click);
@@ -158,6 +152,8 @@ frmShift::frmShift(QWidget* parent) : QDialog(parent)
         }
         txtShiftCode->setEnabled(false);
     }
+    // The window opens on the first box there is to fill in.
+    (isNew_ ? txtShiftCode : txtStartTime)->setFocus();
     codeTyped_ = isNew_ ? "True" : "False";
 }
 

@@ -79,7 +79,8 @@ std::optional<CodeRefusal> ShiftValidate(db::Connection& c, const ShiftEntry& s,
         return refuse(code + " is reserved for Weekly Off ", "txtShiftCode");
     if (code.compare("IGN", Qt::CaseInsensitive) == 0)
         return refuse(code + " is reserved for Ignorable shift employees", "txtShiftCode");
-    if (checkDuplicate && c.exists("SELECT Shift FROM tblShiftMaster WHERE Shift = ?", {s.code}))
+    // Codes compare and are stored without blanks on either side.
+    if (checkDuplicate && c.exists("SELECT Shift FROM tblShiftMaster WHERE Shift = ?", {code}))
         return refuse("This Shift Code already exists in the table.", "txtShiftCode", ui::Icon::Exclamation);
     const std::pair<const QString*, std::pair<const char*, const char*>> boxes[] = {
         {&s.startTime, {"txtStartTime", "Invalid Shift Start Time"}},
@@ -138,20 +139,20 @@ void saveShift(db::Connection& c, const ShiftEntry& s, bool isNew, const QString
     if (isNew) {
         c.execute("INSERT INTO tblShiftMaster (Shift, " + columns.join(", ") + ") VALUES (?" +
                       QString(", ?").repeated(columns.size()) + ")",
-                  db::Params{s.code} + values);
+                  db::Params{s.code.trimmed()} + values);
         return;
     }
     QStringList sets;
     for (const QString& col : columns)
         sets << col + " = ?";
-    values << key;
+    values << key.trimmed();
     if (c.execute("UPDATE tblShiftMaster SET " + sets.join(", ") + " WHERE Shift = ?", values) != 1)
         throw db::Error("The shift " + key.trimmed() + " no longer exists.");
 }
 
 std::optional<ShiftEntry> loadShift(db::Connection& c, const QString& key)
 {
-    const auto row = c.queryRow("SELECT * FROM tblShiftMaster WHERE Shift = ?", {key});
+    const auto row = c.queryRow("SELECT * FROM tblShiftMaster WHERE Shift = ?", {key.trimmed()});
     if (!row)
         return std::nullopt;
     auto timeText = [&](const char* column) {

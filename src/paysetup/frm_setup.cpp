@@ -2,6 +2,7 @@
 
 #include "paysetup/formula_language.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
@@ -35,25 +36,15 @@ W* named(W* widget, const QString& name)
     return widget;
 }
 
-QLineEdit* textBox(QWidget* parent, const QString& name, int maxLength = 0)
+// Typing limits and number formats come from the binding table.
+QLineEdit* textBox(QWidget* parent, const QString& name)
 {
-    auto* e = named(new QLineEdit(parent), name);
-    if (maxLength > 0)
-        e->setMaxLength(maxLength);
-    return e;
+    return named(new QLineEdit(parent), name);
 }
 
-// A number box of fixed places: digits only, the decimal point fixed, unfilled
-// places shown as "0" once loaded.
-QLineEdit* numberBox(QWidget* parent, const QString& name, int whole, int decimals)
+QLineEdit* numberBox(QWidget* parent, const QString& name)
 {
-    auto* e = named(new QLineEdit(parent), name);
-    QString mask(whole, u'0');
-    if (decimals > 0)
-        mask += u'.' + QString(decimals, u'0');
-    e->setInputMask(mask);
-    e->setText(boxNumber(0, whole, decimals));
-    return e;
+    return named(new ui::NumberBox(parent), name);
 }
 
 QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption = QString())
@@ -157,8 +148,8 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     QGridLayout* dedGrid = headGrid(deductions);
     for (int i = 0; i < 10; ++i) {
         const int n = i + 1;
-        txtErn[i] = textBox(earnings, QStringLiteral("txtErn%1").arg(n), 12);
-        txtErnRate[i] = numberBox(earnings, QStringLiteral("txtErnRate%1").arg(n), 7, 2);
+        txtErn[i] = textBox(earnings, QStringLiteral("txtErn%1").arg(n));
+        txtErnRate[i] = numberBox(earnings, QStringLiteral("txtErnRate%1").arg(n));
         txtErnFormula[i] = formulaList(earnings, QStringLiteral("txtErnFormula%1").arg(n));
         chkrndEarn[i] = checkBox(earnings, QStringLiteral("chkrndEarn%1").arg(n));
         earnGrid->addWidget(new QLabel(QString::number(n), earnings), n, 0);
@@ -167,8 +158,8 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
         earnGrid->addWidget(txtErnFormula[i], n, 3);
         earnGrid->addWidget(chkrndEarn[i], n, 4);
 
-        txtded[i] = textBox(deductions, QStringLiteral("txtded%1").arg(n), 12);
-        txtDedRate[i] = numberBox(deductions, QStringLiteral("txtDedRate%1").arg(n), 7, 2);
+        txtded[i] = textBox(deductions, QStringLiteral("txtded%1").arg(n));
+        txtDedRate[i] = numberBox(deductions, QStringLiteral("txtDedRate%1").arg(n));
         txtdedformula[i] = formulaList(deductions, QStringLiteral("txtdedformula%1").arg(n));
         chkrndDed[i] = checkBox(deductions, QStringLiteral("chkrndDed%1").arg(n));
         dedGrid->addWidget(new QLabel(QString::number(n), deductions), n, 0);
@@ -181,7 +172,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     fraTDS = named(new QWidget(deductions), QStringLiteral("fraTDS"));
     auto* tdsRow = new QHBoxLayout(fraTDS);
     tdsRow->setContentsMargins(0, 0, 0, 0);
-    txtTDS = numberBox(fraTDS, QStringLiteral("txtTDS"), 7, 2);
+    txtTDS = numberBox(fraTDS, QStringLiteral("txtTDS"));
     cboTDS = formulaList(fraTDS, QStringLiteral("cboTDS"));
     chkrndTDS = checkBox(fraTDS, QStringLiteral("chkrndTDS"));
     tdsRow->addWidget(new QLabel(QStringLiteral("TDS :"), fraTDS));
@@ -217,21 +208,21 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     auto* pfLayout = new QHBoxLayout(pfTab);
     auto* pfFields = new QGridLayout;
     auto* pfPage = pfTab;
-    mskPFLimit = numberBox(pfPage, QStringLiteral("mskPFLimit"), 7, 2);
+    mskPFLimit = numberBox(pfPage, QStringLiteral("mskPFLimit"));
     chkPfFixed = checkBox(pfPage, QStringLiteral("chkPfFixed"), QStringLiteral("Fixed"));
-    mskPFDed = numberBox(pfPage, QStringLiteral("mskPFDed"), 2, 2);
-    mskEPFLimit = numberBox(pfPage, QStringLiteral("mskEPFLimit"), 7, 2);
+    mskPFDed = numberBox(pfPage, QStringLiteral("mskPFDed"));
+    mskEPFLimit = numberBox(pfPage, QStringLiteral("mskEPFLimit"));
     chkEPfFixed = checkBox(pfPage, QStringLiteral("chkEPfFixed"), QStringLiteral("Fixed"));
-    mskEPFDed = numberBox(pfPage, QStringLiteral("mskEPFDed"), 2, 2);
-    mskFPFLimit = numberBox(pfPage, QStringLiteral("mskFPFLimit"), 7, 2);
+    mskEPFDed = numberBox(pfPage, QStringLiteral("mskEPFDed"));
+    mskFPFLimit = numberBox(pfPage, QStringLiteral("mskFPFLimit"));
     chkFPfFixed = checkBox(pfPage, QStringLiteral("chkFPfFixed"), QStringLiteral("Fixed"));
-    mskFPFDed = numberBox(pfPage, QStringLiteral("mskFPFDed"), 2, 2);
-    mskPFDedE = numberBox(pfPage, QStringLiteral("mskPFDedE"), 2, 2);
-    mskVPFDed = numberBox(pfPage, QStringLiteral("mskVPFDed"), 2, 2);
-    mskPFRound = numberBox(pfPage, QStringLiteral("mskPFRound"), 1, 0);
-    mskPFac02 = numberBox(pfPage, QStringLiteral("mskPFac02"), 2, 2);
-    mskPFac21 = numberBox(pfPage, QStringLiteral("mskPFac21"), 2, 2);
-    mskPFac22 = numberBox(pfPage, QStringLiteral("mskPFac22"), 2, 2);
+    mskFPFDed = numberBox(pfPage, QStringLiteral("mskFPFDed"));
+    mskPFDedE = numberBox(pfPage, QStringLiteral("mskPFDedE"));
+    mskVPFDed = numberBox(pfPage, QStringLiteral("mskVPFDed"));
+    mskPFRound = numberBox(pfPage, QStringLiteral("mskPFRound"));
+    mskPFac02 = numberBox(pfPage, QStringLiteral("mskPFac02"));
+    mskPFac21 = numberBox(pfPage, QStringLiteral("mskPFac21"));
+    mskPFac22 = numberBox(pfPage, QStringLiteral("mskPFac22"));
     ChkEPF58 =
         checkBox(pfPage, QStringLiteral("ChkEPF58"), QStringLiteral("If More then 58 years the FPF Will Not Deduct"));
     chklvPF = checkBox(pfPage, QStringLiteral("chklvPF"), QStringLiteral("PF Allowed on Leave Incash"));
@@ -278,11 +269,11 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     auto* esiTab = new QWidget(SSTab1);
     auto* esiLayout = new QHBoxLayout(esiTab);
     auto* esiFields = new QGridLayout;
-    mskESILimit = numberBox(esiTab, QStringLiteral("mskESILimit"), 7, 2);
+    mskESILimit = numberBox(esiTab, QStringLiteral("mskESILimit"));
     ChkEsiFixed = checkBox(esiTab, QStringLiteral("ChkEsiFixed"), QStringLiteral("Fixed"));
-    mskESIDed = numberBox(esiTab, QStringLiteral("mskESIDed"), 2, 2);
-    mskESIDedE = numberBox(esiTab, QStringLiteral("mskESIDedE"), 2, 2);
-    mskESIRound = numberBox(esiTab, QStringLiteral("mskESIRound"), 1, 0);
+    mskESIDed = numberBox(esiTab, QStringLiteral("mskESIDed"));
+    mskESIDedE = numberBox(esiTab, QStringLiteral("mskESIDedE"));
+    mskESIRound = numberBox(esiTab, QStringLiteral("mskESIRound"));
     chklvESI = checkBox(esiTab, QStringLiteral("chklvESI"), QStringLiteral("ESI on Leave Incash"));
     addRow(esiFields, QStringLiteral("Limit of ESI Deduction"), mskESILimit, ChkEsiFixed);
     addRow(esiFields, QStringLiteral("Employer's ESI Deduction"), mskESIDed);
@@ -320,19 +311,19 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     auto* gbLayout = new QHBoxLayout(fraGratuityBonus);
     auto* gratuity = named(new QGroupBox(QStringLiteral("Gratutiy"), fraGratuityBonus), QStringLiteral("fraGratuity"));
     auto* gratuityGrid = new QGridLayout(gratuity);
-    mskGradutyYear = numberBox(gratuity, QStringLiteral("mskGradutyYear"), 1, 2);
-    txtGradutyFormula = textBox(gratuity, QStringLiteral("txtGradutyFormula"), 50);
+    mskGradutyYear = numberBox(gratuity, QStringLiteral("mskGradutyYear"));
+    txtGradutyFormula = textBox(gratuity, QStringLiteral("txtGradutyFormula"));
     addRow(gratuityGrid, QStringLiteral("Minimum Years For Gratuity"), mskGradutyYear);
     addRow(gratuityGrid, QStringLiteral("Gratuity Formula"), txtGradutyFormula);
     auto* bonus = named(new QGroupBox(QStringLiteral("Bonus"), fraGratuityBonus), QStringLiteral("fraBonus"));
     auto* bonusGrid = new QGridLayout(bonus);
-    MskBonusSalaryLimit = numberBox(bonus, QStringLiteral("MskBonusSalaryLimit"), 7, 2);
-    mskBonusWD = numberBox(bonus, QStringLiteral("mskBonusWD"), 3, 2);
+    MskBonusSalaryLimit = numberBox(bonus, QStringLiteral("MskBonusSalaryLimit"));
+    mskBonusWD = numberBox(bonus, QStringLiteral("mskBonusWD"));
     DtpBonusYearFrom = monthPicker(bonus, QStringLiteral("DtpBonusYearFrom"));
     DtpBonusYearTo = monthPicker(bonus, QStringLiteral("DtpBonusYearTo"));
-    mskBonusWLimit = numberBox(bonus, QStringLiteral("mskBonusWLimit"), 7, 2);
-    mskBonusLimit = numberBox(bonus, QStringLiteral("mskBonusLimit"), 7, 2);
-    mskBonusRate = numberBox(bonus, QStringLiteral("mskBonusRate"), 3, 2);
+    mskBonusWLimit = numberBox(bonus, QStringLiteral("mskBonusWLimit"));
+    mskBonusLimit = numberBox(bonus, QStringLiteral("mskBonusLimit"));
+    mskBonusRate = numberBox(bonus, QStringLiteral("mskBonusRate"));
     TxtBonusFormula = formulaList(bonus, QStringLiteral("TxtBonusFormula"));
     ChkBonusRound = checkBox(bonus, QStringLiteral("ChkBonusRound"), QStringLiteral("Bonus Round"));
     chkBonusArrier =
@@ -466,7 +457,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     auto* noticeBox =
         named(new QGroupBox(QStringLiteral("Notice Calculation Setting :"), notice), QStringLiteral("fraNotice"));
     auto* noticeGrid = new QGridLayout(noticeBox);
-    TxtNoticeFormula = textBox(noticeBox, QStringLiteral("TxtNoticeFormula"), 150);
+    TxtNoticeFormula = textBox(noticeBox, QStringLiteral("TxtNoticeFormula"));
     addRow(noticeGrid, QStringLiteral("Formula :"), TxtNoticeFormula);
     noticeLayout->addWidget(noticeBox);
     noticeLayout->addStretch();
@@ -485,6 +476,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmSetup::cmdCancel_Click);
     connect(OptLINoOfDays, &QRadioButton::clicked, this, &frmSetup::OptLINoOfDays_Click);
     connect(OptLIMonthDays, &QRadioButton::clicked, this, &frmSetup::OptLIMonthDays_Click);
+    setupBinding().prepare(this);
 }
 
 std::array<QComboBox*, 22> frmSetup::formulaLists() const
@@ -545,36 +537,6 @@ void frmSetup::Form_Load()
 
 void frmSetup::fill(const PayrollSetup& s)
 {
-    chkrndBasic->setChecked(s.basicRnd);
-    chkrndHra->setChecked(s.hraRnd);
-    chkrndDA->setChecked(s.daRnd);
-    chkrndConv->setChecked(s.convRnd);
-    chkrndMedical->setChecked(s.medicalRnd);
-    chkrndOTAMT->setChecked(s.otAmtRnd);
-    for (int i = 0; i < 10; ++i) {
-        chkrndEarn[i]->setChecked(s.earnings[i].round);
-        chkrndDed[i]->setChecked(s.deductions[i].round);
-    }
-    chkrndTDS->setChecked(s.tds.round);
-    ChkPresent->setChecked(s.salOnP);
-    ChkHoliday->setChecked(s.salOnH);
-    ChkWo->setChecked(s.salOnW);
-    ChkLeave->setChecked(s.salOnL);
-    chkPfFixed->setChecked(s.pfFixed);
-    chkEPfFixed->setChecked(s.epfFixed);
-    chkFPfFixed->setChecked(s.fpfFixed);
-    ChkEsiFixed->setChecked(s.esiFixed);
-    ChkEPF58->setChecked(s.epf58);
-    ChkBonusRound->setChecked(s.bonusRnd);
-    chkBonusArrier->setChecked(s.bonusArrier);
-    chkPF->setChecked(s.pfAllowed);
-    chkVPF->setChecked(s.vpfAllowed);
-    chkEsi->setChecked(s.esiAllowed);
-    chkProf->setChecked(s.profTaxAllowed);
-    chkBonus->setChecked(s.bonusAllowed);
-    chkGraduty->setChecked(s.gradutyAllowed);
-    chklvPF->setChecked(s.leavePf);
-    chklvESI->setChecked(s.leaveEsi);
     selectOption(OptMonthDays, OptNoOfDays, s.salOnMonDay);
     if (s.liOnMonDay) {
         selectOption(OptLIMonthDays, OptLINoOfDays, s.liOnMonDay);
@@ -583,82 +545,23 @@ void frmSetup::fill(const PayrollSetup& s)
         else
             OptLINoOfDays_Click();
     }
-    TxtNoDays->setText(s.noOfSalDay);
-    TxtLINoDays->setText(s.noOfLiDay);
-    TxtNoticeFormula->setText(s.noticeFormula);
-
-    // A stored code that is no longer among the formulas leaves its list at
-    // "None"; the operator is told once which codes those are.
-    QStringList missing;
-    auto select = [&missing](QComboBox* list, const QString& code) {
-        const int index = list->findText(code, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        if (index >= 0) {
-            list->setCurrentIndex(index);
-        } else if (!missing.contains(code)) {
-            missing << code;
-        }
-    };
-    select(TxtBonusFormula, s.bonusFormula);
-    for (int i = 0; i < 10; ++i) {
-        txtded[i]->setText(s.deductions[i].name);
-        txtDedRate[i]->setText(s.deductions[i].rate);
-        select(txtdedformula[i], s.deductions[i].formula);
-    }
-    for (int i = 0; i < 10; ++i) {
-        txtErn[i]->setText(s.earnings[i].name);
-        txtErnRate[i]->setText(s.earnings[i].rate);
-        select(txtErnFormula[i], s.earnings[i].formula);
-    }
-    txtTDS->setText(s.tds.rate);
-    select(cboTDS, s.tds.formula);
-
-    MskBonusSalaryLimit->setText(s.bonusSalaryLimit);
-    mskBonusWD->setText(s.bonusWorkDays);
-    mskBonusWLimit->setText(s.bonusWageLimit);
-    mskBonusLimit->setText(s.bonusLimit);
-    mskBonusRate->setText(s.bonusRate);
-    mskGradutyYear->setText(s.gradutyYrLimit);
-    txtGradutyFormula->setText(s.gradutyFormula);
     // A month that is not stored leaves the picker on its own date.
     const int year = QDate::currentDate().year();
     if (s.bonusYearFrom)
         DtpBonusYearFrom->setDate(QDate(year, *s.bonusYearFrom, 1));
     if (s.bonusYearTo)
         DtpBonusYearTo->setDate(QDate(year, *s.bonusYearTo, 1));
-    mskPFLimit->setText(s.pfLimit);
-    mskPFDed->setText(s.pf);
-    mskEPFLimit->setText(s.epfLimit);
-    mskEPFDed->setText(s.epf);
-    mskFPFLimit->setText(s.fpfLimit);
-    mskFPFDed->setText(s.fpf);
-    mskPFDedE->setText(s.pfE);
-    mskVPFDed->setText(s.vpf);
-    mskPFRound->setText(s.pfRnd);
-    mskPFac02->setText(s.pfAc02);
-    mskPFac21->setText(s.pfAc21);
-    mskPFac22->setText(s.pfAc22);
-    mskESILimit->setText(s.esiLimit);
-    mskESIDed->setText(s.esi);
-    mskESIDedE->setText(s.esiE);
-    mskESIRound->setText(s.esiRnd);
+    tick<15>(pfRelTicks(), s.pfRel);
+    tick<16>(esiRelTicks(), s.esiRel);
+    tick<12>(reimbRelTicks(), s.reimbRel);
+    tick<15>(leaveRelTicks(), s.leaveRel);
 
-    tick<15>({chkPFBasic, chkPFHra, chkPFDa, chkPFConv, chkPFMedical, chkPFEarn[0], chkPFEarn[1], chkPFEarn[2],
-              chkPFEarn[3], chkPFEarn[4], chkPFEarn[5], chkPFEarn[6], chkPFEarn[7], chkPFEarn[8], chkPFEarn[9]},
-             s.pfRel);
-    tick<16>({chkEsiBasic, chkEsiHra, chkEsiDA, chkEsiConv, chkESIMedical, chkEsiEarn[0], chkEsiEarn[1], chkEsiEarn[2],
-              chkEsiEarn[3], chkEsiEarn[4], chkEsiEarn[5], chkEsiEarn[6], chkEsiEarn[7], chkEsiEarn[8], chkEsiEarn[9],
-              ChkEsiOt},
-             s.esiRel);
-    tick<12>({chkRemConv, chkRemMed, chkRemEarn[0], chkRemEarn[1], chkRemEarn[2], chkRemEarn[3], chkRemEarn[4],
-              chkRemEarn[5], chkRemEarn[6], chkRemEarn[7], chkRemEarn[8], chkRemEarn[9]},
-             s.reimbRel);
-    tick<15>({chklvBasic, chklvHRA, chklvDA, chklvCONV, chklvMED, chklvEARN[0], chklvEARN[1], chklvEARN[2],
-              chklvEARN[3], chklvEARN[4], chklvEARN[5], chklvEARN[6], chklvEARN[7], chklvEARN[8], chklvEARN[9]},
-             s.leaveRel);
-    for (int i = 0; i < 5; ++i)
-        TxtRemark[i]->setText(s.remarks[i]);
-    txtMaxDaysforFullCalculation->setText(s.maxDaysForFullCalc);
-
+    // A stored code that is no longer among the formulas leaves its list at
+    // "None"; the operator is told once which codes those are.
+    QStringList missing;
+    for (const QString& code : setupBinding().show(this, setupEntry(s)))
+        if (!missing.contains(code))
+            missing << code;
     if (!missing.isEmpty()) {
         const QString text = missing.size() == 1
                                  ? QStringLiteral("Formula %1 no longer exists; \"None\" is shown in its place.")
@@ -667,101 +570,52 @@ void frmSetup::fill(const PayrollSetup& s)
     }
 }
 
+std::array<QCheckBox*, 15> frmSetup::pfRelTicks() const
+{
+    return {chkPFBasic,   chkPFHra,     chkPFDa,      chkPFConv,    chkPFMedical,
+            chkPFEarn[0], chkPFEarn[1], chkPFEarn[2], chkPFEarn[3], chkPFEarn[4],
+            chkPFEarn[5], chkPFEarn[6], chkPFEarn[7], chkPFEarn[8], chkPFEarn[9]};
+}
+
+std::array<QCheckBox*, 16> frmSetup::esiRelTicks() const
+{
+    return {chkEsiBasic,   chkEsiHra,     chkEsiDA,      chkEsiConv,    chkESIMedical, chkEsiEarn[0],
+            chkEsiEarn[1], chkEsiEarn[2], chkEsiEarn[3], chkEsiEarn[4], chkEsiEarn[5], chkEsiEarn[6],
+            chkEsiEarn[7], chkEsiEarn[8], chkEsiEarn[9], ChkEsiOt};
+}
+
+std::array<QCheckBox*, 12> frmSetup::reimbRelTicks() const
+{
+    return {chkRemConv,    chkRemMed,     chkRemEarn[0], chkRemEarn[1], chkRemEarn[2], chkRemEarn[3],
+            chkRemEarn[4], chkRemEarn[5], chkRemEarn[6], chkRemEarn[7], chkRemEarn[8], chkRemEarn[9]};
+}
+
+std::array<QCheckBox*, 15> frmSetup::leaveRelTicks() const
+{
+    return {chklvBasic,   chklvHRA,     chklvDA,      chklvCONV,    chklvMED,
+            chklvEARN[0], chklvEARN[1], chklvEARN[2], chklvEARN[3], chklvEARN[4],
+            chklvEARN[5], chklvEARN[6], chklvEARN[7], chklvEARN[8], chklvEARN[9]};
+}
+
 PayrollSetup frmSetup::controlValues() const
 {
-    PayrollSetup s;
-    for (int i = 0; i < 10; ++i) {
-        s.earnings[i] = {txtErn[i]->text(), txtErnRate[i]->text(), txtErnFormula[i]->currentText(),
-                         chkrndEarn[i]->isChecked()};
-        s.deductions[i] = {txtded[i]->text(), txtDedRate[i]->text(), txtdedformula[i]->currentText(),
-                           chkrndDed[i]->isChecked()};
-    }
-    s.tds = {QString(), txtTDS->text(), cboTDS->currentText(), chkrndTDS->isChecked()};
-    s.basicRnd = chkrndBasic->isChecked();
-    s.hraRnd = chkrndHra->isChecked();
-    s.daRnd = chkrndDA->isChecked();
-    s.convRnd = chkrndConv->isChecked();
-    s.medicalRnd = chkrndMedical->isChecked();
-    s.otAmtRnd = chkrndOTAMT->isChecked();
-    s.maxDaysForFullCalc = txtMaxDaysforFullCalculation->text();
-
+    PayrollSetup s = setupOf(setupBinding().read(this));
     s.salOnMonDay = OptMonthDays->isChecked();
-    s.noOfSalDay = TxtNoDays->text();
-    s.salOnP = ChkPresent->isChecked();
-    s.salOnH = ChkHoliday->isChecked();
-    s.salOnW = ChkWo->isChecked();
-    s.salOnL = ChkLeave->isChecked();
-
-    s.pfLimit = mskPFLimit->text();
-    s.pfFixed = chkPfFixed->isChecked();
-    s.pf = mskPFDed->text();
-    s.epfLimit = mskEPFLimit->text();
-    s.epfFixed = chkEPfFixed->isChecked();
-    s.epf = mskEPFDed->text();
-    s.fpfLimit = mskFPFLimit->text();
-    s.fpfFixed = chkFPfFixed->isChecked();
-    s.fpf = mskFPFDed->text();
-    s.pfE = mskPFDedE->text();
-    s.vpf = mskVPFDed->text();
-    s.pfRnd = mskPFRound->text();
-    s.pfAc02 = mskPFac02->text();
-    s.pfAc21 = mskPFac21->text();
-    s.pfAc22 = mskPFac22->text();
-    s.epf58 = ChkEPF58->isChecked();
-    s.pfRel =
-        ticked<15>({chkPFBasic, chkPFHra, chkPFDa, chkPFConv, chkPFMedical, chkPFEarn[0], chkPFEarn[1], chkPFEarn[2],
-                    chkPFEarn[3], chkPFEarn[4], chkPFEarn[5], chkPFEarn[6], chkPFEarn[7], chkPFEarn[8], chkPFEarn[9]});
-
-    s.esiLimit = mskESILimit->text();
-    s.esiFixed = ChkEsiFixed->isChecked();
-    s.esi = mskESIDed->text();
-    s.esiE = mskESIDedE->text();
-    s.esiRnd = mskESIRound->text();
-    s.esiRel = ticked<16>({chkEsiBasic, chkEsiHra, chkEsiDA, chkEsiConv, chkESIMedical, chkEsiEarn[0], chkEsiEarn[1],
-                           chkEsiEarn[2], chkEsiEarn[3], chkEsiEarn[4], chkEsiEarn[5], chkEsiEarn[6], chkEsiEarn[7],
-                           chkEsiEarn[8], chkEsiEarn[9], ChkEsiOt});
-
-    s.pfAllowed = chkPF->isChecked();
-    s.vpfAllowed = chkVPF->isChecked();
-    s.esiAllowed = chkEsi->isChecked();
-    s.profTaxAllowed = chkProf->isChecked();
-    s.bonusAllowed = chkBonus->isChecked();
-    s.gradutyAllowed = chkGraduty->isChecked();
-    s.reimbRel = ticked<12>({chkRemConv, chkRemMed, chkRemEarn[0], chkRemEarn[1], chkRemEarn[2], chkRemEarn[3],
-                             chkRemEarn[4], chkRemEarn[5], chkRemEarn[6], chkRemEarn[7], chkRemEarn[8], chkRemEarn[9]});
-    s.leaveRel =
-        ticked<15>({chklvBasic, chklvHRA, chklvDA, chklvCONV, chklvMED, chklvEARN[0], chklvEARN[1], chklvEARN[2],
-                    chklvEARN[3], chklvEARN[4], chklvEARN[5], chklvEARN[6], chklvEARN[7], chklvEARN[8], chklvEARN[9]});
+    s.liOnMonDay = OptLIMonthDays->isChecked();
+    s.bonusYearFrom = DtpBonusYearFrom->date().month();
+    s.bonusYearTo = DtpBonusYearTo->date().month();
+    s.pfRel = ticked<15>(pfRelTicks());
+    s.esiRel = ticked<16>(esiRelTicks());
+    s.reimbRel = ticked<12>(reimbRelTicks());
+    s.leaveRel = ticked<15>(leaveRelTicks());
     QStringList tickedEntries;
     for (int i = 0; i < lstLeaveBalance->count(); ++i) {
         if (lstLeaveBalance->item(i)->checkState() == Qt::Checked)
             tickedEntries << lstLeaveBalance->item(i)->text();
     }
     s.lvField = encashFieldText(tickedEntries);
-    s.liOnMonDay = OptLIMonthDays->isChecked();
-    s.noOfLiDay = TxtLINoDays->text();
-    s.leavePf = chklvPF->isChecked();
-    s.leaveEsi = chklvESI->isChecked();
-
-    s.gradutyYrLimit = mskGradutyYear->text();
-    s.gradutyFormula = txtGradutyFormula->text();
-    s.bonusSalaryLimit = MskBonusSalaryLimit->text();
-    s.bonusWorkDays = mskBonusWD->text();
-    s.bonusYearFrom = DtpBonusYearFrom->date().month();
-    s.bonusYearTo = DtpBonusYearTo->date().month();
-    s.bonusWageLimit = mskBonusWLimit->text();
-    s.bonusLimit = mskBonusLimit->text();
-    s.bonusRate = mskBonusRate->text();
-    s.bonusRnd = ChkBonusRound->isChecked();
-    s.bonusArrier = chkBonusArrier->isChecked();
-    s.bonusFormula = TxtBonusFormula->currentText();
-
-    s.noticeFormula = TxtNoticeFormula->text();
-    for (int i = 0; i < 5; ++i)
-        s.remarks[i] = TxtRemark[i]->text();
     return s;
 }
-
 void frmSetup::focusControl(const QString& name)
 {
     auto* control = findChild<QWidget*>(name);

@@ -167,6 +167,11 @@ private:
     void fill(const PayrollSetup& setup);
     void focusControl(const QString& name);
     std::array<QComboBox*, 22> formulaLists() const;
+    // The ticks of each rule string, in the string's order.
+    std::array<QCheckBox*, 15> pfRelTicks() const;
+    std::array<QCheckBox*, 16> esiRelTicks() const;
+    std::array<QCheckBox*, 12> reimbRelTicks() const;
+    std::array<QCheckBox*, 15> leaveRelTicks() const;
     // The encashable fields as loaded, rebuilt from the ticked list on Apply.
     QString lvField_;
 };

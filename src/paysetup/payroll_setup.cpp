@@ -3,8 +3,8 @@
 #include "paysetup/formula_engine.h"
 #include "paysetup/schema.h"
 
-#include <QRegularExpression>
 #include <QSet>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -12,394 +12,334 @@ namespace paysetup {
 
 namespace {
 
+using TextOf = std::function<QString&(PayrollSetup&)>;
+using FlagOf = std::function<bool&(PayrollSetup&)>;
+
+// One column of the setup row: its declaration and starting value and, for
+// the columns the window shows, its field of the window's binding table and
+// the member of PayrollSetup that carries it. The columns the window works
+// out itself (rule strings, day bases, months) convert in `load` and `save`.
+struct SetupColumn {
+    db::Column column;
+    QVariant seed;
+    std::optional<ui::Field> field;
+    TextOf text;  // every field but a tick
+    FlagOf flag;  // a tick
+    std::function<void(PayrollSetup&, const QVariant&)> load;
+    std::function<QVariant(const PayrollSetup&)> save;
+};
+
+const QString kNo = QStringLiteral("N");
+const QString kYes = QStringLiteral("Y");
+
 QString n(const char* prefix, int i)
 {
     return QString::fromLatin1(prefix) + QString::number(i);
 }
 
-QString numberText(const db::Row& row, const QString& column, int whole, int decimals)
+db::Column flagColumn(const QString& name)
 {
-    return boxNumber(row.isNull(column) ? 0.0 : row.number(column), whole, decimals);
+    return db::text(name, 1);
 }
 
-bool flagOf(const db::Row& row, const QString& column)
-{
-    return row.text(column).trimmed() == QStringLiteral("Y");
-}
+class SetupTable {
+public:
+    // A column the window neither shows nor writes: it keeps its value.
+    void keep(db::Column c, QVariant seed) { columns_.push_back({std::move(c), std::move(seed), {}, {}, {}, {}, {}}); }
 
-QString flagText(bool ticked)
-{
-    return ticked ? QStringLiteral("Y") : QStringLiteral("N");
-}
+    void text(const QString& name, int length, const QString& control, TextOf member, int typing = 0)
+    {
+        add(db::text(name, length), QString(), ui::text(name, control, length, typing), std::move(member));
+    }
+    // A number box of `whole` and `decimals` places.
+    void number(db::Column c, QVariant seed, const QString& control, int whole, int decimals, const QString& caption,
+                TextOf member)
+    {
+        const QString name = c.name;
+        add(std::move(c), std::move(seed), ui::number(name, control, {whole, decimals}, caption), std::move(member));
+    }
+    // A plain box of a number as typed; blank saves 0.
+    void count(db::Column c, QVariant seed, const QString& control, const QString& caption, TextOf member)
+    {
+        const bool whole = c.type == db::Type::Integer;
+        const QString name = c.name;
+        add(std::move(c), std::move(seed),
+            whole ? ui::whole(name, control, caption) : ui::count(name, control, caption), std::move(member));
+    }
+    void flag(db::Column c, const QString& control, FlagOf member, const QString& seed = kNo)
+    {
+        ui::Field f = ui::tick(c.name, control);
+        f.initial = seed;
+        columns_.push_back({std::move(c), seed, f, {}, std::move(member), {}, {}});
+    }
+    // A formula list: "None" saves no code, unless `noneSaved`.
+    void list(db::Column c, const QString& control, TextOf member, bool noneSaved = false)
+    {
+        ui::Field f = ui::list(c.name, control, kNoFormula);
+        f.noneSaved = noneSaved;
+        add(std::move(c), QString(), f, std::move(member));
+    }
+    void own(db::Column c, QVariant seed, std::function<void(PayrollSetup&, const QVariant&)> load,
+             std::function<QVariant(const PayrollSetup&)> save)
+    {
+        columns_.push_back({std::move(c), std::move(seed), {}, {}, {}, std::move(load), std::move(save)});
+    }
 
-std::optional<bool> dayBasis(const db::Row& row, const QString& column)
-{
-    const QString v = row.text(column).trimmed();
-    if (v == QStringLiteral("Y"))
-        return true;
-    if (v == QStringLiteral("N"))
-        return false;
-    return std::nullopt;
-}
+    // A string of "1" and "0", one place per tick; a short string leaves the
+    // rest unticked, and it is read trimmed.
+    template <std::size_t N>
+    void ruleString(const QString& name, std::array<bool, N> PayrollSetup::*member)
+    {
+        own(
+            db::text(name, N), QString(N, u'0'),
+            [member](PayrollSetup& s, const QVariant& v) {
+                const QString t = v.toString().trimmed();
+                for (std::size_t p = 0; p < N; ++p)
+                    (s.*member)[p] = p < static_cast<std::size_t>(t.size()) && t[static_cast<qsizetype>(p)] == u'1';
+            },
+            [member](const PayrollSetup& s) {
+                QString t;
+                for (bool ticked : s.*member)
+                    t += ticked ? u'1' : u'0';
+                return QVariant(t);
+            });
+    }
 
-// A day count as typed: no padding, no trailing zeros ("26", "26.5").
-QString dayCount(const db::Row& row, const QString& column)
-{
-    return row.isNull(column) ? QString() : QString::number(row.number(column), 'g', 15);
-}
+    // "Y" or "N" as a choice of two options; anything else is neither.
+    void dayBasis(const QString& name, std::optional<bool> PayrollSetup::*member)
+    {
+        own(
+            flagColumn(name).withDefault(kYes), kYes,
+            [member](PayrollSetup& s, const QVariant& v) {
+                const QString t = v.toString().trimmed();
+                s.*member = t == kYes  ? std::optional<bool>(true)
+                            : t == kNo ? std::optional<bool>(false)
+                                       : std::nullopt;
+            },
+            [member](const PayrollSetup& s) { return QVariant((s.*member).value_or(false) ? kYes : kNo); });
+    }
 
-std::optional<int> month(const db::Row& row, const QString& column)
-{
-    if (row.isNull(column))
-        return std::nullopt;
-    const int m = row.integer(column);
-    if (m < 1 || m > 12)
-        return std::nullopt;
-    return m;
-}
+    // A month 1 to 12; NULL or any other number is no month.
+    void month(const QString& name, int seed, std::optional<int> PayrollSetup::*member)
+    {
+        own(
+            db::integer(name), seed,
+            [member](PayrollSetup& s, const QVariant& v) {
+                const int m = v.toInt();
+                s.*member = !v.isNull() && m >= 1 && m <= 12 ? std::optional<int>(m) : std::nullopt;
+            },
+            [member](const PayrollSetup& s) {
+                return s.*member ? QVariant(*(s.*member)) : QVariant(QMetaType(QMetaType::Int));
+            });
+    }
 
-QString listCode(const db::Row& row, const QString& column)
-{
-    const QString code = row.text(column).trimmed();
-    return code.isEmpty() ? kNoFormula : code;
-}
+    std::vector<SetupColumn> take() { return std::move(columns_); }
 
-template <std::size_t N>
-std::array<bool, N> ticks(const QString& ruleString)
-{
-    std::array<bool, N> t{};
-    const QString s = ruleString.trimmed();
-    for (std::size_t p = 0; p < N && p < static_cast<std::size_t>(s.size()); ++p)
-        t[p] = s[static_cast<qsizetype>(p)] == u'1';
-    return t;
-}
+private:
+    void add(db::Column c, QVariant seed, ui::Field f, TextOf member)
+    {
+        f.initial = seed;
+        columns_.push_back({std::move(c), std::move(seed), std::move(f), std::move(member), {}, {}, {}});
+    }
 
-template <std::size_t N>
-QString ruleString(const std::array<bool, N>& ticked)
-{
-    QString s;
-    for (bool t : ticked)
-        s += t ? u'1' : u'0';
-    return s;
-}
-
-// A list left at "None" writes no code; any other entry is the code itself.
-QString headCode(const QString& listText)
-{
-    return listText.trimmed().compare(kNoFormula, Qt::CaseInsensitive) == 0 ? QString() : listText;
-}
-
-// The kinds of number box: a masked amount that must hold a number, a day
-// count written as 0 when blank, and the whole-day count likewise.
-enum class BoxKind { Number, NumberOrBlank, WholeOrBlank };
-
-struct NumberBox {
-    const QString* text;
-    QString caption;
-    QString control;
-    BoxKind kind;
+    std::vector<SetupColumn> columns_;
 };
 
-std::vector<NumberBox> numberBoxes(const PayrollSetup& s)
+// clang-format off
+std::vector<SetupColumn> buildSetupColumns()
 {
-    std::vector<NumberBox> boxes;
-    auto add = [&](const QString& text, const QString& caption, const QString& control,
-                   BoxKind kind = BoxKind::Number) {
-        boxes.push_back({&text, caption, control, kind});
-    };
-    for (int i = 0; i < 10; ++i)
-        add(s.earnings[i].rate, QStringLiteral("Earnings %1 Rate / Amt").arg(i + 1), n("txtErnRate", i + 1));
-    for (int i = 0; i < 10; ++i)
-        add(s.deductions[i].rate, QStringLiteral("Deductions %1 Rate / Amt").arg(i + 1), n("txtDedRate", i + 1));
-    add(s.tds.rate, QStringLiteral("TDS :"), QStringLiteral("txtTDS"));
-    add(s.maxDaysForFullCalc, QStringLiteral("Max Absent Days for Full Days Calculation"),
-        QStringLiteral("txtMaxDaysforFullCalculation"), BoxKind::WholeOrBlank);
-    add(s.pfLimit, QStringLiteral("Limit of Employee's PF Deduction"), QStringLiteral("mskPFLimit"));
-    add(s.pf, QStringLiteral("Employer's PF Deduction"), QStringLiteral("mskPFDed"));
-    add(s.epfLimit, QStringLiteral("Limit of EPF Deduction"), QStringLiteral("mskEPFLimit"));
-    add(s.epf, QStringLiteral("Employer's EPF Deduction"), QStringLiteral("mskEPFDed"));
-    add(s.fpfLimit, QStringLiteral("Limit of FPF Deduction"), QStringLiteral("mskFPFLimit"));
-    add(s.fpf, QStringLiteral("Employer's FPF Deduction"), QStringLiteral("mskFPFDed"));
-    add(s.pfE, QStringLiteral("Employees PF Deduction"), QStringLiteral("mskPFDedE"));
-    add(s.vpf, QStringLiteral("Employees VPF Deduction"), QStringLiteral("mskVPFDed"));
-    add(s.pfRnd, QStringLiteral("Rounding with Decimal Place of"), QStringLiteral("mskPFRound"));
-    add(s.pfAc02, QStringLiteral("PF A/C 02"), QStringLiteral("mskPFac02"));
-    add(s.pfAc21, QStringLiteral("PF A/C 21"), QStringLiteral("mskPFac21"));
-    add(s.pfAc22, QStringLiteral("PF A/C 22"), QStringLiteral("mskPFac22"));
-    add(s.esiLimit, QStringLiteral("Limit of ESI Deduction"), QStringLiteral("mskESILimit"));
-    add(s.esi, QStringLiteral("Employer's ESI Deduction"), QStringLiteral("mskESIDed"));
-    add(s.esiE, QStringLiteral("Employees ESI Deduction"), QStringLiteral("mskESIDedE"));
-    add(s.esiRnd, QStringLiteral("Rounding with Decimal Place of"), QStringLiteral("mskESIRound"));
-    add(s.gradutyYrLimit, QStringLiteral("Minimum Years For Gratuity"), QStringLiteral("mskGradutyYear"));
-    add(s.bonusSalaryLimit, QStringLiteral("Bonus Basic Salary Limit"), QStringLiteral("MskBonusSalaryLimit"));
-    add(s.bonusWorkDays, QStringLiteral("Minimum Working Days for Bonus"), QStringLiteral("mskBonusWD"));
-    add(s.bonusWageLimit, QStringLiteral("Bonus Wages Limit"), QStringLiteral("mskBonusWLimit"));
-    add(s.bonusLimit, QStringLiteral("Bonus Amount Limit"), QStringLiteral("mskBonusLimit"));
-    add(s.bonusRate, QStringLiteral("Bonus Rate"), QStringLiteral("mskBonusRate"));
-    add(s.noOfSalDay, QStringLiteral("No Of Days"), QStringLiteral("TxtNoDays"), BoxKind::NumberOrBlank);
-    add(s.noOfLiDay, QStringLiteral("Leave Encash No Of Days"), QStringLiteral("TxtLINoDays"), BoxKind::NumberOrBlank);
-    return boxes;
-}
-
-// A masked box shows its unfilled places as blanks; they carry no digit.
-QString digitsOf(const QString& text)
-{
-    QString s = text;
-    s.remove(u' ');
-    return s;
-}
-
-bool isBlank(const QString& text)
-{
-    const QString s = digitsOf(text);
-    return s.isEmpty() || s == QStringLiteral(".");
-}
-
-bool holdsNumber(const QString& text, bool whole)
-{
-    static const QRegularExpression decimal(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d+)$"));
-    static const QRegularExpression integer(QStringLiteral("^\\d+$"));
-    return (whole ? integer : decimal).match(digitsOf(text)).hasMatch();
-}
-
-double numberOf(const QString& text)
-{
-    return isBlank(text) ? 0.0 : digitsOf(text).toDouble();
-}
-
-QVariant monthValue(const std::optional<int>& m)
-{
-    return m ? QVariant(*m) : QVariant(QMetaType(QMetaType::Int));
-}
-
-using Assignments = std::vector<std::pair<QString, QVariant>>;
-
-void runUpdate(db::Connection& conn, const QString& table, const Assignments& set)
-{
-    QStringList parts;
-    db::Params params;
-    for (const auto& [column, value] : set) {
-        parts << column + QStringLiteral(" = ?");
-        params << value;
-    }
-    conn.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + parts.join(QStringLiteral(", ")),
-                 params);
-}
-
-// The setup row's columns in the groups Apply writes them.
-std::vector<Assignments> setupUpdates(const PayrollSetup& s)
-{
-    std::vector<Assignments> groups;
-
-    Assignments pf = {
-        {QStringLiteral("PFLIMIT"), numberOf(s.pfLimit)},
-        {QStringLiteral("EPF58"), flagText(s.epf58)},
-        {QStringLiteral("PFFIXED"), flagText(s.pfFixed)},
-        {QStringLiteral("VPF"), numberOf(s.vpf)},
-        {QStringLiteral("PF"), numberOf(s.pf)},
-        {QStringLiteral("EPF"), numberOf(s.epf)},
-        {QStringLiteral("FPF"), numberOf(s.fpf)},
-        {QStringLiteral("PFE"), numberOf(s.pfE)},
-        {QStringLiteral("PFRND"), static_cast<int>(numberOf(s.pfRnd))},
-        {QStringLiteral("PFREL"), ruleString(s.pfRel)},
-        {QStringLiteral("PFAC02"), numberOf(s.pfAc02)},
-        {QStringLiteral("PFAC21"), numberOf(s.pfAc21)},
-        {QStringLiteral("PFAC22"), numberOf(s.pfAc22)},
-        {QStringLiteral("GRADUTY_YRLIMIT"), numberOf(s.gradutyYrLimit)},
-        {QStringLiteral("GRADUTY_FORMULA"), s.gradutyFormula.trimmed()},
-        {QStringLiteral("BonusYearFrom"), monthValue(s.bonusYearFrom)},
-        {QStringLiteral("BonusYearTo"), monthValue(s.bonusYearTo)},
-        {QStringLiteral("BONUS_WORKDAYS"), numberOf(s.bonusWorkDays)},
-        {QStringLiteral("BONUS_WAGELIMIT"), numberOf(s.bonusWageLimit)},
-        {QStringLiteral("BONUS_LIMIT"), numberOf(s.bonusLimit)},
-        {QStringLiteral("Bonus_SalaryLimit"), numberOf(s.bonusSalaryLimit)},
-        {QStringLiteral("Bonus_Rnd"), flagText(s.bonusRnd)},
-        {QStringLiteral("BONUS_ARRIER"), flagText(s.bonusArrier)},
-        {QStringLiteral("BONUS_RATE"), numberOf(s.bonusRate)},
-        {QStringLiteral("ESILIMIT"), numberOf(s.esiLimit)},
-        {QStringLiteral("ESIFIXED"), flagText(s.esiFixed)},
-        {QStringLiteral("ESI"), numberOf(s.esi)},
-        {QStringLiteral("ESIE"), numberOf(s.esiE)},
-        {QStringLiteral("ESIRND"), static_cast<int>(numberOf(s.esiRnd))},
-        {QStringLiteral("ESIREL"), ruleString(s.esiRel)},
-    };
+    SetupTable t;
+    using S = PayrollSetup;
+    // Earning and deduction heads: name, default rate, default formula, rounding.
     for (int i = 0; i < 10; ++i) {
-        const SetupHead& h = s.deductions[i];
-        pf.push_back({n("VDES_", i + 1), h.name});
-        pf.push_back({n("VDT_", i + 1), headCode(h.formula)});
-        pf.push_back({n("VD_", i + 1), numberOf(h.rate)});
+        t.text(n("VIES_", i + 1), 12, n("txtErn", i + 1), [i](S& s) -> QString& { return s.earnings[i].name; });
+        t.number(db::decimal(n("VI_", i + 1), 9, 2), 0, n("txtErnRate", i + 1), 7, 2,
+                 QStringLiteral("Earnings %1 Rate / Amt").arg(i + 1), [i](S& s) -> QString& { return s.earnings[i].rate; });
+        t.list(flagColumn(n("VIT_", i + 1)), n("txtErnFormula", i + 1), [i](S& s) -> QString& { return s.earnings[i].formula; });
+        t.flag(flagColumn(n("EARN", i + 1) + "_RND"), n("chkrndEarn", i + 1), [i](S& s) -> bool& { return s.earnings[i].round; });
     }
     for (int i = 0; i < 10; ++i) {
-        const SetupHead& h = s.earnings[i];
-        pf.push_back({n("VIES_", i + 1), h.name});
-        pf.push_back({n("VI_", i + 1), numberOf(h.rate)});
-        pf.push_back({n("VIT_", i + 1), headCode(h.formula)});
+        t.text(n("VDES_", i + 1), 12, n("txtded", i + 1), [i](S& s) -> QString& { return s.deductions[i].name; });
+        t.number(db::decimal(n("VD_", i + 1), 9, 2), 0, n("txtDedRate", i + 1), 7, 2,
+                 QStringLiteral("Deductions %1 Rate / Amt").arg(i + 1), [i](S& s) -> QString& { return s.deductions[i].rate; });
+        t.list(flagColumn(n("VDT_", i + 1)), n("txtdedformula", i + 1), [i](S& s) -> QString& { return s.deductions[i].formula; });
+        t.flag(flagColumn(n("DED", i + 1) + "_RND"), n("chkrndDed", i + 1), [i](S& s) -> bool& { return s.deductions[i].round; });
     }
-    pf.push_back({QStringLiteral("TDS_RATE"), numberOf(s.tds.rate)});
-    pf.push_back({QStringLiteral("TDS_F"), headCode(s.tds.formula)});
-    groups.push_back(std::move(pf));
+    t.number(db::decimal("TDS_RATE", 9, 2), 0, "txtTDS", 7, 2, "TDS :", [](S& s) -> QString& { return s.tds.rate; });
+    t.list(flagColumn("TDS_F"), "cboTDS", [](S& s) -> QString& { return s.tds.formula; });
+    t.flag(flagColumn("TDS_RND"), "chkrndTDS", [](S& s) -> bool& { return s.tds.round; });
 
-    Assignments rounding = {
-        {QStringLiteral("BASIC_RND"), flagText(s.basicRnd)},     {QStringLiteral("DA_RND"), flagText(s.daRnd)},
-        {QStringLiteral("HRA_RND"), flagText(s.hraRnd)},         {QStringLiteral("CONV_RND"), flagText(s.convRnd)},
-        {QStringLiteral("MEDICAL_RND"), flagText(s.medicalRnd)}, {QStringLiteral("OTAMT_RND"), flagText(s.otAmtRnd)},
-    };
-    for (int i = 0; i < 10; ++i)
-        rounding.push_back({n("EARN", i + 1) + QStringLiteral("_RND"), flagText(s.earnings[i].round)});
-    rounding.push_back({QStringLiteral("TDS_RND"), flagText(s.tds.round)});
-    for (int i = 0; i < 10; ++i)
-        rounding.push_back({n("DED", i + 1) + QStringLiteral("_RND"), flagText(s.deductions[i].round)});
-    rounding.insert(rounding.end(), {
-                                        {QStringLiteral("PF_ALLOWED"), flagText(s.pfAllowed)},
-                                        {QStringLiteral("VPF_ALLOWED"), flagText(s.vpfAllowed)},
-                                        {QStringLiteral("ESI_ALLOWED"), flagText(s.esiAllowed)},
-                                        {QStringLiteral("PROF_TAX_ALLOWED"), flagText(s.profTaxAllowed)},
-                                        {QStringLiteral("GRADUTY_ALLOWED"), flagText(s.gradutyAllowed)},
-                                        {QStringLiteral("BONUS_ALLOWED"), flagText(s.bonusAllowed)},
-                                        {QStringLiteral("REIMBREL"), ruleString(s.reimbRel)},
-                                        {QStringLiteral("LVFIELD"), s.lvField},
-                                        {QStringLiteral("LEAVEREL"), ruleString(s.leaveRel)},
-                                        {QStringLiteral("LEAVEESI"), flagText(s.leaveEsi)},
-                                        {QStringLiteral("LEAVEPF"), flagText(s.leavePf)},
-                                        {QStringLiteral("Notice_Formula"), s.noticeFormula.trimmed()},
-                                        {QStringLiteral("Bonus_Formula"), s.bonusFormula.trimmed()},
-                                    });
-    groups.push_back(std::move(rounding));
+    t.flag(flagColumn("BASIC_RND"), "chkrndBasic", [](S& s) -> bool& { return s.basicRnd; });
+    t.flag(flagColumn("HRA_RND"), "chkrndHra", [](S& s) -> bool& { return s.hraRnd; });
+    t.flag(flagColumn("DA_RND"), "chkrndDA", [](S& s) -> bool& { return s.daRnd; });
+    t.flag(flagColumn("CONV_RND"), "chkrndConv", [](S& s) -> bool& { return s.convRnd; });
+    t.flag(flagColumn("MEDICAL_RND"), "chkrndMedical", [](S& s) -> bool& { return s.medicalRnd; });
+    t.flag(flagColumn("OTAMT_RND"), "chkrndOTAMT", [](S& s) -> bool& { return s.otAmtRnd; });
+    t.keep(flagColumn("PROF_TAX_RND"), kNo);
 
-    groups.push_back({
-        {QStringLiteral("SalOnMonDay"), flagText(s.salOnMonDay.value_or(false))},
-        {QStringLiteral("NoOfSalDay"), numberOf(s.noOfSalDay)},
-        {QStringLiteral("SalOnP"), flagText(s.salOnP)},
-        {QStringLiteral("SalOnH"), flagText(s.salOnH)},
-        {QStringLiteral("SalOnW"), flagText(s.salOnW)},
-        {QStringLiteral("SalOnL"), flagText(s.salOnL)},
-    });
-    groups.push_back({
-        {QStringLiteral("LIOnMonDay"), flagText(s.liOnMonDay.value_or(false))},
-        {QStringLiteral("NoOfLIDay"), numberOf(s.noOfLiDay)},
-    });
-    Assignments remarks;
+    // Salary-day basis. The defaults are the starting values an older row gets
+    // when these columns are added to it.
+    t.dayBasis("SalOnMonDay", &S::salOnMonDay);
+    t.count(db::decimal("NoOfSalDay", 5, 2).withDefault(0), 0, "TxtNoDays", "No Of Days", [](S& s) -> QString& { return s.noOfSalDay; });
+    t.flag(flagColumn("SalOnP").withDefault(kYes), "ChkPresent", [](S& s) -> bool& { return s.salOnP; }, kYes);
+    t.flag(flagColumn("SalOnH").withDefault(kYes), "ChkHoliday", [](S& s) -> bool& { return s.salOnH; }, kYes);
+    t.flag(flagColumn("SalOnW").withDefault(kYes), "ChkWo", [](S& s) -> bool& { return s.salOnW; }, kYes);
+    t.flag(flagColumn("SalOnL").withDefault(kYes), "ChkLeave", [](S& s) -> bool& { return s.salOnL; }, kYes);
+    t.count(db::integer("MaxDaysForFullCalc"), 0, "txtMaxDaysforFullCalculation", "Max Absent Days for Full Days Calculation",
+            [](S& s) -> QString& { return s.maxDaysForFullCalc; });
+
+    // PF.
+    t.number(db::decimal("PFLIMIT", 9, 2), kDefaultPfLimit, "mskPFLimit", 7, 2, "Limit of Employee's PF Deduction", [](S& s) -> QString& { return s.pfLimit; });
+    t.flag(flagColumn("PFFIXED"), "chkPfFixed", [](S& s) -> bool& { return s.pfFixed; });
+    t.number(db::decimal("PF", 4, 2), 0, "mskPFDed", 2, 2, "Employer's PF Deduction", [](S& s) -> QString& { return s.pf; });
+    t.number(db::decimal("EPFLimit", 10, 2), 0, "mskEPFLimit", 7, 2, "Limit of EPF Deduction", [](S& s) -> QString& { return s.epfLimit; });
+    t.flag(flagColumn("EPFFixed"), "chkEPfFixed", [](S& s) -> bool& { return s.epfFixed; });
+    t.number(db::decimal("EPF", 4, 2), 0, "mskEPFDed", 2, 2, "Employer's EPF Deduction", [](S& s) -> QString& { return s.epf; });
+    t.number(db::decimal("FPFLimit", 10, 2), 0, "mskFPFLimit", 7, 2, "Limit of FPF Deduction", [](S& s) -> QString& { return s.fpfLimit; });
+    t.flag(flagColumn("FPFFixed"), "chkFPfFixed", [](S& s) -> bool& { return s.fpfFixed; });
+    t.number(db::decimal("FPF", 4, 2), 0, "mskFPFDed", 2, 2, "Employer's FPF Deduction", [](S& s) -> QString& { return s.fpf; });
+    t.number(db::decimal("PFE", 4, 2), 0, "mskPFDedE", 2, 2, "Employees PF Deduction", [](S& s) -> QString& { return s.pfE; });
+    t.number(db::decimal("VPF", 4, 2), 0, "mskVPFDed", 2, 2, "Employees VPF Deduction", [](S& s) -> QString& { return s.vpf; });
+    t.number(db::integer("PFRND"), 0, "mskPFRound", 1, 0, "Rounding with Decimal Place of", [](S& s) -> QString& { return s.pfRnd; });
+    t.number(db::decimal("PFAC02", 4, 2), 0, "mskPFac02", 2, 2, "PF A/C 02", [](S& s) -> QString& { return s.pfAc02; });
+    t.number(db::decimal("PFAC21", 4, 2), 0, "mskPFac21", 2, 2, "PF A/C 21", [](S& s) -> QString& { return s.pfAc21; });
+    t.number(db::decimal("PFAC22", 4, 2), 0, "mskPFac22", 2, 2, "PF A/C 22", [](S& s) -> QString& { return s.pfAc22; });
+    t.flag(flagColumn("EPF58").withDefault(kNo), "ChkEPF58", [](S& s) -> bool& { return s.epf58; });
+    t.ruleString<15>("PFREL", &S::pfRel);
+
+    // ESI.
+    t.number(db::decimal("ESILIMIT", 9, 2), 0, "mskESILimit", 7, 2, "Limit of ESI Deduction", [](S& s) -> QString& { return s.esiLimit; });
+    t.flag(flagColumn("ESIFIXED"), "ChkEsiFixed", [](S& s) -> bool& { return s.esiFixed; });
+    t.number(db::decimal("ESI", 4, 2), 0, "mskESIDed", 2, 2, "Employer's ESI Deduction", [](S& s) -> QString& { return s.esi; });
+    t.number(db::decimal("ESIE", 4, 2), 0, "mskESIDedE", 2, 2, "Employees ESI Deduction", [](S& s) -> QString& { return s.esiE; });
+    t.number(db::integer("ESIRND"), 0, "mskESIRound", 1, 0, "Rounding with Decimal Place of", [](S& s) -> QString& { return s.esiRnd; });
+    t.ruleString<16>("ESIREL", &S::esiRel);
+
+    // A new employee's statutory switches.
+    t.flag(flagColumn("PF_ALLOWED"), "chkPF", [](S& s) -> bool& { return s.pfAllowed; });
+    t.flag(flagColumn("VPF_ALLOWED"), "chkVPF", [](S& s) -> bool& { return s.vpfAllowed; });
+    t.flag(flagColumn("ESI_ALLOWED"), "chkEsi", [](S& s) -> bool& { return s.esiAllowed; });
+    t.flag(flagColumn("PROF_TAX_ALLOWED"), "chkProf", [](S& s) -> bool& { return s.profTaxAllowed; });
+    t.flag(flagColumn("BONUS_ALLOWED"), "chkBonus", [](S& s) -> bool& { return s.bonusAllowed; });
+    t.flag(flagColumn("GRADUTY_ALLOWED"), "chkGraduty", [](S& s) -> bool& { return s.gradutyAllowed; });
+
+    // Reimbursement and leave encashment.
+    t.ruleString<12>("REIMBREL", &S::reimbRel);
+    t.ruleString<15>("LEAVEREL", &S::leaveRel);
+    // Up to twenty "Lnn" joined by ",", from the ticked leave types.
+    t.own(db::text("LVFIELD", 80), QString(),
+          [](S& s, const QVariant& v) { s.lvField = v.toString(); },
+          [](const S& s) { return QVariant(s.lvField); });
+    t.dayBasis("LIOnMonDay", &S::liOnMonDay);
+    t.count(db::decimal("NoOfLIDay", 5, 2).withDefault(0), 0, "TxtLINoDays", "Leave Encash No Of Days", [](S& s) -> QString& { return s.noOfLiDay; });
+    t.flag(flagColumn("LEAVEPF"), "chklvPF", [](S& s) -> bool& { return s.leavePf; });
+    t.flag(flagColumn("LEAVEESI"), "chklvESI", [](S& s) -> bool& { return s.leaveEsi; });
+
+    // Gratuity: the formula is stored in its normalised (longer) form, which
+    // its box shows whole although only 50 characters can be typed.
+    t.number(db::decimal("GRADUTY_YRLIMIT", 3, 2), 0, "mskGradutyYear", 1, 2, "Minimum Years For Gratuity", [](S& s) -> QString& { return s.gradutyYrLimit; });
+    t.text("GRADUTY_FORMULA", 200, "txtGradutyFormula", [](S& s) -> QString& { return s.gradutyFormula; }, 50);
+
+    // Bonus. The bonus year starts as the financial year, April to March:
+    // a month of 0 is no month the setup window could show.
+    t.number(db::decimal("Bonus_SalaryLimit", 10, 2).withDefault(0), 0, "MskBonusSalaryLimit", 7, 2, "Bonus Basic Salary Limit", [](S& s) -> QString& { return s.bonusSalaryLimit; });
+    t.number(db::decimal("BONUS_WORKDAYS", 5, 2), 0, "mskBonusWD", 3, 2, "Minimum Working Days for Bonus", [](S& s) -> QString& { return s.bonusWorkDays; });
+    t.month("BonusYearFrom", 4, &S::bonusYearFrom);
+    t.month("BonusYearTo", 3, &S::bonusYearTo);
+    t.number(db::decimal("BONUS_WAGELIMIT", 9, 2), 0, "mskBonusWLimit", 7, 2, "Bonus Wages Limit", [](S& s) -> QString& { return s.bonusWageLimit; });
+    t.number(db::decimal("BONUS_LIMIT", 9, 2), 0, "mskBonusLimit", 7, 2, "Bonus Amount Limit", [](S& s) -> QString& { return s.bonusLimit; });
+    t.number(db::decimal("BONUS_RATE", 5, 2), 0, "mskBonusRate", 3, 2, "Bonus Rate", [](S& s) -> QString& { return s.bonusRate; });
+    t.flag(flagColumn("Bonus_Rnd"), "ChkBonusRound", [](S& s) -> bool& { return s.bonusRnd; });
+    t.flag(flagColumn("BONUS_ARRIER"), "chkBonusArrier", [](S& s) -> bool& { return s.bonusArrier; });
+    // The bonus list's text is stored as it is, "None" included; an empty
+    // value (as older rows have it) shows as "None".
+    t.list(db::text("Bonus_Formula", 150).withDefault(QString()), "TxtBonusFormula", [](S& s) -> QString& { return s.bonusFormula; }, true);
+
+    // Notice formula and pay-slip remarks.
+    t.text("Notice_Formula", 150, "TxtNoticeFormula", [](S& s) -> QString& { return s.noticeFormula; });
     for (int i = 0; i < 5; ++i)
-        remarks.push_back({n("Remark", i + 1), s.remarks[i].trimmed()});
-    groups.push_back(std::move(remarks));
-    groups.push_back({
-        {QStringLiteral("EPFLimit"), numberOf(s.epfLimit)},
-        {QStringLiteral("EPFFixed"), flagText(s.epfFixed)},
-        {QStringLiteral("FPFLimit"), numberOf(s.fpfLimit)},
-        {QStringLiteral("FPFFixed"), flagText(s.fpfFixed)},
-    });
-    groups.push_back({{QStringLiteral("MaxDaysForFullCalc"), static_cast<int>(numberOf(s.maxDaysForFullCalc))}});
-    return groups;
+        t.text(n("Remark", i + 1), 150, n("TxtRemark", i + 1), [i](S& s) -> QString& { return s.remarks[i]; });
+    return t.take();
+}
+// clang-format on
+
+const std::vector<SetupColumn>& setupColumns()
+{
+    static const std::vector<SetupColumn> columns = buildSetupColumns();
+    return columns;
 }
 
 }  // namespace
 
+ui::Entry setupEntry(PayrollSetup s)
+{
+    ui::Entry e;
+    for (const SetupColumn& c : setupColumns()) {
+        if (!c.field)
+            continue;
+        if (c.flag)
+            e[c.field->control] = c.flag(s) ? kYes : QString();
+        else
+            e[c.field->control] = c.text(s);
+    }
+    return e;
+}
+
+const ui::Binding& setupBinding()
+{
+    static const ui::Binding binding = [] {
+        std::vector<ui::Field> fields;
+        for (const SetupColumn& c : setupColumns())
+            if (c.field)
+                fields.push_back(*c.field);
+        return ui::Binding(QStringLiteral("pay_setup"), std::move(fields));
+    }();
+    return binding;
+}
+
+db::Table paySetupTable()
+{
+    db::Table t;
+    t.name = QStringLiteral("pay_setup");
+    QVariantList seed;
+    for (const SetupColumn& c : setupColumns()) {
+        t.columns.push_back(c.column);
+        t.seedColumns << c.column.name;
+        seed << c.seed;
+    }
+    t.seedRows = {seed};
+    return t;
+}
+
 QString boxNumber(double value, int wholeDigits, int decimals)
 {
-    QString mask(wholeDigits, u'0');
-    if (decimals > 0)
-        mask += u'.' + QString(decimals, u'0');
-    return formatMasked(value, mask);
+    return ui::numberForm(value, {wholeDigits, decimals});
+}
+
+PayrollSetup setupOf(const ui::Entry& entry)
+{
+    PayrollSetup s;
+    for (const SetupColumn& c : setupColumns()) {
+        if (!c.field)
+            continue;
+        if (c.flag)
+            c.flag(s) = entry.value(c.field->control) == kYes;
+        else
+            c.text(s) = entry.value(c.field->control);
+    }
+    return s;
 }
 
 std::optional<PayrollSetup> loadPayrollSetup(db::Connection& conn)
 {
-    const auto found = conn.queryRow(QStringLiteral("SELECT * FROM pay_setup"));
-    if (!found)
+    const ui::Binding& binding = setupBinding();
+    const auto row = binding.load(conn);
+    if (!row)
         return std::nullopt;
-    const db::Row& r = *found;
-    PayrollSetup s;
-    for (int i = 0; i < 10; ++i) {
-        SetupHead& e = s.earnings[i];
-        e.name = r.text(n("VIES_", i + 1)).trimmed();
-        e.rate = numberText(r, n("VI_", i + 1), 7, 2);
-        e.formula = listCode(r, n("VIT_", i + 1));
-        e.round = flagOf(r, n("EARN", i + 1) + QStringLiteral("_RND"));
-        SetupHead& d = s.deductions[i];
-        d.name = r.text(n("VDES_", i + 1)).trimmed();
-        d.rate = numberText(r, n("VD_", i + 1), 7, 2);
-        d.formula = listCode(r, n("VDT_", i + 1));
-        d.round = flagOf(r, n("DED", i + 1) + QStringLiteral("_RND"));
-    }
-    s.tds.rate = numberText(r, QStringLiteral("TDS_RATE"), 7, 2);
-    s.tds.formula = listCode(r, QStringLiteral("TDS_F"));
-    s.tds.round = flagOf(r, QStringLiteral("TDS_RND"));
-
-    s.basicRnd = flagOf(r, QStringLiteral("BASIC_RND"));
-    s.hraRnd = flagOf(r, QStringLiteral("HRA_RND"));
-    s.daRnd = flagOf(r, QStringLiteral("DA_RND"));
-    s.convRnd = flagOf(r, QStringLiteral("CONV_RND"));
-    s.medicalRnd = flagOf(r, QStringLiteral("MEDICAL_RND"));
-    s.otAmtRnd = flagOf(r, QStringLiteral("OTAMT_RND"));
-    s.maxDaysForFullCalc = r.isNull(QStringLiteral("MaxDaysForFullCalc"))
-                               ? QStringLiteral("0")
-                               : QString::number(r.integer(QStringLiteral("MaxDaysForFullCalc")));
-
-    s.salOnMonDay = dayBasis(r, QStringLiteral("SalOnMonDay"));
-    s.noOfSalDay = dayCount(r, QStringLiteral("NoOfSalDay"));
-    s.salOnP = flagOf(r, QStringLiteral("SalOnP"));
-    s.salOnH = flagOf(r, QStringLiteral("SalOnH"));
-    s.salOnW = flagOf(r, QStringLiteral("SalOnW"));
-    s.salOnL = flagOf(r, QStringLiteral("SalOnL"));
-
-    s.pfLimit = numberText(r, QStringLiteral("PFLIMIT"), 7, 2);
-    s.pfFixed = flagOf(r, QStringLiteral("PFFIXED"));
-    s.pf = numberText(r, QStringLiteral("PF"), 2, 2);
-    s.epfLimit = numberText(r, QStringLiteral("EPFLimit"), 7, 2);
-    s.epfFixed = flagOf(r, QStringLiteral("EPFFixed"));
-    s.epf = numberText(r, QStringLiteral("EPF"), 2, 2);
-    s.fpfLimit = numberText(r, QStringLiteral("FPFLimit"), 7, 2);
-    s.fpfFixed = flagOf(r, QStringLiteral("FPFFixed"));
-    s.fpf = numberText(r, QStringLiteral("FPF"), 2, 2);
-    s.pfE = numberText(r, QStringLiteral("PFE"), 2, 2);
-    s.vpf = numberText(r, QStringLiteral("VPF"), 2, 2);
-    s.pfRnd = numberText(r, QStringLiteral("PFRND"), 1, 0);
-    s.pfAc02 = numberText(r, QStringLiteral("PFAC02"), 2, 2);
-    s.pfAc21 = numberText(r, QStringLiteral("PFAC21"), 2, 2);
-    s.pfAc22 = numberText(r, QStringLiteral("PFAC22"), 2, 2);
-    s.epf58 = flagOf(r, QStringLiteral("EPF58"));
-    s.pfRel = ticks<15>(r.text(QStringLiteral("PFREL")));
-
-    s.esiLimit = numberText(r, QStringLiteral("ESILIMIT"), 7, 2);
-    s.esiFixed = flagOf(r, QStringLiteral("ESIFIXED"));
-    s.esi = numberText(r, QStringLiteral("ESI"), 2, 2);
-    s.esiE = numberText(r, QStringLiteral("ESIE"), 2, 2);
-    s.esiRnd = numberText(r, QStringLiteral("ESIRND"), 1, 0);
-    s.esiRel = ticks<16>(r.text(QStringLiteral("ESIREL")));
-
-    s.pfAllowed = flagOf(r, QStringLiteral("PF_ALLOWED"));
-    s.vpfAllowed = flagOf(r, QStringLiteral("VPF_ALLOWED"));
-    s.esiAllowed = flagOf(r, QStringLiteral("ESI_ALLOWED"));
-    s.profTaxAllowed = flagOf(r, QStringLiteral("PROF_TAX_ALLOWED"));
-    s.bonusAllowed = flagOf(r, QStringLiteral("BONUS_ALLOWED"));
-    s.gradutyAllowed = flagOf(r, QStringLiteral("GRADUTY_ALLOWED"));
-
-    s.reimbRel = ticks<12>(r.text(QStringLiteral("REIMBREL")));
-    s.leaveRel = ticks<15>(r.text(QStringLiteral("LEAVEREL")));
-    s.lvField = r.text(QStringLiteral("LVFIELD"));
-    s.liOnMonDay = dayBasis(r, QStringLiteral("LIOnMonDay"));
-    s.noOfLiDay = dayCount(r, QStringLiteral("NoOfLIDay"));
-    s.leavePf = flagOf(r, QStringLiteral("LEAVEPF"));
-    s.leaveEsi = flagOf(r, QStringLiteral("LEAVEESI"));
-
-    s.gradutyYrLimit = numberText(r, QStringLiteral("GRADUTY_YRLIMIT"), 1, 2);
-    s.gradutyFormula = r.text(QStringLiteral("GRADUTY_FORMULA")).trimmed();
-
-    s.bonusSalaryLimit = numberText(r, QStringLiteral("Bonus_SalaryLimit"), 7, 2);
-    s.bonusWorkDays = numberText(r, QStringLiteral("BONUS_WORKDAYS"), 3, 2);
-    s.bonusYearFrom = month(r, QStringLiteral("BonusYearFrom"));
-    s.bonusYearTo = month(r, QStringLiteral("BonusYearTo"));
-    s.bonusWageLimit = numberText(r, QStringLiteral("BONUS_WAGELIMIT"), 7, 2);
-    s.bonusLimit = numberText(r, QStringLiteral("BONUS_LIMIT"), 7, 2);
-    s.bonusRate = numberText(r, QStringLiteral("BONUS_RATE"), 3, 2);
-    s.bonusRnd = flagOf(r, QStringLiteral("Bonus_Rnd"));
-    s.bonusArrier = flagOf(r, QStringLiteral("BONUS_ARRIER"));
-    // An empty bonus formula (as older rows have it) means none, like "None".
-    s.bonusFormula = listCode(r, QStringLiteral("Bonus_Formula"));
-
-    s.noticeFormula = r.text(QStringLiteral("Notice_Formula")).trimmed();
-    for (int i = 0; i < 5; ++i)
-        s.remarks[i] = r.text(n("Remark", i + 1)).trimmed();
+    PayrollSetup s = setupOf(binding.shown(*row));
+    for (const SetupColumn& c : setupColumns())
+        if (c.load)
+            c.load(s, row->value(c.column.name));
     return s;
 }
 
@@ -442,12 +382,8 @@ QString encashFieldText(const QStringList& tickedEntries)
 
 std::optional<SetupRefusal> checkPayrollSetup(const PayrollSetup& setup)
 {
-    for (const NumberBox& box : numberBoxes(setup)) {
-        if (box.kind != BoxKind::Number && box.text->trimmed().isEmpty())
-            continue;
-        if (!holdsNumber(*box.text, box.kind == BoxKind::WholeOrBlank))
-            return SetupRefusal{QStringLiteral("Please enter a number in ") + box.caption, box.control};
-    }
+    if (const auto refusal = setupBinding().check(setupEntry(setup)))
+        return SetupRefusal{refusal->message, refusal->control};
     return std::nullopt;
 }
 
@@ -456,56 +392,47 @@ void applyPayrollSetup(db::Connection& conn, const PayrollSetup& setup)
     if (const auto refusal = checkPayrollSetup(setup))
         throw std::invalid_argument(refusal->message.toStdString());
 
-    const std::vector<Assignments> updates = setupUpdates(setup);
-    QSet<QString> written;
-    for (const Assignments& group : updates)
-        for (const auto& assignment : group)
-            written.insert(assignment.first.toUpper());
+    const ui::Binding& binding = setupBinding();
+    const ui::Entry entry = setupEntry(setup);
+    QVariantMap others;
+    for (const SetupColumn& c : setupColumns())
+        if (c.save)
+            others.insert(c.column.name, c.save(setup));
 
     db::Transaction tx(conn);
-    // Columns the window neither shows nor writes keep the previous row's
-    // values; the list comes from the table's declaration, never from the
-    // database.
-    Assignments carried;
-    if (const auto previous = conn.queryRow(QStringLiteral("SELECT * FROM pay_setup"))) {
-        for (const db::Column& column : paySetupTable().columns) {
-            if (!written.contains(column.name.toUpper()) && previous->has(column.name))
-                carried.push_back({column.name, previous->value(column.name)});
-        }
+    // The row is rebuilt as the only row. Columns the window neither shows
+    // nor writes keep the previous row's values; which they are comes from
+    // the table's declaration, never from the database.
+    if (const auto previous = binding.load(conn)) {
+        for (const SetupColumn& c : setupColumns())
+            if (!c.field && !c.save && previous->has(c.column.name))
+                others.insert(c.column.name, previous->value(c.column.name));
     }
     conn.execute(QStringLiteral("DELETE FROM pay_setup"));
-    QStringList columns{QStringLiteral("PFLIMIT")};
-    QStringList marks{QStringLiteral("?")};
-    db::Params values{0};
-    for (const auto& [column, value] : carried) {
-        columns << column;
-        marks << QStringLiteral("?");
-        values << value;
+    binding.insert(conn, entry, others);
+    // The remarks print on every pay slip, so every employee's pay structure
+    // carries them; always the first book's table.
+    QStringList sets;
+    db::Params values;
+    for (int i = 0; i < 5; ++i) {
+        const ui::Field* remark = binding.field(n("TxtRemark", i + 1));
+        sets << remark->column + QStringLiteral(" = ?");
+        values << binding.stored(*remark, entry);
     }
-    conn.execute(QStringLiteral("INSERT INTO pay_setup (") + columns.join(QStringLiteral(", ")) +
-                     QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')',
-                 values);
-    for (std::size_t i = 0; i < updates.size(); ++i) {
-        runUpdate(conn, QStringLiteral("pay_setup"), updates[i]);
-        // The remarks print on every pay slip, so every employee's pay
-        // structure carries them; always the first book's table.
-        if (updates[i].front().first == QStringLiteral("Remark1"))
-            runUpdate(conn, QStringLiteral("pay_master"), updates[i]);
-    }
+    conn.execute(QStringLiteral("UPDATE pay_master SET ") + sets.join(QStringLiteral(", ")), values);
     tx.commit();
 }
 
 std::optional<SetupHeadNames> setupHeadNames(db::Connection& conn)
 {
-    const auto row = conn.queryRow(
-        QStringLiteral("SELECT VDES_1,VDES_2,VDES_3,VDES_4,VDES_5,VDES_6,VDES_7,VDES_8,VDES_9,VDES_10,"
-                       "VIES_1,VIES_2,VIES_3,VIES_4,VIES_5,VIES_6,VIES_7,VIES_8,VIES_9,VIES_10 FROM pay_setup"));
+    const ui::Binding& binding = setupBinding();
+    const auto row = binding.load(conn);
     if (!row)
         return std::nullopt;
     SetupHeadNames names;
     for (int i = 0; i < 10; ++i) {
-        names.deductions[i] = row->text(n("VDES_", i + 1));
-        names.earnings[i] = row->text(n("VIES_", i + 1));
+        names.deductions[i] = row->text(binding.field(n("txtded", i + 1))->column);
+        names.earnings[i] = row->text(binding.field(n("txtErn", i + 1))->column);
     }
     return names;
 }

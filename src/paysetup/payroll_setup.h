@@ -3,6 +3,7 @@
 // row as the setup window shows it, and Apply, which rebuilds the row from the
 // window's values in one transaction.
 #include "platform/db/connection.h"
+#include "platform/ui/binding.h"
 
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,15 @@ std::optional<SetupRefusal> checkPayrollSetup(const PayrollSetup& setup);
 // driver's text; throws std::invalid_argument for a setup that
 // checkPayrollSetup refuses.
 void applyPayrollSetup(db::Connection& conn, const PayrollSetup& setup);
+
+// The setup window's binding table: every column the window shows, with its
+// control, format, caption and starting value.
+const ui::Binding& setupBinding();
+// The setup as its controls show it, by control name, and back. The columns
+// the window works out itself (rule strings, day bases, months, encashable
+// leave types) are not among the controls' entries.
+ui::Entry setupEntry(PayrollSetup setup);
+PayrollSetup setupOf(const ui::Entry& entry);
 
 // The display formats of the number boxes, "0000000.00" for 7 digits and 2
 // decimals. A value with more whole digits keeps them.

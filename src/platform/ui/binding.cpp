@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QValidator>
+#include <cmath>
 #include <utility>
 
 namespace ui {
@@ -205,8 +206,11 @@ QVariant Binding::stored(const Field& f, const Entry& entry) const
     switch (f.kind) {
         case Kind::Text:
             return t.trimmed();
-        case Kind::Number:
-            return numberIn(t, f.format.point).value_or(0.0);
+        case Kind::Number: {
+            const double v = numberIn(t, f.format.point).value_or(0.0);
+            // A box without decimals holds a whole number (a count, a place).
+            return f.format.decimals == 0 ? QVariant(static_cast<qlonglong>(std::llround(v))) : QVariant(v);
+        }
         case Kind::Count:
             return numberIn(t).value_or(0.0);
         case Kind::Whole:
