@@ -5,6 +5,8 @@
 #include "platform/script/evaluator.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace payrun {
 
@@ -38,12 +40,47 @@ QString selectionFrom(const RunSelection& s, db::Params& params)
     return sql;
 }
 
-RatedHead head(const db::Row& r, const QString& rate, const QString& code)
+// A month row read by column name, each name looked up once per run rather
+// than once per row.
+class Fields {
+public:
+    Fields(const db::Row& row, QHash<QString, int>& positions) : row_(row), positions_(positions) {}
+    QVariant value(const QString& column) const
+    {
+        auto found = positions_.constFind(column);
+        if (found == positions_.constEnd())
+            found = positions_.insert(column, row_.record().indexOf(column));
+        return *found < 0 ? QVariant() : row_.value(*found);
+    }
+    double number(const QString& column) const
+    {
+        const QVariant v = value(column);
+        return v.isNull() ? 0 : v.toDouble();
+    }
+    QString text(const QString& column) const
+    {
+        const QVariant v = value(column);
+        return v.isNull() ? QString() : v.toString();
+    }
+    int integer(const QString& column) const { return int(number(column)); }
+    QDate date(const QString& column) const { return db::toDate(value(column)); }
+
+private:
+    const db::Row& row_;
+    QHash<QString, int>& positions_;
+};
+
+bool yes(const Fields& r, const QString& column)
+{
+    return r.text(column).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+}
+
+RatedHead head(const Fields& r, const QString& rate, const QString& code)
 {
     return {r.number(rate), r.text(code)};
 }
 
-MonthRow monthRow(const db::Row& r)
+MonthRow monthRow(const Fields& r)
 {
     MonthRow m;
     m.paycode = r.text("PAYCODE").trimmed();
@@ -174,6 +211,35 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     }
     return d;
 }
+
+// A statement prepared once and run for every employee.
+class Prepared {
+public:
+    Prepared(db::Connection& conn, const QString& sql) : query_(conn.database()), sql_(sql)
+    {
+        query_.setForwardOnly(true);
+        if (!query_.prepare(sql))
+            fail();
+    }
+    void execute(const db::Params& params)
+    {
+        for (int i = 0; i < params.size(); ++i)
+            query_.bindValue(i, db::bindable(params.at(i)));
+        if (!query_.exec())
+            fail();
+    }
+
+private:
+    [[noreturn]] void fail()
+    {
+        QString text = query_.lastError().databaseText();
+        if (text.isEmpty())
+            text = query_.lastError().text();
+        throw db::Error(text.trimmed(), sql_);
+    }
+    QSqlQuery query_;
+    QString sql_;
+};
 
 // The month row's amounts, written once per employee: the stored figures
 // with the arrears and encashments of the month already in them.
@@ -349,17 +415,20 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      p + sel);
     }
 
-    const QString updateRow = "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
-                              " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?";
-    const QString updateReimb = "UPDATE " + book.reimbursh +
-                                " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
-                                " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
-                                " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?";
-    const QString insertBonus = "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)";
+    Prepared updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
+                                 " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    Prepared updateReimb(conn,
+                         "UPDATE " + book.reimbursh +
+                             " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
+                             " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
+                             " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    Prepared insertBonus(conn, "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)");
 
     ProgressPacer pacer(progress);
     int done = 0;
-    for (const db::Row& r : rows) {
+    QHash<QString, int> positions;
+    for (const db::Row& dbRow : rows) {
+        const Fields r(dbRow, positions);
         const MonthRow row = monthRow(r);
         const QString k = paycodeKey(row.paycode);
         pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / qMax<std::size_t>(rows.size(), 1)));
@@ -383,14 +452,14 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
 
         const SalaryResult result = computeSalary(priced, in, setup, formulas, slabs);
 
-        conn.execute(updateRow, storedValues(result) + db::Params{row.paycode, start, end});
+        updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};
         for (double e : result.reimbEarn)
             reimb << e;
-        conn.execute(updateReimb, reimb + db::Params{row.paycode, start, end});
+        updateReimb.execute(reimb + db::Params{row.paycode, start, end});
         if (result.bonusAction == BonusAction::Store)
-            conn.execute(insertBonus,
-                         {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+            insertBonus.execute(
+                {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
         ++done;
     }
 
