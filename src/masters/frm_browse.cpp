@@ -1,4 +1,5 @@
 #include "masters/frm_browse.h"
+#include "masters/master_delete.h"
 #include "shell/error_box.h"
 
 #include "platform/ui/messages.h"
@@ -514,14 +515,8 @@ void frmBrowse::DeleteSelectedRecord()
     const BrowseKind* k = currentKind();
     if (!k)
         return;
-    if (k->kind == 13) {
-        deleteUser();
-        return;
-    }
-    // The other masters are deleted with the checks of the employee master,
-    // which comes with it.
-    ui::msgBox("Deleting from the list " + k->caption.trimmed() + " is not part of this version of the program yet.",
-               ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+    if (deleteSelectedMaster(*this, k->kind))
+        Table_Details();
 }
 
 void frmBrowse::deleteUser()

@@ -1,6 +1,7 @@
 #include "masters/registration.h"
 
 #include "masters/code_masters.h"
+#include "masters/copy_masters.h"
 #include "masters/frm_browse.h"
 #include "masters/frm_code_masters.h"
 #include "masters/frm_shift.h"
@@ -31,6 +32,7 @@ void registerWindows()
         shell::registerWindow(name, [name] { openCodeMaster(name); });
     }
     shell::registerWindow("frmShift", [] { openShiftMaster(); });
+    shell::registerWindow("CopyMastersFromAttendance", [] { CopyMastersFromAttendance(); });
 }
 
 }  // namespace masters

@@ -204,6 +204,103 @@ db::Table tblEmployeeShiftMasterTable()
                  {"PAYCODE"});
 }
 
+db::Table tblPersonalFileTable()
+{
+    // Years of birth are whole years, 0 when not given; relations are the
+    // relation lists' words or what the operator typed beside "Others".
+    const auto year = [](const QString& name) { return db::integer(name); };
+    const auto relation = [](const QString& name) { return db::text(name, 20); };
+    const auto name = [](const QString& column) { return db::text(column, 50); };
+    return table("tblPersonalFile",
+                 {
+                     db::text("paycode", kPaycode).required(),
+                     year("fatyearofbirth"),
+                     relation("fatherrel"),
+                     name("mothername"),
+                     year("motyearofage"),
+                     relation("motherrel"),
+                     name("wifename"),
+                     year("wifeage"),
+                     relation("wiferel"),
+                     db::text("religion", 20),
+                     db::text("district", 20),
+                     db::text("tech_qual", 50),
+                     db::real("gross"),
+                     name("nomname1"),
+                     year("nomyearfbirth1"),
+                     db::text("nomadd1", 100),
+                     relation("nomrel1"),
+                     name("nomfatname1"),
+                     name("nommotname1"),
+                     relation("nomfatrel1"),
+                     relation("nommotrel1"),
+                     name("nomname2"),
+                     db::text("nomadd2", 100),
+                     year("nomyearfbirth2"),
+                     relation("nomrel2"),
+                     name("nomfatname2"),
+                     name("nommotname2"),
+                     relation("nomfatrel2"),
+                     relation("nommotrel2"),
+                     name("child1name"),
+                     name("child2name"),
+                     name("child3name"),
+                     year("child1age"),
+                     year("child2age"),
+                     year("child3age"),
+                     relation("child1rel"),
+                     relation("child2rel"),
+                     relation("child3rel"),
+                     db::text("insurance", 25),
+                     db::text("nationality", 20),
+                     db::text("caste", 25),
+                     db::text("region", 25),
+                     name("languageknown"),
+                     name("dispensary"),
+                     db::integer("shareofpfcent1"),  // per cent
+                     db::integer("shareofpfcent2"),
+                     flag("seniorcitizen"),
+                     db::text("PanNo", 16),
+                     db::text("DlNo", 16),
+                     db::date("PanIssue"),
+                     db::date("DLIssue"),
+                     db::text("VoterId", 16),
+                     db::text("PassportNo", 16),
+                     db::date("PassportIssued"),
+                     db::date("PassportExpiryd"),
+                     flag("Form3"),
+                     // "Y" when the employee holds the document.
+                     flag("IsPan"),
+                     flag("IsDL"),
+                     flag("IsVoter"),
+                     flag("IsPassport"),
+                 },
+                 {"paycode"});
+}
+
+db::Table tblEmployeeInformationTable()
+{
+    return table("tblEmployeeInformation",
+                 {
+                     db::text("Paycode", kPaycode).required(),
+                     db::text("NName1", 50),
+                     db::date("NDOB1"),
+                     db::text("NShare1", 50),
+                     db::text("NRelation1", 50),
+                     db::text("NAddress1", 500),
+                     db::text("NName2", 50),
+                     db::date("NDOB2"),
+                     db::text("NShare2", 50),
+                     db::text("NRelation2", 50),
+                     db::text("NAddress2", 500),
+                     db::text("WName1", 50),
+                     db::text("WAddress1", 500),
+                     db::text("WName2", 50),
+                     db::text("WAddress2", 500),
+                 },
+                 {"Paycode"});
+}
+
 void declareTables()
 {
     db::Schema::instance().add({
@@ -217,6 +314,8 @@ void declareTables()
         tblShiftMasterTable(),
         tblEmployeeTable(),
         tblEmployeeShiftMasterTable(),
+        tblPersonalFileTable(),
+        tblEmployeeInformationTable(),
     });
 }
 

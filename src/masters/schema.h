@@ -1,6 +1,6 @@
 #pragma once
 // The tables the masters subsystem owns: the code masters, the shift master
-// and the employee with his time-office row.
+// and the employee with his time-office row, personal file and nominees.
 #include "platform/db/schema.h"
 
 namespace masters {
@@ -15,6 +15,8 @@ db::Table tblPieceTable();
 db::Table tblShiftMasterTable();
 db::Table tblEmployeeTable();
 db::Table tblEmployeeShiftMasterTable();
+db::Table tblPersonalFileTable();
+db::Table tblEmployeeInformationTable();
 
 // Declares the tables this subsystem owns in the program's schema.
 void declareTables();

@@ -1,5 +1,6 @@
 #include "shell/connections.h"
 
+#include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
 #include "shell/config_file.h"
 #include "shell/globals.h"
@@ -7,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <QWidget>
 
 namespace shell {
@@ -26,12 +28,26 @@ bool OpenPayrollConnection()
     }
 }
 
+QString attendanceDatabaseName()
+{
+    const QSettings settings(platform::programFile(QStringLiteral("Settings.ini")), QSettings::IniFormat);
+    const QString name = settings.value("Attendance/DatabaseName").toString().trimmed();
+    return name.isEmpty() ? QStringLiteral("QV") : name;
+}
+
+db::Settings attendanceSettings(const QString& databaseName)
+{
+    db::Settings s = connectionSettings(databaseName.isEmpty() ? attendanceDatabaseName() : databaseName);
+    s.readOnly = true;
+    return s;
+}
+
 bool OpenAttendanceConnection()
 {
-    const QString database = g().gstrAltDbMode == "Y" ? QStringLiteral("QV_QVN") : QStringLiteral("QV");
+    const QString database = attendanceDatabaseName() + (g().gstrAltDbMode == "Y" ? QStringLiteral("_QVN") : QString());
     try {
         gcnAttendance().close();
-        gcnAttendance().open(connectionSettings(database));
+        gcnAttendance().open(attendanceSettings(database));
         return true;
     } catch (const db::Error& e) {
         ui::msgBox("Unable to connect with Attendance Data", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
@@ -45,7 +61,7 @@ bool AttendanceDbExists()
     try {
         db::Connection server(QStringLiteral("AttendanceDbExists"));
         server.openServer(connectionSettings(QString()));
-        return server.databaseExists(QStringLiteral("QV"));
+        return server.databaseExists(attendanceDatabaseName());
     } catch (const db::Error&) {
         ui::msgBox(ui::framed("Unable to establish Connection. check your ODBC settings or your networking."),
                    ui::Buttons::Ok, ui::Icon::Critical, "Login Failed Information");

@@ -1,6 +1,8 @@
 #pragma once
 // Opening the program's connections from the settings, with the messages the
 // program has always shown when a connection fails.
+#include "platform/db/connection.h"
+
 #include <QString>
 
 class QWidget;
@@ -11,11 +13,19 @@ namespace shell {
 // connection failed.", ends the program and returns false.
 bool OpenPayrollConnection();
 
-// Opens gcnAttendance on the attendance product's database (QV, or QV_QVN in
-// the alternate-database mode). False after telling the user why.
+// The attendance product's database name: Attendance/DatabaseName in the
+// program folder's Settings.ini, QV when not set.
+QString attendanceDatabaseName();
+
+// The settings of the attendance product's database (read-only): the
+// configured server, and the given name or attendanceDatabaseName().
+db::Settings attendanceSettings(const QString& databaseName = QString());
+
+// Opens gcnAttendance on the attendance product's database (read-only; with "_QVN"
+// appended in the alternate-database mode). False after telling the user why.
 bool OpenAttendanceConnection();
 
-// Whether the attendance product's database QV is on the server. A server that
+// Whether the attendance product's database is on the server. A server that
 // cannot be reached ends the program after saying so; the answer is false then.
 bool AttendanceDbExists();
 

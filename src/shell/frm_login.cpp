@@ -7,6 +7,7 @@
 #include "shell/frm_attch_database.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/openers.h"
 #include "shell/program.h"
 #include "shell/session.h"
 
@@ -182,8 +183,6 @@ void frmLogin::cmdOK_Click()
     cmdOK->setEnabled(false);
     LoginDelay();
     cmdOk_Sql();
-    // The copy of the masters from the attendance database is not part of
-    // this version; nothing runs here after the user check.
 }
 
 void frmLogin::returnToLogin()
@@ -264,6 +263,10 @@ bool frmLogin::cmdOk_Sql()
         returnToLogin();
         return false;
     }
+    // After a good login only: the attendance product's codes, shifts and
+    // employees, when its database is on the server.
+    if (hasWindow(QStringLiteral("CopyMastersFromAttendance")) && AttendanceDbExists())
+        openWindow(QStringLiteral("CopyMastersFromAttendance"));
     QApplication::restoreOverrideCursor();
     close();
     return true;

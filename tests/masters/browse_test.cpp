@@ -202,16 +202,6 @@ TEST_F(MastersTest, DeletingUsersAsksAndNeverDeletesAdmin)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser WHERE user_r = 'Admin'").toInt(), 1);
 }
 
-TEST_F(MastersTest, DeletingACodeMasterSaysItIsNotPartOfThisVersion)
-{
-    insert("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C01', 'One')");
-    browse(1, [&](masters::frmBrowse* b) {
-        messages->expectContaining("not part of this version");
-        b->cmdDelete->click();
-    });
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCompany").toInt(), 1);
-}
-
 TEST_F(MastersTest, TheTwentyFirstLeaveTypeIsRefused)
 {
     for (int i = 1; i <= 20; ++i)

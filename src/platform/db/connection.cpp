@@ -174,7 +174,8 @@ void Connection::open(const Settings& settings)
                             .arg(settings.database, QDir::toNativeSeparators(file)));
         d = QSqlDatabase::addDatabase("QSQLITE", name_);
         d.setDatabaseName(file);
-        d.setConnectOptions("QSQLITE_BUSY_TIMEOUT=10000");
+        d.setConnectOptions(settings.readOnly ? "QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"
+                                              : "QSQLITE_BUSY_TIMEOUT=10000");
     } else {
         d = QSqlDatabase::addDatabase("QPSQL", name_);
         d.setHostName(settings.host);
@@ -190,8 +191,11 @@ void Connection::open(const Settings& settings)
         QSqlDatabase::removeDatabase(name_);
         throw Error(text);
     }
-    if (settings.backend == Backend::PostgreSQL)
+    if (settings.backend == Backend::PostgreSQL) {
         execute("SET client_min_messages TO warning");
+        if (settings.readOnly)
+            execute("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    }
 }
 
 void Connection::openServer(const Settings& settings)

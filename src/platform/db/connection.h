@@ -25,6 +25,9 @@ struct Settings {
     QString password;  // never written anywhere
     QString database;  // SQLite: the file DataBase/NAME.sqlite under sqliteFolder
     QString sqliteFolder;
+    // Opens the database for reading only: another product's database that
+    // this program must never write to.
+    bool readOnly = false;
 };
 
 // A database failure with the driver's own text, which windows show where the

@@ -1,0 +1,99 @@
+#include "masters/copy_masters.h"
+
+#include "masters/attendance_source.h"
+#include "platform/ui/messages.h"
+#include "shell/connections.h"
+#include "shell/globals.h"
+#include "shell/time_office_state.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QSqlError>
+
+namespace masters {
+
+const char* const kCopyFailedText =
+    "The masters could not be copied from the attendance database; the payroll masters are unchanged.";
+
+namespace {
+
+// A key as the databases compare it: without regard to case or trailing blanks.
+QString keyOf(const QVariant& v)
+{
+    QString s = v.toString();
+    while (!s.isEmpty() && s.back().isSpace())
+        s.chop(1);
+    return s.toUpper();
+}
+
+void fail(const QSqlQuery& q, const QString& sql)
+{
+    QString text = q.lastError().databaseText().trimmed();
+    if (text.isEmpty())
+        text = q.lastError().text();
+    throw db::Error(text, sql);
+}
+
+void copyTable(db::Connection& source, db::Connection& payroll, const CopiedTable& t)
+{
+    QStringList marks, updates;
+    for (const QString& c : t.columns) {
+        marks << "?";
+        // The key too: the attendance product's spelling of a code wins.
+        updates << c + " = excluded." + c;
+    }
+    // A row both hold is written over in the copied columns only.
+    const QString upsert = "INSERT INTO " + t.name + " (" + t.columns.join(", ") + ") VALUES (" + marks.join(", ") +
+                           ") ON CONFLICT (" + t.key + ") DO UPDATE SET " + updates.join(", ");
+    QSqlQuery write(payroll.database());
+    if (!write.prepare(upsert))
+        fail(write, upsert);
+
+    QSet<QString> kept;
+    const int keyIndex = int(t.columns.indexOf(t.key));
+    QSqlQuery read = source.run("SELECT " + t.columns.join(", ") + " FROM " + t.name);
+    while (read.next()) {
+        for (int i = 0; i < t.columns.size(); ++i)
+            write.bindValue(i, db::bindable(read.value(i)));
+        if (!write.exec())
+            fail(write, upsert);
+        kept.insert(keyOf(read.value(keyIndex)));
+    }
+
+    QStringList gone;
+    QSqlQuery keys = payroll.run("SELECT " + t.key + " FROM " + t.name);
+    while (keys.next())
+        if (!kept.contains(keyOf(keys.value(0))))
+            gone << keys.value(0).toString();
+    for (const QString& key : gone)
+        payroll.execute("DELETE FROM " + t.name + " WHERE " + t.key + " = ?", {key});
+}
+
+}  // namespace
+
+void copyMasters(db::Connection& source, db::Connection& payroll)
+{
+    db::Transaction tx(payroll);
+    for (const CopiedTable& t : copiedTables())
+        copyTable(source, payroll, t);
+    tx.commit();
+}
+
+bool CopyMastersFromAttendance()
+{
+    try {
+        // Always the attendance product's own database, whatever the login.
+        db::Connection source(QStringLiteral("CopyMasters"));
+        source.open(shell::attendanceSettings());
+        copyMasters(source, shell::gcnPayroll());
+    } catch (const db::Error& e) {
+        QApplication::restoreOverrideCursor();
+        ui::msgBox(QString::fromLatin1(kCopyFailedText) + "\n\n" + e.text(), ui::Buttons::Ok, ui::Icon::Information,
+                   ui::kPayrollTitle);
+        return false;
+    }
+    shell::runLoadShiftTimings();
+    return true;
+}
+
+}  // namespace masters

@@ -1,0 +1,152 @@
+// The copy of the organisation's codes, shifts and employees from the
+// attendance product's database.
+#include "masters/copy_masters.h"
+#include "masters/attendance_source.h"
+#include "masters/masters_fixture.h"
+#include "shell/frm_login.h"
+#include "shell/passwords.h"
+#include "shell/time_office_state.h"
+#include "support/attendance_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class CopyMasters : public test::MastersTest {
+protected:
+    void SetUp() override
+    {
+        MastersTest::SetUp();
+        if (IsSkipped())
+            return;
+        source = std::make_unique<test::AttendanceDatabase>(folder());
+        shell::setTimeOfficeLoaders([this] { ++shiftLoads; }, [] {});
+    }
+    void TearDown() override
+    {
+        source.reset();
+        MastersTest::TearDown();
+    }
+
+    void fillSource()
+    {
+        auto& s = *source;
+        s.insert("tblCompany", {{"COMPANYCODE", "C01"}, {"COMPANYNAME", "ACME"}, {"PFNO", "PF/1"}});
+        s.insert("tblCompany", {{"COMPANYCODE", "C02"}, {"COMPANYNAME", "BETA"}});
+        s.insert("tblDepartment", {{"DEPARTMENTCODE", "D01"}, {"DEPARTMENTNAME", "STORES"}, {"SendMail", "Y"}});
+        s.insert("tblDivision", {{"DivisionCode", "S01"}, {"DivisionNAME", "NORTH"}});
+        s.insert("tblGrade", {{"GradeCode", "G01"}, {"GradeNAME", "CLERK"}});
+        s.insert("tblCatagory", {{"CAT", "K01"}, {"CATAGORYNAME", "STAFF"}});
+        s.insert("tblShiftMaster", {{"Shift", "GEN"},
+                                    {"STARTTIME", QDateTime(QDate(1900, 1, 1), QTime(9, 0))},
+                                    {"SHIFTDURATION", 480},
+                                    {"SHIFTPOSITION", "DAY"}});
+        for (const QString& paycode : QStringList{"E01", "E02"}) {
+            s.insert("tblEmployee", {{"PAYCODE", paycode},
+                                     {"EMPNAME", "NAME " + paycode},
+                                     {"ACTIVE", "Y"},
+                                     {"COMPANYCODE", "C01"},
+                                     {"DateOFJOIN", QDate(2024, 4, 1)},
+                                     {"EmpPicture", photo}});
+            s.insert("tblEmployeeShiftMaster", {{"PAYCODE", paycode}, {"SHIFT", "GEN"}, {"MAXDAYMIN", 1440}});
+        }
+    }
+
+    // Every copied column of every copied row, in key order.
+    QStringList rowsOf(db::Connection& c, const masters::CopiedTable& t)
+    {
+        QStringList rows;
+        for (const db::Row& r : c.query("SELECT " + t.columns.join(", ") + " FROM " + t.name + " ORDER BY " + t.key)) {
+            QStringList values;
+            for (int i = 0; i < r.count(); ++i)
+                values << (r.value(i).typeId() == QMetaType::QByteArray ? r.value(i).toByteArray().toHex() : r.text(i));
+            rows << values.join("|");
+        }
+        return rows;
+    }
+
+    std::unique_ptr<test::AttendanceDatabase> source;
+    int shiftLoads = 0;
+    const QByteArray photo = QByteArray("GIF89a\x01\x00\x01\x00\x00\xff\x00,", 15) + QByteArray(3000, '\x7f');
+};
+
+TEST_F(CopyMasters, PayrollTablesBecomeTheSourcesAndKeepTheirOwnColumns)
+{
+    fillSource();
+    insert(
+        "INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME, ESINO, DefaultCompany, EmployerName, ESILocalOffice) "
+        "VALUES ('c01', 'OLD NAME', 'ESI/77', 'Y', 'R. SHARMA', 'OKHLA'), ('C09', 'PAYROLL ONLY', '', 'N', '', '')");
+    insert("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E01', 'OLD'), ('E99', 'PAYROLL ONLY')");
+    insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT) VALUES ('E99', 'NIT')");
+
+    ASSERT_TRUE(masters::CopyMastersFromAttendance());
+
+    for (const masters::CopiedTable& t : masters::copiedTables())
+        EXPECT_EQ(rowsOf(conn(), t), rowsOf(source->conn(), t)) << t.name.toStdString();
+    const auto c01 = conn().queryRow("SELECT * FROM tblCompany WHERE COMPANYCODE = 'C01'");
+    ASSERT_TRUE(c01);
+    EXPECT_EQ(c01->text("COMPANYNAME"), "ACME");
+    EXPECT_EQ(c01->text("ESINO"), "ESI/77") << "what only the payroll keeps stays";
+    EXPECT_EQ(c01->text("DefaultCompany"), "Y");
+    EXPECT_EQ(c01->text("EmployerName"), "R. SHARMA");
+    EXPECT_EQ(c01->text("ESILocalOffice"), "OKHLA");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE = 'E99'").toInt(), 0);
+    EXPECT_EQ(conn().queryRow("SELECT EmpPicture FROM tblEmployee WHERE PAYCODE = 'E02'")->value(0).toByteArray(),
+              photo);
+    EXPECT_EQ(shiftLoads, 1);
+}
+
+TEST_F(CopyMasters, AMissingSourceColumnChangesNothingAndSaysSo)
+{
+    fillSource();
+    source->conn().execute("ALTER TABLE tblGrade DROP COLUMN GradeNAME");
+    insert("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D09', 'PAYROLL ONLY')");
+    insert("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E99', 'PAYROLL ONLY')");
+    messages->expect({masters::kCopyFailedText, true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+
+    EXPECT_FALSE(masters::CopyMastersFromAttendance());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblDepartment").toInt(), 1) << "departments come before grades";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCompany").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT EMPNAME FROM tblEmployee").toString(), "PAYROLL ONLY");
+    EXPECT_EQ(shiftLoads, 0);
+}
+
+TEST_F(CopyMasters, ImportMasterWithoutAnAttendanceDatabaseChangesNothing)
+{
+    source->drop();
+    insert("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E99', 'PAYROLL ONLY')");
+    messages->expect({masters::kCopyFailedText, true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+    ASSERT_TRUE(shell::openWindow("CopyMastersFromAttendance"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee").toInt(), 1);
+}
+
+TEST_F(CopyMasters, OnlyAGoodLoginCopies)
+{
+    fillSource();
+    insert("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES ('CLERK', ?, 'A')", {shell::hashPassword("pw")});
+    insert("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E99', 'PAYROLL ONLY')");
+    auto login = [this](const QString& password) {
+        auto* w = new shell::frmLogin;
+        w->show();
+        const db::Settings s = test::testServerSettings(QString());
+        w->txtServer->setText(s.port > 0 ? s.host + ":" + QString::number(s.port) : s.host);
+        w->txtserverName->setText(s.backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite");
+        w->txtuserId->setText(s.user);
+        w->txtDataBase->setText(databaseName());
+        QTest::keyClicks(w->txtUser, "CLERK");
+        QTest::keyClicks(w->txtPassword, password);
+        QTest::mouseClick(w->cmdOK, Qt::LeftButton);
+    };
+    messages->expect("User Name or Password is incorrect . ");
+    login("wrong");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee").toInt(), 1) << "a refused login copies nothing";
+
+    login("pw");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE IN ('E01', 'E02')").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE = 'E99'").toInt(), 0);
+}
+
+}  // namespace
