@@ -3,6 +3,7 @@
 #include "masters/master_delete.h"
 #include "masters/db_faults.h"
 #include "masters/masters_fixture.h"
+#include "platform/db/schema.h"
 #include "shell/time_office_state.h"
 
 #include <QStandardItemModel>
@@ -196,13 +197,42 @@ protected:
                     addEmployee(conn(), "E01", "00000001");
                     addEmployee(conn(), "E02", "00000002");
                 } else if (t.compare("tblEmployeeShiftMaster", Qt::CaseInsensitive) != 0) {
-                    insert("INSERT INTO " + t + " (" + step.column + ") VALUES (?), (?)", {mine, theirs});
+                    for (const QString& key : {mine, theirs})
+                        insertRow(t, step.column, key);
                 }
                 tables << t;
             }
         }
         tables.removeDuplicates();
         return tables;
+    }
+    // A row of the key, with a value in every column a declared table requires.
+    void insertRow(const QString& table, const QString& column, const QString& key)
+    {
+        QStringList columns = {column};
+        db::Params values = {key};
+        if (const db::Table* t = db::Schema::instance().find(table)) {
+            for (const db::Column& c : t->columns) {
+                if (!c.notNull || c.defaultValue.isValid() || c.name.compare(column, Qt::CaseInsensitive) == 0)
+                    continue;
+                columns << c.name;
+                switch (c.type) {
+                    case db::Type::Text:
+                        values << key;
+                        break;
+                    case db::Type::Date:
+                    case db::Type::DateTime:
+                        values << QDate(2026, 1, 1);
+                        break;
+                    default:
+                        values << 0;
+                }
+            }
+        }
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << "?";
+        insert("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
     }
     int rowsOf(const QString& table, const QString& column, const QString& value)
     {
