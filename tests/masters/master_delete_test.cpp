@@ -28,6 +28,35 @@ void addEmployee(db::Connection& c, const QString& paycode, const QString& card,
         {paycode, card, shift, authShifts, pattern});
 }
 
+// A row of the key, with a value in every column a declared table requires.
+void insertRow(db::Connection& c, const QString& table, const QString& column, const QString& key)
+{
+    QStringList columns = {column};
+    db::Params values = {key};
+    if (const db::Table* t = db::Schema::instance().find(table)) {
+        for (const db::Column& c : t->columns) {
+            if (!c.notNull || c.defaultValue.isValid() || c.name.compare(column, Qt::CaseInsensitive) == 0)
+                continue;
+            columns << c.name;
+            switch (c.type) {
+                case db::Type::Text:
+                    values << key;
+                    break;
+                case db::Type::Date:
+                case db::Type::DateTime:
+                    values << QDate(2026, 1, 1);
+                    break;
+                default:
+                    values << 0;
+            }
+        }
+    }
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << "?";
+    c.execute("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
+}
+
 TEST_F(Delete, CodesUsedByAnyEmployeeAreRefusedAndFreeCodesGo)
 {
     struct Case {
@@ -93,8 +122,9 @@ TEST_F(Delete, OtherKindsRefuseWhatIsStillUsed)
 {
     insert("CREATE TABLE tblTimeRegister (PAYCODE TEXT, DATEOFFICE TEXT, LeaveCode TEXT)");
     insert("INSERT INTO tblTimeRegister VALUES ('E01', '2026-01-05', 'CL')");
-    insert("CREATE TABLE tblPieceData (Paycode TEXT, Pcode TEXT)");
-    insert("INSERT INTO tblPieceData VALUES ('E01', 'P01')");
+    if (!conn().tableExists("tblPieceData"))
+        insert("CREATE TABLE tblPieceData (Paycode TEXT, Pcode TEXT)");
+    insertRow(conn(), "tblPieceData", "Pcode", "P01");
     insert("INSERT INTO pay_masterd (PAYCODE, VBANKCODE) VALUES ('E01', 'B01')");
     struct Case {
         int kind;
@@ -198,41 +228,13 @@ protected:
                     addEmployee(conn(), "E02", "00000002");
                 } else if (t.compare("tblEmployeeShiftMaster", Qt::CaseInsensitive) != 0) {
                     for (const QString& key : {mine, theirs})
-                        insertRow(t, step.column, key);
+                        insertRow(conn(), t, step.column, key);
                 }
                 tables << t;
             }
         }
         tables.removeDuplicates();
         return tables;
-    }
-    // A row of the key, with a value in every column a declared table requires.
-    void insertRow(const QString& table, const QString& column, const QString& key)
-    {
-        QStringList columns = {column};
-        db::Params values = {key};
-        if (const db::Table* t = db::Schema::instance().find(table)) {
-            for (const db::Column& c : t->columns) {
-                if (!c.notNull || c.defaultValue.isValid() || c.name.compare(column, Qt::CaseInsensitive) == 0)
-                    continue;
-                columns << c.name;
-                switch (c.type) {
-                    case db::Type::Text:
-                        values << key;
-                        break;
-                    case db::Type::Date:
-                    case db::Type::DateTime:
-                        values << QDate(2026, 1, 1);
-                        break;
-                    default:
-                        values << 0;
-                }
-            }
-        }
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << "?";
-        insert("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
     }
     int rowsOf(const QString& table, const QString& column, const QString& value)
     {
