@@ -6,8 +6,6 @@
 #include "platform/db/schema.h"
 #include "shell/time_office_state.h"
 
-#include <QStandardItemModel>
-
 namespace {
 
 using masters::DeleteKeys;
@@ -308,7 +306,7 @@ TEST_F(Delete, FromTheBrowserAsksChecksDeletesAndListsAgain)
     addEmployee(conn(), "E01", "00000001", "C01", "GEN");
     auto rowOf = [](masters::frmBrowse* b, int column, const QString& value) {
         for (int r = 0; r < b->rowCount(); ++r)
-            if (b->DcBrowse->item(r, column)->text() == value)
+            if (b->DcBrowse->text(r, column) == value)
                 return r;
         return -1;
     };
