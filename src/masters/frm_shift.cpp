@@ -167,18 +167,20 @@ int frmShift::tabIndexOf(const QWidget* widget) const
 
 ShiftEntry frmShift::entry() const
 {
+    // A box the operator is in shows nothing for 00:00 until typed into.
+    auto text = [](const QLineEdit* box) { return static_cast<const ui::NumberBox*>(box)->numberText(); };
     ShiftEntry s;
     s.code = txtShiftCode->text();
-    s.startTime = txtStartTime->displayText();
-    s.endTime = txtShiftEndTime->displayText();
-    s.shiftHours = txtShiftHours->displayText();
-    s.lunchStart = txtShiftLunchStartTime->displayText();
-    s.lunchDuration = txtLunchDuration->displayText();
-    s.lunchEnd = txtShiftLunchEndTime->displayText();
-    s.lunchDeduction = txtLunchDeduction->displayText();
-    s.otStartAfter = txtOTStartAfter->displayText();
-    s.otDeductAfter = txtOTdeductAfter->displayText();
-    s.otDeduction = txtOTDeduct->displayText();
+    s.startTime = text(txtStartTime);
+    s.endTime = text(txtShiftEndTime);
+    s.shiftHours = text(txtShiftHours);
+    s.lunchStart = text(txtShiftLunchStartTime);
+    s.lunchDuration = text(txtLunchDuration);
+    s.lunchEnd = text(txtShiftLunchEndTime);
+    s.lunchDeduction = text(txtLunchDeduction);
+    s.otStartAfter = text(txtOTStartAfter);
+    s.otDeductAfter = text(txtOTdeductAfter);
+    s.otDeduction = text(txtOTDeduct);
     s.position = ComboShiftPosition->currentText();
     return s;
 }

@@ -131,10 +131,10 @@ void NumberBox::focusInEvent(QFocusEvent* event)
 {
     // Losing and regaining the window is not entering the box.
     const bool entering = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (reformats_ && entering && !editing_) {
+    if (entering && !editing_) {
         before_ = text();
         editing_ = true;
-        if (const std::optional<double> v = numberIn(before_, format_.point))
+        if (const std::optional<double> v = numberIn(before_, format_.point); v && (reformats_ || *v == 0))
             setText(plainForm(*v, format_));
         entered_ = text();
     }
@@ -144,11 +144,11 @@ void NumberBox::focusInEvent(QFocusEvent* event)
 void NumberBox::focusOutEvent(QFocusEvent* event)
 {
     const bool leaving = event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
-    if (reformats_ && leaving && editing_) {
+    if (leaving && editing_) {
         editing_ = false;
         if (text() == entered_) {
             setText(before_);
-        } else if (const std::optional<double> v = numberIn(text(), format_.point)) {
+        } else if (const std::optional<double> v = numberIn(text(), format_.point); v && reformats_) {
             setText(numberForm(*v, format_));
         }
         // An emptied box stays empty: it holds no number, and saving says so.

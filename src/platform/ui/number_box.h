@@ -43,9 +43,10 @@ public:
     QString numberText() const;
     // The number of numberText(), nothing when it holds none.
     std::optional<double> value() const { return numberIn(numberText(), format_.point); }
-    // Whether entering and leaving change what is shown (the default). A
-    // window that puts its own form on the text when the box is left turns
-    // it off and keeps only the typing rule.
+    // Whether entering shows a number plainly and leaving in the format's
+    // form (the default). A window that puts its own form on the text when
+    // the box is left turns it off: then only a zero is cleared on entering
+    // (and shown again when nothing was typed), and typed text stays as it is.
     void setReformats(bool on) { reformats_ = on; }
 
 protected:
