@@ -20,6 +20,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSqlError>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -37,6 +38,67 @@ const BrowseKind* currentKind()
 
 // Rows Find reads at a time when it searches past the rows read so far.
 constexpr int kFindBatch = 2000;
+
+// PostgreSQL sends a forward query's rows as they are read, and its
+// connection runs nothing else before it has taken them all: a hundred
+// thousand employees left after the first page would hold the next statement
+// for seconds. Listings are therefore read on a connection of their own, which
+// drops a half-read listing by closing and opens again at once, while the
+// operator works in the edit window or has closed the browser. SQLite stops a
+// half-read statement at once, and a second connection there would only make
+// the edit windows' writes wait on the listing's read lock: it lists on the
+// main connection.
+std::unique_ptr<db::Connection>& listings()
+{
+    static std::unique_ptr<db::Connection> connection;
+    return connection;
+}
+
+bool& listingsDropped()
+{
+    static bool dropped = false;
+    return dropped;
+}
+
+bool sameDatabase(const db::Settings& a, const db::Settings& b)
+{
+    return a.backend == b.backend && a.host == b.host && a.port == b.port && a.user == b.user &&
+           a.password == b.password && a.database == b.database;
+}
+
+db::Connection& listingConnection(db::Connection& main, bool fresh = false)
+{
+    if (main.backend() != db::Backend::PostgreSQL)
+        return main;
+    std::unique_ptr<db::Connection>& c = listings();
+    if (!c) {
+        c = std::make_unique<db::Connection>(QStringLiteral("frmBrowse-listings"));
+        // Closed with the program, while the driver still stands.
+        qAddPostRoutine([] { listings().reset(); });
+    }
+    if (fresh || !c->isOpen() || !sameDatabase(c->settings(), main.settings()))
+        c->open(main.settings());
+    listingsDropped() = false;
+    return *c;
+}
+
+void dropListings()
+{
+    if (listings())
+        listings()->database().close();
+    listingsDropped() = true;
+}
+
+void reopenDroppedListings()
+{
+    if (!listingsDropped() || !listings())
+        return;
+    try {
+        listingConnection(shell::gcnPayroll(), /*fresh=*/true);
+    } catch (const std::exception&) {
+        // The next listing opens it, and reports why it cannot.
+    }
+}
 
 }  // namespace
 
@@ -262,23 +324,10 @@ int frmBrowse::pageRows() const
     return height / rowHeight + 1;
 }
 
-db::Connection& frmBrowse::listConnection()
-{
-    db::Connection& main = shell::gcnPayroll();
-    // SQLite stops a half-read statement at once; a second connection there
-    // would only make the edit windows' writes wait on the listing's lock.
-    if (main.backend() != db::Backend::PostgreSQL)
-        return main;
-    if (!listConnection_)
-        listConnection_ = std::make_unique<db::Connection>(QStringLiteral("frmBrowse-list-%1").arg(quintptr(this)));
-    if (!listConnection_->isOpen())
-        listConnection_->open(main.settings());
-    return *listConnection_;
-}
-
 void frmBrowse::releaseListing()
 {
     DcBrowse->release();
+    reopenDroppedListings();
 }
 
 int frmBrowse::currentRow() const
@@ -291,8 +340,25 @@ void frmBrowse::setCurrentRow(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
-    GrdBrowse->setCurrentIndex(DcBrowse->index(row, 0));
-    GrdBrowse->selectRow(row);
+    GrdBrowse->selectionModel()->setCurrentIndex(DcBrowse->index(row, 0),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void frmBrowse::fitColumns()
+{
+    // Each column as wide as its heading and the rows of the first page; the
+    // widths stay as the grid reads on.
+    const QFontMetrics cells(GrdBrowse->font());
+    QHeaderView* header = GrdBrowse->horizontalHeader();
+    const QFontMetrics headings(header->font());
+    const int cellMargin = 2 * (GrdBrowse->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GrdBrowse) + 1);
+    const int headingMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int c = 0; c < DcBrowse->columnCount(); ++c) {
+        int width = headings.horizontalAdvance(DcBrowse->headerData(c, Qt::Horizontal).toString()) + headingMargin;
+        for (int row = 0; row < rowCount(); ++row)
+            width = std::max(width, cells.horizontalAdvance(DcBrowse->text(row, c)) + cellMargin);
+        header->resizeSection(c, width);
+    }
 }
 
 QString frmBrowse::GrdBrowseText(int column) const
@@ -353,11 +419,17 @@ void frmBrowse::Table_Details()
             return;
         }
         releaseListing();
-        db::Connection& source = listConnection();
-        std::function<void()> abandon;
-        if (&source != &conn)
-            abandon = [&source] { source.database().close(); };
-        DcBrowse->setQuery(source.run(q->sql(), q->params), q->columns, std::move(abandon));
+        db::Connection& source = listingConnection(conn);
+        QSqlQuery rows;
+        try {
+            rows = source.run(q->sql(), q->params);
+        } catch (const db::Error&) {
+            if (&source == &conn)
+                throw;
+            // The server may have ended an idle listing connection.
+            rows = listingConnection(conn, /*fresh=*/true).run(q->sql(), q->params);
+        }
+        DcBrowse->setQuery(std::move(rows), q->columns, &source == &conn ? std::function<void()>() : dropListings);
         DcBrowse->setBatchSize(pageRows());
         DcBrowse->fetch(pageRows());
         if (!DcBrowse->lastError().isEmpty())
@@ -384,7 +456,7 @@ void frmBrowse::Table_Details()
         cmdDelete->setEnabled(false);
         cmdFind->setEnabled(false);
     }
-    GrdBrowse->resizeColumnsToContents();
+    fitColumns();
     setCurrentRow(0);
     setWindowTitle(k->caption);
     lblCaption->setText(k->caption);

@@ -9,16 +9,11 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <vector>
 
 class QLabel;
 class QPushButton;
 class QTableView;
-
-namespace db {
-class Connection;
-}
 
 namespace masters {
 
@@ -105,6 +100,9 @@ public:
     void setCurrentRow(int row);
     // Rows one page of the grid shows.
     int pageRows() const;
+    // Lets the listing's query go, so other statements never wait on it;
+    // the rows read stay shown.
+    void releaseListing();
 
 public Q_SLOTS:
     // Runs each time the browser becomes the active window again: when it is
@@ -130,15 +128,9 @@ private:
     void deleteUser();
     // Appends or modifies through the edit window, then lists once.
     void editAndRelist();
-    // Lets the listing's query go, so other statements never wait on it.
-    void releaseListing();
-    // The connection listings are read from.
-    db::Connection& listConnection();
+    void fitColumns();
     bool activated_ = false;
     bool editing_ = false;
-    // PostgreSQL: a connection of the browser's own, so a listing left
-    // half-read is dropped with it instead of being read to its end.
-    std::unique_ptr<db::Connection> listConnection_;
 };
 
 }  // namespace masters
