@@ -1,6 +1,7 @@
 #include "shell/globals.h"
 
 #include "shell/main_state.h"
+#include "shell/report_control.h"
 #include "shell/time_office_state.h"
 
 #include <memory>
@@ -47,14 +48,21 @@ void resetGlobals()
     g() = Globals{};
     resetMainState();
     resetTimeOffice();
+    // The report control reads through gcnPayroll: it goes before the connections.
+    resetReportControl();
     for (int i = 0; i < 3; ++i)
         connection(i).reset();
 }
 
-QString payBookTable(const QString& firstBookTable)
+const QStringList& payBookTwins()
 {
     static const QStringList twins = {"pay_master", "pay_result", "PAY_REIMURSH", "tblpayregister", "tblTimeRegister"};
-    for (const QString& t : twins) {
+    return twins;
+}
+
+QString payBookTable(const QString& firstBookTable)
+{
+    for (const QString& t : payBookTwins()) {
         if (t.compare(firstBookTable, Qt::CaseInsensitive) == 0)
             return g().gbFirstPayBook ? t : t + "d";
     }

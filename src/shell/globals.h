@@ -75,5 +75,7 @@ db::Connection& gcnMaster();
 // The pay book twin of a pay table: "pay_master" or "pay_masterd" and so on.
 // Only the tables that have a second-book twin are accepted.
 QString payBookTable(const QString& firstBookTable);
+// The first-book names of the tables that have a second-book twin.
+const QStringList& payBookTwins();
 
 }  // namespace shell

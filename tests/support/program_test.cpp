@@ -5,6 +5,7 @@
 #include "shell/globals.h"
 #include "shell/program.h"
 #include "shell/startup.h"
+#include "support/xlsx_writer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,6 +24,13 @@ void ProgramTest::SetUp()
     // The single-instance lock lives in the runtime folder: one per test, so
     // test programs running side by side never meet each other's lock.
     qputenv("XDG_RUNTIME_DIR", dir_->path().toLocal8Bit());
+    // The report templates, as the build puts them beside the program.
+    const QDir reports(sourceFile("../Reports"));
+    for (const QString& folder : {QStringLiteral("Reports"), QStringLiteral("Reports_QVN")}) {
+        QDir().mkpath(dir_->path() + "/" + folder);
+        for (const QString& f : reports.entryList(QDir::Files))
+            QFile::copy(reports.filePath(f), dir_->path() + "/" + folder + "/" + f);
+    }
     shell::resetGlobals();
     shell::resetProgramEnding();
     ended.reset();

@@ -419,7 +419,14 @@ Value evaluate(const Node& node, EvalContext& context)
                 const QDate d(int(args[0].toNumber()), int(args[1].toNumber()), int(args[2].toNumber()));
                 return d.isValid() ? Value::of(d.startOfDay()) : Value{};
             }
-            return functions()[size_t(node.index)].function(args);
+            const Registered& f = functions()[size_t(node.index)];
+            try {
+                return f.function(args);
+            } catch (const ReportError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw ReportError(kExpressionFailed, f.name + ": " + QString::fromLocal8Bit(e.what()));
+            }
         }
     }
     return {};
