@@ -56,6 +56,21 @@ TEST_F(ReportFill, SortSlotsOrderWithinGroupsAndDescendingIsAccepted)
     EXPECT_EQ(page1.mid(2, 3), (QStringList{"E03 Chand 250.25", "E02 Bala 1,000.00", "E01 Asha 12,34,567.50"}));
 }
 
+TEST_F(ReportFill, FormulaSortsAndSuppressedRecords)
+{
+    // keep.rpt with its records sorted by a formula, department A left out.
+    QFile f(reportFile("sorted.rpt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "<report extends=\"keep.rpt\">\n<computed name=\"byName\" expr=\"{rpt_emp.EMPNAME}\"/>\n"
+        "<detail height=\"12\" suppress=\"{rpt_emp.DEPT} = 'a'\">\n"
+        "<text x=\"0\" y=\"0\" w=\"30\" h=\"5\" value=\"{rpt_emp.PAYCODE}\"/>\n"
+        "<text x=\"0\" y=\"6\" w=\"60\" h=\"5\" value=\"{rpt_emp.EMPNAME}\"/>\n</detail>\n</report>\n");
+    f.close();
+    EXPECT_EQ(texts(fill("sorted.rpt", "", {}, {"-{@byName}"})),
+              (Pages{{"E07", "Gita D'Souza", "E06", "Farid"}, {"E05", "Esha", "E04", "Dev"}}));
+}
+
 TEST_F(ReportFill, KeepTogetherMovesARecordWholeAndOtherwiseSplitsItAtTheItemsThatFit)
 {
     // Records of 12 mm from 5 mm: 5-17, 17-29; the third would end at 41 > 35.

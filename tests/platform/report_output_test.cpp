@@ -7,6 +7,7 @@
 #include "platform/report/report_control.h"
 #include "report_fixture.h"
 
+#include <QFileDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -266,6 +267,28 @@ TEST_F(ReportOutput, PdfHoldsThePagesOfTheModel)
     ASSERT_EQ(pages.size(), model->pages.size());
     for (size_t i = 0; i < pages.size(); ++i)
         EXPECT_EQ(pages[i], report::pageLines(model->pages[i])) << "page " << i + 1;
+}
+
+TEST_F(ReportOutput, ThePreviewExportsItsPagesToPdf)
+{
+    control.setReportFileName(windowsPath("register.rpt"));
+    control.setSelectionFormula(april());
+    control.run();
+    ASSERT_EQ(windows->modeless().size(), 1u);
+    auto* preview = qobject_cast<report::ReportPreview*>(windows->modeless()[0].data());
+    const QString file = folder() + "/exported.pdf";
+    windows->onModal("dlgExport", [&](QDialog* dialog) {
+        auto* d = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_TRUE(d);
+        d->setDirectory(folder());
+        // Typed into the name box, as the operator would.
+        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(name);
+        name->setText("exported.pdf");
+        dialog->accept();
+    });
+    preview->findChild<QPushButton*>("cmdExport")->click();
+    EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+4\\n")));
 }
 
 TEST_F(ReportOutput, DevanagariIsWrittenWithADevanagariFont)

@@ -3,6 +3,7 @@
 #include "platform/report/errors.h"
 #include "platform/report/format.h"
 #include "platform/report/lexer.h"
+#include "platform/script/rounding.h"
 
 #include <QHash>
 #include <cmath>
@@ -412,7 +413,8 @@ Value evaluate(const Node& node, EvalContext& context)
             for (const auto& a : node.args)
                 args.push_back(evaluate(*a, context));
             if (node.op == "round")
-                return Value::of(roundHalfAway(args[0].toNumber(), args.size() > 1 ? int(args[1].toNumber()) : 0));
+                return Value::of(
+                    script::roundHalfAway(args[0].toNumber(), args.size() > 1 ? int(args[1].toNumber()) : 0));
             if (node.op == "totext")
                 return toText(args);
             if (node.op == "date") {

@@ -1,21 +1,11 @@
 #include "platform/report/format.h"
 
+#include "platform/script/rounding.h"
+
 #include <QLocale>
 #include <cmath>
 
 namespace report {
-
-double roundHalfAway(double value, int decimals)
-{
-    if (!std::isfinite(value))
-        return value;
-    // The decimal text with 15 significant digits is what the value reads as.
-    const QString text = QString::number(value, 'g', 15);
-    const double scale = std::pow(10.0, decimals);
-    const double shifted = text.toDouble() * scale;
-    const double rounded = std::round(QString::number(shifted, 'g', 15).toDouble());
-    return rounded / scale;
-}
 
 namespace {
 
@@ -51,7 +41,7 @@ QString formatNumber(double value, const QString& pattern)
     const int minWhole = int(whole.count(u'0'));
     const bool grouped = whole.contains(u',');
 
-    const double rounded = roundHalfAway(value, decimals);
+    const double rounded = script::roundHalfAway(value, decimals);
     const bool negative = rounded < 0;
     QString text = QString::number(std::abs(rounded), 'f', decimals);
     QString intPart = decimals > 0 ? text.left(text.indexOf(u'.')) : text;

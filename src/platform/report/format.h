@@ -12,10 +12,6 @@ namespace report {
 // An empty pattern prints the plain number.
 QString formatNumber(double value, const QString& pattern);
 
-// Rounds half away from zero on the value's 15-digit decimal text, so 2.675
-// rounds to 2.68 as it reads.
-double roundHalfAway(double value, int decimals);
-
 // A date by a Qt date pattern (dd/MM/yyyy, MMMM yyyy, ...).
 QString formatDate(const QDate& date, const QString& pattern);
 
