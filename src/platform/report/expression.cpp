@@ -96,27 +96,18 @@ private:
         return orExpr(depth);
     }
 
-    NodePtr orExpr(int depth)
-    {
-        NodePtr left = andExpr(depth);
-        while (isWord(peek(), "or")) {
-            ++pos_;
-            auto n = make(Node::Kind::Or);
-            n->args.push_back(std::move(left));
-            n->args.push_back(andExpr(depth));
-            left = std::move(n);
-        }
-        return left;
-    }
+    NodePtr orExpr(int depth) { return chain(depth, "or", Node::Kind::Or, &ExpressionReader::andExpr); }
+    NodePtr andExpr(int depth) { return chain(depth, "and", Node::Kind::And, &ExpressionReader::notExpr); }
 
-    NodePtr andExpr(int depth)
+    // Operands joined by one word (and, or), left to right.
+    NodePtr chain(int depth, const char* word, Node::Kind kind, NodePtr (ExpressionReader::*operand)(int))
     {
-        NodePtr left = notExpr(depth);
-        while (isWord(peek(), "and")) {
+        NodePtr left = (this->*operand)(depth);
+        while (isWord(peek(), word)) {
             ++pos_;
-            auto n = make(Node::Kind::And);
+            auto n = make(kind);
             n->args.push_back(std::move(left));
-            n->args.push_back(notExpr(depth));
+            n->args.push_back((this->*operand)(depth));
             left = std::move(n);
         }
         return left;

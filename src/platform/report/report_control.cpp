@@ -12,10 +12,13 @@ namespace report {
 
 namespace {
 
-void checkIndex(int index, int count, const char* what)
+// Slot `index` of a list of `count` slots; a slot outside it is an error.
+template <typename List>
+auto& slot(List& list, int index, const char* what)
 {
-    if (index < 0 || index >= count)
+    if (index < 0 || index >= list.size())
         throw ReportError(kOutputFailed, QStringLiteral("There is no %1 slot %2").arg(what).arg(index));
+    return list[index];
 }
 
 }  // namespace
@@ -27,26 +30,22 @@ ReportControl::ReportControl()
 
 void ReportControl::setFormulas(int index, const QString& assignment)
 {
-    checkIndex(index, kFormulaSlots, "formula");
-    formulas_[index] = assignment;
+    slot(formulas_, index, "formula") = assignment;
 }
 
 QString ReportControl::formulas(int index) const
 {
-    checkIndex(index, kFormulaSlots, "formula");
-    return formulas_[index];
+    return slot(formulas_, index, "formula");
 }
 
 void ReportControl::setSortFields(int index, const QString& field)
 {
-    checkIndex(index, kSortSlots, "sort");
-    sortFields_[index] = field;
+    slot(sortFields_, index, "sort") = field;
 }
 
 QString ReportControl::sortFields(int index) const
 {
-    checkIndex(index, kSortSlots, "sort");
-    return sortFields_[index];
+    return slot(sortFields_, index, "sort");
 }
 
 void ReportControl::setAction(int action)

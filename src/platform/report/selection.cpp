@@ -41,25 +41,17 @@ private:
         ++pos_;
     }
 
-    Condition orCondition(int depth)
-    {
-        Condition left = andCondition(depth);
-        while (isWord(peek(), "or")) {
-            ++pos_;
-            Condition right = andCondition(depth);
-            left.sql = left.sql + " OR " + right.sql;
-            left.params += right.params;
-        }
-        return left;
-    }
+    Condition orCondition(int depth) { return chain(depth, "or", &SelectionReader::andCondition); }
+    Condition andCondition(int depth) { return chain(depth, "and", &SelectionReader::notCondition); }
 
-    Condition andCondition(int depth)
+    // Operands joined by one word (and, or), left to right.
+    Condition chain(int depth, const char* word, Condition (SelectionReader::*operand)(int))
     {
-        Condition left = notCondition(depth);
-        while (isWord(peek(), "and")) {
+        Condition left = (this->*operand)(depth);
+        while (isWord(peek(), word)) {
             ++pos_;
-            Condition right = notCondition(depth);
-            left.sql = left.sql + " AND " + right.sql;
+            const Condition right = (this->*operand)(depth);
+            left.sql += u' ' + QString::fromLatin1(word).toUpper() + u' ' + right.sql;
             left.params += right.params;
         }
         return left;
