@@ -1,19 +1,23 @@
 #include "app/wiring.h"
+#include "shell/last_resort.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    shell::PayrollApplication app(argc, argv);
     QApplication::setApplicationName("Carrowby Payroll");
     QApplication::setOrganizationName("Carrowby");
     QApplication::setQuitOnLastWindowClosed(false);
     app::registerSubsystems();
-    if (!shell::Main())
-        return 0;
-    if (shell::programEnding())
+    bool started = false;
+    const bool startFinished = shell::runGuarded([&] {
+        started = shell::Main();
+        return true;
+    });
+    if (!startFinished)
+        return 1;  // the reason has been shown
+    if (!started || shell::programEnding())
         return 0;
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "masters/registration.h"
 
+#include "masters/browse_kinds.h"
 #include "masters/code_masters.h"
 #include "masters/copy_masters.h"
 #include "masters/frm_browse.h"
@@ -8,6 +9,7 @@
 #include "masters/schema.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
+#include "shell/globals.h"
 #include "shell/openers.h"
 
 #include <QPointer>
@@ -22,11 +24,18 @@ void registerSchema()
 void registerWindows()
 {
     // The browser is modal, owned by the main window.
-    shell::registerWindow("frmBrowse", [] {
-        QPointer<frmBrowse> browser = new frmBrowse(shell::frmMdiMain::instance());
-        ui::showModal(browser);
-        delete browser.data();
-    });
+    // A list that is not part of this version opens no browser at all.
+    shell::registerWindow(
+        "frmBrowse",
+        [] {
+            QPointer<frmBrowse> browser = new frmBrowse(shell::frmMdiMain::instance());
+            ui::showModal(browser);
+            delete browser.data();
+        },
+        [] {
+            const BrowseKind* kind = browseKind(shell::g().gintMasterKind);
+            return kind && kindBuilt(*kind);
+        });
     for (const CodeMasterDef& def : codeMasters()) {
         const QString name = def.windowName;
         shell::registerWindow(name, [name] { openCodeMaster(name); });

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace paysetup {
 
@@ -309,22 +310,25 @@ QString bracketsAsParentheses(QString text)
     return text.replace(u'[', u'(').replace(u']', u')');
 }
 
+// Where the preparation reports a fault: a run shows it and goes on, the
+// editor's check stops at it.
+using FaultSink = std::function<void(int number, const QString& description)>;
+
 // Resolves IF forms from the last (innermost) to the first, each replaced by
 // the branch its condition chooses.
-QString resolveIfForms(QString text)
+QString resolveIfForms(QString text, const FaultSink& fault)
 {
     for (qsizetype p = lastIfForm(text); p >= 0; p = lastIfForm(text)) {
         const auto form = readIfForm(text, p);
         if (!form) {
-            showValueSetFault(kIfFormIncomplete,
-                              QStringLiteral("IF form is not complete: use IF((condition),[then],[else])"));
+            fault(kIfFormIncomplete, QStringLiteral("IF form is not complete: use IF((condition),[then],[else])"));
             return text;
         }
         bool truth = false;
         try {
             truth = script::evalCondition(bracketsAsParentheses(form->condition));
         } catch (const script::ScriptError& e) {
-            showValueSetFault(e.number(), e.description());
+            fault(e.number(), e.description());
         }
         const QString head = text.left(p);
         const QString tail = text.mid(form->end);
@@ -357,18 +361,22 @@ QString RXProcFormula(const QString& code, FormulaSource& source)
     return QString();
 }
 
-QString RXFormulaValueSet(const QString& formula, const PayValues& values, FormulaSource& source)
+namespace {
+
+// The final expression; `chain` holds the codes being expanded already (the
+// formula's own code when it is known).
+QString prepare(const QString& formula, const PayValues& values, FormulaSource& source, QString chain,
+                const FaultSink& fault)
 {
     QString text = formula;
     try {
-        QString chain;
         text = expandReferences(text, source, chain);
     } catch (const FormulaError& e) {
         // The references stay as written; the evaluator refuses them if the
         // expression reaches them.
-        showValueSetFault(e.number(), e.description());
+        fault(e.number(), e.description());
     } catch (const std::exception& e) {
-        showValueSetFault(kFormulaTableUnreadable, QString::fromStdString(e.what()));
+        fault(kFormulaTableUnreadable, QString::fromStdString(e.what()));
     }
 
     // Tokens are recognised by their blanks; the padding lets a token at
@@ -378,10 +386,43 @@ QString RXFormulaValueSet(const QString& formula, const PayValues& values, Formu
         text = replacePayToken(text, t.token, values.atPosition(t.position), t.mask);
 
     text.remove(u' ');
-    text = bracketsAsParentheses(resolveIfForms(text));
+    text = bracketsAsParentheses(resolveIfForms(text, fault));
     if (text.startsWith(u'='))
         text.remove(0, 1);
     return text;
+}
+
+// Faults that only some values give (a division by zero, 0/0); the formula
+// itself is sound.
+bool dependsOnValues(int number)
+{
+    return number == script::kDivisionByZero || number == script::kOverflow;
+}
+
+}  // namespace
+
+QString RXFormulaValueSet(const QString& formula, const PayValues& values, FormulaSource& source)
+{
+    return prepare(formula, values, source, QString(), showValueSetFault);
+}
+
+std::optional<FormulaError> formulaFault(const QString& formula, QChar code, FormulaSource& source)
+{
+    const FaultSink stop = [](int number, const QString& description) {
+        if (!dependsOnValues(number))
+            throw FormulaError(number, description);
+    };
+    try {
+        const QString expression = prepare(formula, PayValues{}, source, QString(code.toUpper()), stop).trimmed();
+        if (!expression.isEmpty())
+            script::eval(expression);
+    } catch (const FormulaError& e) {
+        return e;
+    } catch (const script::ScriptError& e) {
+        if (!dependsOnValues(e.number()))
+            return FormulaError(e.number(), e.description());
+    }
+    return std::nullopt;
 }
 
 double RXFormulaCal(const QString& formula, const PayValues& values, FormulaSource& source)

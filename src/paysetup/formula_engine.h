@@ -135,6 +135,13 @@ QString RXProcFormula(const QString& code, FormulaSource& source);
 // that leaves the text unreadable then fails in RXFormulaCal.
 QString RXFormulaValueSet(const QString& formula, const PayValues& values, FormulaSource& source);
 
+// Why a formula to be stored under `code` could never be computed: a
+// reference to a code without formula or back to the formula itself, an
+// incomplete IF form, or an expression the evaluator cannot read, prepared as
+// a run prepares it (every pay value 0). A fault that only some values give,
+// such as a division by zero, is no reason. Nothing when it can be computed.
+std::optional<FormulaError> formulaFault(const QString& formula, QChar code, FormulaSource& source);
+
 // The formula's amount for these values. An empty formula is 0. Raises
 // script::ScriptError, for the caller to report, when the final expression
 // cannot be computed.

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace paysetup {
 
@@ -33,6 +34,14 @@ QString formulaGoneText(const QString& code)
 namespace {
 
 constexpr int kMaxFormulaLength = 355;
+
+// The box limits what is typed, pasted or added by a button, never what it
+// shows: a stored formula (whose normalised form is longer than its entry) is
+// shown and saved back whole, and may only not grow.
+int typingLimit(const QString& shown)
+{
+    return std::max(kMaxFormulaLength, static_cast<int>(shown.size()));
+}
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
@@ -156,7 +165,7 @@ bool frmFormula::Form_Load()
             }
             cboFormulaCode->addItem(code);
             cboFormulaCode->setCurrentIndex(0);
-            txtFormula->setText(*text);
+            showWhole(*text);
         }
 
         const auto names = setupHeadNames(conn);
@@ -174,7 +183,9 @@ bool frmFormula::Form_Load()
 void frmFormula::append(const QString& text)
 {
     // Buttons always add at the end, wherever the cursor was.
-    txtFormula->setText(txtFormula->text() + text);
+    const QString longer = txtFormula->text() + text;
+    if (longer.size() <= txtFormula->maxLength())
+        txtFormula->setText(longer);
     txtFormula->setCursorPosition(static_cast<int>(txtFormula->text().size()));
     txtFormula->setFocus();
 }
@@ -192,8 +203,21 @@ void frmFormula::cmdDeduct_Click(int index)
         append(deductButtonText(index));
 }
 
+void frmFormula::showWhole(const QString& text)
+{
+    txtFormula->setMaxLength(typingLimit(text));
+    txtFormula->setText(text);
+}
+
 void frmFormula::txtFormula_Change(const QString& typed)
 {
+    // What was deleted cannot be typed back beyond the limit. (Setting the
+    // limit puts the cursor at the end: it goes back where it was.)
+    if (typingLimit(typed) != txtFormula->maxLength()) {
+        const int cursor = txtFormula->cursorPosition();
+        txtFormula->setMaxLength(typingLimit(typed));
+        txtFormula->setCursorPosition(cursor);
+    }
     const QString cleaned = typedFormulaText(typed);
     if (cleaned == typed)
         return;
@@ -207,7 +231,7 @@ void frmFormula::txtFormula_Change(const QString& typed)
 
 void frmFormula::cmdClear_Click()
 {
-    txtFormula->clear();
+    showWhole(QString());
     txtFormula->setFocus();
 }
 
@@ -219,14 +243,13 @@ void frmFormula::cmdOk_Click()
         return;
     }
     const QString typed = txtFormula->text().toUpper();
-    txtFormula->setText(typed);
+    showWhole(typed);
     const QString normalised = NormaliseFormula(typed);
     shell::g().gstrNormalisedFormula = normalised;
     if (normalised.isEmpty()) {
         txtFormula->setFocus();
         return;
     }
-    txtFormula->setText(normalised);
 
     const QString code = cboFormulaCode->currentText().trimmed();
     if (code.isEmpty()) {
@@ -234,8 +257,11 @@ void frmFormula::cmdOk_Click()
         ui::msgBox(kAllFormulaCodesUsed, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
+    db::Connection& conn = shell::gcnPayroll();
+    if (!computable(conn, code, normalised))
+        return;
+    showWhole(normalised);
     try {
-        db::Connection& conn = shell::gcnPayroll();
         if (modeNew_) {
             insertFormula(conn, code, normalised);
         } else if (!updateFormula(conn, code, normalised)) {
@@ -250,6 +276,20 @@ void frmFormula::cmdOk_Click()
     if (browser_)
         browser_->Table_Details();
     cmdClose_Click();
+}
+
+bool frmFormula::computable(db::Connection& conn, const QString& code, const QString& normalised)
+{
+    PayFormulaStore stored(conn);
+    const std::optional<FormulaError> fault = formulaFault(normalised, code.at(0), stored);
+    if (!fault)
+        return true;
+    if (fault->number() == kFormulaTableUnreadable)
+        ui::msgBox(fault->description(), ui::Buttons::Ok, ui::Icon::Critical);
+    else
+        ui::msgBox(kFormulaNotComputable + fault->description(), ui::Buttons::Ok, ui::Icon::Information);
+    txtFormula->setFocus();
+    return false;
 }
 
 void frmFormula::cmdClose_Click()

@@ -12,6 +12,9 @@ class QLabel;
 namespace shell {
 class MasterBrowser;
 }
+namespace db {
+class Connection;
+}
 
 namespace paysetup {
 
@@ -20,6 +23,8 @@ QString formulaGoneText(const QString& code);
 // Said when Append finds every code "A" to "Z" in use.
 extern const QString kAllFormulaCodesUsed;
 inline const QString kFormulaEmpty = QStringLiteral("Formula should not be empty");
+// Said before the engine's description of a formula that cannot be computed.
+inline const QString kFormulaNotComputable = QStringLiteral("Formula not correct, ");
 
 class frmFormula : public QDialog {
     Q_OBJECT
@@ -79,6 +84,10 @@ public Q_SLOTS:
 
 private:
     void append(const QString& text);
+    // Shows a text whole, whatever its length.
+    void showWhole(const QString& text);
+    // Whether the engine can compute the formula; says why not.
+    bool computable(db::Connection& conn, const QString& code, const QString& normalised);
     void Form_Unload();
     shell::MasterBrowser* browser_;
     bool modeNew_ = true;

@@ -13,16 +13,22 @@
 
 namespace shell {
 
+void showServerReason(const db::Error& e)
+{
+    ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
+}
+
 bool OpenPayrollConnection()
 {
     try {
         gcnPayroll().close();
         gcnPayroll().open(connectionSettings(g().gstrDatabaseName));
         return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
         ui::Message m{ui::framed("Database connection failed."), ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::None,
                       true};
         ui::show(m);
+        showServerReason(e);
         endProgram(1);
         return false;
     }
@@ -62,10 +68,11 @@ bool AttendanceDbExists()
         db::Connection server(QStringLiteral("AttendanceDbExists"));
         server.openServer(connectionSettings(QString()));
         return server.databaseExists(attendanceDatabaseName());
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
         ui::msgBox(ui::framed("Unable to establish Connection. check your ODBC settings or your networking."),
                    ui::Buttons::Ok, ui::Icon::Critical, "Login Failed Information");
         ui::msgBox("From Check DataBase", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+        showServerReason(e);
         endProgram(1);
         return false;
     }

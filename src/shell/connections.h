@@ -9,6 +9,10 @@ class QWidget;
 
 namespace shell {
 
+// After the program's own words for a connection that failed: the server's
+// reason, so a wrong host, login or database can be told apart.
+void showServerReason(const db::Error& error);
+
 // Opens gcnPayroll on the payroll database. On failure shows "Database
 // connection failed.", ends the program and returns false.
 bool OpenPayrollConnection();

@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/config_file.h"
+#include "shell/connections.h"
 #include "shell/globals.h"
 #include "shell/program.h"
 
@@ -21,6 +22,11 @@
 
 namespace shell {
 
+bool isAcceptableDatabaseName(const QString& name)
+{
+    return !name.isEmpty() && name.at(0) != u'_' && db::isValidDatabaseName(name);
+}
+
 bool CheckPayrollDatabase()
 {
     try {
@@ -30,10 +36,11 @@ bool CheckPayrollDatabase()
             gcnMaster().openServer(connectionSettings(QString()));
         if (gcnMaster().databaseExists(g().gstrDatabaseName.trimmed()))
             return true;
-    } catch (const db::Error&) {
+    } catch (const db::Error& e) {
         ui::msgBox(ui::framed("Unable to establish Connection. check your ODBC settings or your networking."),
                    ui::Buttons::Ok, ui::Icon::Critical, "Login Failed Information");
         ui::msgBox("From Database Attach", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+        showServerReason(e);
         endProgram(1);
         return false;
     }
@@ -96,6 +103,7 @@ frmAttchDataBase::frmAttchDataBase(QWidget* parent) : QDialog(parent)
     txtPassword->setEchoMode(QLineEdit::Password);
     txtDatabases = make("txtDatabases", 150);
     txtLocation = make("txtLocation", 0);
+    lblLocation = new QLabel("Location", this);
     Browse = new QPushButton("...", this);
     Browse->setObjectName("Browse");
     cmdOK = new QPushButton("O&K", this);
@@ -112,7 +120,7 @@ frmAttchDataBase::frmAttchDataBase(QWidget* parent) : QDialog(parent)
     auto* loc = new QHBoxLayout;
     loc->addWidget(txtLocation, 1);
     loc->addWidget(Browse);
-    form->addRow("Location", loc);
+    form->addRow(lblLocation, loc);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(cmdOK);
@@ -127,12 +135,31 @@ frmAttchDataBase::frmAttchDataBase(QWidget* parent) : QDialog(parent)
     txtuserId->setText(g().gstrDbUserId);
     txtPassword->setText(g().gstrDbPassword);
     txtDatabases->setText(g().gstrDatabaseName);
-    txtLocation->setText(QDir::toNativeSeparators(
-        db::sqliteFile(connectionSettings(g().gstrDatabaseName), g().gstrDatabaseName.trimmed())));
+    followedName_ = g().gstrDatabaseName;
+    txtLocation->setText(proposedLocation(followedName_));
+    // A server database has no file the operator could choose.
+    const bool fileBased = configuredBackend() == db::Backend::SQLite;
+    for (QWidget* w : std::initializer_list<QWidget*>{lblLocation, txtLocation, Browse})
+        w->setVisible(fileBased);
 
     connect(Browse, &QPushButton::clicked, this, &frmAttchDataBase::Browse_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmAttchDataBase::cmdOK_Click);
     connect(cmdClose, &QPushButton::clicked, this, &frmAttchDataBase::cmdClose_Click);
+    connect(txtDatabases, &QLineEdit::textEdited, this, &frmAttchDataBase::txtDatabases_Change);
+}
+
+QString frmAttchDataBase::proposedLocation(const QString& name) const
+{
+    return QDir::toNativeSeparators(db::sqliteFile(connectionSettings(name), name.trimmed()));
+}
+
+void frmAttchDataBase::txtDatabases_Change(const QString& name)
+{
+    // Follows while the location is the proposal for the name before this
+    // edit; a file the operator browsed to stays.
+    if (txtLocation->text() == proposedLocation(followedName_))
+        txtLocation->setText(proposedLocation(name));
+    followedName_ = name;
 }
 
 void frmAttchDataBase::Browse_Click()
@@ -144,12 +171,24 @@ void frmAttchDataBase::Browse_Click()
 
 void frmAttchDataBase::cmdOK_Click()
 {
+    const QString name = txtDatabases->text().trimmed();
+    if (!isAcceptableDatabaseName(name)) {
+        ui::msgBox(kDatabaseNameRule, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        txtDatabases->setFocus();
+        return;
+    }
+    // On a server the database is created by name; there is no file to copy.
+    const QString location = configuredBackend() == db::Backend::SQLite
+                                 ? QDir::fromNativeSeparators(txtLocation->text().trimmed())
+                                 : QString();
     try {
-        attachDatabase(txtDatabases->text().trimmed(), QDir::fromNativeSeparators(txtLocation->text().trimmed()));
+        attachDatabase(name, location);
     } catch (const db::Error& e) {
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
         return;
     }
+    // The login goes on with the database just created.
+    g().gstrDatabaseName = name;
     ui::msgBox("DataBase Attached Successfully", ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
     accept();
 }

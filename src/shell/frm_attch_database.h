@@ -8,8 +8,18 @@ class QLabel;
 
 namespace shell {
 
+// The database a first start proposes: the name the attach has always offered.
+inline const QString kProposedDatabaseName = QStringLiteral("QVPay");
+inline const QString kDatabaseNameRule =
+    QStringLiteral("Please enter the database name: letters, digits and _ , starting with a letter.");
+
+// Letters, digits and "_", starting with a letter: a name every back end holds
+// as it is typed.
+bool isAcceptableDatabaseName(const QString& name);
+
 // Makes sure the payroll database named in the settings exists, offering
-// frmAttchDataBase when it does not. False when the program is ending.
+// frmAttchDataBase when it does not. False when the program is ending. After
+// a creation the settings' database name is the one the dialog created.
 bool CheckPayrollDatabase();
 
 // Creates the database (or, for SQLite, takes a copy of an existing database
@@ -27,6 +37,7 @@ public:
     QLineEdit* txtPassword;
     QLineEdit* txtDatabases;
     QLineEdit* txtLocation;
+    QLabel* lblLocation;
     QPushButton* Browse;
     QPushButton* cmdOK;
     QPushButton* cmdClose;
@@ -35,6 +46,13 @@ public Q_SLOTS:
     void Browse_Click();
     void cmdOK_Click();
     void cmdClose_Click();
+    void txtDatabases_Change(const QString& name);
+
+private:
+    // The file the location proposes for a name; the location follows the
+    // typed name until the operator chooses another file.
+    QString proposedLocation(const QString& name) const;
+    QString followedName_;
 };
 
 }  // namespace shell

@@ -4,6 +4,7 @@
 #include "platform/ui/window_host.h"
 #include "shell/config_file.h"
 #include "shell/connections.h"
+#include "shell/error_box.h"
 #include "shell/frm_attch_database.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
@@ -97,7 +98,10 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
         if (w->objectName() == "frmSplashlic")
             w->close();
     ConnectionFields f;
-    ReadConfigFile(f);
+    // A first start has no settings yet: the name of the database the attach
+    // offers to create is proposed, so the built-in login works at once.
+    if (ReadConfigFile(f) == 0 && f.database.trimmed().isEmpty())
+        f.database = kProposedDatabaseName;
     txtServer->setText(f.server);
     txtserverName->setText(f.dsn);
     txtuserId->setText(f.userId);
@@ -168,16 +172,40 @@ void frmLogin::LoginDelay()
     QCoreApplication::processEvents();
 }
 
-void frmLogin::cmdOK_Click()
+bool frmLogin::saveSettings()
 {
     try {
         writeAndReadSettings();
+        return true;
     } catch (const std::exception& e) {
         ui::msgBox(QString::fromStdString(e.what()), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
+        return false;
+    }
+}
+
+void frmLogin::cmdOK_Click()
+{
+    // A name the server could never hold is refused before it is written to
+    // the settings or offered to the attach.
+    if (!isAcceptableDatabaseName(txtDataBase->text().trimmed())) {
+        ui::msgBox(kDatabaseNameRule, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        if (!settingsExpanded())
+            cmdSetting_Click();
+        txtDataBase->setFocus();
+        txtDataBase->selectAll();
         return;
     }
+    if (!saveSettings())
+        return;
     if (!CheckPayrollDatabase())
         return;
+    // The attach may have created the database under another name: the login
+    // goes on with that one, and the settings keep it.
+    if (g().gstrDatabaseName.trimmed() != txtDataBase->text().trimmed()) {
+        txtDataBase->setText(g().gstrDatabaseName.trimmed());
+        if (!saveSettings())
+            return;
+    }
     if (!OpenPayrollConnection())
         return;
     cmdOK->setEnabled(false);
@@ -188,6 +216,9 @@ void frmLogin::cmdOK_Click()
 void frmLogin::returnToLogin()
 {
     cmdOK->setEnabled(true);
+    // While OK was disabled another button may have taken the default; Enter
+    // in the boxes must try the login again, never end the program.
+    cmdOK->setDefault(true);
     QApplication::restoreOverrideCursor();
     setWindowTitle("Login Window");
     ui::showModeless(this);
@@ -252,14 +283,15 @@ bool frmLogin::cmdOk_Sql()
         setSessionState(*row);
         applyRights(mainWindow, *row);
         applyWorkstationRole(mainWindow);
-    } catch (const db::Error& e) {
-        // Back to a usable login window: nothing half-opened stays behind.
+    } catch (const std::exception& e) {
+        // A database error, or any other (the password hashing's): back to a
+        // usable login window, nothing half-opened stays behind.
         if (mainWindow) {
             mainWindow->setAttribute(Qt::WA_DeleteOnClose);
             mainWindow->forceClose();
         }
         s.gvarLoggedIn.clear();
-        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+        ui::msgBox(errorText(e), ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
         returnToLogin();
         return false;
     }

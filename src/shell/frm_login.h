@@ -47,6 +47,7 @@ protected:
 private:
     void FillWorkstationRoles();
     void writeAndReadSettings();
+    bool saveSettings();
     void returnToLogin();
     void LoginDelay();
 };

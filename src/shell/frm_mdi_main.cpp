@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -55,14 +56,9 @@ const QString kSchemaUpdater = QStringLiteral("SchemaUpdater");
 
 }  // namespace
 
-bool frmMdiMain::openRegistered(const QString& name)
+bool frmMdiMain::openRegistered(const QString& window, const QString& caption)
 {
-    if ((name == kCopyMasters || name == kSchemaUpdater) && !hasWindow(name)) {
-        ui::msgBox(QStringLiteral("The command %1 is not part of this version of the program yet.").arg(name),
-                   ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
-        return false;
-    }
-    return openWindow(name);
+    return openWindow(window, caption);
 }
 
 namespace {
@@ -218,7 +214,11 @@ frmMdiMain::frmMdiMain(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);
     ui::setMdiArea(mdiArea);
-    resize(1180, 900);
+    // Never taller or wider than the screen: a laptop's 1366 x 768 included.
+    QSize size(1180, 900);
+    if (const QScreen* screen = this->screen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     syncToolbar2();
 }
 
@@ -293,8 +293,10 @@ void frmMdiMain::buildMenus()
     addSeparator(master, "m10");
     addEntry(master, "mnuCategory", "Category", &frmMdiMain::mnuCategory_Click);
     addSeparator(master, "m11");
-    addEntry(master, "mnuShift", "Shift", &frmMdiMain::mnuShift_Click, false);
-    addSeparator(master, "m12", false);
+    // Shifts are kept here too: without the attendance product's database
+    // nothing else creates them, and the employee master needs one.
+    addEntry(master, "mnuShift", "Shift", &frmMdiMain::mnuShift_Click);
+    addSeparator(master, "m12");
     addEntry(master, "mnuEmployee", "Employee", &frmMdiMain::mnuEmployee_Click);
     addSeparator(master, "mnulineasas");
     addEntry(master, "mnuEmpInfo", "Employee Information", &frmMdiMain::mnuEmpInfo_Click);
@@ -765,10 +767,21 @@ void frmMdiMain::X_Click()
 
 // ---------------------------------------------------------------- opening
 
+QString frmMdiMain::commandCaption() const
+{
+    QString caption;
+    if (const auto* action = qobject_cast<const QAction*>(sender()))
+        caption = action->text();
+    else if (const auto* b = qobject_cast<const QPushButton*>(sender()))
+        caption = b->text();
+    caption.remove(u'&');
+    return caption.simplified();
+}
+
 bool frmMdiMain::open(const QString& name)
 {
     try {
-        return windowOpener(name);
+        return windowOpener(name, commandCaption());
     } catch (const db::Error& e) {
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
         return false;
@@ -1142,7 +1155,7 @@ void frmMdiMain::tvwReports_NodeClick(QTreeWidgetItem* node)
     try {
         const QString window = chooseReport(reportKeyOf(node), node->text(0));
         if (!window.isEmpty())
-            windowOpener(window);
+            windowOpener(window, node->text(0));
     } catch (const std::exception& e) {
         const auto* dbError = dynamic_cast<const db::Error*>(&e);
         ui::msgBox(dbError ? dbError->text() : QString::fromLocal8Bit(e.what()), ui::Buttons::Ok, ui::Icon::Exclamation,

@@ -50,10 +50,12 @@ public:
     QColor backColour(const QPushButton* button) const;
 
     // Opens a window (or runs a command) of another subsystem by name; the
-    // registry of openers by default. Tests replace it to see what opens.
-    std::function<bool(const QString&)> windowOpener;
+    // caption is that of the command used, for the box that says it is not
+    // built. The registry of openers by default; tests replace it to see what
+    // opens.
+    std::function<bool(const QString& window, const QString& caption)> windowOpener;
     // The program's own road: the registry, or a box naming what is not built.
-    static bool openRegistered(const QString& name);
+    static bool openRegistered(const QString& window, const QString& caption);
 
     QMdiArea* mdiArea;
     QFrame* Picture1;
@@ -173,6 +175,9 @@ private:
     void setBackColour(QPushButton* button, const QColor& colour);
     void syncToolbar2();
     bool open(const QString& name);
+    // The caption of the menu entry, button or toolbar key that ran the
+    // command, without its mnemonic.
+    QString commandCaption() const;
     void openMaster(int kind, bool busy = false);
     bool workstationAllows();
     void askQuit();

@@ -67,11 +67,14 @@ void FrmPasswordChange::cmdOk_Click()
     try {
         switch (changePassword(gcnPayroll(), g().gstrUserId, txtOldPassword->text(), txtNewPassword->text(),
                                txtConfirmPassword->text())) {
+            case PasswordChange::EmptyPassword:
+                refuseNewPassword(kPasswordEmpty);
+                return;
+            case PasswordChange::Apostrophe:
+                refuseNewPassword(kPasswordApostrophe);
+                return;
             case PasswordChange::Mismatch:
-                ui::msgBox("The new & confirmed passwords do not match. Please type them again.", ui::Buttons::Ok,
-                           ui::Icon::None, ui::kPayrollTitle);
-                txtNewPassword->setFocus();
-                txtNewPassword->selectAll();
+                refuseNewPassword("The new & confirmed passwords do not match. Please type them again.");
                 return;
             case PasswordChange::WrongOldPassword:
                 ui::msgBox("Password is incorrect", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
@@ -92,6 +95,13 @@ void FrmPasswordChange::cmdOk_Click()
         return;
     }
     close();
+}
+
+void FrmPasswordChange::refuseNewPassword(const QString& text)
+{
+    ui::msgBox(text, ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+    txtNewPassword->setFocus();
+    txtNewPassword->selectAll();
 }
 
 void FrmPasswordChange::cmdcancel_Click()

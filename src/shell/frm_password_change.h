@@ -23,6 +23,9 @@ public:
 public Q_SLOTS:
     void cmdOk_Click();
     void cmdcancel_Click();
+
+private:
+    void refuseNewPassword(const QString& text);
 };
 
 }  // namespace shell

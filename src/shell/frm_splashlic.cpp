@@ -12,7 +12,7 @@
 
 namespace shell {
 
-frmSplashlic::frmSplashlic(QWidget* parent) : QDialog(parent)
+frmSplashlic::frmSplashlic(QWidget* parent, int delayMs) : QDialog(parent)
 {
     setObjectName("frmSplashlic");
     setWindowTitle(ui::kPayrollTitle);
@@ -41,7 +41,7 @@ frmSplashlic::frmSplashlic(QWidget* parent) : QDialog(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName("Timer1");
     Timer1->setSingleShot(true);
-    Timer1->setInterval(1000);
+    Timer1->setInterval(delayMs);
     connect(Timer1, &QTimer::timeout, this, &frmSplashlic::Timer1_Timer);
 
     // Form_Load: the session defaults.

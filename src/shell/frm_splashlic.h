@@ -8,11 +8,13 @@ class QFrame;
 namespace shell {
 
 // The splash: sets the session defaults and gives way to the login after one
-// second or at the first key, whichever comes first.
+// second (`delayMs`; tests shorten it) or at the first key, whichever comes
+// first.
 class frmSplashlic : public QDialog {
     Q_OBJECT
 public:
-    explicit frmSplashlic(QWidget* parent = nullptr);
+    static constexpr int kDelayMs = 1000;
+    explicit frmSplashlic(QWidget* parent = nullptr, int delayMs = kDelayMs);
 
     QFrame* Picture1;
     QLabel* lblPlateform;

@@ -241,8 +241,21 @@ UserAccount frmUserPrevilege::account() const
     return a;
 }
 
+bool frmUserPrevilege::Validate()
+{
+    const std::optional<UserRefusal> refusal = validateAccount(account(), isNew_);
+    if (!refusal)
+        return true;
+    ui::msgBox(refusal->text);
+    if (auto* w = findChild<QWidget*>(refusal->focus))
+        w->setFocus();
+    return false;
+}
+
 void frmUserPrevilege::CmdOK_Click()
 {
+    if (!Validate())
+        return;
     UserAccount a = account();
     try {
         const std::optional<UserRefusal> refusal = saveUser(gcnPayroll(), a, isNew_);

@@ -36,6 +36,8 @@ public:
     bool isNew() const { return isNew_; }
     // The account as the window's controls hold it.
     UserAccount account() const;
+    // The name and password checks; a refusal is shown, its box focused.
+    bool Validate();
 
 public Q_SLOTS:
     void Form_Load();

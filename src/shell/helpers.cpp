@@ -36,8 +36,8 @@ namespace {
     throw std::invalid_argument("Type mismatch");
 }
 
-// Rounds to a whole number with halves to the even neighbour, as the
-// original's integer conversions do.
+// Rounds to a whole number with halves to the even neighbour: the rounding
+// of the script language's integer conversions, which these helpers keep.
 double roundHalfEven(double v)
 {
     const int previous = std::fegetround();

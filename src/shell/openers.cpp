@@ -6,16 +6,20 @@
 
 namespace shell {
 namespace {
-std::map<QString, Opener>& openers()
+struct Entry {
+    Opener opener;
+    Availability available;
+};
+std::map<QString, Entry>& openers()
 {
-    static std::map<QString, Opener> m;
+    static std::map<QString, Entry> m;
     return m;
 }
 }  // namespace
 
-void registerWindow(const QString& windowName, Opener opener)
+void registerWindow(const QString& windowName, Opener opener, Availability available)
 {
-    openers()[windowName.toLower()] = std::move(opener);
+    openers()[windowName.toLower()] = Entry{std::move(opener), std::move(available)};
 }
 
 bool hasWindow(const QString& windowName)
@@ -23,19 +27,20 @@ bool hasWindow(const QString& windowName)
     return openers().count(windowName.toLower()) > 0;
 }
 
-QString notBuiltText(const QString& windowName)
+QString notBuiltText(const QString& caption)
 {
-    return QStringLiteral("The window %1 is not part of this version of the program yet.").arg(windowName);
+    return QStringLiteral("%1 is not part of this version of the program yet.").arg(caption);
 }
 
-bool openWindow(const QString& windowName)
+bool openWindow(const QString& windowName, const QString& caption)
 {
-    auto it = openers().find(windowName.toLower());
-    if (it == openers().end()) {
-        ui::msgBox(notBuiltText(windowName), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+    const auto it = openers().find(windowName.toLower());
+    if (it == openers().end() || (it->second.available && !it->second.available())) {
+        ui::msgBox(notBuiltText(caption.isEmpty() ? windowName : caption), ui::Buttons::Ok, ui::Icon::Information,
+                   ui::kPayrollTitle);
         return false;
     }
-    it->second();
+    it->second.opener();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Ending the program from anywhere, as the original's End statement did. The
-// caller returns right after asking; tests replace the handler to observe it.
+// Ending the program from anywhere: any window may decide that the run is over
+// (a refused start, a failed connection, the quit question). The caller
+// returns right after asking; tests replace the handler to observe it.
 #include <functional>
 
 namespace shell {

@@ -184,6 +184,7 @@ void applyRights(QObject* w, const db::Row& row)
         {"Section", "mnuSection", Prop::Visible, true},
         {"Grade", "mnuGrade", Prop::Visible, true},
         {"Category", "mnuCategory", Prop::Visible, true},
+        {"Shift", "mnuShift", Prop::Visible, true},
         {"Employee", "mnuEmployee", Prop::Visible, true},
         {"V_Transaction", "Toolbar1/Transaction", Prop::Enabled, false},
         {"DataProcess", "Toolbar1/Data Process", Prop::Enabled, false},

@@ -3,6 +3,7 @@
 #include "platform/registry/registry_reader.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
+#include "shell/error_box.h"
 #include "shell/frm_splashlic.h"
 #include "shell/globals.h"
 #include "shell/program.h"
@@ -57,6 +58,19 @@ bool checkShortDateFormat()
     ui::msgBox("System date format is not set as dd/mm/yyyy. Please rectify the format ...", ui::Buttons::Ok,
                ui::Icon::Critical, ui::kPayrollTitle);
     return false;
+}
+
+void ShowSplashScreen()
+{
+    try {
+        auto splash = std::make_unique<frmSplashlic>();
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        ui::showModeless(splash.get());
+        splash.release();
+    } catch (const std::exception& e) {
+        ui::msgBox("Software Verification" + errorText(e));
+        endProgram(1);
+    }
 }
 
 bool Main()

@@ -1,8 +1,6 @@
 #include "shell/user_accounts.h"
 
 #include "shell/helpers.h"
-
-#include "shell/helpers.h"
 #include "shell/passwords.h"
 #include "shell/user_rights.h"
 
@@ -119,8 +117,25 @@ void rightColumns(const UserAccount& a, bool newWithDuplicateView, QStringList& 
 
 }  // namespace
 
+std::optional<UserRefusal> validateAccount(const UserAccount& a, bool isNew)
+{
+    if (a.name.trimmed().isEmpty())
+        return UserRefusal{kUserNameEmpty, "txtUser"};
+    // A stored name cannot change here; only a new one is held to the rule.
+    if (isNew && a.name.contains(u'\''))
+        return UserRefusal{kUserNameApostrophe, "txtUser"};
+    const bool keepsStored = !isNew && a.password.isEmpty();
+    if (!keepsStored && a.password.trimmed().isEmpty())
+        return UserRefusal{kPasswordEmpty, "txtPassword"};
+    if (a.password.contains(u'\''))
+        return UserRefusal{kPasswordApostrophe, "txtPassword"};
+    return std::nullopt;
+}
+
 std::optional<UserRefusal> saveUser(db::Connection& c, UserAccount& a, bool isNew)
 {
+    if (auto refusal = validateAccount(a, isNew))
+        return refusal;
     clearEmptyGroups(a);
     if (isNew)
         a.name = RemoveBlanks(a.name);
@@ -191,7 +206,11 @@ std::optional<UserAccount> loadUser(db::Connection& c, const QString& name)
 PasswordChange changePassword(db::Connection& c, const QString& userId, const QString& oldPassword,
                               const QString& newPassword, const QString& confirmedPassword)
 {
-    if (newPassword.toUpper() != confirmedPassword.toUpper())
+    if (newPassword.trimmed().isEmpty())
+        return PasswordChange::EmptyPassword;
+    if (newPassword.contains(u'\''))
+        return PasswordChange::Apostrophe;
+    if (newPassword != confirmedPassword)
         return PasswordChange::Mismatch;
     const auto row = c.queryRow("SELECT Password FROM tblUser WHERE user_r = ?", {userId});
     if (!row)

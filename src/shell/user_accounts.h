@@ -52,6 +52,17 @@ struct UserRefusal {
     QString focus;  // objectName of the control ("txtUser", "txtPayCode", ...)
 };
 
+// Refusals of names and passwords that could never log in.
+inline const QString kUserNameEmpty = QStringLiteral("User name can't be empty");
+inline const QString kPasswordEmpty = QStringLiteral("Please Enter Password");
+inline const QString kUserNameApostrophe = QStringLiteral("A user name may not contain an apostrophe (').");
+inline const QString kPasswordApostrophe = QStringLiteral("A password may not contain an apostrophe (').");
+
+// The checks of a name and password before anything is written: a name, a
+// password for a new user (a stored user keeps the stored password when the
+// box is left empty), and no apostrophe, which the login refuses.
+std::optional<UserRefusal> validateAccount(const UserAccount& account, bool isNew);
+
 // True when no user of this name (trimmed, case ignored) exists; false for an
 // empty name. Database errors reach the caller.
 bool UserNameIsFree(db::Connection& connection, const QString& name);
@@ -75,8 +86,9 @@ std::optional<UserRefusal> saveUser(db::Connection& connection, UserAccount& acc
 // The stored account of a user, without its password.
 std::optional<UserAccount> loadUser(db::Connection& connection, const QString& name);
 
-// Password change of the logged-in user.
-enum class PasswordChange { Changed, Mismatch, WrongOldPassword, NoSuchUser };
+// Password change of the logged-in user. The new password and its
+// confirmation must match exactly, as the login compares passwords.
+enum class PasswordChange { Changed, EmptyPassword, Apostrophe, Mismatch, WrongOldPassword, NoSuchUser };
 PasswordChange changePassword(db::Connection& connection, const QString& userId, const QString& oldPassword,
                               const QString& newPassword, const QString& confirmedPassword);
 

@@ -150,6 +150,113 @@ TEST_F(FormulaEditorTest, RefusedTextsStayInTheBoxAndNothingIsStored)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_formula").toInt(), 0);
 }
 
+// A formula the engine could never compute is refused with the engine's own
+// description; the entry stays for the operator to mend. The descriptions
+// follow from the evaluator's reading: every pay token becomes a number, so
+// "((BASIC+" reads "((000000+" and ends where an operand is expected.
+TEST_F(FormulaEditorTest, FormulasThatCannotBeComputedAreRefused)
+{
+    store("A", "BASIC*2");
+    store("B", "DA+1");
+    store("L", "#M#+1");  // L and M refer to each other (stored before this check existed)
+    store("M", "#L#*2");
+    struct Case {
+        const char* entered;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"((BASIC+", "Expected expression"},
+        {"()ISALARY*2", "Expected expression"},  // stored " (  ) ISALARY * 2"
+        {"BASIC+*2", "Expected expression"},
+        {"(BASIC*2", "Expected ')'"},
+        {"BASIC*2)", "Expected end of statement"},
+        {"IF((BASIC>>5000),[1],[2])", "Expected expression"},  // in the condition
+        {"IF((BASIC>5000),[1])", "IF form is not complete: use IF((condition),[then],[else])"},
+        {"#C#+1", "Formula #C# refers to itself: #C# -> #C#"},  // C is the code being written
+        {"#Z#*2", "Formula #Z# does not exist"},
+        {"#L#+1", "Formula #L# refers to itself: #L# -> #M# -> #L#"},
+        {"BASIC+SALARY", "Variable is undefined: 'SALARY'"},
+    };
+    open(true, [&](frmFormula* w) {
+        ASSERT_EQ(w->cboFormulaCode->currentText(), QStringLiteral("C"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.entered);
+            w->txtFormula->setText(QString::fromLatin1(c.entered));
+            messages->expect({paysetup::kFormulaNotComputable + QString::fromLatin1(c.description), false,
+                              ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::Information});
+            w->cmdOk->click();
+            messages->verify();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->txtFormula->text(), QString::fromLatin1(c.entered)) << "the entry stays as typed";
+        }
+        w->cmdClose->click();
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_formula").toInt(), 4);
+}
+
+// The language's own forms, and faults that only some values give, are stored.
+TEST_F(FormulaEditorTest, EveryFormOfTheLanguageIsStillAccepted)
+{
+    store("A", "BASIC*2");
+    store("B", "DA+1");
+    const char* accepted[] = {
+        "BASIC*10/100",
+        "IF((BASIC>5000),[BASIC*10/100],[500])",
+        "((BASIC+DA)*12)/100",
+        "-DEDUCT_1",
+        "#A#+100",
+        "IF((BASIC>5000),#A#,#B#)",
+        "IF((BASIC>5000),[IF((BASIC>8000),[3],[#A#])],[1])",
+        "(BASIC)*DA",
+        "IF((BASIC<>DA),[1],[2])",
+        "IF((BASIC>=DA),[1],[2])",
+        "=BASIC*2",
+        "ISALARY*2",
+        "O.T.*OT_RATE/60+C.L.+S.L.+PL_EL+OTHER_LV+LEAVE+PFMAX+IERNAMT10+CONV+MED+TDS",
+        "BASIC/TDAYS*PRE",  // 0/0 with every value 0: a fault of the values, not of the formula
+        "100/ABS",
+        "IF((BASIC/MON_DAY>100),[1],[2])",
+    };
+    for (const char* text : accepted) {
+        SCOPED_TRACE(text);
+        open(true, [text](frmFormula* w) {
+            w->txtFormula->setText(QString::fromLatin1(text));
+            w->cmdOk->click();
+            EXPECT_FALSE(w->isVisible());
+        });
+        messages->verify();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_formula").toInt(), 2 + int(std::size(accepted)));
+}
+
+// The box limits typing to 355 characters but shows and saves back a stored
+// formula whole, however long its normalised form.
+TEST_F(FormulaEditorTest, ALongStoredFormulaIsShownAndSavedWhole)
+{
+    QString entered = QStringLiteral("BASIC");
+    while (entered.size() < 340)
+        entered += QStringLiteral("+DA*2");
+    store("K", entered.toLatin1().constData());
+    const QString before = *stored("K");
+    ASSERT_GT(before.size(), 355);
+    browser.gridCode = "K";
+    open(false, [&](frmFormula* w) {
+        EXPECT_EQ(w->txtFormula->text(), before);
+        w->txtFormula->setCursorPosition(0);
+        QTest::keyClicks(w->txtFormula, "9");
+        EXPECT_EQ(w->txtFormula->text(), before) << "nothing more can be typed";
+        w->cmdOk->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(stored("K"), std::optional(before));
+
+    open(true, [](frmFormula* w) {
+        QTest::keyClicks(w->txtFormula, QString(360, u'1'));
+        EXPECT_EQ(w->txtFormula->text().size(), 355);
+        w->cmdClose->click();
+    });
+}
+
 TEST_F(FormulaEditorTest, TypingDropsApostrophesAndKeepsTheCursor)
 {
     open(true, [](frmFormula* w) {

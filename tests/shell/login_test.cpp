@@ -9,7 +9,9 @@
 #include "support/program_test.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -23,15 +25,26 @@ namespace {
 
 const QString kIncorrect = "User Name or Password is incorrect . ";
 
-// Fills the login window's settings as an operator would for this run's database.
+// Fills the login window's server settings as an operator would for this
+// run's back end; the database box too unless `database` is null.
 void fillSettings(shell::frmLogin* login, const QString& database, int role = 0)
 {
     const db::Settings s = test::testServerSettings(QString());
     login->txtServer->setText(s.port > 0 ? s.host + ":" + QString::number(s.port) : s.host);
     login->txtserverName->setText(s.backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite");
     login->txtuserId->setText(s.user);
-    login->txtDataBase->setText(database);
+    if (!database.isNull())
+        login->txtDataBase->setText(database);
     login->cmbSoftwareType->setCurrentIndex(role);
+}
+
+// The lines of Config.ini as the program wrote them.
+QStringList configLines(const QString& folder)
+{
+    QFile config(folder + "/Config.ini");
+    if (!config.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(config.readAll()).split("\r\n");
 }
 
 shell::frmMdiMain* mainWindow()
@@ -128,6 +141,33 @@ TEST_F(Login, RefusalsReturnToAUsableLoginWindow)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser").toInt(), 1) << "no built-in row for a wrong password";
 }
 
+TEST_F(Login, AfterARefusalEnterInThePasswordBoxTriesAgain)
+{
+    addUser("CLERK", shell::hashPassword("pass"), "A", {"*"});
+    auto* w = new shell::frmLogin;
+    w->show();
+    QApplication::setActiveWindow(w);
+    QTest::qWaitForWindowActive(w, 1000);  // offscreen: at once
+    fillSettings(w, databaseName());
+    QTest::keyClicks(w->txtUser, "CLERK");
+    w->txtPassword->setFocus();
+    QTest::keyClicks(w->txtPassword, "wrong");
+    messages->expect(kIncorrect);
+    QTest::keyClick(w->txtPassword, Qt::Key_Return);
+    messages->verify();
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdOK->isDefault());
+    EXPECT_FALSE(w->cmdCancel->isDefault());
+
+    w->txtPassword->setFocus();
+    w->txtPassword->selectAll();
+    QTest::keyClicks(w->txtPassword, "pass");
+    QTest::keyClick(w->txtPassword, Qt::Key_Return);
+    EXPECT_FALSE(ended.has_value()) << "Enter must not reach Cancel";
+    EXPECT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(shell::g().gvarLoggedIn, "Y");
+}
+
 TEST_F(Login, AClearTextPasswordIsHashedAtTheNextGoodLogin)
 {
     addUser("OLD", "plain", "A", {"*"});
@@ -151,6 +191,7 @@ TEST_F(Login, RightsAreOnOnlyForExactlyY)
     EXPECT_TRUE(main->menuEntry("mnuCompany")->isVisible());
     EXPECT_FALSE(main->menuEntry("mnuDepartment")->isVisible());
     EXPECT_FALSE(main->menuEntry("mnuSection")->isVisible());
+    EXPECT_FALSE(main->menuEntry("mnuShift")->isVisible()) << "the Shift right as the other masters";
     EXPECT_TRUE(main->button("CmdCapture")->isEnabled());
     EXPECT_FALSE(main->button("cmdProcessing")->isEnabled());
     EXPECT_FALSE(main->button("cmdReport")->isEnabled());
@@ -275,9 +316,7 @@ protected:
 
 TEST_F(FirstRun, TheBuiltInLoginCreatesTheDatabaseAndOpensAnEmptyMainWindow)
 {
-    // No Config.ini yet: the login opens with empty settings.
     auto* w = new shell::frmLogin;
-    EXPECT_TRUE(w->txtDataBase->text().isEmpty());
     w->show();
     fillSettings(w, database_);
     windows->onModal("frmAttchDataBase", [](QDialog* d) {
@@ -302,6 +341,7 @@ TEST_F(FirstRun, TheBuiltInLoginCreatesTheDatabaseAndOpensAnEmptyMainWindow)
     EXPECT_EQ(row->text("UserPrevilege"), "Y");
     EXPECT_TRUE(mainWindow()->menuEntry("mnuuser")->isVisible());
     EXPECT_TRUE(mainWindow()->menu("mnuMain")->menuAction()->isVisible());
+    EXPECT_TRUE(mainWindow()->menuEntry("mnuShift")->isVisible()) << "a new office can add its shifts";
     EXPECT_TRUE(shell::g().gbFirstPayBook);
     EXPECT_TRUE(QFile::exists(folder() + "/Config.ini"));
 }
@@ -327,10 +367,13 @@ TEST_F(FirstRun, AFailedCreationSaysWhyAndStaysInTheDialog)
     fillSettings(w, database_);
     windows->onModal("frmAttchDataBase", [this](QDialog* d) {
         auto* dialog = static_cast<shell::frmAttchDataBase*>(d);
-        dialog->txtDatabases->setText("no good name");
-        messages->expectContaining("not valid");
-        dialog->cmdOK->click();
-        EXPECT_TRUE(dialog->isVisible());
+        for (const char* bad : {"no good name", "", "_hidden", "9lives"}) {
+            dialog->txtDatabases->setText(bad);
+            messages->expect(shell::kDatabaseNameRule);
+            dialog->cmdOK->click();
+            messages->verify();
+            EXPECT_TRUE(dialog->isVisible());
+        }
         dialog->txtDatabases->setText(database_);
         messages->expect("DataBase Attached Successfully");
         dialog->cmdOK->click();
@@ -339,6 +382,75 @@ TEST_F(FirstRun, AFailedCreationSaysWhyAndStaysInTheDialog)
     QTest::keyClicks(w->txtPassword, "qvn");
     w->cmdOK->click();
     EXPECT_NE(mainWindow(), nullptr);
+}
+
+// A new clerk's first start: no Config.ini, the proposed name, the built-in
+// login, the creation confirmed under a name typed in the attach dialog.
+TEST_F(FirstRun, TheProposedNameAndTheNameTypedInTheAttachDialogCarryTheLogin)
+{
+    const bool sqlite = test::testBackend() == db::Backend::SQLite;
+    if (!sqlite) {
+        db::Connection server("probe");
+        server.openServer(test::testServerSettings(folder()));
+        if (server.databaseExists("QVPay"))
+            GTEST_SKIP() << "the shared server holds a QVPay database; the attach would not be offered";
+    }
+    auto* w = new shell::frmLogin;
+    EXPECT_EQ(w->txtDataBase->text(), "QVPay");
+    w->show();
+    fillSettings(w, QString());  // the server of this run; the database as proposed
+    QTest::keyClicks(w->txtUser, "QVN");
+    QTest::keyClicks(w->txtPassword, "QVN");
+
+    // An empty name is refused before anything is written or created.
+    w->txtDataBase->clear();
+    messages->expect(shell::kDatabaseNameRule);
+    w->cmdOK->click();
+    messages->verify();
+    EXPECT_FALSE(ended.has_value());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->settingsExpanded()) << "the refused box is shown";
+    EXPECT_TRUE(windows->shownNames().empty()) << "no attach dialog";
+    EXPECT_TRUE(configLines(folder()).isEmpty());
+
+    QTest::keyClicks(w->txtDataBase, "QVPay");
+    windows->onModal("frmAttchDataBase", [this, sqlite](QDialog* d) {
+        auto* dialog = static_cast<shell::frmAttchDataBase*>(d);
+        EXPECT_EQ(dialog->txtDatabases->text(), "QVPay");
+        EXPECT_EQ(dialog->txtLocation->isVisibleTo(dialog), sqlite) << "a server has no file to choose";
+        EXPECT_TRUE(QDir::fromNativeSeparators(dialog->txtLocation->text()).endsWith("/DataBase/QVPay.sqlite"));
+        dialog->txtDatabases->selectAll();
+        QTest::keyClicks(dialog->txtDatabases, database_);
+        EXPECT_TRUE(
+            QDir::fromNativeSeparators(dialog->txtLocation->text()).endsWith("/DataBase/" + database_ + ".sqlite"))
+            << "the location follows the typed name";
+        messages->expect("DataBase Attached Successfully");
+        dialog->cmdOK->click();
+    });
+    w->cmdOK->click();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(shell::g().gstrDatabaseName, database_);
+    const QStringList lines = configLines(folder());
+    ASSERT_GE(lines.size(), 5);
+    EXPECT_EQ(lines[4], database_) << "Config.ini line 5 keeps the database created";
+    EXPECT_EQ(lines[3], "") << "never a password";
+    EXPECT_EQ(shell::gcnPayroll().settings().database, database_);
+}
+
+TEST_F(FirstRun, ADatabaseThatCannotBeOpenedSaysWhyBeforeTheProgramEnds)
+{
+    auto* w = new shell::frmLogin;
+    w->show();
+    fillSettings(w, database_);
+    // The attach dialog closed with the close box: nothing is created.
+    windows->onModal("frmAttchDataBase", [](QDialog* d) { d->reject(); });
+    messages->expect(ui::framed("Database connection failed."));
+    messages->expectContaining(database_.toLower());
+    QTest::keyClicks(w->txtUser, "QVN");
+    QTest::keyClicks(w->txtPassword, "QVN");
+    w->cmdOK->click();
+    EXPECT_TRUE(ended.has_value());
+    EXPECT_EQ(mainWindow(), nullptr);
 }
 
 TEST_F(FirstRun, TheSettingsFrameFoldsAndUnfolds)

@@ -19,8 +19,9 @@ protected:
             return;
         shell::g().gstrWorkstationRole = "Server";
         w = new shell::frmMdiMain;
-        w->windowOpener = [this](const QString& name) {
+        w->windowOpener = [this](const QString& name, const QString& caption) {
             opened << name;
+            captions << caption;
             kinds << shell::g().gintMasterKind;
             return true;
         };
@@ -33,6 +34,7 @@ protected:
 
     QPointer<shell::frmMdiMain> w;
     QStringList opened;
+    QStringList captions;  // of the command that opened each
     QList<int> kinds;
 };
 

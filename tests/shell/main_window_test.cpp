@@ -1,6 +1,7 @@
 // The main window as an operator meets it: its controls, where each command
 // leads, the rights on the toolbar, the Form 16 sub-panel and the way out.
 #include "main_window_fixture.h"
+#include "masters/browse_kinds.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -15,9 +16,12 @@
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QGroupBox>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -69,7 +73,7 @@ TEST_F(MainWindow, OnlyTheFourWorkingMenusShowOnTheMenuBar)
     EXPECT_EQ(w->menuEntry("mnu1")->text(), QString(50, ' '));
     EXPECT_FALSE(w->menuEntry("X")->isVisible());
     EXPECT_FALSE(w->menuEntry("mnuPayrollReport")->isVisible());
-    EXPECT_FALSE(w->menuEntry("mnuShift")->isVisible());
+    EXPECT_TRUE(w->menuEntry("mnuShift")->isVisible()) << "the one road to the shifts";
     EXPECT_EQ(w->menuEntry("mnuautoleave")->text(), "Auto Leave  Accural");
 }
 
@@ -275,29 +279,83 @@ TEST_F(MainWindow, KeysWithoutAWindowOpenNothing)
     EXPECT_EQ(shell::mainState().gstrToolbarGroup, "6");
 }
 
-TEST_F(MainWindow, ScreensNotBuiltYetSayWhichWindowIsMissing)
+// A command whose window (or list) is not built says so in one box, with the
+// caption the operator clicked, and nothing opens after it.
+TEST_F(MainWindow, CommandsNotBuiltYetSayWhichCommandInOneBox)
 {
     w->windowOpener = shell::frmMdiMain::openRegistered;  // the program's own road
-    const std::pair<const char*, const char*> cases[] = {{"cmdFullnFinal", "FrmFullFinal"},
-                                                         {"Toolbar2/form16_7", "frmForm16Deposits"},
-                                                         {"cmdArearEntry", "frmNewArrier"}};
+    struct Case {
+        const char* control;
+        const char* caption;
+        const char* window;
+        int masterKind;  // the list the browser would show; 0: not a list
+    };
+    const Case cases[] = {
+        {"cmdFullnFinal", "Full and Final Entry", "FrmFullFinal", 0},
+        {"mnuFullFinal", "Full and Final Entry", "FrmFullFinal", 0},
+        {"Toolbar2/form16_7", "Form 16 Return", "frmForm16Deposits", 0},
+        {"cmdArearEntry", "Arear Entry", "frmNewArrier", 0},
+        {"MnuUpdates", "Updates", "SchemaUpdater", 0},
+        {"mnuImportMaster", "Import Master", "CopyMastersFromAttendance", 0},
+        {"mnuProfessionalTaxSlab", "Professional Tax Slab", "frmBrowse", 35},
+        {"cmdProfessonal", "Professonal Tax Slab", "frmBrowse", 35},
+        {"mnuTaxSlab", "Tax Slab", "frmBrowse", 34},
+        {"cmdStanDeduction", "Standard Deduction Slab", "frmBrowse", 33},
+        {"Toolbar2/form16_1", "Standard Deduction Slab", "frmBrowse", 33},
+    };
     int checked = 0;
-    for (const auto& [control, window] : cases) {
-        if (shell::hasWindow(window))
+    for (const Case& c : cases) {
+        const bool built =
+            c.masterKind ? masters::kindBuilt(*masters::browseKind(c.masterKind)) : shell::hasWindow(c.window);
+        if (built)
             continue;  // built since: it opens for real
-        messages->expect(
-            {shell::notBuiltText(window), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
-        activate(control);
+        SCOPED_TRACE(c.control);
+        const std::size_t before = messages->shown().size();
+        messages->expect({QString::fromLatin1(c.caption) + " is not part of this version of the program yet.", false,
+                          ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        activate(c.control);
         messages->verify();
+        EXPECT_EQ(messages->shown().size(), before + 1) << "exactly one box";
+        EXPECT_TRUE(windows->shownNames().empty()) << "nothing opens after it";
         ++checked;
     }
-    if (!shell::hasWindow("SchemaUpdater")) {
-        messages->expect({"The command SchemaUpdater is not part of this version of the program yet.", false,
-                          ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
-        activate("MnuUpdates");
-    }
     if (checked == 0)
-        GTEST_SKIP() << "every sampled window is built";
+        GTEST_SKIP() << "every sampled command is built";
+}
+
+// The main window on a laptop screen of 1366 x 768: it takes that size, the
+// status bar shows, and every shortcut button (the Form 16 panel's too) can be
+// scrolled into view.
+TEST_F(MainWindow, FitsALaptopScreenAndEveryShortcutCanBeReached)
+{
+    const QSize screen(1366, 768);
+    const QSize needed = w->minimumSizeHint();
+    EXPECT_LE(needed.width(), screen.width());
+    EXPECT_LE(needed.height(), screen.height());
+    w->resize(screen);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->size(), screen) << "resizable to the screen";
+    EXPECT_TRUE(w->statusBar()->isVisible());
+    EXPECT_LE(w->statusBar()->geometry().bottom(), w->rect().bottom());
+    EXPECT_TRUE(w->lstUser->isVisible());
+
+    auto* scroll = w->findChild<QScrollArea*>("shortcutScroll");
+    ASSERT_NE(scroll, nullptr);
+    hover(w->button("cmdform16"));  // opens the Form 16 panel below it
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->Frame2->isVisible());
+    int reached = 0;
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        if (!b->isVisibleTo(w))
+            continue;
+        scroll->ensureWidgetVisible(b, 0, 0);
+        QCoreApplication::processEvents();
+        const QRect shown(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "scrolled into view";
+        ++reached;
+    }
+    EXPECT_EQ(reached, 25);
 }
 
 // --- rights and the workstation role on Toolbar2

@@ -52,27 +52,42 @@ TEST_F(PasswordChange, TheWindowMasksItsBoxesAndOpensModelessFromTheMenu)
 
 TEST_F(PasswordChange, ChangesThePasswordAndStoresItHashed)
 {
-    EXPECT_TRUE(change("Old1", "New'1", "new'1")) << "the confirmation compares without regard to case";
+    EXPECT_TRUE(change("Old1", "New#1", "New#1"));
     EXPECT_TRUE(shell::isPasswordHash(stored()));
-    EXPECT_TRUE(shell::verifyPassword(stored(), "New'1")) << "the new password as typed, apostrophe and all";
+    EXPECT_TRUE(shell::verifyPassword(stored(), "New#1"));
     EXPECT_FALSE(shell::verifyPassword(stored(), "Old1"));
 }
 
-TEST_F(PasswordChange, MismatchAndWrongOldPasswordChangeNothing)
+// Every refusal keeps the stored password and the window open. The login
+// compares passwords exactly and refuses an apostrophe, so a password that
+// differs from its confirmation only in case, or holds an apostrophe, or is
+// empty, could never be used to log in.
+TEST_F(PasswordChange, PasswordsThatCouldNeverLogInAreRefused)
 {
+    const QString mismatch = "The new & confirmed passwords do not match. Please type them again.";
+    struct Case {
+        const char* old;
+        const char* fresh;
+        const char* confirm;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Old1", "New1", "New2", mismatch},
+        {"Old1", "New1", "new1", mismatch},
+        {"Old1", "O'Neil#1", "O'Neil#1", "A password may not contain an apostrophe (')."},
+        {"Old1", "a'b#1", "a'b#1", "A password may not contain an apostrophe (')."},
+        {"Old1", "", "", "Please Enter Password"},
+        {"Old1", "   ", "   ", "Please Enter Password"},
+        {"old2", "New1", "New1", "Password is incorrect"},
+    };
     const QString before = stored();
-    messages->expect({"The new & confirmed passwords do not match. Please type them again.", false, ui::Answer::Ok,
-                      ui::kPayrollTitle, std::nullopt});
-    EXPECT_FALSE(change("Old1", "New1", "New2"));
-    messages->expect({"Password is incorrect", false, ui::Answer::Ok, ui::kPayrollTitle, std::nullopt});
-    EXPECT_FALSE(change("old2", "New1", "New1"));
-    EXPECT_EQ(stored(), before);
-}
-
-TEST_F(PasswordChange, AnEmptyNewPasswordIsAccepted)
-{
-    EXPECT_TRUE(change("Old1", "", ""));
-    EXPECT_TRUE(shell::verifyPassword(stored(), ""));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fresh) + "/" + c.confirm);
+        messages->expect({c.message, false, ui::Answer::Ok, ui::kPayrollTitle, std::nullopt});
+        EXPECT_FALSE(change(c.old, c.fresh, c.confirm));
+        messages->verify();
+        EXPECT_EQ(stored(), before);
+    }
 }
 
 TEST_F(PasswordChange, AUserWithoutARowIsToldAndNothingIsWritten)

@@ -29,7 +29,7 @@ protected:
     {
         ProgramTest::SetUp();
         w = new shell::frmMdiMain;
-        w->windowOpener = [this](const QString& name) {
+        w->windowOpener = [this](const QString& name, const QString&) {
             opened << name;
             return true;
         };
@@ -125,7 +125,7 @@ TEST_F(ReportTree, GroupsOpenNothingEvenWhenTheirCaptionIsAReports)
 TEST_F(ReportTree, AFailureWhileOpeningIsShownWithTheWarningIcon)
 {
     w->load_report();
-    w->windowOpener = [](const QString&) -> bool { throw db::Error("no such table: TblReportHeader"); };
+    w->windowOpener = [](const QString&, const QString&) -> bool { throw db::Error("no such table: TblReportHeader"); };
     messages->expect(
         {"no such table: TblReportHeader", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
     w->tvwReports_NodeClick(node("PF1"));

@@ -2,6 +2,7 @@
 // hand-over to the login.
 #include "shell/startup.h"
 #include "platform/registry/registry_reader.h"
+#include "platform/ui/window_host.h"
 #include "shell/frm_splashlic.h"
 #include "shell/globals.h"
 #include "support/program_test.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLockFile>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -73,9 +75,12 @@ TEST_F(StartUp, ASecondRunningCopyIsRefused)
     shell::releaseSingleInstance();
 }
 
+// The splash's delay is shortened: what matters is the order of key and timer.
+constexpr int kShortDelayMs = 40;
+
 TEST_F(StartUp, SplashSetsTheDefaultsAndGivesWayToOneLoginByKey)
 {
-    auto* splash = new shell::frmSplashlic;
+    auto* splash = new shell::frmSplashlic(nullptr, kShortDelayMs);
     EXPECT_EQ(splash->lblPlateform->text(), "SQL Server Edition");
     EXPECT_EQ(shell::g().gstrPaycodeFrom, "0000000000");
     EXPECT_EQ(shell::g().gstrPaycodeTo, "ZZZZZZZZZZ");
@@ -84,21 +89,44 @@ TEST_F(StartUp, SplashSetsTheDefaultsAndGivesWayToOneLoginByKey)
     splash->show();
     QTest::keyClick(splash->Picture1, Qt::Key_A);
     EXPECT_FALSE(splash->isVisible());
-    QTest::qWait(1300);  // the timer must not open a second login
+    QTest::qWait(3 * kShortDelayMs);  // the timer must not open a second login
     EXPECT_EQ(std::count(windows->shownNames().begin(), windows->shownNames().end(), "frmLogin"), 1);
     delete splash;
 }
 
-TEST_F(StartUp, SplashGivesWayToTheLoginAfterOneSecond)
+TEST_F(StartUp, SplashGivesWayToTheLoginAfterItsDelay)
 {
-    auto* splash = new shell::frmSplashlic;
+    EXPECT_EQ(shell::frmSplashlic().Timer1->interval(), 1000) << "one second in the program";
+    auto* splash = new shell::frmSplashlic(nullptr, kShortDelayMs);
     splash->show();
-    QTest::qWait(300);
-    EXPECT_TRUE(windows->shownNames().empty());
-    QTest::qWait(1100);
+    EXPECT_TRUE(windows->shownNames().empty()) << "not before the delay";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !windows->shownNames().empty(); }, 5000));
     EXPECT_FALSE(splash->isVisible());
+    QTest::qWait(2 * kShortDelayMs);
     EXPECT_EQ(std::count(windows->shownNames().begin(), windows->shownNames().end(), "frmLogin"), 1);
     delete splash;
+}
+
+TEST_F(StartUp, ShowSplashScreenShowsTheSplashModeless)
+{
+    shell::ShowSplashScreen();
+    ASSERT_EQ(windows->modeless().size(), 1u);
+    EXPECT_EQ(windows->modeless().front()->objectName(), "frmSplashlic");
+    EXPECT_FALSE(ended.has_value());
+    windows->modeless().front()->close();
+}
+
+TEST_F(StartUp, ShowSplashScreenEndsTheProgramWhenTheSplashCannotShow)
+{
+    struct FailingHost : ui::WindowHost {
+        int showModal(QDialog*) override { return 0; }
+        void showModeless(QWidget*) override { throw std::runtime_error("no display"); }
+    };
+    auto previous = ui::setWindowHost(std::make_shared<FailingHost>());
+    messages->expect({"Software Verificationno display", false, ui::Answer::Ok, QString(), ui::Icon::None});
+    shell::ShowSplashScreen();
+    ui::setWindowHost(previous);
+    EXPECT_EQ(ended, 1);
 }
 
 }  // namespace

@@ -111,6 +111,7 @@ struct RefusalCase {
     QString type;
     QString authComp, authDept, payCode;
     QString message;
+    QString password = "Secret1";
 };
 
 class UserRefusals : public UserRights, public ::testing::WithParamInterface<RefusalCase> {};
@@ -123,6 +124,7 @@ TEST_P(UserRefusals, StopAtTheFirstErrorAndWriteNothing)
     a.authComp = c.authComp;
     a.authDept = c.authDept;
     a.payCode = c.payCode;
+    a.password = c.password;
     const auto refusal = shell::saveUser(conn(), a, true);
     ASSERT_TRUE(refusal.has_value());
     EXPECT_EQ(refusal->text, c.message);
@@ -134,7 +136,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, UserRefusals, ::testing::Values(
     RefusalCase{"HeadWithoutDepartments", "HOD", "Head of Department", "C01", "", "", "For Department Head Company and Department both selections required"},
     RefusalCase{"HeadWithoutCompanies", "HOD", "Head of Department", "", "D01", "", "For Department Head Company and Department both selections required"},
     RefusalCase{"UserWithoutPaycode", "CLERK2", "User", "", "", "  ", "For User Paycode required"},
-    RefusalCase{"EmptyName", "   ", "Administrator", "", "", "", "User name not valid"},
+    RefusalCase{"EmptyName", "   ", "Administrator", "", "", "", "User name can't be empty"},
+    RefusalCase{"EmptyPassword", "NEWUSER", "Administrator", "", "", "", "Please Enter Password", ""},
+    RefusalCase{"BlankPassword", "NEWUSER", "Administrator", "", "", "", "Please Enter Password", "   "},
+    RefusalCase{"ApostropheInName", "O'Neil", "Administrator", "", "", "", "A user name may not contain an apostrophe (')."},
+    RefusalCase{"ApostropheInPassword", "NEWUSER", "Administrator", "", "", "", "A password may not contain an apostrophe (').", "O'Neil#1"},
     RefusalCase{"ExistingNumber", "123", "Administrator", "", "", "", "UserName cannot be number"},
     RefusalCase{"ExistingName", "clerk", "Administrator", "", "", "", "UserName already exists"},
     RefusalCase{"ExistingNameWithBlanks", " CL ERK", "Administrator", "", "", "", "UserName already exists"}),
@@ -218,16 +224,61 @@ TEST_F(UserRights, ARefusedSaveKeepsTheWindowOpen)
         EXPECT_EQ(w->txtUser->text(), "CLERK") << "blanks at either end vanish as they are typed";
         w->cbousertype->setCurrentIndex(2);
         w->cbousertype_Click();
-        messages->expect("For User Paycode required");
-        w->CmdOK->click();
-        EXPECT_TRUE(w->isVisible());
+        // Each refusal leaves the entry as typed; the next OK meets the next rule.
+        const std::pair<const char*, QString> steps[] = {
+            {"", "Please Enter Password"},
+            {"a'b#1", "A password may not contain an apostrophe (')."},
+            {"ab#1", "For User Paycode required"},
+        };
+        for (const auto& [password, message] : steps) {
+            w->txtPassword->setText(password);
+            messages->expect(message);
+            w->CmdOK->click();
+            messages->verify();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->txtUser->text(), "CLERK");
+        }
         w->txtPayCode->setText("E01");
-        w->txtPassword->setText("pw");
         w->CmdOK->click();
         EXPECT_FALSE(w->isVisible());
     });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser").toInt(), 1);
+    EXPECT_TRUE(shell::verifyPassword(stored("CLERK", "Password"), "ab#1"));
     EXPECT_EQ(stored("CLERK", "PayCode"), "E01");
     EXPECT_EQ(stored("CLERK", "USERTYPE"), "U");
+}
+
+TEST_F(UserRights, ANameWithAnApostropheIsRefusedInTheWindow)
+{
+    edit(true, QString(), [&](shell::frmUserPrevilege* w) {
+        QTest::keyClicks(w->txtUser, "O'Neil");
+        w->txtPassword->setText("Secret#1");
+        messages->expect("A user name may not contain an apostrophe (').");
+        w->CmdOK->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->focusWidget(), w->txtUser);
+        w->CmdCancel->click();
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser").toInt(), 0);
+}
+
+TEST_F(UserRights, AStoredUserKeepsThePasswordOnlyWhenTheBoxIsLeftEmpty)
+{
+    shell::UserAccount a = account("CLERK", "Administrator");
+    ASSERT_FALSE(shell::saveUser(conn(), a, true).has_value());
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"", std::nullopt},
+        {"   ", "Please Enter Password"},
+        {"x'y", "A password may not contain an apostrophe (')."},
+    };
+    for (const auto& [password, refusal] : cases) {
+        SCOPED_TRACE(password);
+        shell::UserAccount again = account("CLERK", "Administrator");
+        again.password = password;
+        const auto result = shell::saveUser(conn(), again, false);
+        EXPECT_EQ(result ? std::optional(result->text) : std::nullopt, refusal);
+        EXPECT_TRUE(shell::verifyPassword(stored("CLERK", "Password"), "Secret1"));
+    }
 }
 
 TEST_F(UserRights, HeadOfDepartmentPickedThroughThePickerLogsInWithThoseFilters)

@@ -1,0 +1,37 @@
+#include "shell/last_resort.h"
+
+#include "shell/error_box.h"
+
+#include <exception>
+
+namespace shell {
+namespace {
+
+void reportUncaught(const QString& text)
+{
+    // Whatever was busy when it failed is not busy any more.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    showError(text);
+}
+
+}  // namespace
+
+bool runGuarded(const std::function<bool()>& delivery)
+{
+    try {
+        return delivery();
+    } catch (const std::exception& e) {
+        reportUncaught(errorText(e));
+    } catch (...) {
+        reportUncaught(QStringLiteral("An unexpected error stopped the command."));
+    }
+    return false;
+}
+
+bool PayrollApplication::notify(QObject* receiver, QEvent* event)
+{
+    return runGuarded([&] { return QApplication::notify(receiver, event); });
+}
+
+}  // namespace shell
