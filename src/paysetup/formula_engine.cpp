@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace paysetup {
 
@@ -310,25 +309,22 @@ QString bracketsAsParentheses(QString text)
     return text.replace(u'[', u'(').replace(u']', u')');
 }
 
-// Where the preparation reports a fault: a run shows it and goes on, the
-// editor's check stops at it.
-using FaultSink = std::function<void(int number, const QString& description)>;
-
 // Resolves IF forms from the last (innermost) to the first, each replaced by
 // the branch its condition chooses.
-QString resolveIfForms(QString text, const FaultSink& fault)
+QString resolveIfForms(QString text)
 {
     for (qsizetype p = lastIfForm(text); p >= 0; p = lastIfForm(text)) {
         const auto form = readIfForm(text, p);
         if (!form) {
-            fault(kIfFormIncomplete, QStringLiteral("IF form is not complete: use IF((condition),[then],[else])"));
+            showValueSetFault(kIfFormIncomplete,
+                              QStringLiteral("IF form is not complete: use IF((condition),[then],[else])"));
             return text;
         }
         bool truth = false;
         try {
             truth = script::evalCondition(bracketsAsParentheses(form->condition));
         } catch (const script::ScriptError& e) {
-            fault(e.number(), e.description());
+            showValueSetFault(e.number(), e.description());
         }
         const QString head = text.left(p);
         const QString tail = text.mid(form->end);
@@ -361,22 +357,18 @@ QString RXProcFormula(const QString& code, FormulaSource& source)
     return QString();
 }
 
-namespace {
-
-// The final expression; `chain` holds the codes being expanded already (the
-// formula's own code when it is known).
-QString prepare(const QString& formula, const PayValues& values, FormulaSource& source, QString chain,
-                const FaultSink& fault)
+QString RXFormulaValueSet(const QString& formula, const PayValues& values, FormulaSource& source)
 {
     QString text = formula;
     try {
+        QString chain;
         text = expandReferences(text, source, chain);
     } catch (const FormulaError& e) {
         // The references stay as written; the evaluator refuses them if the
         // expression reaches them.
-        fault(e.number(), e.description());
+        showValueSetFault(e.number(), e.description());
     } catch (const std::exception& e) {
-        fault(kFormulaTableUnreadable, QString::fromStdString(e.what()));
+        showValueSetFault(kFormulaTableUnreadable, QString::fromStdString(e.what()));
     }
 
     // Tokens are recognised by their blanks; the padding lets a token at
@@ -386,43 +378,10 @@ QString prepare(const QString& formula, const PayValues& values, FormulaSource& 
         text = replacePayToken(text, t.token, values.atPosition(t.position), t.mask);
 
     text.remove(u' ');
-    text = bracketsAsParentheses(resolveIfForms(text, fault));
+    text = bracketsAsParentheses(resolveIfForms(text));
     if (text.startsWith(u'='))
         text.remove(0, 1);
     return text;
-}
-
-// Faults that only some values give (a division by zero, 0/0); the formula
-// itself is sound.
-bool dependsOnValues(int number)
-{
-    return number == script::kDivisionByZero || number == script::kOverflow;
-}
-
-}  // namespace
-
-QString RXFormulaValueSet(const QString& formula, const PayValues& values, FormulaSource& source)
-{
-    return prepare(formula, values, source, QString(), showValueSetFault);
-}
-
-std::optional<FormulaError> formulaFault(const QString& formula, QChar code, FormulaSource& source)
-{
-    const FaultSink stop = [](int number, const QString& description) {
-        if (!dependsOnValues(number))
-            throw FormulaError(number, description);
-    };
-    try {
-        const QString expression = prepare(formula, PayValues{}, source, QString(code.toUpper()), stop).trimmed();
-        if (!expression.isEmpty())
-            script::eval(expression);
-    } catch (const FormulaError& e) {
-        return e;
-    } catch (const script::ScriptError& e) {
-        if (!dependsOnValues(e.number()))
-            return FormulaError(e.number(), e.description());
-    }
-    return std::nullopt;
 }
 
 double RXFormulaCal(const QString& formula, const PayValues& values, FormulaSource& source)
@@ -560,6 +519,36 @@ double PreparedFormula::evaluate(const PayValues& values) const
     } none;
     const QString expression = RXFormulaValueSet(fallback_, values, none).trimmed();
     return expression.isEmpty() ? 0 : script::eval(expression);
+}
+
+std::optional<FormulaError> formulaFault(const QString& formula, QChar code, FormulaSource& source)
+{
+    // The formula as it is to be stored stands in for its own code, so that a
+    // reference back to it, direct or through others, is found as a loop.
+    struct ToBeStored : FormulaSource {
+        ToBeStored(QChar code, const QString& text, FormulaSource& stored) : code(code), text(text), stored(stored) {}
+        std::optional<QString> formulaText(QChar c) override
+        {
+            return c.toUpper() == code ? std::optional(text) : stored.formulaText(c);
+        }
+        QChar code;
+        QString text;
+        FormulaSource& stored;
+    } source_(code.toUpper(), formula, source);
+    // Faults only some values give (a division by zero, 0/0) leave the
+    // formula sound; every pay value is 0 here.
+    const auto dependsOnValues = [](int number) {
+        return number == script::kDivisionByZero || number == script::kOverflow;
+    };
+    try {
+        PreparedFormula::prepare(formula, source_).evaluate(PayValues{});
+    } catch (const FormulaError& e) {
+        return e;
+    } catch (const script::ScriptError& e) {
+        if (!dependsOnValues(e.number()))
+            return FormulaError(e.number(), e.description());
+    }
+    return std::nullopt;
 }
 
 }  // namespace paysetup

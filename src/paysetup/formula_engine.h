@@ -137,9 +137,10 @@ QString RXFormulaValueSet(const QString& formula, const PayValues& values, Formu
 
 // Why a formula to be stored under `code` could never be computed: a
 // reference to a code without formula or back to the formula itself, an
-// incomplete IF form, or an expression the evaluator cannot read, prepared as
-// a run prepares it (every pay value 0). A fault that only some values give,
-// such as a division by zero, is no reason. Nothing when it can be computed.
+// incomplete IF form, or an expression (any branch of an IF form included)
+// the evaluator cannot read: prepared as a pay run prepares it, then computed
+// with every pay value 0. A fault that only some values give, such as a
+// division by zero, is no reason. Nothing when it can be computed.
 std::optional<FormulaError> formulaFault(const QString& formula, QChar code, FormulaSource& source);
 
 // The formula's amount for these values. An empty formula is 0. Raises

@@ -1,7 +1,9 @@
 #include "shell/frm_option_user.h"
 
 #include "platform/ui/messages.h"
+#include "shell/error_box.h"
 #include "shell/globals.h"
+#include "shell/input_box.h"
 #include "shell/login_filters.h"
 #include "shell/session.h"
 
@@ -304,6 +306,25 @@ void FrmOptionuser::cmdGenerate_Click()
 void FrmOptionuser::cmdCancel_Click()
 {
     reject();
+}
+
+void FrmOptionuser::FindListText()
+{
+    try {
+        const QString text = InputBox::ask("Enter the text", "HALVERN", this).value_or(QString()).trimmed();
+        if (text.isEmpty())
+            return;
+        QListWidget* list = SSTab1->currentIndex() == 1 ? LstDepartmentsSource : LstCompanySource;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->item(i)->text().contains(text, Qt::CaseInsensitive)) {
+                list->setCurrentRow(i);
+                return;
+            }
+        }
+        ui::msgBox("Text not Found", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+    } catch (const std::exception& e) {
+        ui::msgBox(errorText(e), ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+    }
 }
 
 frmHolidayOption::frmHolidayOption(QWidget* parent) : FrmOptionuser("frmHolidayOption", "A", true, parent) {}

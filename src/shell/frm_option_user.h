@@ -60,6 +60,11 @@ public:
     ListPair companies() const;
     ListPair departments() const;
 
+    // Asks for a text and makes the first entry of the current tab's
+    // Unselected list that contains it (case ignored) the current one; says
+    // so when none does. No road of the dialogs calls it.
+    void FindListText();
+
 public Q_SLOTS:
     void cmdGenerate_Click();
     void cmdCancel_Click();

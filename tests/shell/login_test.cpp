@@ -9,7 +9,6 @@
 #include "support/program_test.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -146,8 +145,6 @@ TEST_F(Login, AfterARefusalEnterInThePasswordBoxTriesAgain)
     addUser("CLERK", shell::hashPassword("pass"), "A", {"*"});
     auto* w = new shell::frmLogin;
     w->show();
-    QApplication::setActiveWindow(w);
-    QTest::qWaitForWindowActive(w, 1000);  // offscreen: at once
     fillSettings(w, databaseName());
     QTest::keyClicks(w->txtUser, "CLERK");
     w->txtPassword->setFocus();

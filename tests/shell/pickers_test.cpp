@@ -2,8 +2,11 @@
 // between the lists, and what each picker hands back.
 #include "shell/frm_option_user.h"
 #include "shell/globals.h"
+#include "shell/input_box.h"
 #include "support/program_test.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -109,6 +112,49 @@ TEST_F(Pickers, AHeadOfDepartmentPicksOnlyAmongTheOwnCompanies)
     shell::FrmOptionuser p("H");
     EXPECT_EQ(entries(p.LstCompanySource), (QStringList{"C02 - Two"}));
     EXPECT_EQ(p.LstDepartmentsSource->count(), 3);
+}
+
+// The search of a picker's Unselected list, on the tab in front.
+TEST_F(Pickers, FindListTextMovesToTheFirstEntryHoldingTheText)
+{
+    shell::frmHolidayOption p;
+    struct Case {
+        int tab;
+        const char* typed;  // nullptr: the box is cancelled
+        int currentRow;     // -1: unchanged
+        bool notFound;
+    };
+    const Case cases[] = {
+        {0, "two", 1, false},      // "C02 - Two", case ignored
+        {0, "  ", -1, false},      // nothing asked for: nothing happens
+        {0, nullptr, -1, false},   // cancelled: the same
+        {0, "Weaving", -1, true},  // a department, not on this tab's list
+        {1, "dye", 1, false},      // "D02 - Dyeing" in the sorted list D01, D02, D3
+        {1, "d0", 0, false},       // the first of several
+        {1, "Plumbing", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "(cancelled)");
+        p.SSTab1->setCurrentIndex(c.tab);
+        QListWidget* list = c.tab == 1 ? p.LstDepartmentsSource : p.LstCompanySource;
+        list->setCurrentRow(2);
+        windows->onModal("InputBox", [&c](QDialog* box) {
+            auto* input = qobject_cast<shell::InputBox*>(box);
+            EXPECT_EQ(input->lblPrompt->text(), "Enter the text");
+            EXPECT_EQ(input->windowTitle(), "HALVERN");
+            if (!c.typed) {
+                input->cmdCancel->click();
+                return;
+            }
+            input->txtInput->setText(c.typed);
+            input->cmdOK->click();
+        });
+        if (c.notFound)
+            messages->expect({"Text not Found", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::None});
+        p.FindListText();
+        messages->verify();
+        EXPECT_EQ(list->currentRow(), c.currentRow < 0 ? 2 : c.currentRow);
+    }
 }
 
 }  // namespace
