@@ -3,6 +3,7 @@
 #include "paysetup/formula_language.h"
 #include "paysetup/formula_store.h"
 #include "paysetup/payroll_setup.h"
+#include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
@@ -35,14 +36,6 @@ namespace {
 
 constexpr int kMaxFormulaLength = 355;
 
-// The box limits what is typed, pasted or added by a button, never what it
-// shows: a stored formula (whose normalised form is longer than its entry) is
-// shown and saved back whole, and may only not grow.
-int typingLimit(const QString& shown)
-{
-    return std::max(kMaxFormulaLength, static_cast<int>(shown.size()));
-}
-
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* b = new QPushButton(caption, parent);
@@ -64,7 +57,9 @@ frmFormula::frmFormula(shell::MasterBrowser* browser, QWidget* parent) : QDialog
     cboFormulaCode->setEditable(false);
     txtFormula = new QLineEdit(this);
     txtFormula->setObjectName(QStringLiteral("txtFormula"));
-    txtFormula->setMaxLength(kMaxFormulaLength);
+    // Typing is limited; a stored formula (whose normalised form is longer
+    // than its entry) is shown and saved back whole.
+    ui::setTyping(txtFormula, kMaxFormulaLength);
 
     auto* operands = new QGroupBox(QStringLiteral("Select Formula Values"), this);
     operands->setObjectName(QStringLiteral("fraValues"));
@@ -165,7 +160,7 @@ bool frmFormula::Form_Load()
             }
             cboFormulaCode->addItem(code);
             cboFormulaCode->setCurrentIndex(0);
-            showWhole(*text);
+            txtFormula->setText(*text);
         }
 
         const auto names = setupHeadNames(conn);
@@ -183,8 +178,9 @@ bool frmFormula::Form_Load()
 void frmFormula::append(const QString& text)
 {
     // Buttons always add at the end, wherever the cursor was.
+    // A button adds no more than typing could.
     const QString longer = txtFormula->text() + text;
-    if (longer.size() <= txtFormula->maxLength())
+    if (longer.size() <= std::max<qsizetype>(kMaxFormulaLength, txtFormula->text().size()))
         txtFormula->setText(longer);
     txtFormula->setCursorPosition(static_cast<int>(txtFormula->text().size()));
     txtFormula->setFocus();
@@ -203,21 +199,8 @@ void frmFormula::cmdDeduct_Click(int index)
         append(deductButtonText(index));
 }
 
-void frmFormula::showWhole(const QString& text)
-{
-    txtFormula->setMaxLength(typingLimit(text));
-    txtFormula->setText(text);
-}
-
 void frmFormula::txtFormula_Change(const QString& typed)
 {
-    // What was deleted cannot be typed back beyond the limit. (Setting the
-    // limit puts the cursor at the end: it goes back where it was.)
-    if (typingLimit(typed) != txtFormula->maxLength()) {
-        const int cursor = txtFormula->cursorPosition();
-        txtFormula->setMaxLength(typingLimit(typed));
-        txtFormula->setCursorPosition(cursor);
-    }
     const QString cleaned = typedFormulaText(typed);
     if (cleaned == typed)
         return;
@@ -231,7 +214,7 @@ void frmFormula::txtFormula_Change(const QString& typed)
 
 void frmFormula::cmdClear_Click()
 {
-    showWhole(QString());
+    txtFormula->clear();
     txtFormula->setFocus();
 }
 
@@ -243,7 +226,7 @@ void frmFormula::cmdOk_Click()
         return;
     }
     const QString typed = txtFormula->text().toUpper();
-    showWhole(typed);
+    txtFormula->setText(typed);
     const QString normalised = NormaliseFormula(typed);
     shell::g().gstrNormalisedFormula = normalised;
     if (normalised.isEmpty()) {
@@ -260,7 +243,7 @@ void frmFormula::cmdOk_Click()
     db::Connection& conn = shell::gcnPayroll();
     if (!computable(conn, code, normalised))
         return;
-    showWhole(normalised);
+    txtFormula->setText(normalised);
     try {
         if (modeNew_) {
             insertFormula(conn, code, normalised);

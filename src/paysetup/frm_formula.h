@@ -84,8 +84,6 @@ public Q_SLOTS:
 
 private:
     void append(const QString& text);
-    // Shows a text whole, whatever its length.
-    void showWhole(const QString& text);
     // Whether the engine can compute the formula; says why not.
     bool computable(db::Connection& conn, const QString& code, const QString& normalised);
     void Form_Unload();
