@@ -258,6 +258,18 @@ double pieceAmount(double rate, double count)
     return script::roundHalfAway(rate * count, 2);
 }
 
+std::vector<PieceRow> pieceDay(db::Connection& conn, const QString& paycode, const QDate& day)
+{
+    std::vector<PieceRow> rows;
+    for (const auto& r :
+         conn.query("SELECT paycode, pcode, prate, pno, pamount, entry_date, mon_year FROM tblpiecedata "
+                    "WHERE paycode = ? AND entry_date = ? ORDER BY pcode",
+                    {paycode.trimmed(), day}))
+        rows.push_back({r.text("paycode"), r.text("pcode"), r.number("prate"), r.number("pno"), r.number("pamount"),
+                        r.date("entry_date"), r.date("mon_year")});
+    return rows;
+}
+
 bool deletePiece(db::Connection& conn, const QString& paycode, const QString& pcode, const QDate& day)
 {
     return conn.execute("DELETE FROM tblpiecedata WHERE paycode = ? AND pcode = ? AND entry_date = ?",

@@ -150,6 +150,13 @@ enum class PieceSaved { Nothing, Inserted, Updated };
 // below 0 writes nothing. A row that appears meanwhile is refused with
 // "Duplicate entry. Please check.".
 PieceSaved savePiece(db::Connection& conn, const PieceEntry& entry, const std::function<bool()>& confirmUpdate);
+// The employee's rows of one day, in the table's column order.
+struct PieceRow {
+    QString paycode, pcode;
+    double rate = 0, count = 0, amount = 0;
+    QDate day, month;
+};
+std::vector<PieceRow> pieceDay(db::Connection& conn, const QString& paycode, const QDate& day);
 bool deletePiece(db::Connection& conn, const QString& paycode, const QString& pcode, const QDate& day);
 
 }  // namespace payrun

@@ -1,6 +1,9 @@
 #include "payrun/registration.h"
 
+#include "payrun/frm_advance_adjust.h"
+#include "payrun/frm_advance_entry.h"
 #include "payrun/frm_capture.h"
+#include "payrun/frm_piece_entry.h"
 #include "payrun/schema.h"
 #include "shell/openers.h"
 
@@ -14,6 +17,9 @@ void registerSchema()
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmCapture"), [] { openCapture(); });
+    shell::registerWindow(QStringLiteral("frmAdvanceEntry"), [] { openAdvanceEntry(); });
+    shell::registerWindow(QStringLiteral("frmAdvanceAdjust"), [] { openAdvanceAdjust(); });
+    shell::registerWindow(QStringLiteral("frmPieceEntry"), [] { openPieceEntry(); });
 }
 
 }  // namespace payrun
