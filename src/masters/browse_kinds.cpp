@@ -108,9 +108,18 @@ std::vector<ListColumn> allColumns(const QString& table, const QString& qualifie
     return cols;
 }
 
-QString filter(const QString& clause, const QStringList& joined)
+// Appends a condition with its values to the listing's WHERE clause.
+void addCondition(ListQuery& q, const QString& sql, const db::Fragment& f = db::Fragment::all())
 {
-    return shell::filterFor(clause, joined);
+    QStringList parts;
+    if (!q.where.isEmpty())
+        parts << q.where;
+    if (!sql.isEmpty())
+        parts << sql;
+    if (!f.isAll())
+        parts << f.sql;
+    q.where = parts.join(" AND ");
+    q.params += f.params;
 }
 
 ListQuery employees()
@@ -149,8 +158,9 @@ ListQuery employees()
     q.columns.push_back(yesNo(s + ".ISROUNDTHECLOCKWORK", "ROUNDTHECLOCKWORK", "YES", "NO"));
     q.from = "tblEmployeeShiftMaster, tblEmployee";
     const QStringList joined = {"tblEmployeeShiftMaster", "tblEmployee"};
-    q.where = "tblEmployeeShiftMaster.PAYCODE = tblEmployee.PAYCODE AND " +
-              filter(shell::g().gstrEmpCompanyFilter, joined) + " AND " + filter(shell::g().gstrEmpDeptFilter, joined);
+    addCondition(q, "tblEmployeeShiftMaster.PAYCODE = tblEmployee.PAYCODE",
+                 shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
+                     shell::filterFor(shell::LoginFilter::EmpDept, joined));
     q.orderBy = "tblEmployee.PAYCODE";
     return q;
 }
@@ -207,13 +217,13 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             for (const char* c : {"COMPANYCODE", "COMPANYNAME", "COMPANYADDRESS", "SHORTNAME"})
                 q.columns.push_back(col("tblCompany", c));
             q.from = "tblCompany";
-            q.where = filter(g.gstrCompanyFilter, {"tblCompany"});
+            addCondition(q, {}, shell::filterFor(shell::LoginFilter::Company, {"tblCompany"}));
             q.orderBy = "COMPANYCODE";
             break;
         case 2:
             q.columns = allColumns("tblDepartment");
             q.from = "tblDepartment";
-            q.where = filter(g.gstrDeptFilter, {"tblDepartment"});
+            addCondition(q, {}, shell::filterFor(shell::LoginFilter::Dept, {"tblDepartment"}));
             q.orderBy = "DEPARTMENTCODE";
             break;
         case 3:
@@ -319,9 +329,10 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                 q.columns.push_back(c);
             q.from = payMaster + " m, tblDepartment, tblEmployee";
             const QStringList joined = {"tblDepartment", "tblEmployee", "m"};
-            q.where =
-                "m.PAYCODE = tblEmployee.PAYCODE AND tblDepartment.DEPARTMENTCODE = tblEmployee.DEPARTMENTCODE AND " +
-                filter(g.gstrEmpCompanyFilter, joined) + " AND " + filter(g.gstrEmpDeptFilter, joined);
+            addCondition(
+                q, "m.PAYCODE = tblEmployee.PAYCODE AND tblDepartment.DEPARTMENTCODE = tblEmployee.DEPARTMENTCODE",
+                shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
+                    shell::filterFor(shell::LoginFilter::EmpDept, joined));
             q.orderBy = "m.PAYCODE";
             break;
         }
@@ -351,7 +362,7 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             q.columns = {col("tblBankInformation", "BankCode"), col("tblBankInformation", "BankName"),
                          col("tblBankInformation", "BankAddress"), col("tblBankInformation", "SORTNAME", "Sortname")};
             q.from = "tblBankInformation";
-            q.where = filter(g.gstrCompanyFilter, {"tblBankInformation"});
+            addCondition(q, {}, shell::filterFor(shell::LoginFilter::Company, {"tblBankInformation"}));
             q.orderBy = "BankCode";
             break;
         default:

@@ -23,13 +23,13 @@ QString entryCode(const QString& entry)
     return entry.left(3);
 }
 
-void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql)
+void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql, const db::Params& params)
 {
     target->clear();
     source->clear();
     try {
-        for (const db::Row& row : gcnPayroll().query(sql))
-            source->addItem(row.text(0) + " - " + row.text(1));
+        gcnPayroll().each(sql, params,
+                          [&](const db::RowView& row) { source->addItem(row.text(0) + " - " + row.text(1)); });
     } catch (const db::Error& e) {
         source->clear();
         QApplication::restoreOverrideCursor();
@@ -234,22 +234,25 @@ ListPair FrmOptionuser::departments() const
             CmdAddAllDepartments, CmdRemoveOneDepartment, CmdRemoveAllDepartments};
 }
 
-QString FrmOptionuser::companyQuery() const
+namespace {
+// Before any login has set a filter the pickers list every row.
+db::Fragment pickerFilter(const LoginFilterState& state, const QString& table)
 {
-    const QString filter = g().gstrCompanyFilter;
-    if (filter.trimmed().isEmpty())
-        return "SELECT CompanyCode, CompanyName FROM tblCompany ORDER BY CompanyCode";
-    return "SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + filterFor(filter, {"tblCompany"}) +
-           " ORDER BY CompanyCode";
+    return state.mode == LoginFilterState::Mode::Unset ? db::Fragment::all() : filterFor(state, {table});
+}
+}  // namespace
+
+db::Fragment FrmOptionuser::companyQuery() const
+{
+    const db::Fragment f = pickerFilter(g().gstrCompanyFilter, "tblCompany");
+    return {"SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + f.sql + " ORDER BY CompanyCode", f.params};
 }
 
-QString FrmOptionuser::departmentQuery() const
+db::Fragment FrmOptionuser::departmentQuery() const
 {
-    const QString filter = g().gstrDeptFilter;
-    if (filter.trimmed().isEmpty())
-        return "SELECT DepartmentCode, DepartmentName FROM tblDepartment ORDER BY DepartmentCode";
-    return "SELECT DepartmentCode, DepartmentName FROM tblDepartment WHERE " + filterFor(filter, {"tblDepartment"}) +
-           " ORDER BY DepartmentCode";
+    const db::Fragment f = pickerFilter(g().gstrDeptFilter, "tblDepartment");
+    return {"SELECT DepartmentCode, DepartmentName FROM tblDepartment WHERE " + f.sql + " ORDER BY DepartmentCode",
+            f.params};
 }
 
 void FrmOptionuser::Form_Load()
@@ -262,8 +265,10 @@ void FrmOptionuser::Form_Load()
     // The department tab is for heads of department; the holiday picker is
     // only ever opened by an administrator and keeps it on.
     SSTab1->setTabEnabled(1, quoted_ || userType_ == "H");
-    AddDataToSourceLists(LstCompanySource, LstCompanyTarget, companyQuery());
-    AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departmentQuery());
+    const db::Fragment companies = companyQuery();
+    AddDataToSourceLists(LstCompanySource, LstCompanyTarget, companies.sql, companies.params);
+    const db::Fragment departments = departmentQuery();
+    AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departments.sql, departments.params);
     for (const QString& code : storedCodes(g().gstrAuthDept))
         moveEntryByCode(LstDepartmentsSource, LstDepartmentsTarget, code);
     for (const QString& code : storedCodes(g().gstrAuthComp))
@@ -275,7 +280,8 @@ void FrmOptionuser::listpopulation()
     QStringList kept;
     for (int i = 0; i < LstDepartmentsTarget->count(); ++i)
         kept << LstDepartmentsTarget->item(i)->text().left(6);
-    AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departmentQuery());
+    const db::Fragment departments = departmentQuery();
+    AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departments.sql, departments.params);
     for (const QString& piece : kept) {
         for (int i = 0; i < LstDepartmentsSource->count(); ++i) {
             if (LstDepartmentsSource->item(i)->text().left(6) == piece) {

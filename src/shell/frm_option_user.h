@@ -2,6 +2,8 @@
 // The company and department pickers: two tabs, each with an "Unselected" and
 // a "Selected" list and four move buttons. FrmOptionuser picks what a user
 // account may see; frmHolidayOption what a holiday applies to.
+#include "platform/db/statement.h"
+
 #include <QDialog>
 
 class QListWidget;
@@ -25,7 +27,7 @@ QString entryCode(const QString& entry);
 
 // Clears both lists and fills the source list from a two-column query (code,
 // name) as "code - name". A failing query is reported and leaves the pair empty.
-void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql);
+void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql, const db::Params& params = {});
 // Moves the selected entries of `from` into `to` and sets the buttons.
 void AddOneItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
                 QPushButton* toAll);
@@ -75,8 +77,9 @@ protected:
     FrmOptionuser(const QString& objectName, const QString& userType, bool quoted, QWidget* parent);
     void Form_Load();
     virtual void Set_Filter_Crystal();
-    QString companyQuery() const;
-    QString departmentQuery() const;
+    // The list's query with its values.
+    db::Fragment companyQuery() const;
+    db::Fragment departmentQuery() const;
     QString userType_;
     bool quoted_ = false;
 

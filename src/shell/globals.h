@@ -3,6 +3,7 @@
 // values windows hand to one another, under the names the program has always
 // used for them. One instance, reached through g(); tests reset it.
 #include "platform/db/connection.h"
+#include "shell/login_filters.h"
 
 #include <QString>
 
@@ -31,10 +32,11 @@ struct Globals {
     QString gstrLoginUserName;  // the user name as typed
     QString gstrUserId;         // tblUser.user_r
     QString gstrUserType;       // "A", "H" or "U"
-    QString gstrCompanyFilter;
-    QString gstrDeptFilter;
-    QString gstrEmpCompanyFilter;
-    QString gstrEmpDeptFilter;
+    // The login filters (shell::filterFor turns them into conditions).
+    LoginFilterState gstrCompanyFilter;
+    LoginFilterState gstrDeptFilter;
+    LoginFilterState gstrEmpCompanyFilter;
+    LoginFilterState gstrEmpDeptFilter;
     bool gbFirstPayBook = true;
     QString gstrAltDbMode;  // "Y" after the built-in login
     QString gvarLoggedIn;

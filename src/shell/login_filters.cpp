@@ -1,38 +1,38 @@
 #include "shell/login_filters.h"
 
-#include <QRegularExpression>
+#include "shell/globals.h"
 
 namespace shell {
 
-QStringList tablesNamedBy(const QString& clause)
+db::Fragment filterFor(const LoginFilterState& state, const QStringList& joinedTables)
 {
-    // Codes may hold a full stop, so quoted text is taken out before looking
-    // for "table." qualifiers.
-    static const QRegularExpression quoted("'(?:[^']|'')*'");
-    static const QRegularExpression qualifier("\\b([A-Za-z_][A-Za-z0-9_]*)\\s*\\.");
-    QString bare = clause;
-    bare.replace(quoted, "''");
-    QStringList tables;
-    auto it = qualifier.globalMatch(bare);
-    while (it.hasNext()) {
-        const QString t = it.next().captured(1).toLower();
-        if (!tables.contains(t))
-            tables << t;
+    switch (state.mode) {
+        case LoginFilterState::Mode::Unset:
+            return db::Fragment::none();
+        case LoginFilterState::Mode::All:
+            return db::Fragment::all();
+        case LoginFilterState::Mode::Codes:
+            break;
     }
-    return tables;
+    if (!joinedTables.contains(state.table, Qt::CaseInsensitive))
+        return db::Fragment::all();
+    return db::Fragment::in(state.table + "." + state.column, state.codes);
 }
 
-QString filterFor(const QString& clause, const QStringList& joinedTables)
+db::Fragment filterFor(LoginFilter which, const QStringList& joinedTables)
 {
-    if (clause.trimmed().isEmpty())
-        return " 1=0 ";
-    QStringList joined;
-    for (const QString& t : joinedTables)
-        joined << t.toLower();
-    for (const QString& t : tablesNamedBy(clause))
-        if (!joined.contains(t))
-            return " 1=1 ";
-    return clause;
+    const Globals& s = g();
+    switch (which) {
+        case LoginFilter::Company:
+            return filterFor(s.gstrCompanyFilter, joinedTables);
+        case LoginFilter::Dept:
+            return filterFor(s.gstrDeptFilter, joinedTables);
+        case LoginFilter::EmpCompany:
+            return filterFor(s.gstrEmpCompanyFilter, joinedTables);
+        case LoginFilter::EmpDept:
+            return filterFor(s.gstrEmpDeptFilter, joinedTables);
+    }
+    return db::Fragment::none();
 }
 
 }  // namespace shell

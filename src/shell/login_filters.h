@@ -1,19 +1,44 @@
 #pragma once
-// The login's filter clauses are SQL text that lists splice into their WHERE
-// clauses. A clause names the table it filters (tblcompany.companycode ...);
-// a list that does not join that table leaves the clause out rather than
-// failing on it.
+// The login's company and department filters. Each is a condition on one
+// column of one table, built from the codes stored with the user and carried
+// as a piece of SQL with bound values. A list that does not join the
+// filter's table leaves the filter out rather than failing on it.
+#include "platform/db/statement.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace shell {
 
-// The tables a clause names (lower case), quoted text ignored.
-QStringList tablesNamedBy(const QString& clause);
+enum class LoginFilter {
+    Company,     // companies of the company lists
+    Dept,        // departments of the department lists (a "U" user: his own paycode)
+    EmpCompany,  // employees by company
+    EmpDept      // employees by department
+};
 
-// The clause when every table it names is among `joinedTables`; else a clause
-// that lets every row through. An empty clause (no login has set it) matches
-// nothing.
-QString filterFor(const QString& clause, const QStringList& joinedTables);
+struct LoginFilterState {
+    enum class Mode {
+        Unset,  // no login has set it: matches nothing
+        All,    // every row
+        Codes   // table.column IN (codes); no codes matches nothing
+    };
+    Mode mode = Mode::Unset;
+    QString table;
+    QString column;
+    QStringList codes;
+
+    static LoginFilterState all() { return {Mode::All, {}, {}, {}}; }
+    static LoginFilterState of(const QString& table, const QString& column, const QStringList& codes)
+    {
+        return {Mode::Codes, table, column, codes};
+    }
+};
+
+// The filter of the logged-in user for a query that joins `joinedTables`
+// (table names, or the aliases it gives them, without regard to case).
+db::Fragment filterFor(LoginFilter which, const QStringList& joinedTables);
+// The same for a given state.
+db::Fragment filterFor(const LoginFilterState& state, const QStringList& joinedTables);
 
 }  // namespace shell

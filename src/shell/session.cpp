@@ -79,46 +79,27 @@ QStringList storedCodes(const QString& stored)
     return codes;
 }
 
-QString quotedCodeList(const QString& stored)
-{
-    QStringList quoted;
-    for (QString code : storedCodes(stored)) {
-        code.replace("'", "''");
-        quoted << "'" + code + "'";
-    }
-    return quoted.join(",");
-}
-
 void setSessionState(const db::Row& row)
 {
     Globals& s = g();
-    s.gstrCompanyFilter.clear();
-    s.gstrDeptFilter.clear();
-    s.gstrEmpCompanyFilter.clear();
-    s.gstrEmpDeptFilter.clear();
     s.gstrUserType = row.text("USERTYPE").trimmed();
     if (s.gstrUserType.isEmpty())
         s.gstrUserType = "A";
     const QString type = s.gstrUserType;
+    // A type the program does not know sees nothing.
+    s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = LoginFilterState();
     if (type == "A") {
-        s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = " 1=1 ";
+        s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = LoginFilterState::all();
     } else if (type == "H") {
-        // A list without codes must match nothing rather than break the query.
-        QString companies = quotedCodeList(row.text("auth_comp"));
-        QString departments = quotedCodeList(row.text("auth_dept"));
-        if (companies.isEmpty())
-            companies = "NULL";
-        if (departments.isEmpty())
-            departments = "NULL";
-        s.gstrCompanyFilter = " tblcompany.companycode in(" + companies + ")";
-        s.gstrDeptFilter = " tbldepartment.departmentcode in (" + departments + ")";
-        s.gstrEmpCompanyFilter = " tblemployee.companycode in(" + companies + ")";
-        s.gstrEmpDeptFilter = " tblemployee.departmentcode in (" + departments + ")";
+        const QStringList companies = storedCodes(row.text("auth_comp"));
+        const QStringList departments = storedCodes(row.text("auth_dept"));
+        s.gstrCompanyFilter = LoginFilterState::of("tblCompany", "CompanyCode", companies);
+        s.gstrDeptFilter = LoginFilterState::of("tblDepartment", "DepartmentCode", departments);
+        s.gstrEmpCompanyFilter = LoginFilterState::of("tblEmployee", "CompanyCode", companies);
+        s.gstrEmpDeptFilter = LoginFilterState::of("tblEmployee", "DepartmentCode", departments);
     } else if (type == "U") {
-        QString paycode = row.text("PayCode");
-        paycode.replace("'", "''");
-        s.gstrCompanyFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = "1=1";
-        s.gstrDeptFilter = " tblemployee.paycode='" + paycode + "' ";
+        s.gstrCompanyFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = LoginFilterState::all();
+        s.gstrDeptFilter = LoginFilterState::of("tblEmployee", "PayCode", {row.text("PayCode").trimmed()});
     }
     s.gstrUserId = row.text("user_r");
     s.gbFirstPayBook = !rightOn(row, "OtCal");

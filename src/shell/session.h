@@ -25,8 +25,6 @@ void insertBuiltInUser(db::Connection& connection);
 // The codes of a stored list (auth_comp, auth_dept): three characters at
 // positions 1, 5, 9, ..., each right-trimmed (a shorter code is stored padded).
 QStringList storedCodes(const QString& stored);
-// The same codes, each between apostrophes (escaped), joined by ",".
-QString quotedCodeList(const QString& stored);
 
 // The user type, the four filter clauses, the user id, the pay book and the
 // run-time table name.

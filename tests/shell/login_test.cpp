@@ -93,8 +93,9 @@ TEST_F(Login, AGoodLoginOpensTheMainWindowAndSetsTheSession)
     EXPECT_EQ(s.gstrLoginUserName, "admin");
     EXPECT_EQ(s.gstrUserId, "ADMIN");
     EXPECT_EQ(s.gstrUserType, "A");
-    for (const QString& f : {s.gstrCompanyFilter, s.gstrDeptFilter, s.gstrEmpCompanyFilter, s.gstrEmpDeptFilter})
-        EXPECT_EQ(f, " 1=1 ");
+    for (auto which : {shell::LoginFilter::Company, shell::LoginFilter::Dept, shell::LoginFilter::EmpCompany,
+                       shell::LoginFilter::EmpDept})
+        EXPECT_TRUE(shell::filterFor(which, {"tblCompany", "tblDepartment", "tblEmployee"}).isAll());
     EXPECT_TRUE(s.gbFirstPayBook);
     EXPECT_EQ(s.gstrAltDbMode, "");
     EXPECT_EQ(s.gvarLoggedIn, "Y");
@@ -231,10 +232,24 @@ TEST_F(Filters, HeadOfDepartmentSeesTheStoredCodes)
     ASSERT_NE(mainWindow(), nullptr);
     const auto& s = shell::g();
     EXPECT_EQ(s.gstrUserType, "H");
-    EXPECT_EQ(s.gstrCompanyFilter, " tblcompany.companycode in('C01','C02')");
-    EXPECT_EQ(s.gstrDeptFilter, " tbldepartment.departmentcode in ('D01')");
-    EXPECT_EQ(s.gstrEmpCompanyFilter, " tblemployee.companycode in('C01','C02')");
-    EXPECT_EQ(s.gstrEmpDeptFilter, " tblemployee.departmentcode in ('D01')");
+    const QStringList all = {"tblCompany", "tblDepartment", "tblEmployee"};
+    const struct {
+        shell::LoginFilter which;
+        QString sql;
+        db::Params params;
+    } cases[] = {
+        {shell::LoginFilter::Company, "tblCompany.CompanyCode IN (?,?)", {"C01", "C02"}},
+        {shell::LoginFilter::Dept, "tblDepartment.DepartmentCode IN (?)", {"D01"}},
+        {shell::LoginFilter::EmpCompany, "tblEmployee.CompanyCode IN (?,?)", {"C01", "C02"}},
+        {shell::LoginFilter::EmpDept, "tblEmployee.DepartmentCode IN (?)", {"D01"}},
+    };
+    for (const auto& c : cases) {
+        const db::Fragment f = shell::filterFor(c.which, all);
+        EXPECT_EQ(f.sql, c.sql);
+        EXPECT_EQ(f.params, c.params);
+    }
+    // A list that does not join the filter's table is not limited by it.
+    EXPECT_TRUE(shell::filterFor(shell::LoginFilter::Company, {"tblEmployee"}).isAll());
 }
 
 TEST_F(Filters, AHeadOfDepartmentWithoutCodesSeesNothingRatherThanBreakingQueries)
@@ -244,7 +259,8 @@ TEST_F(Filters, AHeadOfDepartmentWithoutCodesSeesNothingRatherThanBreakingQuerie
     login("EMPTYHOD", "x");
     ASSERT_NE(mainWindow(), nullptr);
     conn().execute("INSERT INTO tblcompany (companycode, companyname) VALUES ('C01', 'Acme')");
-    EXPECT_EQ(conn().query("SELECT companycode FROM tblcompany WHERE " + shell::g().gstrCompanyFilter).size(), 0u);
+    const db::Fragment f = shell::filterFor(shell::LoginFilter::Company, {"tblcompany"});
+    EXPECT_EQ(conn().query("SELECT companycode FROM tblcompany WHERE " + f.sql, f.params).size(), 0u);
 }
 
 TEST_F(Filters, AStoredCodeCannotChangeTheStatement)
@@ -258,11 +274,16 @@ TEST_F(Filters, AStoredCodeCannotChangeTheStatement)
     r.setValue("auth_dept", "");
     r.setValue("user_r", "H1");
     shell::setSessionState(db::Row(r));
-    EXPECT_EQ(shell::g().gstrCompanyFilter, " tblcompany.companycode in('C0''','X''Y')");
+    // The codes are values bound to the statement, never part of its text.
+    const db::Fragment f = shell::filterFor(shell::LoginFilter::Company, {"tblCompany"});
+    EXPECT_EQ(f.sql, "tblCompany.CompanyCode IN (?,?)");
+    EXPECT_EQ(f.params, (db::Params{"C0'", "X'Y"}));
+    conn().execute("INSERT INTO tblcompany (companycode, companyname) VALUES (?, 'Quote')", {"X'Y"});
+    EXPECT_EQ(conn().query("SELECT companycode FROM tblcompany WHERE " + f.sql, f.params).size(), 1u);
     // A two-character code is stored padded by its separator blank.
     r.setValue("auth_comp", "D3 ,C01");
     shell::setSessionState(db::Row(r));
-    EXPECT_EQ(shell::g().gstrCompanyFilter, " tblcompany.companycode in('D3','C01')");
+    EXPECT_EQ(shell::filterFor(shell::LoginFilter::Company, {"tblCompany"}).params, (db::Params{"D3", "C01"}));
 }
 
 TEST_F(Filters, APlainUserSeesTheOwnPaycode)
@@ -270,11 +291,13 @@ TEST_F(Filters, APlainUserSeesTheOwnPaycode)
     addUser("EMP", shell::hashPassword("x"), "U", {}, "", "", "E0042");
     login("EMP", "x");
     ASSERT_NE(mainWindow(), nullptr);
-    const auto& s = shell::g();
-    EXPECT_EQ(s.gstrCompanyFilter, "1=1");
-    EXPECT_EQ(s.gstrEmpCompanyFilter, "1=1");
-    EXPECT_EQ(s.gstrEmpDeptFilter, "1=1");
-    EXPECT_EQ(s.gstrDeptFilter, " tblemployee.paycode='E0042' ");
+    const QStringList all = {"tblCompany", "tblDepartment", "tblEmployee"};
+    EXPECT_TRUE(shell::filterFor(shell::LoginFilter::Company, all).isAll());
+    EXPECT_TRUE(shell::filterFor(shell::LoginFilter::EmpCompany, all).isAll());
+    EXPECT_TRUE(shell::filterFor(shell::LoginFilter::EmpDept, all).isAll());
+    const db::Fragment own = shell::filterFor(shell::LoginFilter::Dept, all);
+    EXPECT_EQ(own.sql, "tblEmployee.PayCode IN (?)");
+    EXPECT_EQ(own.params, (db::Params{"E0042"}));
 }
 
 TEST_F(Login, ADatabaseWithoutTheUsersTableEndsTheProgram)

@@ -107,8 +107,9 @@ TEST_F(Pickers, TheHolidayPickerQuotesItsCodesAndStartsEmpty)
 
 TEST_F(Pickers, AHeadOfDepartmentPicksOnlyAmongTheOwnCompanies)
 {
-    shell::g().gstrCompanyFilter = " tblcompany.companycode in('C02')";
-    shell::g().gstrDeptFilter = " tblemployee.paycode='E01' ";  // names a table the list does not join
+    shell::g().gstrCompanyFilter = shell::LoginFilterState::of("tblCompany", "CompanyCode", {"C02"});
+    // names a table the list does not join
+    shell::g().gstrDeptFilter = shell::LoginFilterState::of("tblEmployee", "PayCode", {"E01"});
     shell::FrmOptionuser p("H");
     EXPECT_EQ(entries(p.LstCompanySource), (QStringList{"C02 - Two"}));
     EXPECT_EQ(p.LstDepartmentsSource->count(), 3);

@@ -32,7 +32,8 @@ protected:
             return;
         auto& s = shell::g();
         s.gstrUserType = "A";
-        s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = " 1=1 ";
+        s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter =
+            shell::LoginFilterState::all();
     }
 
     shell::UserAccount account(const QString& name, const QString& type, const QStringList& rightsOn = {})
@@ -316,13 +317,14 @@ TEST_F(UserRights, HeadOfDepartmentPickedThroughThePickerLogsInWithThoseFilters)
     const auto row = shell::findUser(conn(), "hod", "Secret1");
     ASSERT_TRUE(row.has_value()) << "the login reads what the editor wrote";
     shell::setSessionState(*row);
-    EXPECT_EQ(shell::g().gstrCompanyFilter, " tblcompany.companycode in('C01','C02')");
-    EXPECT_EQ(shell::g().gstrDeptFilter, " tbldepartment.departmentcode in ('D02')");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCompany WHERE " + shell::g().gstrCompanyFilter).toInt(), 2);
+    const db::Fragment companies = shell::filterFor(shell::LoginFilter::Company, {"tblCompany"});
+    EXPECT_EQ(companies.params, (db::Params{"C01", "C02"}));
+    EXPECT_EQ(shell::filterFor(shell::LoginFilter::Dept, {"tblDepartment"}).params, (db::Params{"D02"}));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCompany WHERE " + companies.sql, companies.params).toInt(), 2);
 
     // Opened again by the administrator, the picker shows the stored choice.
     shell::g().gstrUserType = "A";
-    shell::g().gstrCompanyFilter = shell::g().gstrDeptFilter = " 1=1 ";
+    shell::g().gstrCompanyFilter = shell::g().gstrDeptFilter = shell::LoginFilterState::all();
     shell::g().gstrAuthComp.clear();
     edit(false, "HOD", [&](shell::frmUserPrevilege* w) {
         EXPECT_EQ(shell::g().gstrAuthComp, "C01,C02");

@@ -1,6 +1,7 @@
 #include "support/program_test.h"
 
 #include "platform/db/schema.h"
+#include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/program.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 namespace test {
 
@@ -138,6 +140,99 @@ private:
     QString name_;
 };
 
+// The test program's PostgreSQL database: created with the whole schema on
+// first use, put back to a new database's state before each test (tables and
+// triggers a test made dropped, declared tables emptied and reseeded, a table
+// whose columns a test changed made anew), dropped when the program ends.
+class SharedPostgresDatabase {
+public:
+    static SharedPostgresDatabase& get(const db::Settings& settings)
+    {
+        static SharedPostgresDatabase instance(settings);
+        return instance;
+    }
+
+    void reset()
+    {
+        db::Connection c("test_reset");
+        c.open(settings_);
+        const db::Schema& schema = db::Schema::instance();
+        // Triggers first: a test may have left one that fails every write.
+        for (const db::Row& r : c.query("SELECT DISTINCT trigger_name, event_object_table FROM "
+                                        "information_schema.triggers WHERE trigger_schema = current_schema()"))
+            c.execute("DROP TRIGGER IF EXISTS " + r.text(0) + " ON " + r.text(1));
+        QMap<QString, QStringList> columns;
+        for (const db::Row& r : c.query("SELECT table_name, column_name FROM information_schema.columns WHERE "
+                                        "table_schema = current_schema() ORDER BY table_name, ordinal_position"))
+            columns[r.text(0).toLower()] << r.text(1).toLower();
+        QStringList statements;
+        QStringList emptied;
+        bool dropped = columns.isEmpty();
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            if (it.key() == "tblschemaversion")
+                continue;
+            const db::Table* t = schema.find(it.key());
+            if (!t || !sameColumns(*t, it.value())) {
+                statements << "DROP TABLE IF EXISTS " + it.key() + " CASCADE";
+                dropped = true;
+            } else {
+                statements << "DELETE FROM " + it.key();
+                emptied << it.key();
+            }
+        }
+        if (!statements.isEmpty())
+            c.execute(statements.join(";\n"));
+        if (dropped)
+            db::createMissing(c);  // seeds the tables it makes
+        for (const db::Table& t : schema.tables()) {
+            if (t.seedRows.empty() || !emptied.contains(t.name.toLower()))
+                continue;
+            QStringList marks;
+            for (int i = 0; i < t.seedColumns.size(); ++i)
+                marks << "?";
+            db::Statement insert(
+                c, "INSERT INTO " + t.name + " (" + t.seedColumns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+            for (const auto& row : t.seedRows)
+                insert.execute(row);
+        }
+    }
+
+    ~SharedPostgresDatabase()
+    {
+        try {
+            db::Connection server("test_server");
+            server.openServer(settings_);
+            server.execute(
+                "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid()",
+                {settings_.database.toLower()});
+            server.dropDatabase(settings_.database);
+        } catch (const db::Error&) {
+        }
+    }
+
+private:
+    explicit SharedPostgresDatabase(db::Settings settings) : settings_(std::move(settings))
+    {
+        db::Connection server("test_server");
+        server.openServer(settings_);
+        if (server.databaseExists(settings_.database))
+            server.dropDatabase(settings_.database);
+        server.createDatabase(settings_.database);
+    }
+
+    static bool sameColumns(const db::Table& t, const QStringList& have)
+    {
+        if (have.size() != int(t.columns.size()))
+            return false;
+        for (const db::Column& col : t.columns)
+            if (!have.contains(col.name.toLower()))
+                return false;
+        return true;
+    }
+
+    db::Settings settings_;
+};
+
 }  // namespace
 
 void DbTest::SetUp()
@@ -145,9 +240,19 @@ void DbTest::SetUp()
     ProgramTest::SetUp();
     if (testBackend() == db::Backend::PostgreSQL && !postgresConfigured())
         GTEST_SKIP() << "No PostgreSQL server configured for this run (PAYROLL_TEST_PGHOST).";
+    db::Settings s = testServerSettings(folder());
+    if (s.backend == db::Backend::PostgreSQL) {
+        // One database per test program, emptied and reseeded between tests:
+        // creating a database per test costs far more than the test.
+        database_ = QString("payroll_test_%1").arg(QCoreApplication::applicationPid());
+        s.database = database_;
+        SharedPostgresDatabase::get(s).reset();
+        shell::gcnPayroll().open(s);
+        setConnectionGlobals();
+        return;
+    }
     static int counter = 0;
     database_ = QString("payroll_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    db::Settings s = testServerSettings(folder());
     db::Connection server("test_server");
     server.openServer(s);
     if (server.databaseExists(database_))
@@ -174,18 +279,9 @@ void DbTest::TearDown()
         shell::gcnPayroll().close();
         shell::gcnAttendance().close();
         shell::gcnMaster().close();
-        if (testBackend() == db::Backend::PostgreSQL) {
-            try {
-                db::Connection server("test_server");
-                server.openServer(testServerSettings(folder()));
-                server.execute(
-                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> "
-                    "pg_backend_pid()",
-                    {database_.toLower()});
-                server.dropDatabase(database_);
-            } catch (const db::Error& e) {
-                ADD_FAILURE() << "Could not drop the test database: " << e.text().toStdString();
-            }
+        if (testBackend() == db::Backend::SQLite) {
+            db::Settings s = testServerSettings(folder());
+            QFile::remove(db::sqliteFile(s, database_));
         }
     }
     ProgramTest::TearDown();

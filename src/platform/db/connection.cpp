@@ -234,6 +234,7 @@ void Connection::close()
         QSqlDatabase::removeDatabase(name_);
     }
     depth_ = 0;
+    rollbackOnly_ = false;
 }
 
 bool Connection::isOpen() const
@@ -408,6 +409,7 @@ Transaction::Transaction(Connection& connection) : connection_(connection)
 {
     if (connection_.transactionDepth()++ == 0) {
         outermost_ = true;
+        connection_.rollbackOnly() = false;
         if (!connection_.database().transaction()) {
             connection_.transactionDepth()--;
             outermost_ = false;
@@ -424,9 +426,11 @@ Transaction::~Transaction()
     connection_.transactionDepth()--;
     if (outermost_) {
         connection_.database().rollback();
+        connection_.rollbackOnly() = false;
     } else {
-        // An inner scope that did not finish poisons the whole transaction;
-        // the outermost scope sees the exception and rolls back.
+        // Whatever the inner scope wrote may be half done: the outermost
+        // scope must not commit it.
+        connection_.rollbackOnly() = true;
     }
 }
 
@@ -436,7 +440,14 @@ void Transaction::commit()
         return;
     done_ = true;
     connection_.transactionDepth()--;
-    if (outermost_ && !connection_.database().commit()) {
+    if (!outermost_)
+        return;
+    if (connection_.rollbackOnly()) {
+        connection_.database().rollback();
+        connection_.rollbackOnly() = false;
+        throw Error(QStringLiteral("The changes were not saved: a step of this work failed, so all of it was undone."));
+    }
+    if (!connection_.database().commit()) {
         const QString text = connection_.database().lastError().text();
         connection_.database().rollback();
         throw Error(text);

@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -25,8 +26,8 @@ struct Settings {
     QString password;  // never written anywhere
     QString database;  // SQLite: the file DataBase/NAME.sqlite under sqliteFolder
     QString sqliteFolder;
-    // Opens the database for reading only: another product's database that
-    // this program must never write to.
+    // Opened for reading only: a SQLite file opened read-only, a PostgreSQL
+    // session whose transactions are read-only. Writing through it fails.
     bool readOnly = false;
 };
 
@@ -44,6 +45,8 @@ private:
 };
 
 using Params = QVariantList;
+
+class RowView;
 
 // One row of a result. Column names match without regard to case.
 class Row {
@@ -96,7 +99,11 @@ public:
 
     // Runs a statement with bound values; returns the rows it changed.
     int execute(const QString& sql, const Params& params = {});
+    // Copies every row: for short results. Long reads go through each().
     std::vector<Row> query(const QString& sql, const Params& params = {});
+    // Reads forward only and hands each row to `fn` without copying it
+    // (statement.h).
+    void each(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
     std::optional<Row> queryRow(const QString& sql, const Params& params = {});
     // First column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const Params& params = {});
@@ -117,18 +124,26 @@ public:
 
     // Transaction depth; used by Transaction so inner scopes join outer ones.
     int& transactionDepth() { return depth_; }
+    // Set when an inner transaction scope ended without committing: the
+    // outermost scope can then only roll back.
+    bool& rollbackOnly() { return rollbackOnly_; }
 
 private:
     void ensureOpen() const;
+    void eachByCursor(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
+    static constexpr int kCursorBatch = 2000;
     QString name_;
     Settings settings_;
     bool hasSettings_ = false;
     bool serverOnly_ = false;
     int depth_ = 0;
+    bool rollbackOnly_ = false;
 };
 
 // All or nothing: rolled back unless commit() is called. Nested scopes on the
-// same connection join the outermost one.
+// same connection join the outermost one; an inner scope that ends without
+// committing fails the whole transaction, so the outermost commit() then
+// rolls back and throws.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);

@@ -1,5 +1,7 @@
 #include "platform/db/schema.h"
 
+#include <stdexcept>
+
 namespace db {
 
 const Column* Table::column(const QString& n) const
@@ -18,13 +20,27 @@ Schema& Schema::instance()
 
 void Schema::add(Table table)
 {
-    for (auto& t : tables_) {
-        if (t.name.compare(table.name, Qt::CaseInsensitive) == 0) {
-            t = std::move(table);
-            return;
-        }
-    }
+    if (find(table.name))
+        throw std::logic_error("The table " + table.name.toStdString() + " is declared twice.");
     tables_.push_back(std::move(table));
+}
+
+void Schema::extend(const QString& name, std::vector<Column> columns, std::vector<Index> indexes)
+{
+    for (auto& t : tables_) {
+        if (t.name.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        for (auto& c : columns) {
+            if (t.column(c.name))
+                throw std::logic_error("The column " + name.toStdString() + "." + c.name.toStdString() +
+                                       " is declared twice.");
+            t.columns.push_back(std::move(c));
+        }
+        for (auto& i : indexes)
+            t.indexes.push_back(std::move(i));
+        return;
+    }
+    throw std::logic_error("The table " + name.toStdString() + " to extend is not declared.");
 }
 
 void Schema::add(std::vector<Table> tables)
@@ -98,7 +114,35 @@ QStringList createTableDdl(const Table& t, Backend backend)
         parts << columnDdl(c, backend);
     if (!t.primaryKey.isEmpty())
         parts << "PRIMARY KEY (" + t.primaryKey.join(", ") + ")";
-    return {"CREATE TABLE " + t.name + " (\n  " + parts.join(",\n  ") + "\n)"};
+    QStringList ddl{"CREATE TABLE " + t.name + " (\n  " + parts.join(",\n  ") + "\n)"};
+    for (const auto& i : t.indexes)
+        ddl << createIndexDdl(t, i);
+    return ddl;
+}
+
+QString createIndexDdl(const Table& t, const Index& i)
+{
+    return QString("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4)")
+        .arg(i.unique ? "UNIQUE " : "", i.name, t.name, i.columns.join(", "));
+}
+
+namespace {
+const char* const kVersionTable = "tblSchemaVersion";
+
+void writeVersion(Connection& connection)
+{
+    if (!connection.tableExists(kVersionTable))
+        connection.execute(QString("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable));
+    connection.execute(QString("DELETE FROM %1").arg(kVersionTable));
+    connection.execute(QString("INSERT INTO %1 (Version) VALUES (?)").arg(kVersionTable), {kSchemaVersion});
+}
+}  // namespace
+
+int storedSchemaVersion(Connection& connection)
+{
+    if (!connection.tableExists(kVersionTable))
+        return 0;
+    return connection.scalar(QString("SELECT MAX(Version) FROM %1").arg(kVersionTable)).toInt();
 }
 
 void createMissing(Connection& connection, const Schema& schema)
@@ -126,7 +170,10 @@ void createMissing(Connection& connection, const Schema& schema)
             if (!have.contains(c.name, Qt::CaseInsensitive))
                 connection.execute("ALTER TABLE " + t.name + " ADD COLUMN " + columnDdl(c, connection.backend()));
         }
+        for (const auto& i : t.indexes)
+            connection.execute(createIndexDdl(t, i));
     }
+    writeVersion(connection);
     tx.commit();
 }
 

@@ -65,10 +65,18 @@ inline Column blob(const QString& name)
     return Column{name, Type::Blob, 0, 0, {}, false};
 }
 
+// An index of a table; a unique one also stands for a unique constraint.
+struct Index {
+    QString name;
+    QStringList columns;
+    bool unique = false;
+};
+
 struct Table {
     QString name;
     std::vector<Column> columns;
     QStringList primaryKey;
+    std::vector<Index> indexes;
     // Rows every new database starts with: column names and values.
     QStringList seedColumns;
     std::vector<QVariantList> seedRows;
@@ -76,13 +84,21 @@ struct Table {
     const Column* column(const QString& name) const;
 };
 
+// The schema's version, written by the attach into tblSchemaVersion and read
+// by the updater. Raise it whenever a declaration changes.
+constexpr int kSchemaVersion = 1;
+
 // The registry of every table of the program.
 class Schema {
 public:
     static Schema& instance();
-    // Adds a table; a second declaration of the same name replaces the first.
+    // Adds a table; a table of the same name declared already is a fault of
+    // the program (std::logic_error): a subsystem that widens another's table
+    // says so with extend().
     void add(Table table);
     void add(std::vector<Table> tables);
+    // Adds columns (and indexes) to a declared table.
+    void extend(const QString& table, std::vector<Column> columns, std::vector<Index> indexes = {});
     const std::vector<Table>& tables() const { return tables_; }
     const Table* find(const QString& name) const;
 
@@ -91,10 +107,16 @@ private:
 };
 
 QString columnDdl(const Column& column, Backend backend);
+// CREATE TABLE, then CREATE INDEX for each declared index.
 QStringList createTableDdl(const Table& table, Backend backend);
+QString createIndexDdl(const Table& table, const Index& index);
+
+// The version stored in the database; 0 when none is stored.
+int storedSchemaVersion(Connection& connection);
 
 // Creates every declared table the database lacks and seeds the new ones;
-// adds declared columns that an existing table lacks. One transaction.
+// adds declared columns and indexes that an existing table lacks; records the
+// schema version. One transaction.
 void createMissing(Connection& connection, const Schema& schema = Schema::instance());
 
 }  // namespace db

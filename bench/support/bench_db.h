@@ -1,0 +1,48 @@
+#pragma once
+// What every benchmark program shares: Qt started without a display, a fresh
+// database on either back end, and the back ends this run can reach.
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace bench {
+
+// The back ends of this run: SQLite always, PostgreSQL when PAYROLL_TEST_PGHOST
+// names a server.
+std::vector<db::Backend> backends();
+const char* backendName(db::Backend backend);
+
+// A new, empty database of the given name on the back end, dropped again when
+// the object goes. With `schema`, every declared table of the program is made.
+class FreshDatabase {
+public:
+    FreshDatabase(db::Backend backend, const QString& name, bool schema = false);
+    ~FreshDatabase();
+    db::Connection& connection() { return *connection_; }
+    const db::Settings& settings() const { return settings_; }
+
+private:
+    db::Settings settings_;
+    std::unique_ptr<db::Connection> connection_;
+};
+
+// Starts Qt and registers the program's tables; call first in main().
+void start(int& argc, char** argv);
+
+}  // namespace bench
+
+// A main() for a benchmark program: Qt and the tables first, then Google
+// Benchmark.
+#define PAYROLL_BENCHMARK_MAIN()                                  \
+    int main(int argc, char** argv)                               \
+    {                                                             \
+        bench::start(argc, argv);                                 \
+        ::benchmark::Initialize(&argc, argv);                     \
+        if (::benchmark::ReportUnrecognizedArguments(argc, argv)) \
+            return 1;                                             \
+        ::benchmark::RunSpecifiedBenchmarks();                    \
+        ::benchmark::Shutdown();                                  \
+        return 0;                                                 \
+    }

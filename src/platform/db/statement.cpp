@@ -1,0 +1,386 @@
+#include "platform/db/statement.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+
+namespace db {
+
+namespace {
+
+Error queryError(const QSqlQuery& q, const QString& sql)
+{
+    QString text = q.lastError().databaseText();
+    if (text.trimmed().isEmpty())
+        text = q.lastError().text();
+    return Error(text.trimmed(), sql);
+}
+
+QString textOf(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString("");
+    switch (v.typeId()) {
+        case QMetaType::QDate:
+            return v.toDate().toString("yyyy-MM-dd");
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(v.toByteArray());
+        default:
+            return v.toString();
+    }
+}
+
+// The most values one statement may bind: SQLite's default limit since 3.32
+// and PostgreSQL's protocol limit.
+int maxBoundValues(Backend backend)
+{
+    return backend == Backend::SQLite ? 32766 : 65535;
+}
+
+}  // namespace
+
+void ColumnIndex::reset(const QSqlRecord& record)
+{
+    byName_.clear();
+    names_.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        names_ << record.fieldName(i);
+        // The first of two columns with one name wins, as a record lookup does.
+        const QString key = record.fieldName(i).toLower();
+        if (!byName_.contains(key))
+            byName_.insert(key, i);
+    }
+}
+
+QVariant RowView::value(const QString& column) const
+{
+    const int i = indexOf(column);
+    return i < 0 ? QVariant() : query_.value(i);
+}
+
+QString RowView::text(int i) const
+{
+    return i < 0 ? QString("") : textOf(query_.value(i));
+}
+
+double RowView::number(int i) const
+{
+    if (i < 0)
+        return 0.0;
+    const QVariant v = query_.value(i);
+    if (v.isNull())
+        return 0.0;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return v.toDouble();
+        default:
+            return v.toString().trimmed().toDouble();
+    }
+}
+
+int RowView::integer(int i) const
+{
+    return static_cast<int>(integer64(i));
+}
+
+qint64 RowView::integer64(int i) const
+{
+    if (i < 0)
+        return 0;
+    const QVariant v = query_.value(i);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? n : static_cast<qint64>(v.toString().trimmed().toDouble());
+}
+
+namespace {
+
+// The statement with each placeholder replaced by its value as the driver
+// writes a literal: the same quoting the PostgreSQL driver applies to every
+// value of its prepared statements. Only a cursor needs it: a cursor's query
+// cannot be a prepared statement.
+QString withLiterals(const QSqlDriver* driver, const QString& sql, const Params& params)
+{
+    QString out;
+    out.reserve(sql.size() + params.size() * 8);
+    int next = 0;
+    QChar quote;
+    for (const QChar ch : sql) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            out += ch;
+        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            quote = ch;
+            out += ch;
+        } else if (ch == QLatin1Char('?')) {
+            if (next >= params.size())
+                throw Error(QStringLiteral("The statement has more placeholders than values."), sql);
+            const QVariant v = bindable(params.at(next++));
+            QSqlField field(QString(), v.isValid() ? v.metaType() : QMetaType(QMetaType::QString));
+            field.setValue(v);
+            out += driver->formatValue(field);
+        } else {
+            out += ch;
+        }
+    }
+    if (next != params.size())
+        throw Error(QStringLiteral("The statement has fewer placeholders than values."), sql);
+    return out;
+}
+
+}  // namespace
+
+void Connection::each(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
+{
+    if (backend() == Backend::PostgreSQL) {
+        eachByCursor(sql, params, fn);
+        return;
+    }
+    QSqlQuery q = run(sql, params);
+    ColumnIndex index;
+    index.reset(q.record());
+    const RowView row(q, index);
+    while (q.next())
+        fn(row);
+}
+
+// PostgreSQL's driver reads a forward-only result row by row from the
+// server, and any other statement on the connection meanwhile discards the
+// rest of it. A read that hands rows to a caller who may run statements of
+// his own therefore goes through a cursor, fetched in batches: memory stays
+// flat and the caller may do what he likes between rows.
+void Connection::eachByCursor(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
+{
+    ensureOpen();
+    static int counter = 0;
+    const QString cursor = QStringLiteral("payroll_read_%1").arg(++counter);
+    // Outside a transaction the cursor must outlive the statement that opens it.
+    const bool hold = depth_ == 0;
+    execute(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR ") +
+            (hold ? QStringLiteral("WITH HOLD ") : QString()) + QStringLiteral("FOR ") +
+            withLiterals(database().driver(), sql, params));
+    const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(kCursorBatch) + cursor;
+    try {
+        ColumnIndex index;
+        bool indexed = false;
+        for (;;) {
+            QSqlQuery q(database());
+            q.setForwardOnly(false);  // the whole batch is read at once
+            if (!q.exec(fetch))
+                throw queryError(q, sql);
+            if (!indexed) {
+                index.reset(q.record());
+                indexed = true;
+            }
+            const RowView row(q, index);
+            int rows = 0;
+            while (q.next()) {
+                ++rows;
+                fn(row);
+            }
+            if (rows < kCursorBatch)
+                break;
+        }
+    } catch (...) {
+        try {
+            execute(QStringLiteral("CLOSE ") + cursor);
+        } catch (const Error&) {
+            // An aborted transaction has closed it already.
+        }
+        throw;
+    }
+    execute(QStringLiteral("CLOSE ") + cursor);
+}
+
+Statement::Statement(Connection& connection, const QString& sql) : connection_(connection), sql_(sql)
+{
+    if (!connection_.isOpen())
+        throw Error(QStringLiteral("The connection to the database is not open."), sql);
+    query_ = QSqlQuery(connection_.database());
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql_))
+        throw queryError(query_, sql_);
+}
+
+Statement::~Statement() = default;
+
+void Statement::run(const Params& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        query_.bindValue(i, bindable(params.at(i)));
+    if (!query_.exec())
+        throw queryError(query_, sql_);
+}
+
+int Statement::execute(const Params& params)
+{
+    run(params);
+    const int changed = query_.numRowsAffected();
+    query_.finish();
+    return changed;
+}
+
+void Statement::each(const Params& params, const RowFn& fn)
+{
+    if (connection_.backend() == Backend::PostgreSQL) {
+        connection_.each(sql_, params, fn);
+        return;
+    }
+    run(params);
+    if (!indexed_) {
+        index_.reset(query_.record());
+        indexed_ = true;
+    }
+    const RowView row(query_, index_);
+    while (query_.next())
+        fn(row);
+    query_.finish();
+}
+
+QVariant Statement::scalar(const Params& params)
+{
+    run(params);
+    QVariant v;
+    if (query_.next())
+        v = query_.value(0);
+    query_.finish();
+    return v;
+}
+
+BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStringList& columns)
+    : connection_(connection), table_(table), columns_(columns)
+{
+    if (columns_.isEmpty())
+        throw Error(QStringLiteral("No columns to insert into %1.").arg(table));
+    rowsPerStatement_ = std::max(1, std::min<int>(kMaxRows, maxBoundValues(connection.backend()) / columns_.size()));
+    pending_.reserve(rowsPerStatement_ * columns_.size());
+}
+
+BulkInsert::~BulkInsert() = default;
+
+QString BulkInsert::insertSql(int rows) const
+{
+    QString one = QStringLiteral("(");
+    for (int c = 0; c < columns_.size(); ++c)
+        one += c == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    one += QLatin1Char(')');
+    QString sql = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + columns_.join(QLatin1Char(',')) +
+                  QStringLiteral(") VALUES ");
+    sql.reserve(sql.size() + rows * (one.size() + 1));
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            sql += QLatin1Char(',');
+        sql += one;
+    }
+    return sql;
+}
+
+void BulkInsert::add(const Params& row)
+{
+    if (row.size() != columns_.size())
+        throw Error(
+            QStringLiteral("%1 values given for %2 columns of %3.").arg(row.size()).arg(columns_.size()).arg(table_));
+    pending_ += row;
+    if (++pendingRows_ == rowsPerStatement_)
+        write(pendingRows_);
+}
+
+void BulkInsert::write(int rows)
+{
+    if (rows == rowsPerStatement_) {
+        if (!full_)
+            full_ = std::make_unique<Statement>(connection_, insertSql(rowsPerStatement_));
+        full_->execute(pending_);
+    } else {
+        // The remainder goes row by row through one prepared statement, so no
+        // statement of an odd size is ever prepared.
+        if (!single_)
+            single_ = std::make_unique<Statement>(connection_, insertSql(1));
+        const int n = columns_.size();
+        for (int r = 0; r < rows; ++r)
+            single_->execute(pending_.mid(r * n, n));
+    }
+    written_ += rows;
+    pending_.clear();
+    pendingRows_ = 0;
+}
+
+void BulkInsert::flush()
+{
+    if (pendingRows_ > 0)
+        write(pendingRows_);
+}
+
+Fragment Fragment::all()
+{
+    return {QStringLiteral("1=1"), {}};
+}
+Fragment Fragment::none()
+{
+    return {QStringLiteral("1=0"), {}};
+}
+
+Fragment Fragment::eq(const QString& column, const QVariant& value)
+{
+    return {column + QStringLiteral(" = ?"), {value}};
+}
+
+Fragment Fragment::in(const QString& column, const QVariantList& values)
+{
+    if (values.isEmpty())
+        return none();
+    QString marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+    return {column + QStringLiteral(" IN (") + marks + QLatin1Char(')'), values};
+}
+
+Fragment Fragment::in(const QString& column, const QStringList& values)
+{
+    QVariantList list;
+    for (const QString& v : values)
+        list << v;
+    return in(column, list);
+}
+
+Fragment operator&&(const Fragment& a, const Fragment& b)
+{
+    if (a.isAll())
+        return b;
+    if (b.isAll())
+        return a;
+    if (a.isNone() || b.isNone())
+        return Fragment::none();
+    return {QLatin1Char('(') + a.sql + QStringLiteral(") AND (") + b.sql + QLatin1Char(')'), a.params + b.params};
+}
+
+Fragment operator||(const Fragment& a, const Fragment& b)
+{
+    if (a.isNone())
+        return b;
+    if (b.isNone())
+        return a;
+    if (a.isAll() || b.isAll())
+        return Fragment::all();
+    return {QLatin1Char('(') + a.sql + QStringLiteral(") OR (") + b.sql + QLatin1Char(')'), a.params + b.params};
+}
+
+Fragment operator!(const Fragment& a)
+{
+    if (a.isAll())
+        return Fragment::none();
+    if (a.isNone())
+        return Fragment::all();
+    return {QStringLiteral("NOT (") + a.sql + QLatin1Char(')'), a.params};
+}
+
+}  // namespace db

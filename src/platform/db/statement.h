@@ -1,0 +1,151 @@
+#pragma once
+// Statements prepared once and run many times, forward-only reads that never
+// copy a record per row, multi-row inserts, and pieces of SQL that carry their
+// bound values with them.
+#include "platform/db/connection.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+// Column names of a result resolved to their positions once per statement,
+// without regard to case.
+class ColumnIndex {
+public:
+    void reset(const QSqlRecord& record);
+    int indexOf(const QString& column) const { return byName_.value(column.toLower(), -1); }
+    int count() const { return names_.size(); }
+    const QString& name(int i) const { return names_.at(i); }
+
+private:
+    QHash<QString, int> byName_;
+    QStringList names_;
+};
+
+// The current row of a forward read; valid only inside the callback that
+// receives it. Reads by position are the fast path; reads by name look the
+// position up in the statement's index.
+class RowView {
+public:
+    RowView(const QSqlQuery& query, const ColumnIndex& index) : query_(query), index_(index) {}
+
+    int indexOf(const QString& column) const { return index_.indexOf(column); }
+    int count() const { return index_.count(); }
+    QString columnName(int i) const { return index_.name(i); }
+
+    QVariant value(int i) const { return query_.value(i); }
+    QVariant value(const QString& column) const;
+    bool isNull(int i) const { return i < 0 || query_.isNull(i); }
+    bool isNull(const QString& column) const { return isNull(indexOf(column)); }
+    // Text of the column; NULL gives "".
+    QString text(int i) const;
+    QString text(const QString& column) const { return text(indexOf(column)); }
+    // NULL gives 0.
+    double number(int i) const;
+    double number(const QString& column) const { return number(indexOf(column)); }
+    int integer(int i) const;
+    int integer(const QString& column) const { return integer(indexOf(column)); }
+    qint64 integer64(int i) const;
+    QDate date(int i) const { return toDate(value(i)); }
+    QDate date(const QString& column) const { return toDate(value(column)); }
+    QDateTime dateTime(int i) const { return toDateTime(value(i)); }
+    QDateTime dateTime(const QString& column) const { return toDateTime(value(column)); }
+    // A full copy, for the rare row that must outlive the read.
+    Row toRow() const { return Row(query_.record()); }
+
+private:
+    const QSqlQuery& query_;
+    const ColumnIndex& index_;
+};
+
+using RowFn = std::function<void(const RowView&)>;
+
+// A statement prepared once on a connection and executed many times with
+// values bound by position.
+class Statement {
+public:
+    Statement(Connection& connection, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Runs the statement; returns the rows it changed.
+    int execute(const Params& params = {});
+    // Runs a query and hands each row to `fn`, reading forward only.
+    void each(const Params& params, const RowFn& fn);
+    // First column of the first row; an invalid QVariant when there is none.
+    QVariant scalar(const Params& params = {});
+    const QString& sql() const { return sql_; }
+
+private:
+    void run(const Params& params);
+    Connection& connection_;
+    QString sql_;
+    QSqlQuery query_;
+    ColumnIndex index_;
+    bool indexed_ = false;
+};
+
+// Inserts rows into one table, many rows per statement (as many as the
+// driver's limit on bound values allows, at most kMaxRows), each statement
+// prepared once. Rows are written when a statement is full and on flush();
+// rows still held when the object goes are dropped, so call flush() before
+// committing.
+class BulkInsert {
+public:
+    static constexpr int kMaxRows = 250;
+
+    BulkInsert(Connection& connection, const QString& table, const QStringList& columns);
+    ~BulkInsert();
+    BulkInsert(const BulkInsert&) = delete;
+    BulkInsert& operator=(const BulkInsert&) = delete;
+
+    void add(const Params& row);
+    void flush();
+    // Rows written so far.
+    qint64 written() const { return written_; }
+    int rowsPerStatement() const { return rowsPerStatement_; }
+
+private:
+    void write(int rows);
+    QString insertSql(int rows) const;
+    Connection& connection_;
+    QString table_;
+    QStringList columns_;
+    int rowsPerStatement_ = 1;
+    Params pending_;
+    int pendingRows_ = 0;
+    qint64 written_ = 0;
+    std::unique_ptr<Statement> full_;
+    std::unique_ptr<Statement> single_;
+};
+
+// A piece of SQL (a condition) with the values its placeholders take, in
+// order. Pieces compose without any value ever becoming SQL text.
+struct Fragment {
+    QString sql;
+    Params params;
+
+    // Every row / no row.
+    static Fragment all();
+    static Fragment none();
+    // "column = ?".
+    static Fragment eq(const QString& column, const QVariant& value);
+    // "column IN (?,?,...)"; an empty list matches nothing.
+    static Fragment in(const QString& column, const QVariantList& values);
+    static Fragment in(const QString& column, const QStringList& values);
+
+    bool isAll() const { return sql == QLatin1String("1=1"); }
+    bool isNone() const { return sql == QLatin1String("1=0"); }
+};
+
+Fragment operator&&(const Fragment& a, const Fragment& b);
+Fragment operator||(const Fragment& a, const Fragment& b);
+Fragment operator!(const Fragment& a);
+
+}  // namespace db

@@ -1,0 +1,192 @@
+// Prepared statements, forward reads, multi-row inserts, SQL pieces with
+// their values, nested transactions and the schema's indexes and version, on
+// the run's back end.
+#include "platform/db/schema.h"
+#include "platform/db/statement.h"
+#include "support/program_test.h"
+
+#include <stdexcept>
+
+namespace {
+
+class DbStatements : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db::Table t;
+        t.name = "tblProbe";
+        t.columns = {db::text("CODE", 10).required(), db::text("NAME", 50), db::decimal("AMOUNT", 10, 2),
+                     db::date("MON_YEAR")};
+        t.primaryKey = {"CODE"};
+        t.indexes = {{"ix_probe_name", {"NAME"}, false}, {"ux_probe_month", {"NAME", "MON_YEAR"}, true}};
+        db::Schema schema;
+        schema.add(t);
+        db::createMissing(conn(), schema);
+    }
+    int count() { return scalar("SELECT COUNT(*) FROM tblProbe").toInt(); }
+};
+
+TEST_F(DbStatements, APreparedStatementRunsManyTimesWithItsOwnValues)
+{
+    db::Statement insert(conn(), "INSERT INTO tblProbe (CODE, NAME, AMOUNT) VALUES (?, ?, ?)");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(insert.execute({QString("C%1").arg(i), QString("Name %1").arg(i), i * 1.5}), 1);
+    EXPECT_THROW(insert.execute({"C1", "dup", 0}), db::Error) << "a duplicate key fails the run, not the next";
+    EXPECT_EQ(insert.execute({"C9", "x'); DELETE FROM tblProbe; --", 2}), 1);
+    EXPECT_EQ(count(), 6);
+
+    db::Statement find(conn(), "SELECT AMOUNT FROM tblProbe WHERE CODE = ?");
+    EXPECT_DOUBLE_EQ(find.scalar({"C3"}).toDouble(), 4.5);
+    EXPECT_DOUBLE_EQ(find.scalar({"c4"}).toDouble(), 6.0) << "codes match without regard to case";
+    EXPECT_FALSE(find.scalar({"none"}).isValid());
+}
+
+TEST_F(DbStatements, EachReadsForwardByPositionAndByName)
+{
+    db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+    rows.add({"A1", "Ann", 10.25, QDate(2026, 1, 1)});
+    rows.add({"A2", QVariant(), QVariant(), QVariant()});
+    rows.flush();
+    QStringList seen;
+    conn().each("SELECT CODE, NAME, AMOUNT, MON_YEAR FROM tblProbe ORDER BY CODE", {}, [&](const db::RowView& r) {
+        EXPECT_EQ(r.indexOf("amount"), 2);
+        EXPECT_EQ(r.indexOf("missing"), -1);
+        seen << r.text(0) + "|" + r.text("name") + "|" + QString::number(r.number("AMOUNT")) + "|" +
+                    r.date(3).toString("yyyy-MM-dd") + "|" + (r.isNull("NAME") ? "null" : "set");
+    });
+    EXPECT_EQ(seen, (QStringList{"A1|Ann|10.25|2026-01-01|set", "A2||0||null"}));
+
+    // A prepared query reads again with other values, and a read may run
+    // other statements on the same connection while it goes.
+    db::Statement byCode(conn(), "SELECT NAME FROM tblProbe WHERE CODE >= ? ORDER BY CODE");
+    int inner = 0;
+    for (const char* from : {"A1", "A2"}) {
+        byCode.each({QString(from)},
+                    [&](const db::RowView&) { inner += conn().scalar("SELECT COUNT(*) FROM tblProbe").toInt(); });
+    }
+    EXPECT_EQ(inner, 2 * 2 + 2);
+
+    // Values stay values, whatever they hold; a question mark inside a quoted
+    // text of the statement is no placeholder.
+    const QString hostile = "a\\'); DELETE FROM tblProbe; --?";
+    conn().execute("INSERT INTO tblProbe (CODE, NAME) VALUES ('H1', ?)", {hostile});
+    QStringList found;
+    conn().each("SELECT NAME FROM tblProbe WHERE CODE <> '?' AND NAME = ? AND MON_YEAR IS NULL", {hostile},
+                [&](const db::RowView& r) { found << r.text(0); });
+    EXPECT_EQ(found, QStringList{hostile});
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe").toInt(), 3);
+}
+
+TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)
+{
+    db::Transaction tx(conn());
+    db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT"});
+    ASSERT_GT(rows.rowsPerStatement(), 1);
+    const int n = rows.rowsPerStatement() * 2 + 7;  // two full statements and a remainder
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        rows.add({QString("B%1").arg(i, 5, 10, QChar('0')), QString("N%1").arg(i), i + 0.25});
+        total += i + 0.25;
+    }
+    rows.flush();
+    tx.commit();
+    EXPECT_EQ(rows.written(), n);
+    EXPECT_EQ(count(), n);
+    EXPECT_NEAR(scalar("SELECT SUM(AMOUNT) FROM tblProbe").toDouble(), total, 1e-6);
+    EXPECT_THROW(rows.add({"only one value"}), db::Error);
+}
+
+TEST_F(DbStatements, FragmentsComposeAndKeepTheirValuesBound)
+{
+    db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME"});
+    for (const char* c : {"C1", "C2", "C3", "O'K"})
+        rows.add({QString(c), QString("n")});
+    rows.flush();
+    auto codes = [&](const db::Fragment& f) {
+        QStringList out;
+        conn().each("SELECT CODE FROM tblProbe WHERE " + f.sql + " ORDER BY CODE", f.params,
+                    [&](const db::RowView& r) { out << r.text(0); });
+        return out;
+    };
+    const struct {
+        db::Fragment f;
+        QStringList expected;
+    } cases[] = {
+        {db::Fragment::all(), {"C1", "C2", "C3", "O'K"}},
+        {db::Fragment::none(), {}},
+        {db::Fragment::in("CODE", QStringList{}), {}},
+        {db::Fragment::in("CODE", QStringList{"c1", "O'K"}), {"C1", "O'K"}},
+        {db::Fragment::in("CODE", QStringList{"C1", "C2"}) && db::Fragment::eq("CODE", "C2"), {"C2"}},
+        {db::Fragment::eq("CODE", "C1") || db::Fragment::eq("CODE", "C3"), {"C1", "C3"}},
+        {!db::Fragment::in("CODE", QStringList{"C1", "C2"}), {"C3", "O'K"}},
+        {db::Fragment::all() && db::Fragment::none(), {}},
+        {db::Fragment::none() || db::Fragment::eq("CODE", "C2"), {"C2"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(codes(c.f), c.expected) << c.f.sql.toStdString();
+}
+
+TEST_F(DbStatements, AnInnerScopeThatDoesNotCommitFailsTheOuterOne)
+{
+    try {
+        db::Transaction outer(conn());
+        conn().execute("INSERT INTO tblProbe (CODE) VALUES ('O1')");
+        try {
+            db::Transaction inner(conn());
+            conn().execute("INSERT INTO tblProbe (CODE) VALUES ('I1')");
+            throw std::runtime_error("a step failed");
+        } catch (const std::runtime_error&) {
+            // caught by a careless caller, who then commits
+        }
+        EXPECT_THROW(outer.commit(), db::Error);
+    } catch (const db::Error&) {
+        ADD_FAILURE() << "the failure must come from commit()";
+    }
+    EXPECT_EQ(count(), 0) << "neither row was written";
+
+    // The connection is usable again afterwards.
+    db::Transaction again(conn());
+    conn().execute("INSERT INTO tblProbe (CODE) VALUES ('A1')");
+    again.commit();
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(DbStatements, SchemaDeclaresIndexesAndRefusesATableDeclaredTwice)
+{
+    conn().execute("INSERT INTO tblProbe (CODE, NAME, MON_YEAR) VALUES ('U1', 'n', '2026-01-01')");
+    EXPECT_THROW(conn().execute("INSERT INTO tblProbe (CODE, NAME, MON_YEAR) VALUES ('U2', 'N', '2026-01-01')"),
+                 db::Error)
+        << "the unique index holds without regard to case";
+
+    db::Schema schema;
+    db::Table t;
+    t.name = "tblTwice";
+    t.columns = {db::text("A")};
+    schema.add(t);
+    t.name = "TBLTWICE";
+    EXPECT_THROW(schema.add(t), std::logic_error);
+    schema.extend("tblTwice", {db::text("B")}, {{"ix_twice_b", {"B"}, false}});
+    EXPECT_EQ(schema.find("tbltwice")->columns.size(), 2u);
+    EXPECT_THROW(schema.extend("tblTwice", {db::text("b")}), std::logic_error);
+    EXPECT_THROW(schema.extend("tblNone", {db::text("b")}), std::logic_error);
+
+    // An index declared later is added to the existing table.
+    db::Table later;
+    later.name = "tblProbe";
+    later.columns = {db::text("CODE", 10).required(), db::text("NAME", 50), db::decimal("AMOUNT", 10, 2),
+                     db::date("MON_YEAR")};
+    later.indexes = {{"ux_probe_amount", {"CODE", "AMOUNT"}, true}};
+    db::Schema widened;
+    widened.add(later);
+    db::createMissing(conn(), widened);
+    const QString indexQuery = conn().backend() == db::Backend::SQLite
+                                   ? "SELECT name FROM sqlite_master WHERE type = 'index' AND lower(name) = ?"
+                                   : "SELECT indexname FROM pg_indexes WHERE indexname = ?";
+    EXPECT_TRUE(conn().exists(indexQuery, {"ux_probe_amount"}));
+    EXPECT_EQ(db::storedSchemaVersion(conn()), db::kSchemaVersion) << "the attach records the version";
+}
+
+}  // namespace
