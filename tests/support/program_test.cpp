@@ -180,6 +180,9 @@ public:
                 emptied << it.key();
             }
         }
+        for (const db::Table& t : schema.tables())
+            if (!columns.contains(t.name.toLower()))
+                dropped = true;  // a test dropped it
         if (!statements.isEmpty())
             c.execute(statements.join(";\n"));
         if (dropped)
