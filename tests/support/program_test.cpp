@@ -161,6 +161,11 @@ public:
         for (const db::Row& r : c.query("SELECT DISTINCT trigger_name, event_object_table FROM "
                                         "information_schema.triggers WHERE trigger_schema = current_schema()"))
             c.execute("DROP TRIGGER IF EXISTS " + r.text(0) + " ON " + r.text(1));
+        // Functions a test made for its triggers (not those of extensions).
+        for (const db::Row& r : c.query("SELECT p.oid::regprocedure::text FROM pg_proc p JOIN pg_namespace n ON "
+                                        "n.oid = p.pronamespace WHERE n.nspname = current_schema() AND NOT EXISTS "
+                                        "(SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e')"))
+            c.execute("DROP FUNCTION IF EXISTS " + r.text(0) + " CASCADE");
         QMap<QString, QStringList> columns;
         for (const db::Row& r : c.query("SELECT table_name, column_name FROM information_schema.columns WHERE "
                                         "table_schema = current_schema() ORDER BY table_name, ordinal_position"))
