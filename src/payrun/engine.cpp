@@ -2,11 +2,10 @@
 
 #include "paysetup/formula_store.h"
 #include "platform/db/dialect.h"
+#include "platform/db/statement.h"
 #include "platform/script/evaluator.h"
 
 #include <QHash>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace payrun {
 
@@ -212,35 +211,6 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     return d;
 }
 
-// A statement prepared once and run for every employee.
-class Prepared {
-public:
-    Prepared(db::Connection& conn, const QString& sql) : query_(conn.database()), sql_(sql)
-    {
-        query_.setForwardOnly(true);
-        if (!query_.prepare(sql))
-            fail();
-    }
-    void execute(const db::Params& params)
-    {
-        for (int i = 0; i < params.size(); ++i)
-            query_.bindValue(i, db::bindable(params.at(i)));
-        if (!query_.exec())
-            fail();
-    }
-
-private:
-    [[noreturn]] void fail()
-    {
-        QString text = query_.lastError().databaseText();
-        if (text.isEmpty())
-            text = query_.lastError().text();
-        throw db::Error(text.trimmed(), sql_);
-    }
-    QSqlQuery query_;
-    QString sql_;
-};
-
 // The month row's amounts, written once per employee: the stored figures
 // with the arrears and encashments of the month already in them.
 const QStringList& storedColumns()
@@ -415,14 +385,14 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      p + sel);
     }
 
-    Prepared updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
-                                 " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    Prepared updateReimb(conn,
-                         "UPDATE " + book.reimbursh +
-                             " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
-                             " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
-                             " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    Prepared insertBonus(conn, "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)");
+    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
+                                      " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    db::Statement updateReimb(conn,
+                              "UPDATE " + book.reimbursh +
+                                  " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
+                                  " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
+                                  " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    db::Statement insertBonus(conn, "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)");
 
     ProgressPacer pacer(progress);
     int done = 0;

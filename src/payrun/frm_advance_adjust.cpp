@@ -21,13 +21,6 @@ namespace payrun {
 
 namespace {
 
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
 }  // namespace
 
 frmAdvanceAdjust::frmAdvanceAdjust(QWidget* parent) : QDialog(parent)
@@ -37,37 +30,11 @@ frmAdvanceAdjust::frmAdvanceAdjust(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     auto* grid = new QGridLayout(this);
 
-    txtPayCode = named(new QLineEdit, "txtPayCode");
-    new PaycodeBox(txtPayCode, 11, [this](QWidget* next) { txtPayCode_LostFocus(next); });
-    lblEmpCardnoVal = named(new QLabel, "lblEmpCardnoVal");
-    lblEmpNameVal = named(new QLabel, "lblEmpNameVal");
-    lblEmpDepartmentVal = named(new QLabel, "lblEmpDepartmentVal");
-    lblEmpCompanyVal = named(new QLabel, "lblEmpCompanyVal");
-    lblEmpCatagoryVal = named(new QLabel, "lblEmpCatagoryVal");
-    cboIDno = named(new QComboBox, "cboIDno");
-    grid->addWidget(new QLabel("Pay Code :"), 0, 0);
-    grid->addWidget(txtPayCode, 0, 1);
-    grid->addWidget(new QLabel("ID No."), 0, 2);
-    grid->addWidget(cboIDno, 0, 3);
-    const std::pair<const char*, QLabel*> labels[] = {{"Card No. :", lblEmpCardnoVal},
-                                                      {"Name :", lblEmpNameVal},
-                                                      {"Department :", lblEmpDepartmentVal},
-                                                      {"Company :", lblEmpCompanyVal},
-                                                      {"Category :", lblEmpCatagoryVal}};
-    int row = 1;
-    for (const auto& [caption, label] : labels) {
-        grid->addWidget(new QLabel(caption), row, 0);
-        grid->addWidget(label, row++, 1, 1, 3);
-    }
-
-    auto* types = new QHBoxLayout;
-    auto* typeGroup = new QButtonGroup(this);
-    const char* typeCaptions[] = {"Advance", "Loan"};
-    for (int i = 0; i < 2; ++i) {
-        chkType[i] = named(new QRadioButton(typeCaptions[i]), QStringLiteral("chkType_%1").arg(i));
-        typeGroup->addButton(chkType[i], i);
-        types->addWidget(chkType[i]);
-    }
+    int row = 0;
+    const LoanTypeOptions options = buildLoanEmployeeControls(
+        *this, this, grid, 11, QString(), [this](QWidget* next) { txtPayCode_LostFocus(next); }, row);
+    QHBoxLayout* types = options.layout;
+    QButtonGroup* typeGroup = options.group;
     grid->addLayout(types, row++, 0, 1, 4);
 
     frmNew = named(new QGroupBox, "frmNew");

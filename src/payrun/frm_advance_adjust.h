@@ -2,6 +2,7 @@
 // "Advance / Loan  Settelment": one month of a schedule settled by salary or
 // cash, the later months rebuilt with the standard instalment.
 #include "payrun/advances.h"
+#include "payrun/loan_controls.h"
 
 #include <QDialog>
 #include <array>
@@ -16,20 +17,12 @@ class QTableWidget;
 
 namespace payrun {
 
-class frmAdvanceAdjust : public QDialog {
+class frmAdvanceAdjust : public QDialog, public LoanEmployeeControls {
     Q_OBJECT
 public:
     explicit frmAdvanceAdjust(QWidget* parent = nullptr);
     void Form_Load();
 
-    QLineEdit* txtPayCode;
-    QLabel* lblEmpCardnoVal;
-    QLabel* lblEmpNameVal;
-    QLabel* lblEmpDepartmentVal;
-    QLabel* lblEmpCompanyVal;
-    QLabel* lblEmpCatagoryVal;
-    QComboBox* cboIDno;
-    std::array<QRadioButton*, 2> chkType;  // "Advance", "Loan"
     QGroupBox* frmNew;
     std::array<QRadioButton*, 2> optType;  // "Salary", "Cash"
     QLineEdit* txtAdInstallmentAmt;

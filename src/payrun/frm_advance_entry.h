@@ -2,6 +2,7 @@
 // "Loan / Advance Entry Window": an employee's advances and loans with their
 // month-by-month schedules; grants a new one and deletes one.
 #include "payrun/advances.h"
+#include "payrun/loan_controls.h"
 
 #include <QDialog>
 #include <array>
@@ -17,20 +18,12 @@ class QTableWidget;
 
 namespace payrun {
 
-class frmAdvanceEntry : public QDialog {
+class frmAdvanceEntry : public QDialog, public LoanEmployeeControls {
     Q_OBJECT
 public:
     explicit frmAdvanceEntry(QWidget* parent = nullptr);
     void Form_Load();
 
-    QLineEdit* txtPayCode;
-    QLabel* lblEmpCardnoVal;
-    QLabel* lblEmpNameVal;
-    QLabel* lblEmpDepartmentVal;
-    QLabel* lblEmpCompanyVal;
-    QLabel* lblEmpCatagoryVal;
-    QComboBox* cboIDno;
-    std::array<QRadioButton*, 2> chkType;  // "Advance", "Loan"
     std::array<QRadioButton*, 3> optType;  // "View", "New", "Delete"
     QGroupBox* frmNew;
     QLineEdit* txtAdTotAdvance;

@@ -22,13 +22,6 @@ namespace payrun {
 
 namespace {
 
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
 QString twoPlaces(double v, int whole)
 {
     return script::fixedText(v, whole, 2);

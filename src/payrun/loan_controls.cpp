@@ -5,11 +5,16 @@
 #include "shell/openers.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QTableWidget>
 
 namespace payrun {
@@ -93,6 +98,43 @@ void placeWindow(QWidget* window, int left)
     if (left < 0)
         left = main->Picture3 ? main->Picture3->width() : 0;
     window->move(left, main->height() / 2 - window->height() / 2);
+}
+
+LoanTypeOptions buildLoanEmployeeControls(LoanEmployeeControls& c, QWidget* window, QGridLayout* grid, int searchCaller,
+                                          const QString& placeholder, std::function<void(QWidget*)> leaving, int& row)
+{
+    c.txtPayCode = named(new QLineEdit, "txtPayCode");
+    new PaycodeBox(c.txtPayCode, searchCaller, std::move(leaving));
+    c.lblEmpCardnoVal = named(new QLabel(placeholder), "lblEmpCardnoVal");
+    c.lblEmpNameVal = named(new QLabel(placeholder), "lblEmpNameVal");
+    c.lblEmpDepartmentVal = named(new QLabel(placeholder), "lblEmpDepartmentVal");
+    c.lblEmpCompanyVal = named(new QLabel(placeholder), "lblEmpCompanyVal");
+    c.lblEmpCatagoryVal = named(new QLabel(placeholder), "lblEmpCatagoryVal");
+    c.cboIDno = named(new QComboBox, "cboIDno");
+
+    grid->addWidget(new QLabel("Pay Code :"), 0, 0);
+    grid->addWidget(c.txtPayCode, 0, 1);
+    grid->addWidget(new QLabel("ID No."), 0, 2);
+    grid->addWidget(c.cboIDno, 0, 3);
+    const std::pair<const char*, QLabel*> labels[] = {{"Card No. :", c.lblEmpCardnoVal},
+                                                      {"Name :", c.lblEmpNameVal},
+                                                      {"Department :", c.lblEmpDepartmentVal},
+                                                      {"Company :", c.lblEmpCompanyVal},
+                                                      {"Category :", c.lblEmpCatagoryVal}};
+    row = 1;
+    for (const auto& [caption, label] : labels) {
+        grid->addWidget(new QLabel(caption), row, 0);
+        grid->addWidget(label, row++, 1, 1, 3);
+    }
+
+    LoanTypeOptions options{new QHBoxLayout, new QButtonGroup(window)};
+    const char* typeCaptions[] = {"Advance", "Loan"};
+    for (int i = 0; i < 2; ++i) {
+        c.chkType[i] = named(new QRadioButton(typeCaptions[i]), QStringLiteral("chkType_%1").arg(i));
+        options.group->addButton(c.chkType[i], i);
+        options.layout->addWidget(c.chkType[i]);
+    }
+    return options;
 }
 
 }  // namespace payrun

@@ -5,11 +5,18 @@
 #include "payrun/advances.h"
 
 #include <QObject>
+#include <QString>
+#include <array>
 #include <functional>
 #include <vector>
 
+class QButtonGroup;
+class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QRadioButton;
 class QTableWidget;
 class QWidget;
 
@@ -29,6 +36,37 @@ private:
     int caller_;
     std::function<void(QWidget*)> leaving_;
 };
+
+// Gives a control its object name, the name code and tests know it by.
+template <typename W>
+W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+// The employee part of the advance and settlement windows: the paycode box,
+// the employee's labels, the id list and the "Advance"/"Loan" options.
+struct LoanEmployeeControls {
+    QLineEdit* txtPayCode = nullptr;
+    QLabel* lblEmpCardnoVal = nullptr;
+    QLabel* lblEmpNameVal = nullptr;
+    QLabel* lblEmpDepartmentVal = nullptr;
+    QLabel* lblEmpCompanyVal = nullptr;
+    QLabel* lblEmpCatagoryVal = nullptr;
+    QComboBox* cboIDno = nullptr;
+    std::array<QRadioButton*, 2> chkType{};  // "Advance", "Loan"
+};
+
+// Makes those controls for `window` and lays them out from row 0 of `grid`
+// (the labels showing `placeholder` until an employee is shown). Returns the
+// options' row, not yet placed, and their group; `row` is the next free row.
+struct LoanTypeOptions {
+    QHBoxLayout* layout;
+    QButtonGroup* group;
+};
+LoanTypeOptions buildLoanEmployeeControls(LoanEmployeeControls& c, QWidget* window, QGridLayout* grid, int searchCaller,
+                                          const QString& placeholder, std::function<void(QWidget*)> leaving, int& row);
 
 // A schedule in the grid: month, instalment, (cash,) balance; each row keeps
 // its month as the first cell's data.
