@@ -98,12 +98,21 @@ void setTyping(QLineEdit* box, int limit, Typing rule)
     box->setValidator(new TypingValidator(box, limit, rule));
 }
 
-Field text(const QString& column, const QString& control, int length, int typing, Typing rule)
+namespace {
+// A field of one column and its control.
+Field columnField(const QString& column, const QString& control, Kind kind)
 {
     Field f;
     f.column = column;
     f.control = control;
-    f.kind = Kind::Text;
+    f.kind = kind;
+    return f;
+}
+}  // namespace
+
+Field text(const QString& column, const QString& control, int length, int typing, Typing rule)
+{
+    Field f = columnField(column, control, Kind::Text);
     f.length = length;
     f.typing = typing;
     f.rule = rule;
@@ -112,10 +121,7 @@ Field text(const QString& column, const QString& control, int length, int typing
 
 Field number(const QString& column, const QString& control, NumberFormat format, const QString& caption)
 {
-    Field f;
-    f.column = column;
-    f.control = control;
-    f.kind = Kind::Number;
+    Field f = columnField(column, control, Kind::Number);
     f.format = format;
     f.caption = caption;
     return f;
@@ -123,10 +129,7 @@ Field number(const QString& column, const QString& control, NumberFormat format,
 
 Field count(const QString& column, const QString& control, const QString& caption)
 {
-    Field f;
-    f.column = column;
-    f.control = control;
-    f.kind = Kind::Count;
+    Field f = columnField(column, control, Kind::Count);
     f.caption = caption;
     return f;
 }
@@ -140,20 +143,14 @@ Field whole(const QString& column, const QString& control, const QString& captio
 
 Field tick(const QString& column, const QString& control, const QVariant& off)
 {
-    Field f;
-    f.column = column;
-    f.control = control;
-    f.kind = Kind::Tick;
+    Field f = columnField(column, control, Kind::Tick);
     f.off = off;
     return f;
 }
 
 Field list(const QString& column, const QString& control, const QString& none)
 {
-    Field f;
-    f.column = column;
-    f.control = control;
-    f.kind = Kind::List;
+    Field f = columnField(column, control, Kind::List);
     f.none = none;
     return f;
 }
