@@ -1,5 +1,6 @@
 #include "payrun/loan_controls.h"
 
+#include "masters/employee_search.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
@@ -20,10 +21,12 @@
 namespace payrun {
 
 PaycodeBox::PaycodeBox(QLineEdit* box, int searchCaller, std::function<void(QWidget*)> leaving)
-    : QObject(box), box_(box), caller_(searchCaller), leaving_(std::move(leaving))
+    : QObject(box), box_(box), leaving_(std::move(leaving))
 {
     box->setMaxLength(10);
     box->installEventFilter(this);
+    // The search's keys are seen before ours: F2 never reaches this filter.
+    masters::wireEmployeeSearch(box, searchCaller, {box});
     QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
         const QString upper = text.toUpper();
         if (upper != text) {
@@ -36,17 +39,7 @@ PaycodeBox::PaycodeBox(QLineEdit* box, int searchCaller, std::function<void(QWid
 
 bool PaycodeBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == box_ && event->type() == QEvent::KeyPress) {
-        shell::g().gbSearchOpen = false;
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            shell::g().gbSearchOpen = true;
-            shell::g().gintSearchCaller = caller_;
-            // Until the employee search is built this says so in its box.
-            shell::openWindow(QStringLiteral("frmSearch"));
-            shell::g().gbSearchOpen = false;
-            return true;
-        }
-    } else if (watched == box_ && event->type() == QEvent::FocusOut && leaving_) {
+    if (watched == box_ && event->type() == QEvent::FocusOut && leaving_) {
         leaving_(QApplication::focusWidget());
     }
     return QObject::eventFilter(watched, event);

@@ -33,7 +33,6 @@ protected:
 
 private:
     QLineEdit* box_;
-    int caller_;
     std::function<void(QWidget*)> leaving_;
 };
 

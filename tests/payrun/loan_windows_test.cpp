@@ -1,6 +1,7 @@
 // The loan, settlement and piece windows opened from the main window's
 // commands: a loan and an advance granted, one settled in cash, pieces entered,
 // then the month's pay run deducts the instalments and pays the pieces.
+#include "masters/employee_search.h"
 #include "pay_run_fixture.h"
 #include "payrun/frm_advance_adjust.h"
 #include "payrun/frm_advance_entry.h"
@@ -63,10 +64,16 @@ TEST_F(LoanWindows, GrantSettleAndPiecesReachThePayRun)
     drive<frmAdvanceEntry>("frmAdvanceEntry", [this](frmAdvanceEntry* w) {
         EXPECT_EQ(w->windowTitle(), "Loan / Advance Entry Window");
         EXPECT_TRUE(w->chkType[0]->isChecked());
-        // F2 asks for the employee search for this box.
-        messages->expect(shell::notBuiltText("frmSearch"));
+        // F2 opens the employee search for this box; the pick comes back.
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        windows->onModal("frmSearch", [](QDialog* d) {
+            auto* search = qobject_cast<masters::frmSearch*>(d);
+            QTest::keyClicks(search->txtSearchText, "employee e02");
+            search->cmdOK->click();
+        });
         QTest::keyClick(w->txtPayCode, Qt::Key_F2);
         EXPECT_EQ(shell::g().gintSearchCaller, 10);
+        EXPECT_EQ(w->txtPayCode->text(), "E02");
 
         // Moving on to the grant boxes does not check the paycode.
         w->txtPayCode->setText("NOBODY");
