@@ -58,8 +58,8 @@ void setUpSetup(db::Connection& c)
         set << column + " = ?";
         p << value;
     }
-    for (const QString& rounded : {"BASIC", "DA", "HRA", "CONV", "MEDICAL", "OTAMT", "TDS", "PROF_TAX", "Bonus"})
-        set << rounded + "_RND = 'Y'";
+    for (const char* rounded : {"BASIC", "DA", "HRA", "CONV", "MEDICAL", "OTAMT", "TDS", "PROF_TAX", "Bonus"})
+        set << QString::fromLatin1(rounded) + "_RND = 'Y'";
     for (int k = 1; k <= 10; ++k)
         set << QStringLiteral("EARN%1_RND = 'Y'").arg(k) << QStringLiteral("DED%1_RND = 'Y'").arg(k);
     c.execute("UPDATE pay_setup SET " + set.join(", "), p);
