@@ -67,7 +67,10 @@ void start(int& argc, char** argv)
 {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    // Left to the end of the process: destroyed among the static objects,
+    // the application would run Qt's clean-up after the database driver's
+    // own statics are gone, and crash on exit.
+    new QApplication(argc, argv);
     app::registerSubsystems();
 }
 

@@ -1,6 +1,7 @@
 // Advances and loans: schedules, ids and settlements worked by hand, and the
 // writes each landing whole or not at all; piece entries.
 #include "payrun/advances.h"
+#include "masters/db_faults.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 
@@ -344,6 +345,16 @@ TEST_F(Advances, SettlementsRewriteTheMonthAndRebuildTheRest)
         settleAdvance(conn(), {"E1", AdvanceKind::Advance, 2021002, QDate(2021, 3, 1), SettleBy::Salary, "100"}),
         Refused);
     EXPECT_EQ(tables(), zero);
+}
+
+TEST_F(Advances, AFailingDeleteLeavesBothTablesAsBefore)
+{
+    ASSERT_EQ(grantAdvance(conn(), grant("E1", AdvanceKind::Loan, "1000", "500", QDate(2021, 3, 1))), 2021001);
+    const QStringList before = tables();
+    // The header goes first; the schedule's delete is refused after it.
+    test::refuseWrites(conn(), "TBLADVANCEDATA");
+    EXPECT_THROW(deleteAdvance(conn(), "E1", 2021001), db::Error);
+    EXPECT_EQ(tables(), before);
 }
 
 TEST_F(Advances, DeleteTakesHeaderAndScheduleOfEitherKind)

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <numeric>
 #include <unordered_map>
@@ -61,19 +62,55 @@ class Measure {
 public:
     double width(const QString& text, const QString& family, double size, bool bold, bool italic)
     {
-        const QString key = QStringLiteral("%1|%2|%3|%4").arg(family).arg(size).arg(bold).arg(italic);
-        auto it = metrics_.find(key);
-        if (it == metrics_.end()) {
-            QFont font(family);
-            font.setPointSizeF(size);
-            font.setBold(bold);
-            font.setItalic(italic);
-            it = metrics_.emplace(key, std::make_unique<QFontMetricsF>(font, device())).first;
+        return font(family, size, bold, italic).metrics->horizontalAdvance(text) * kMmPerDot;
+    }
+
+    // Whether `text` fits in `width` mm. A register prints hundreds of
+    // thousands of amounts: one made only of digits and their signs is
+    // taken as fitting without measuring when even its widest character
+    // times its length fits.
+    bool fits(const QString& text, double width, const QString& family, double size, bool bold, bool italic)
+    {
+        Font& f = font(family, size, bold, italic);
+        if (f.widestFigure < 0) {
+            f.widestFigure = 0;
+            for (QChar c : QStringLiteral("0123456789,.-+#"))
+                f.widestFigure = std::max(f.widestFigure, f.metrics->horizontalAdvance(c) * kMmPerDot);
         }
-        return it->second->horizontalAdvance(text) * 25.4 / 72.0;
+        const bool figures = std::all_of(text.begin(), text.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || c == u',' || c == u'.' || c == u'-' || c == u'+';
+        });
+        if (figures && text.size() * f.widestFigure <= width + 1e-6)
+            return true;
+        return f.metrics->horizontalAdvance(text) * kMmPerDot <= width + 1e-6;
     }
 
 private:
+    static constexpr double kMmPerDot = 25.4 / 72.0;
+
+    struct Font {
+        QString family;
+        double size = 0;
+        bool bold = false;
+        bool italic = false;
+        std::unique_ptr<QFontMetricsF> metrics;
+        double widestFigure = -1;
+    };
+
+    Font& font(const QString& family, double size, bool bold, bool italic)
+    {
+        for (Font& f : fonts_) {
+            if (f.size == size && f.bold == bold && f.italic == italic && f.family == family)
+                return f;
+        }
+        QFont qfont(family);
+        qfont.setPointSizeF(size);
+        qfont.setBold(bold);
+        qfont.setItalic(italic);
+        fonts_.push_back(Font{family, size, bold, italic, std::make_unique<QFontMetricsF>(qfont, device())});
+        return fonts_.back();
+    }
+
     static QPaintDevice* device()
     {
         static QImage image = [] {
@@ -84,7 +121,7 @@ private:
         }();
         return &image;
     }
-    std::unordered_map<QString, std::unique_ptr<QFontMetricsF>> metrics_;
+    std::deque<Font> fonts_;
 };
 
 class Run : public Binder, public EvalContext {
@@ -368,14 +405,13 @@ private:
         }
         const int n = int(columns_.size());
         try {
-            QSqlQuery q = connection_.run(sql, where.params);
-            while (q.next()) {
+            connection_.each(sql, where.params, [this, n](const db::RowView& row) {
                 for (int i = 0; i < n; ++i)
-                    cells_.push_back(Value::fromVariant(q.value(i)));
+                    cells_.push_back(Value::fromVariant(row.value(i)));
                 if (n == 0)
                     cells_.emplace_back();
                 ++rowCount_;
-            }
+            });
         } catch (const db::Error& e) {
             throw ReportError(kDatabaseFailed, e.text());
         }
@@ -664,7 +700,7 @@ private:
                 const QString family = s.font.isEmpty() ? spec_.font : s.font;
                 const double size = s.size > 0 ? s.size : spec_.size;
                 // A number never prints cut: too wide for its box, it shows as #.
-                if (s.w > 0 && measure_.width(t, family, size, s.bold, s.italic) > s.w + 1e-6) {
+                if (s.w > 0 && !measure_.fits(t, s.w, family, size, s.bold, s.italic)) {
                     const double hash = measure_.width(QStringLiteral("#"), family, size, s.bold, s.italic);
                     return QString(std::max(1, int(s.w / hash)), u'#');
                 }

@@ -202,7 +202,7 @@ private:
 Condition compileSelection(const QString& formula, const ColumnResolver& resolve)
 {
     if (formula.trimmed().isEmpty())
-        return {QStringLiteral("1=1"), {}};
+        return db::Fragment::all();
     return SelectionReader(formula, resolve).read();
 }
 

@@ -2,18 +2,16 @@
 // The record-selection formula of a report, read by our own grammar and
 // turned into one SQL condition whose values are all bound. Nothing of the
 // text reaches SQL but the column names the resolver vouches for.
-#include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QString>
 #include <functional>
 
 namespace report {
 
-// A piece of SQL with the values of its placeholders, in order.
-struct Condition {
-    QString sql;
-    db::Params params;
-};
+// The selection as a piece of SQL with the values of its placeholders, in
+// order, so a caller can join it to conditions of its own.
+using Condition = db::Fragment;
 
 // Maps {table.column} (as written) to the column's SQL name in the run's
 // statement, or throws SyntaxError when no such column is in the data source.

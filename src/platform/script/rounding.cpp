@@ -1,59 +1,81 @@
 #include "platform/script/rounding.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace script {
 
 namespace {
 
-// Adds one to a string of decimal digits.
-QString incremented(QString digits)
+// The digits of |value| x 10^decimals rounded half away from zero, in `out`
+// without leading zeros ("0" for nothing left). Plain characters: amounts
+// are rounded by the hundred thousand in a run or a report.
+void roundDigits(double value, int decimals, std::string& out)
 {
-    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        if (digits[i] != u'9') {
-            digits[i] = QChar(digits[i].unicode() + 1);
-            return digits;
-        }
-        digits[i] = u'0';
+    out.clear();
+    if (value == 0.0) {
+        out = "0";
+        return;
     }
-    return u'1' + digits;
+    // The 15 significant digits of the value's text, as "d.dddddddddddddde+XX".
+    char scientific[40];
+    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+    const char* e = std::strchr(scientific, 'e');
+    std::string digits;
+    digits.reserve(16);
+    for (const char* c = scientific; c < e; ++c) {
+        if (*c != '.')
+            digits += *c;
+    }
+    const int exponent = std::atoi(e + 1);
+    // |value| = digits x 10^(exponent - 14); wanted: round(|value| x 10^decimals).
+    const long shift = long(exponent) - long(digits.size() - 1) + decimals;
+    if (shift >= 0) {
+        out = digits;
+        out.append(size_t(shift), '0');
+    } else if (size_t(-shift) > digits.size()) {
+        out = "0";
+    } else {
+        const size_t kept = size_t(long(digits.size()) + shift);
+        out = kept > 0 ? digits.substr(0, kept) : std::string("0");
+        if (digits[kept] >= '5') {
+            // Adds one to the kept digits.
+            long i = long(out.size()) - 1;
+            for (; i >= 0 && out[size_t(i)] == '9'; --i)
+                out[size_t(i)] = '0';
+            if (i < 0)
+                out.insert(out.begin(), '1');
+            else
+                ++out[size_t(i)];
+        }
+    }
+    const size_t first = std::min(out.find_first_not_of('0'), out.size() - 1);
+    out.erase(0, first);
 }
 
 }  // namespace
 
 QString roundedDigits(double value, int decimals)
 {
-    if (value == 0.0)
-        return QStringLiteral("0");
-    const QString scientific = QString::number(std::fabs(value), 'e', 14);
-    const qsizetype e = scientific.indexOf(u'e');
-    QString digits = scientific.left(e);
-    digits.remove(u'.');
-    const int exponent = scientific.mid(e + 1).toInt();
-    // |value| = digits x 10^(exponent - 14); wanted: round(|value| x 10^decimals).
-    const qsizetype shift = exponent - (digits.size() - 1) + decimals;
-    QString scaled;
-    if (shift >= 0) {
-        scaled = digits + QString(shift, u'0');
-    } else if (-shift > digits.size()) {
-        scaled = QStringLiteral("0");
-    } else {
-        const qsizetype kept = digits.size() + shift;
-        scaled = kept > 0 ? digits.left(kept) : QStringLiteral("0");
-        if (digits[kept] >= u'5')
-            scaled = incremented(scaled);
-    }
-    while (scaled.size() > 1 && scaled[0] == u'0')
-        scaled.remove(0, 1);
-    return scaled;
+    std::string digits;
+    roundDigits(value, decimals, digits);
+    return QString::fromLatin1(digits.data(), qsizetype(digits.size()));
 }
 
 double roundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
-    const QString text = roundedDigits(value, decimals) + u'e' + QString::number(-decimals);
-    const double rounded = text.toDouble();
+    std::string text;
+    roundDigits(value, decimals, text);
+    text += 'e';
+    text += std::to_string(-decimals);
+    // Digits and an exponent only: no decimal point for a locale to read.
+    const double rounded = std::strtod(text.c_str(), nullptr);
     return value < 0 ? -rounded : rounded;
 }
 

@@ -1,0 +1,194 @@
+// A department-wise salary register over 100,000 pay rows and their
+// employees: the report engine's fill (query, selection, sort, groups, group,
+// page and report sums, page model) against the bare query of the same rows
+// and columns read to the end, measured in one run on each back end. Writing
+// the pages to a PDF file is reported beside it.
+#include "platform/db/statement.h"
+#include "platform/report/engine.h"
+#include "platform/report/render.h"
+#include "support/bench_db.h"
+
+#include <benchmark/benchmark.h>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kDepartments = 40;
+
+const QStringList kAmounts = {"VSALARY", "VDA_AMT", "VHRA_AMT", "VCONV_AMT",    "VMED_AMT",
+                              "VOT_AMT", "VPF_AMT", "VESI_AMT", "PROF_TAX_AMT", "VADVANCE"};
+
+void makeTables(db::Connection& c)
+{
+    QStringList amounts;
+    for (const QString& a : kAmounts)
+        amounts << a + " NUMERIC(10,2)";
+    c.execute(
+        "CREATE TABLE bench_emp (PAYCODE VARCHAR(10) PRIMARY KEY, EMPNAME VARCHAR(25), "
+        "DEPARTMENTCODE VARCHAR(3), DESIGNATION VARCHAR(25))");
+    c.execute("CREATE TABLE bench_pay (PAYCODE VARCHAR(10), MON_YEAR DATE, VTDAYS NUMERIC(6,2), " + amounts.join(", ") +
+              ", PRIMARY KEY (PAYCODE, MON_YEAR))");
+    db::Transaction tx(c);
+    db::BulkInsert emp(c, "bench_emp", {"PAYCODE", "EMPNAME", "DEPARTMENTCODE", "DESIGNATION"});
+    QStringList payColumns = {"PAYCODE", "MON_YEAR", "VTDAYS"};
+    payColumns += kAmounts;
+    db::BulkInsert pay(c, "bench_pay", payColumns);
+    for (int i = 0; i < kRows; ++i) {
+        const QString code = QString("%1").arg(i + 1, 8, 10, QChar(u'0'));
+        emp.add({code, QString("EMPLOYEE NUMBER %1").arg(i), QString("D%1").arg(i % kDepartments, 2, 10, QChar('0')),
+                 "OPERATOR"});
+        db::Params row = {code, QDate(2021, 4, 1), 30.0};
+        for (int k = 0; k < kAmounts.size(); ++k)
+            row << 1000.0 * (k + 1) + i % 997 + 0.25 * (i % 4);
+        pay.add(row);
+    }
+    emp.flush();
+    pay.flush();
+    tx.commit();
+}
+
+// A4 landscape: a line per employee with ten amounts, a group per
+// department on a new page, page, group and grand totals.
+QString registerTemplate()
+{
+    QString detail, groupSums, pageSums, grandSums;
+    double x = 90;
+    for (const QString& a : kAmounts) {
+        const QString field = "{bench_pay." + a + "}";
+        const QString at = QString("x=\"%1\" y=\"0\" w=\"18\" h=\"4\" align=\"right\" format=\"#,##,##0.00\"").arg(x);
+        detail += QString("    <text %1 value=\"%2\"/>\n").arg(at, field);
+        groupSums += QString("    <text %1 value=\"Sum(%2, dept)\"/>\n").arg(at, field);
+        pageSums += QString("    <text %1 value=\"Sum(%2, page)\"/>\n").arg(at, field);
+        grandSums += QString("    <text %1 value=\"Sum(%2)\"/>\n").arg(at, field);
+        x += 18;
+    }
+    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report page="A4" orientation="landscape" margins="10 10 10 10" size="7">
+  <data table="bench_pay">
+    <join table="bench_emp" kind="inner" on="PAYCODE=PAYCODE"/>
+  </data>
+  <formula name="Rendal" default="' Salary Register For the Month of April 2021'"/>
+  <group name="dept" on="{bench_emp.DEPARTMENTCODE}" newPage="true" repeatHeader="true"/>
+  <pageHeader height="10">
+    <text x="0" y="0" w="150" h="5" bold="true" value="{@Rendal}"/>
+    <text x="200" y="0" w="70" h="5" align="right" value="'Page ' &amp; PageNumber &amp; ' of ' &amp; TotalPages"/>
+  </pageHeader>
+  <groupHeader group="dept" height="6">
+    <text x="0" y="0" w="80" h="5" bold="true" value="'Department ' &amp; {bench_emp.DEPARTMENTCODE}"/>
+  </groupHeader>
+  <detail height="5">
+    <text x="0" y="0" w="15" h="4" value="{bench_emp.PAYCODE}"/>
+    <text x="15" y="0" w="45" h="4" value="{bench_emp.EMPNAME}"/>
+    <text x="60" y="0" w="20" h="4" value="{bench_emp.DESIGNATION}"/>
+    <text x="80" y="0" w="10" h="4" align="right" format="#0.00" value="{bench_pay.VTDAYS}"/>
+%1  </detail>
+  <groupFooter group="dept" height="6">
+    <text x="0" y="0" w="80" h="5" value="'Total ' &amp; {bench_emp.DEPARTMENTCODE} &amp; ' (' &amp; Count({bench_emp.PAYCODE}, dept) &amp; ')'"/>
+%2  </groupFooter>
+  <pageFooter height="6">
+    <text x="0" y="0" w="80" h="5">Page total</text>
+%3  </pageFooter>
+  <reportFooter height="6">
+    <text x="0" y="0" w="80" h="5">Grand total</text>
+%4  </reportFooter>
+</report>
+)")
+        .arg(detail, groupSums, pageSums, grandSums);
+}
+
+const char* kSelection =
+    " {bench_pay.PayCode} in ('0000000000' to 'ZZZZZZZZZZ') and {bench_pay.MON_YEAR} in "
+    "Date(2021,04,01) to Date (2021,04,30)";
+
+// The same rows and columns, condition and order, read to the end.
+double bareQuery(db::Connection& c)
+{
+    QStringList columns = {"bench_emp.DEPARTMENTCODE", "bench_emp.PAYCODE", "bench_emp.EMPNAME",
+                           "bench_emp.DESIGNATION", "bench_pay.VTDAYS"};
+    for (const QString& a : kAmounts)
+        columns << "bench_pay." + a;
+    const QString sql = "SELECT " + columns.join(',') +
+                        " FROM bench_pay INNER JOIN bench_emp ON bench_emp.PAYCODE = bench_pay.PAYCODE"
+                        " WHERE bench_pay.PAYCODE >= ? AND bench_pay.PAYCODE <= ? AND bench_pay.MON_YEAR >= ?"
+                        " AND bench_pay.MON_YEAR < ? ORDER BY bench_emp.DEPARTMENTCODE, bench_emp.PAYCODE";
+    QElapsedTimer t;
+    t.start();
+    double sum = 0;
+    long long rows = 0;
+    c.each(sql, {"0000000000", "ZZZZZZZZZZ", QDate(2021, 4, 1), QDate(2021, 5, 1)}, [&](const db::RowView& r) {
+        for (int i = 0; i < r.count(); ++i)
+            sum += r.value(i).toString().size();
+        ++rows;
+    });
+    benchmark::DoNotOptimize(sum);
+    if (rows != kRows)
+        throw std::runtime_error("the bare query read " + std::to_string(rows) + " rows");
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_Register(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    bench::FreshDatabase fresh(backend, "bench_report");
+    db::Connection& c = fresh.connection();
+    makeTables(c);
+    QTemporaryDir folder;
+    const QString file = folder.filePath("benchreg.rpt");
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            throw std::runtime_error("cannot write the template");
+        out.write(registerTemplate().toUtf8());
+    }
+    report::RunSettings settings;
+    settings.templateFile = file;
+    settings.selection = QString::fromLatin1(kSelection);
+    settings.sortSlots = {"+{bench_emp.PAYCODE}"};
+
+    double fill = 0, bare = 0, pdf = 0;
+    size_t pages = 0;
+    for (auto _ : state) {
+        bare = bareQuery(c);
+        QElapsedTimer t;
+        t.start();
+        const report::PageModel model = report::fillReport(c, settings);
+        fill = t.nsecsElapsed() / 1e9;
+        pages = model.pages.size();
+        t.restart();
+        report::writePdf(model, folder.filePath("benchreg.pdf"));
+        pdf = t.nsecsElapsed() / 1e9;
+    }
+    state.SetLabel(bench::backendName(backend));
+    state.counters["rows"] = kRows;
+    state.counters["pages"] = double(pages);
+    state.counters["fill_s"] = fill;
+    state.counters["bare_query_s"] = bare;
+    state.counters["fill_vs_bare"] = fill / bare;
+    state.counters["pdf_s"] = pdf;
+}
+
+void registerBenchmarks()
+{
+    auto* b = benchmark::RegisterBenchmark("BM_Register", BM_Register);
+    for (db::Backend backend : bench::backends())
+        b->Arg(static_cast<int>(backend));
+    b->ArgName("backend")->Iterations(1)->Unit(benchmark::kSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bench::start(argc, argv);
+    registerBenchmarks();
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
