@@ -2,6 +2,7 @@
 
 #include "attendance/schema.h"
 #include "attendance/time_office_rules.h"
+#include "payrun/attendance_import.h"
 
 namespace attendance {
 
@@ -13,6 +14,7 @@ void registerSchema()
 void registerWindows()
 {
     registerTimeOfficeLoaders();
+    payrun::registerPayRunImport();
 }
 
 }  // namespace attendance

@@ -7,6 +7,15 @@ db::Column flag(const QString& name)
 {
     return db::text(name, 1);
 }
+db::Column minutes(const QString& name)
+{
+    return db::integer(name);
+}
+// A day's present, absent, holiday, weekly-off or leave part.
+db::Column dayPart(const QString& name)
+{
+    return db::decimal(name, 5, 2);
+}
 }  // namespace
 
 db::Table tblSetupTable()
@@ -92,9 +101,125 @@ db::Table tblLeaveMasterTable()
     return t;
 }
 
+db::Table timeRegisterTable(const QString& name)
+{
+    // The attendance product makes the day rows; this program only changes
+    // the leave posted on them. Both books keep the same column order, so a
+    // day copies from one to the other by position.
+    db::Table t;
+    t.name = name;
+    t.columns = {
+        db::text("PAYCODE", 10).required(),
+        db::date("DATEOFFICE").required(),
+        db::text("SHIFT", 3),
+        db::text("ShiftAttended", 3),
+        db::dateTime("ShiftStartTime"),
+        db::dateTime("ShiftEndTime"),
+        db::dateTime("LunchStartTime"),
+        db::dateTime("LunchEndTime"),
+        db::dateTime("In1"),
+        db::dateTime("Out1"),
+        db::dateTime("In2"),
+        db::dateTime("Out2"),
+        minutes("HOURSWORKED"),
+        minutes("OTDURATION"),
+        minutes("OSDuration"),
+        db::decimal("OtAmount", 18, 2),
+        minutes("LATEARRIVAL"),
+        minutes("EARLYDEPARTURE"),
+        minutes("LunchLateArrival"),
+        minutes("LunchEarlyDeparture"),
+        minutes("ExcLunchHours"),
+        minutes("TOTALLOSSHRS"),
+        dayPart("PRESENTVALUE"),
+        dayPart("ABSENTVALUE"),
+        dayPart("HOLIDAY_VALUE"),
+        dayPart("WO_VALUE"),
+        dayPart("LEAVEVALUE"),
+        db::text("STATUS", 6),
+        db::text("Status_FirstHalf", 6),
+        db::text("Status_SecondHalf", 6),
+        db::text("LeaveCode", 3),
+        flag("LeaveType"),
+        dayPart("LeaveAmount"),
+        db::text("FIRSTHALFLEAVECODE", 3),
+        db::text("SECONDHALFLEAVECODE", 3),
+        flag("LeaveType1"),
+        flag("LeaveType2"),
+        dayPart("LeaveAmount1"),
+        dayPart("LeaveAmount2"),
+        db::date("LeaveAprDate"),
+        db::text("Voucher_No", 10),
+        db::text("Reason", 25),
+    };
+    t.primaryKey = {"PAYCODE", "DATEOFFICE"};
+    return t;
+}
+
+QStringList leaveFields()
+{
+    QStringList fields;
+    for (int i = 1; i <= 20; ++i)
+        fields << QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0'));
+    return fields;
+}
+
+QString leaveFieldOf(const QString& name)
+{
+    const QString wanted = name.trimmed().toUpper();
+    for (const QString& field : leaveFields())
+        if (field == wanted)
+            return field;
+    return QString();
+}
+
+db::Table tblLeaveLedgerTable()
+{
+    // Per employee and year: days availed (Lnn), credited (Lnn_Add) and
+    // encashed (Lnn_CASH) under each of the twenty leave fields.
+    db::Table t;
+    t.name = "tblleaveledger";
+    t.columns = {db::text("paycode", 10).required(), db::integer("lyear").required()};
+    for (const QString& suffix : {QString(), QStringLiteral("_Add")})
+        for (const QString& field : leaveFields())
+            t.columns.push_back(db::decimal(field + suffix, 7, 2));
+    for (const QString& field : leaveFields())
+        t.columns.push_back(db::real(field + "_CASH").withDefault(0));
+    t.columns.push_back(flag("acc_flag"));
+    t.primaryKey = {"paycode", "lyear"};
+    return t;
+}
+
+db::Table tblVoucherNoTable()
+{
+    // The last leave voucher number used, ten digits with leading zeros.
+    db::Table t;
+    t.name = "tblVoucherNo";
+    t.columns = {db::text("VoucherNo", 10)};
+    return t;
+}
+
+db::Table tblAttendanceRegisterTable()
+{
+    // One row per employee and month of hand-kept day codes and their counts.
+    // Rows are written without a column list, so the order is the format.
+    db::Table t;
+    t.name = "TblAttendanceRegister";
+    t.columns = {db::text("PayCode", 10).required()};
+    for (int day = 1; day <= 31; ++day)
+        t.columns.push_back(db::text(QStringLiteral("Day%1").arg(day), 6));
+    for (const char* count : {"WO", "PRE", "ABS", "HLD", "EL", "CL", "SL", "LEAVE", "OTHERLEAVE"})
+        t.columns.push_back(db::decimal(QString::fromLatin1(count), 9, 2));
+    t.columns.push_back(db::date("Mon_Year").required());
+    t.indexes = {{"ix_tblattendanceregister_month", {"PayCode", "Mon_Year"}}};
+    return t;
+}
+
 void declareTables()
 {
-    db::Schema::instance().add({tblSetupTable(), tblLeaveMasterTable()});
+    db::Schema::instance().add({tblSetupTable(), tblLeaveMasterTable(), timeRegisterTable("tblTimeRegister"),
+                                timeRegisterTable("tblTimeRegisterd"), tblLeaveLedgerTable(), tblVoucherNoTable(),
+                                tblAttendanceRegisterTable()});
 }
 
 }  // namespace attendance

@@ -1,5 +1,6 @@
 #include "interfaces/registration.h"
 
+#include "interfaces/frm_import.h"
 #include "interfaces/frm_import_master.h"
 #include "shell/openers.h"
 
@@ -8,6 +9,7 @@ namespace interfaces {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmImportMaster"), [] { openImportMaster(); });
+    shell::registerWindow(QStringLiteral("FrmImport"), [] { openImport(); });
 }
 
 }  // namespace interfaces

@@ -285,8 +285,12 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                 rateValues[0] = pieceAmounts.value(paycodeKey(code));
 
             if (!monthRows.contains(paycodeKey(code))) {
+                LeaveKinds kinds{summary.cl, summary.sl, summary.plEl, summary.otherLv};
+                // Overwritten register rows are no longer the import's.
+                if (s.importedLeave && !overwrite)
+                    kinds = s.importedLeave->value(paycodeKey(code), kinds);
                 conn.execute(insertRow, db::Params{code, month} + rateValues + attendanceValues(summary) +
-                                            db::Params{summary.cl, summary.sl, summary.plEl, summary.otherLv});
+                                            db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv});
             } else {
                 conn.execute(updateRow,
                              rateValues + attendanceValues(summary) + db::Params{code, monthStart, monthEnd});

@@ -6,12 +6,21 @@
 #include "platform/db/connection.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <optional>
 #include <vector>
 
 namespace payrun {
+
+// Leave days of a month by kind.
+struct LeaveKinds {
+    double cl = 0, sl = 0, plEl = 0, otherLv = 0;
+};
+// Per employee (under paycodeKey): the leave kinds an attendance import
+// summed for employees whose month row did not exist yet.
+using ImportedLeave = QHash<QString, LeaveKinds>;
 
 // What a run covers: a paycode range, the period and the pay book. The whole
 // run belongs to the month of the period's last day.
@@ -20,6 +29,10 @@ struct RunSelection {
     QDate dateFrom, dateTo;
     QString companyCode;  // empty: every company
     const PayBook* book = &PayBook::firstBook();
+    // The import's summary row carries no leave codes, and the import can
+    // only set the leave kinds of a month row that exists: a month row that
+    // this capture creates from the import's rows takes them from here.
+    const ImportedLeave* importedLeave = nullptr;
 
     QDate payMonth() const { return QDate(dateTo.year(), dateTo.month(), 1); }
 };

@@ -202,10 +202,14 @@ bool frmCapture::runMonth()
     const PayBook& book = PayBook::current();
 
     const AttendanceImport& import = attendanceImport();
+    std::optional<ImportedLeave> imported;
     if (import.databaseExists && import.run && import.databaseExists() &&
         ui::msgBox("Do you want to import Attendance Data From Carrowby", ui::Buttons::YesNo, ui::Icon::Question) ==
-            ui::Answer::Yes)
-        import.run(*this);
+            ui::Answer::Yes) {
+        imported = import.run(*this);
+        if (!imported)
+            return false;
+    }
 
     const QDate latest = db::toDate(conn.scalar("SELECT MAX(MON_YEAR) FROM " + book.payResult));
     const QDate to = txtDateTo->date();
@@ -235,6 +239,7 @@ bool frmCapture::runMonth()
     selection.dateTo = txtDateTo->date();
     selection.companyCode = companyCode();
     selection.book = &book;
+    selection.importedLeave = imported ? &*imported : nullptr;
     const QString monthText = monthName(to) + u' ' + QString::number(to.year());
 
     const auto setup = readSalarySetup(conn);

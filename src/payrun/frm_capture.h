@@ -2,8 +2,11 @@
 // "Capturing Data" / "Processing Data": the window from which a pay month is
 // captured and processed. One press of OK is one transaction: a failure or
 // Close during the run leaves the month as it was.
+#include "payrun/capture.h"
+
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -57,12 +60,14 @@ private:
     bool cancelRequested_ = false;
 };
 
-// The attendance import the window offers before a run, when the attendance
-// subsystem has registered one: whether the attendance database exists, and
-// the import itself (given the window, whose fields it reads).
+// The attendance import the window offers before a run, when one is
+// registered: whether the attendance database exists, and the import itself
+// (given the window, whose fields it reads). The import gives the leave kinds
+// of the month rows the capture is about to create, or nothing when it
+// failed: the run then stops.
 struct AttendanceImport {
     std::function<bool()> databaseExists;
-    std::function<void(frmCapture&)> run;
+    std::function<std::optional<ImportedLeave>(frmCapture&)> run;
 };
 void registerAttendanceImport(AttendanceImport import);
 

@@ -1,0 +1,374 @@
+#include "payrun/attendance_import.h"
+
+#include "masters/attendance_source.h"
+#include "payrun/frm_capture.h"
+#include "payrun/leave_balance.h"
+#include "platform/db/dialect.h"
+#include "platform/db/statement.h"
+#include "platform/ui/messages.h"
+#include "shell/connections.h"
+#include "shell/error_box.h"
+#include "shell/globals.h"
+#include "shell/helpers.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSet>
+
+namespace payrun {
+
+namespace {
+
+const QString kNoAttendance = QStringLiteral("No Attendace Found for the selected month");
+const QString kImported = QStringLiteral("Data Imported successfully.");
+
+bool is(const QString& text, const char* code)
+{
+    return text.trimmed().compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
+}
+
+// The kind a leave code counts under; nothing for codes of no named kind.
+double* namedKind(const QString& code, LeaveKinds& k)
+{
+    if (is(code, "CL"))
+        return &k.cl;
+    if (is(code, "EL") || is(code, "PL"))
+        return &k.plEl;
+    if (is(code, "SL"))
+        return &k.sl;
+    return nullptr;
+}
+
+// One employee's month, summed day by day. Minutes are summed in 64 bits.
+struct MonthSums {
+    qint64 worked = 0, overtime = 0, early = 0, late = 0, loss = 0;
+    double present = 0, absent = 0, holiday = 0, weeklyOff = 0;
+    double leaveValue = 0;  // the days' LEAVEVALUE: the summary row's LeaveAmount
+    LeaveKinds kinds;
+
+    double leaveDays() const { return kinds.cl + kinds.sl + kinds.plEl + kinds.otherLv; }
+};
+
+// Positions of the day columns in the read, resolved once.
+struct DayColumns {
+    int paycode, date, worked, overtime, early, late, loss, status, leaveValue, present, absent, holiday, weeklyOff,
+        leaveCode, leaveAmount, type1, type2, type, code1, code2, amount1, amount2;
+
+    explicit DayColumns(const db::RowView& r)
+        : paycode(r.indexOf("PAYCODE")),
+          date(r.indexOf("DATEOFFICE")),
+          worked(r.indexOf("HOURSWORKED")),
+          overtime(r.indexOf("OTDURATION")),
+          early(r.indexOf("EARLYDEPARTURE")),
+          late(r.indexOf("LATEARRIVAL")),
+          loss(r.indexOf("TOTALLOSSHRS")),
+          status(r.indexOf("Status")),
+          leaveValue(r.indexOf("LEAVEVALUE")),
+          present(r.indexOf("PRESENTVALUE")),
+          absent(r.indexOf("ABSENTVALUE")),
+          holiday(r.indexOf("HOLIDAY_VALUE")),
+          weeklyOff(r.indexOf("WO_VALUE")),
+          leaveCode(r.indexOf("LEAVECODE")),
+          leaveAmount(r.indexOf("LEAVEAMOUNT")),
+          type1(r.indexOf("leavetype1")),
+          type2(r.indexOf("leavetype2")),
+          type(r.indexOf("leavetype")),
+          code1(r.indexOf("firsthalfleavecode")),
+          code2(r.indexOf("SECONDHALFLEAVECODE")),
+          amount1(r.indexOf("leaveamount1")),
+          amount2(r.indexOf("leaveamount2"))
+    {
+    }
+};
+
+qint64 minutesOf(const db::RowView& r, int column)
+{
+    return r.isNull(column) ? 0 : qint64(std::llround(r.number(column)));
+}
+
+void addDay(const db::RowView& r, const DayColumns& c, const ImportOptions& options, MonthSums& m)
+{
+    m.worked += minutesOf(r, c.worked);
+    m.overtime += minutesOf(r, c.overtime);
+    m.early += minutesOf(r, c.early);
+    m.late += minutesOf(r, c.late);
+    m.loss += minutesOf(r, c.loss);
+    const double present = r.number(c.present);
+    m.present += present;
+    m.absent += r.number(c.absent);
+    m.holiday += r.number(c.holiday);
+    m.weeklyOff += r.number(c.weeklyOff);
+    m.leaveValue += r.number(c.leaveValue);
+    if (options.holidayWorkAsWeeklyOff && (is(r.text(c.status), "PWH") || is(r.text(c.status), "WOH"))) {
+        m.weeklyOff += 1;
+        m.holiday -= 1;
+    }
+
+    const QString code1 = r.text(c.code1), code2 = r.text(c.code2);
+    const bool firstHalf = is(r.text(c.type1), "L") && !code1.trimmed().isEmpty();
+    const bool secondHalf = is(r.text(c.type2), "L") && !code2.trimmed().isEmpty();
+    if (firstHalf || secondHalf) {
+        // A half of no named kind is other leave only on a day not fully
+        // present.
+        for (const auto& [code, amount] : {std::pair{code1, r.number(c.amount1)}, {code2, r.number(c.amount2)}}) {
+            if (double* kind = namedKind(code, m.kinds))
+                *kind += amount;
+            else if (present < 1)
+                m.kinds.otherLv += amount;
+        }
+    } else if (is(r.text(c.type), "L")) {
+        double* kind = namedKind(r.text(c.leaveCode), m.kinds);
+        *(kind ? kind : &m.kinds.otherLv) += r.number(c.leaveAmount);
+    }
+}
+
+// What one run writes, with its statements prepared once.
+class MonthWriter {
+public:
+    MonthWriter(db::Connection& payroll, const RunSelection& s, const QDate& today)
+        : book_(*s.book),
+          month_(s.payMonth()),
+          processMonth_(processMonth(month_)),
+          today_(today),
+          remove_(payroll, "DELETE FROM " + book_.payRegister + " WHERE Paycode = ? AND processmonth = ?"),
+          insert_(payroll, "INSERT INTO " + book_.payRegister + " (" + payRegisterColumnNames().join(", ") +
+                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', '', '', '', '', 0, 0, '')"),
+          update_(payroll, "UPDATE " + book_.payResult +
+                               " SET VCL = ?, VSL = ?, VPL_EL = ?, VOTHER_LV = ? WHERE PAYCODE = ? AND MON_YEAR >= ?"
+                               " AND MON_YEAR < ?")
+    {
+        const auto [start, end] = db::dialect::monthRange(month_);
+        monthStart_ = start;
+        monthEnd_ = end;
+        payroll.each("SELECT PAYCODE FROM " + book_.payResult +
+                         " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ?",
+                     {start, end, s.paycodeFrom, s.paycodeTo},
+                     [this](const db::RowView& r) { monthRows_.insert(paycodeKey(r.text(0))); });
+    }
+
+    // `leaveDays` goes into the summary row's LeaveValue.
+    void write(const QString& paycode, const MonthSums& m, double leaveDays, ImportResult& result)
+    {
+        remove_.execute({paycode, processMonth_});
+        insert_.execute({paycode, processMonth_, today_, m.worked, m.overtime, m.early,
+                         shell::MinutesToHourMin(QString::number(m.late)),
+                         shell::MinutesToHourMin(QString::number(m.loss)), leaveDays, m.present, m.absent, m.holiday,
+                         m.weeklyOff, m.leaveValue});
+        const QString key = paycodeKey(paycode);
+        if (monthRows_.contains(key))
+            update_.execute({m.kinds.cl, m.kinds.sl, m.kinds.plEl, m.kinds.otherLv, paycode, monthStart_, monthEnd_});
+        else
+            result.leaveForNewMonthRows.insert(key, m.kinds);
+        ++result.employees;
+    }
+
+private:
+    const PayBook& book_;
+    QDate month_;
+    int processMonth_;
+    QDate today_;
+    QDate monthStart_, monthEnd_;
+    QSet<QString> monthRows_;
+    db::Statement remove_, insert_, update_;
+};
+
+QString timeRegisterOf(const PayBook& book)
+{
+    return book.first ? QStringLiteral("tblTimeRegister") : QStringLiteral("tblTimeRegisterd");
+}
+
+// Employees of the attendance product's employee table who are employed in
+// the period, in the range: the product's own view of who takes part.
+const QString kDayConditions =
+    " FROM %1 a, tblEmployee c WHERE (c.LEAVINGDATE >= ? OR c.LEAVINGDATE IS NULL) AND c.DATEOFJOIN <= ?"
+    " AND a.PAYCODE = c.PAYCODE AND a.PAYCODE BETWEEN ? AND ? AND a.DATEOFFICE >= ? AND a.DATEOFFICE <= ?";
+
+bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSelection& s,
+                const ImportOptions& options, const QDate& today, const RunProgress& progress, ImportResult& result)
+{
+    const QString from = kDayConditions.arg(timeRegisterOf(*s.book));
+    const db::Params params{s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, s.dateFrom, s.dateTo};
+    db::Transaction read(attendance);
+    const qint64 total = attendance.scalar("SELECT COUNT(*)" + from, params).toLongLong();
+    if (total == 0)
+        return false;
+
+    QSet<QString> withPayMaster;
+    payroll.each("SELECT PAYCODE FROM " + s.book->payMaster + " WHERE PAYCODE BETWEEN ? AND ?",
+                 {s.paycodeFrom, s.paycodeTo},
+                 [&](const db::RowView& r) { withPayMaster.insert(paycodeKey(r.text(0))); });
+    QHash<QString, QDate> leaving;
+    payroll.each(
+        "SELECT PAYCODE, LEAVINGDATE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ?"
+        " AND LEAVINGDATE IS NOT NULL",
+        {s.paycodeFrom, s.paycodeTo}, [&](const db::RowView& r) { leaving.insert(paycodeKey(r.text(0)), r.date(1)); });
+
+    MonthWriter writer(payroll, s, today);
+    ProgressPacer pacer(progress);
+    std::optional<DayColumns> columns;
+    QString current;  // the employee being summed, as written
+    QString currentKey;
+    bool counting = false;  // false: an employee without a pay master row, or past his leaving date
+    bool taken = false;     // whether the employee takes part at all
+    QDate leavingDate;
+    MonthSums sums;
+    qint64 position = 0;
+    auto finish = [&] {
+        if (taken)
+            writer.write(current, sums, sums.leaveDays(), result);
+    };
+    const QStringList dayColumns = masters::timeRegisterColumns();
+    attendance.each("SELECT a." + dayColumns.join(", a.") + from + " ORDER BY a.PAYCODE, a.DATEOFFICE", params,
+                    [&](const db::RowView& r) {
+                        if (!columns)
+                            columns.emplace(r);
+                        ++position;
+                        const QString key = paycodeKey(r.text(columns->paycode));
+                        if (key != currentKey) {
+                            finish();
+                            current = r.text(columns->paycode).trimmed();
+                            currentKey = key;
+                            taken = counting = withPayMaster.contains(key);
+                            leavingDate = leaving.value(key);
+                            sums = MonthSums();
+                            pacer.step("Capturing data for Paycode No.:" + current, int(position * 100 / total));
+                            // The first day counts whatever the leaving date.
+                            if (counting)
+                                addDay(r, *columns, options, sums);
+                            return;
+                        }
+                        if (!counting)
+                            return;
+                        if (leavingDate.isValid() && r.date(columns->date) > leavingDate) {
+                            counting = false;
+                            return;
+                        }
+                        addDay(r, *columns, options, sums);
+                    });
+    finish();
+    read.commit();
+    return true;
+}
+
+bool importRegister(db::Connection& payroll, const RunSelection& s, const QDate& today, const RunProgress& progress,
+                    ImportResult& result)
+{
+    const auto [start, end] = db::dialect::monthRange(s.payMonth());
+    const auto rows = payroll.query(
+        "SELECT A.PayCode, A.PRE, A.ABS, A.HLD, A.WO, A.LEAVE, A.CL, A.SL, A.EL, A.OTHERLEAVE"
+        " FROM TblAttendanceRegister A, tblEmployee C WHERE (C.LEAVINGDATE >= ? OR C.LEAVINGDATE IS NULL)"
+        " AND C.DATEOFJOIN <= ? AND A.PayCode = C.PAYCODE AND A.PayCode BETWEEN ? AND ? AND A.Mon_Year >= ?"
+        " AND A.Mon_Year < ? ORDER BY A.PayCode",
+        {s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, start, end});
+    if (rows.empty())
+        return false;
+    MonthWriter writer(payroll, s, today);
+    ProgressPacer pacer(progress);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const db::Row& r = rows[i];
+        const QString paycode = r.text("PayCode").trimmed();
+        MonthSums m;
+        m.present = r.number("PRE");
+        m.absent = r.number("ABS");
+        m.holiday = r.number("HLD");
+        m.weeklyOff = r.number("WO");
+        m.leaveValue = r.number("LEAVE");
+        m.kinds = {r.number("CL"), r.number("SL"), r.number("EL"), r.number("OTHERLEAVE")};
+        // The register's leave days reach the month row through its kinds
+        // only; the summary row's leave value stays 0.
+        writer.write(paycode, m, 0, result);
+        pacer.step("Capturing data for Paycode No.:" + paycode, int((i + 1) * 100 / rows.size()));
+    }
+    return true;
+}
+
+}  // namespace
+
+ImportOptions ImportOptions::payRun()
+{
+    ImportOptions o;
+    o.registerWhenNoDays = true;
+    o.holidayWorkAsWeeklyOff = true;
+    o.leaveBalance = true;
+    return o;
+}
+
+ImportOptions ImportOptions::importWindow(bool fromRegister)
+{
+    ImportOptions o;
+    o.fromRegister = fromRegister;
+    return o;
+}
+
+ImportResult importAttendance(db::Connection& attendance, db::Connection& payroll, const RunSelection& s,
+                              const ImportOptions& options, const QDate& today, const RunProgress& progress)
+{
+    ImportResult result;
+    db::Transaction tx(payroll);
+    if (!options.fromRegister)
+        result.found = importDays(attendance, payroll, s, options, today, progress, result);
+    if (options.fromRegister || (!result.found && options.registerWhenNoDays)) {
+        result.road = ImportRoad::Register;
+        result.found = importRegister(payroll, s, today, progress, result);
+    }
+    if (options.leaveBalance)
+        BuildLeaveBalance(attendance, payroll, s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo,
+                          [&progress](const QString& status) {
+                              if (progress.show)
+                                  progress.show(status, 100);
+                          });
+    tx.commit();
+    return result;
+}
+
+std::optional<ImportedLeave> importForPayRun(frmCapture& w)
+{
+    if (!shell::OpenAttendanceConnection())
+        return std::nullopt;
+    RunSelection s;
+    s.paycodeFrom = w.txtPaycodeFrom->text().trimmed();
+    s.paycodeTo = w.txtPaycodeTo->text().trimmed();
+    s.dateFrom = w.txtDateFrom->date();
+    s.dateTo = w.txtDateTo->date();
+    s.book = &PayBook::current();
+    RunProgress progress;
+    progress.show = [&w](const QString& status, int percent) {
+        w.lblDisplay->setText(status);
+        w.Progress->setValue(percent);
+        QApplication::processEvents();
+    };
+    w.Progress->setValue(0);
+    w.Progress->show();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<ImportResult> result;
+    QString failure;
+    try {
+        result = importAttendance(shell::gcnAttendance(), shell::gcnPayroll(), s, ImportOptions::payRun(),
+                                  QDate::currentDate(), progress);
+    } catch (const db::Error& e) {
+        failure = e.text();
+    }
+    QApplication::restoreOverrideCursor();
+    shell::gcnAttendance().close();
+    w.Progress->hide();
+    w.lblDisplay->clear();
+    if (!result) {
+        shell::showError(failure);
+        return std::nullopt;
+    }
+    if (result->road == ImportRoad::Register)
+        ui::msgBox(result->found ? kImported : kNoAttendance, ui::Buttons::Ok, ui::Icon::Information,
+                   result->found ? ui::kPayrollTitle : QString());
+    return std::move(result->leaveForNewMonthRows);
+}
+
+void registerPayRunImport()
+{
+    registerAttendanceImport({[] { return shell::AttendanceDbExists(); }, importForPayRun});
+}
+
+}  // namespace payrun

@@ -1,0 +1,127 @@
+// "Import utility" from the main window: its defaults, its ends (a month
+// imported closes it, an empty month leaves it silently) and a database that
+// cannot be reached.
+#include "attendance/import_fixture.h"
+#include "interfaces/frm_import.h"
+#include "shell/openers.h"
+
+#include <gtest/gtest.h>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+using namespace attendance::testing;
+using interfaces::FrmImport;
+
+class ImportWindow : public ImportTest {
+protected:
+    // Opens the window, sets June 2021 and hands it to `work`; gives the
+    // window's result.
+    int openJune(const std::function<void(FrmImport*)>& work)
+    {
+        int result = -1;
+        windows->onModal("FrmImport", [&](QDialog* d) {
+            auto* w = qobject_cast<FrmImport*>(d);
+            ASSERT_NE(w, nullptr);
+            w->txtDateFrom->setDate(QDate(2021, 6, 1));
+            w->txtDateFrom_LostFocus();
+            work(w);
+            result = w->result();
+        });
+        EXPECT_TRUE(shell::openWindow("FrmImport"));
+        windows->verify();
+        return result;
+    }
+};
+
+TEST_F(ImportWindow, OpensOnLastMonthWithTheWholeRange)
+{
+    windows->onModal("FrmImport", [this](QDialog* d) {
+        auto* w = qobject_cast<FrmImport*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), "Import utility");
+        const QDate lastMonth = QDate::currentDate().addMonths(-1);
+        const QDate first(lastMonth.year(), lastMonth.month(), 1);
+        EXPECT_EQ(w->txtDateFrom->date(), first);
+        EXPECT_EQ(w->txtDateTo->date(), first.addMonths(1).addDays(-1));
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "00000000");
+        EXPECT_EQ(w->txtPaycodeTo->text(), "ZZZZZZZZ");
+        EXPECT_TRUE(w->OptFromFeldaneTime->isChecked());
+        EXPECT_TRUE(w->fraSource->isHidden());
+        // Leaving the from-date ends the period a month later.
+        w->txtDateFrom->setDate(QDate(2024, 2, 1));
+        w->txtDateFrom_LostFocus();
+        EXPECT_EQ(w->txtDateTo->date(), QDate(2024, 2, 29));
+        // One paycode typed is the whole range.
+        w->txtPaycodeFrom->setText("E07");
+        EXPECT_EQ(w->txtPaycodeTo->text(), "E07");
+        // F2 asks for the employee search for this window.
+        messages->expect(shell::notBuiltText("frmSearch"));
+        QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
+        messages->verify();
+        EXPECT_EQ(shell::g().gintSearchCaller, 26);
+    });
+    EXPECT_TRUE(shell::openWindow("FrmImport"));
+    windows->verify();
+}
+
+TEST_F(ImportWindow, AnImportedMonthClosesTheWindow)
+{
+    staff("E01");
+    payMaster("E01");
+    monthRowOf("E01");
+    day("E01", 1, {{"PRESENTVALUE", 1}, {"leavetype", "L"}, {"LEAVECODE", "CL"}, {"LEAVEAMOUNT", 1}});
+    const int result = openJune([this](FrmImport* w) {
+        messages->expect(
+            {"Data Imported successfully.", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        w->CmdProcess->click();
+        messages->verify();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(registerRows("E01").size(), 1u);
+    EXPECT_EQ(monthRow("E01").number("VCL"), 1);
+    EXPECT_FALSE(shell::gcnAttendance().isOpen());
+}
+
+TEST_F(ImportWindow, AnEmptyMonthLeavesItOpenAndSilent)
+{
+    staff("E01");
+    payMaster("E01");
+    const int result = openJune([this](FrmImport* w) {
+        w->CmdProcess->click();
+        EXPECT_TRUE(messages->shown().empty());
+        // The hidden register source says so.
+        w->OptFromAttendance->setChecked(true);
+        messages->expect(
+            {"No Attendace Found for the selected month", false, ui::Answer::Ok, QString(), ui::Icon::Information});
+        w->CmdProcess->click();
+        messages->verify();
+        w->CmdClose->click();
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_TRUE(registerRows("E01").empty());
+}
+
+TEST_F(ImportWindow, AnUnreachableDatabaseWritesNothing)
+{
+    staff("E01");
+    payMaster("E01");
+    attendance("E01", 5, {{"Presentvalue", 1}});
+    source->drop();
+    openJune([this](FrmImport* w) {
+        messages->expect("Unable to connect with Attendance Data");
+        messages->expectContaining("");
+        w->CmdProcess->click();
+        messages->verify();
+        w->CmdClose->click();
+    });
+    ASSERT_EQ(registerRows("E01").size(), 1u);
+    EXPECT_EQ(registerRows("E01")[0].date("DateOffice"), QDate(2021, 6, 5));
+}
+
+}  // namespace
