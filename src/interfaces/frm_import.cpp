@@ -1,5 +1,6 @@
 #include "interfaces/frm_import.h"
 
+#include "masters/employee_search.h"
 #include "payrun/attendance_import.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
@@ -7,13 +8,11 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/openers.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -94,7 +93,9 @@ FrmImport::FrmImport(QWidget* parent) : QDialog(parent)
     connect(txtPaycodeFrom, &QLineEdit::textChanged, this, &FrmImport::txtPaycodeFrom_Change);
     connect(CmdProcess, &QPushButton::clicked, this, &FrmImport::CmdProcess_Click);
     connect(CmdClose, &QPushButton::clicked, this, &FrmImport::CmdClose_Click);
-    txtPaycodeFrom->installEventFilter(this);
+    // The picked employee's code goes into the from-box, and from there into
+    // the to-box.
+    masters::wireEmployeeSearch(txtPaycodeFrom, 26, {txtPaycodeFrom});
 }
 
 void FrmImport::Form_Load()
@@ -115,21 +116,6 @@ void FrmImport::txtDateFrom_LostFocus()
 void FrmImport::txtPaycodeFrom_Change()
 {
     txtPaycodeTo->setText(txtPaycodeFrom->text());
-}
-
-bool FrmImport::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtPaycodeFrom && event->type() == QEvent::KeyPress) {
-        shell::g().gbSearchOpen = false;
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            shell::g().gintSearchCaller = 26;
-            shell::g().gbSearchOpen = true;
-            // Until the employee search is built this says so in its box.
-            shell::openWindow(QStringLiteral("frmSearch"));
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void FrmImport::CmdClose_Click()

@@ -38,9 +38,6 @@ public Q_SLOTS:
     void txtPaycodeFrom_Change();
     void CmdProcess_Click();
     void CmdClose_Click();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 void openImport();

@@ -3,6 +3,8 @@
 // cannot be reached.
 #include "attendance/import_fixture.h"
 #include "interfaces/frm_import.h"
+#include "masters/employee_search.h"
+#include "shell/login_filters.h"
 #include "shell/openers.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,8 @@ protected:
 
 TEST_F(ImportWindow, OpensOnLastMonthWithTheWholeRange)
 {
+    employee("E02", QDate(2015, 1, 1));
+    payMaster("E02");
     windows->onModal("FrmImport", [this](QDialog* d) {
         auto* w = qobject_cast<FrmImport*>(d);
         ASSERT_NE(w, nullptr);
@@ -60,11 +64,18 @@ TEST_F(ImportWindow, OpensOnLastMonthWithTheWholeRange)
         // One paycode typed is the whole range.
         w->txtPaycodeFrom->setText("E07");
         EXPECT_EQ(w->txtPaycodeTo->text(), "E07");
-        // F2 asks for the employee search for this window.
-        messages->expect(shell::notBuiltText("frmSearch"));
+        // F2 finds an employee by name; his code fills both boxes.
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        windows->onModal("frmSearch", [](QDialog* d) {
+            auto* search = qobject_cast<masters::frmSearch*>(d);
+            ASSERT_NE(search, nullptr);
+            QTest::keyClicks(search->txtSearchText, "employee e02");
+            search->cmdOK->click();
+        });
         QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
-        messages->verify();
         EXPECT_EQ(shell::g().gintSearchCaller, 26);
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "E02");
+        EXPECT_EQ(w->txtPaycodeTo->text(), "E02");
     });
     EXPECT_TRUE(shell::openWindow("FrmImport"));
     windows->verify();

@@ -96,8 +96,9 @@ TEST_F(Delete, AShiftInUseAnywhereIsRefused)
     insert("INSERT INTO tblShiftMaster (Shift) VALUES ('GEN'), ('NIT'), ('AB'), ('ROT'), ('FRE')");
     addEmployee(conn(), "E01", "1", "C01", "GEN", "gen,nit1", "");
     addEmployee(conn(), "E02", "2", "C01", "GEN", "", "XAB,GEN,");
-    insert("CREATE TABLE tblTimeRegister (PAYCODE TEXT, DATEOFFICE TEXT, Shift TEXT, ShiftAttended TEXT)");
-    insert("INSERT INTO tblTimeRegister VALUES ('E09', '2026-01-05', 'GEN', 'ROT')");
+    insert(
+        "INSERT INTO tblTimeRegister (PAYCODE, DATEOFFICE, Shift, ShiftAttended) VALUES ('E09', '2026-01-05', 'GEN',"
+        " 'ROT')");
     struct Case {
         QString shift;
         bool refused;
@@ -118,8 +119,7 @@ TEST_F(Delete, AShiftInUseAnywhereIsRefused)
 
 TEST_F(Delete, OtherKindsRefuseWhatIsStillUsed)
 {
-    insert("CREATE TABLE tblTimeRegister (PAYCODE TEXT, DATEOFFICE TEXT, LeaveCode TEXT)");
-    insert("INSERT INTO tblTimeRegister VALUES ('E01', '2026-01-05', 'CL')");
+    insert("INSERT INTO tblTimeRegister (PAYCODE, DATEOFFICE, LeaveCode) VALUES ('E01', '2026-01-05', 'CL')");
     if (!conn().tableExists("tblPieceData"))
         insert("CREATE TABLE tblPieceData (Paycode TEXT, Pcode TEXT)");
     insertRow(conn(), "tblPieceData", "Pcode", "P01");
@@ -186,14 +186,15 @@ TEST_F(Delete, AHolidayGivesOnlyItsOwnAdjustmentDaysTheirShiftBack)
     insert(
         "CREATE TABLE Holiday (HDate DATE, HOLIDAY TEXT, ADJUSTMENTHOLIDAY DATE, COMPANYCODE TEXT, DEPARTMENTCODE "
         "TEXT)");
-    insert("CREATE TABLE tblTimeRegister (PAYCODE TEXT, DateOffice DATE, Shift TEXT, ShiftAttended TEXT)");
     addEmployee(conn(), "E01", "1", "C01");
     // 26/01 is a holiday of C01 worked on Sunday 01/02; 15/08 is worked on 16/08.
     insert("INSERT INTO Holiday VALUES (?, 'REPUBLIC', ?, 'C01', 'C01'), (?, 'INDEPENDENCE', ?, 'C01', 'C01')",
            {QDate(2026, 1, 26), QDate(2026, 2, 1), QDate(2026, 8, 15), QDate(2026, 8, 16)});
     insert("INSERT INTO Holiday VALUES (?, 'REPUBLIC', NULL, 'C02', 'D01')", {QDate(2026, 1, 26)});
-    insert("INSERT INTO tblTimeRegister VALUES ('E01', ?, 'GEN', 'OFF'), ('E01', ?, 'GEN', 'OFF')",
-           {QDate(2026, 2, 1), QDate(2026, 8, 16)});
+    insert(
+        "INSERT INTO tblTimeRegister (PAYCODE, DateOffice, Shift, ShiftAttended) VALUES ('E01', ?, 'GEN', 'OFF'),"
+        " ('E01', ?, 'GEN', 'OFF')",
+        {QDate(2026, 2, 1), QDate(2026, 8, 16)});
 
     masters::deleteMaster(conn(), 18, DeleteKeys{"26/01/2026", "C01"}, true);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Holiday WHERE COMPANYCODE = 'C01'").toInt(), 1);
