@@ -5,6 +5,8 @@
 #include "masters/copy_masters.h"
 #include "masters/frm_browse.h"
 #include "masters/frm_code_masters.h"
+#include "masters/frm_employee.h"
+#include "masters/frm_employee_information.h"
 #include "masters/frm_shift.h"
 #include "masters/schema.h"
 #include "platform/ui/window_host.h"
@@ -42,6 +44,8 @@ void registerWindows()
     }
     shell::registerWindow("frmShift", [] { openShiftMaster(); });
     shell::registerWindow("CopyMastersFromAttendance", [] { CopyMastersFromAttendance(); });
+    shell::registerWindow("frmEmployee", [] { openEmployeeMaster(); });
+    shell::registerWindow("frmEmployeeAdditional", [] { openEmployeeInformation(); });
 }
 
 }  // namespace masters
