@@ -5,6 +5,7 @@
 #include "masters/registration.h"
 #include "payrun/registration.h"
 #include "paysetup/registration.h"
+#include "reports/registration.h"
 #include "shell/registration.h"
 
 namespace app {
@@ -16,12 +17,14 @@ void registerSubsystems()
     paysetup::registerSchema();
     attendance::registerSchema();
     payrun::registerSchema();
+    reports::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();
     attendance::registerWindows();
     payrun::registerWindows();
     interfaces::registerWindows();
+    reports::registerWindows();
 }
 
 }  // namespace app

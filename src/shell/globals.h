@@ -46,12 +46,17 @@ struct Globals {
     QString gstrAutoProcess;    // read at login; nothing follows from it
 
     // Hand-over values between windows.
-    int gintMasterKind = 0;         // which master the browser shows
-    QString gstrAddNew;             // "Y" after Append, "N" after Modify
-    QString gstrBrowseFind;         // grid-search criterion left by the pay master save
-    QString gstrAuthComp;           // companies picked for a head of department
-    QString gstrAuthDept;           // departments picked for a head of department
-    QString gstrReportKey;          // report chosen in the report tree
+    int gintMasterKind = 0;  // which master the browser shows
+    QString gstrAddNew;      // "Y" after Append, "N" after Modify
+    QString gstrBrowseFind;  // grid-search criterion left by the pay master save
+    QString gstrAuthComp;    // companies picked for a head of department
+    QString gstrAuthDept;    // departments picked for a head of department
+    QString gstrReportKey;   // report chosen in the report tree
+    // The address of the one company a report selection names, in three
+    // 50-character lines for the report headings.
+    QString gstrCompanyAddress1;
+    QString gstrCompanyAddress2;
+    QString gstrCompanyAddress3;
     QString gstrImportKind;         // which Excel import
     QString gstrNormalisedFormula;  // result of NormaliseFormula
     int gintSearchCaller = 0;       // which paycode box opened the employee search

@@ -1,0 +1,93 @@
+#pragma once
+// "Payroll Reports": the one window every payroll report runs through. The
+// key chosen in the report tree decides the inputs it shows and the period
+// it proposes; Generate runs the report.
+#include "reports/pipeline.h"
+
+#include <QDate>
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace reports {
+
+class frmPayReport : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPayReport(QWidget* parent = nullptr);
+
+    // The set-up for the key of gstrReportKey on `today`.
+    void InitReportWindow(const QDate& today);
+    void EnableBonus(const QDate& today);
+    // The window's inputs as a run reads them.
+    RunInputs inputs() const;
+
+    QLabel* lblReport;
+    QLabel* Label1;
+    QLabel* lblFromDate;
+    QLabel* lblToDate;
+    QDateEdit* txtFromDate;
+    QDateEdit* TxtToDate;
+    QLabel* lblAccyear;
+    QLineEdit* txtAccyearFrom;
+    QLineEdit* txtAccyearTo;
+    std::array<QRadioButton*, 2> optScreen;  // "To Screen", "To Printer"
+    QGroupBox* frameReportOption;
+    QRadioButton* OptStandardWise;
+    QRadioButton* OptSectionWise;
+    QRadioButton* OptDepartmentWise;
+    QGroupBox* FrameSortSalaryRegister;
+    QRadioButton* OptPaycodeWise;
+    QRadioButton* OptCardNoWise;
+    QGroupBox* FrmEsiPfOption;
+    QCheckBox* ChkEsi;
+    QCheckBox* ChkWithoutEsi;
+    QCheckBox* ChkPF;
+    QCheckBox* ChkWithoutPF;
+    QGroupBox* Frame4;
+    QGroupBox* FrameOT;
+    QRadioButton* OptWithOT;
+    QRadioButton* OptWithOutOT;
+    QGroupBox* FrmFullFinal;
+    QRadioButton* OptWithFF;
+    QRadioButton* OptWithOutFF;
+    QGroupBox* FrameFullFinalSelection;
+    QRadioButton* OptAllDate;
+    QRadioButton* OptDateRange;
+    QGroupBox* FrameDateFullFinal;
+    QDateEdit* DtpFromFullFinal;
+    QDateEdit* DtpToFullFinal;
+    QGroupBox* Frame1;
+    std::array<QRadioButton*, 6> optSort;
+    QPushButton* cmdSelection;
+    QPushButton* cmdGenerate;
+    QPushButton* cmdPfDetails;
+    QPushButton* cmdClose;
+    QLabel* lblEnd;
+
+public Q_SLOTS:
+    void txtFromDate_LostFocus();
+    void cmdSelection_Click();
+    void cmdGenerate_Click();
+    void cmdPfDetails_Click();
+    void cmdClose_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString key() const;
+};
+
+// Opens the window for the key the report tree chose, modally.
+void openPayReport();
+
+}  // namespace reports

@@ -1,0 +1,485 @@
+#include "reports/pipeline.h"
+
+#include "platform/db/dialect.h"
+#include "platform/db/statement.h"
+#include "platform/registry/paths.h"
+#include "platform/report/errors.h"
+#include "platform/ui/messages.h"
+#include "reports/catalogue.h"
+#include "reports/schema.h"
+#include "reports/work_tables.h"
+#include "shell/globals.h"
+#include "shell/login_filters.h"
+#include "shell/openers.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <map>
+
+namespace reports {
+
+namespace {
+
+std::map<QString, FamilyRoutine>& routines()
+{
+    static std::map<QString, FamilyRoutine> m;
+    return m;
+}
+
+// A step of the run that failed: its number and text for the run's box.
+struct StepFailed {
+    int number;
+    QString description;
+};
+
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+// The database's errors carry no number of their own: the run's box shows
+// the number the program gives every failed statement.
+constexpr int kStatementFailed = 20505;
+
+QString monthYear(const QDate& d)
+{
+    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
+}
+
+QString n(const char* prefix, int i, const char* suffix = "")
+{
+    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
+}
+
+// The twenty head captions of the setup, in pay_temp's order.
+QStringList captionColumns()
+{
+    QStringList c;
+    for (int k = 1; k <= 10; ++k)
+        c << n("VDES_", k);
+    for (int k = 1; k <= 10; ++k)
+        c << n("VIES_", k);
+    return c;
+}
+
+QString prefixed(const QString& alias, const QStringList& columns)
+{
+    QStringList out;
+    for (const QString& c : columns)
+        out << alias + "." + c;
+    return out.join(", ");
+}
+
+// " and (a.AmtonEsi > 0 or a.AmtonEsi = 0)" and the like, from two boxes.
+QString membership(const QString& column, bool members, bool nonMembers)
+{
+    if (members && nonMembers)
+        return " and (" + column + " > 0 or " + column + " = 0)";
+    if (members)
+        return " and (" + column + " > 0)";
+    if (nonMembers)
+        return " and " + column + " = 0";
+    return {};
+}
+
+class Pipeline {
+public:
+    Pipeline(ReportRun& run) : r_(run), in_(run.in) {}
+
+    RunOutcome go()
+    {
+        BusyPointer busy;
+        prepare();
+        if (keyIn(in_.key, keyRange("STATURYRep", 1, 4)) && in_.accYearFrom.trimmed().isEmpty()) {
+            ui::msgBox("Please specify the Accounting Year");
+            return {false, RunFocus::AccountingYear};
+        }
+        if (in_.to < in_.from) {
+            ui::msgBox("To-Date is less than From-Date", ui::Buttons::Ok, ui::Icon::Critical, "Error");
+            return {false, RunFocus::ToDate};
+        }
+        try {
+            useSessionWorkTables(r_.conn);
+            if (!isDirectSet(in_.key)) {
+                if (in_.to > in_.from.addMonths(1).addDays(-1)) {
+                    ui::msgBox("Difference is more than one month", ui::Buttons::Ok, ui::Icon::Critical, "Error");
+                    return {false, RunFocus::ToDate};
+                }
+                const auto [start, end] = db::dialect::monthRange(in_.to);
+                const bool found = r_.conn.exists(
+                    "SELECT 1 FROM " + r_.book.payResult + " WHERE MON_YEAR >= ? AND MON_YEAR < ?", {start, end});
+                r_.mstrWithFF = in_.withFF ? "Y" : "N";
+                if (!found && !keyIs(in_.key, "YearlyRep3")) {
+                    ui::msgBox("Please capture data for " + monthYear(in_.to), ui::Buttons::Ok, ui::Icon::Information);
+                    return {};
+                }
+                refill();
+            }
+            hand();
+            if (!callFamily())
+                return {};
+        } catch (const StepFailed& e) {
+            return stopped(e.number, e.description);
+        } catch (const db::Error& e) {
+            return stopped(kStatementFailed, e.text());
+        } catch (const report::ReportError& e) {
+            return stopped(e.number(), e.description());
+        }
+        print();
+        printSecondPage();
+        clearSelection();
+        return {true, RunFocus::None};
+    }
+
+private:
+    // Steps 10 to 20 stop at their first error: nothing prints from a stale
+    // or half-filled table. The selection stays for another try.
+    RunOutcome stopped(int number, const QString& description)
+    {
+        ui::msgBox(runErrorText(number, description));
+        r_.control.reset();
+        return {};
+    }
+
+    void prepare()
+    {
+        r_.mrsPaySetup = r_.conn.queryRow("SELECT * FROM pay_setup");
+        const ZeroingStatements z = zeroingStatements(r_.mrsPaySetup ? r_.mrsPaySetup->text("REIMBREL") : QString());
+        r_.mstrZeroReimbursable = z.reimbursable;
+        r_.mstrZeroNonReimbursable = z.nonReimbursable;
+        r_.mstrZeroArrearReimbursable = z.arrearReimbursable;
+    }
+
+    void refill()
+    {
+        r_.conn.execute(db::dialect::truncate("pay_temp"));
+        fill();
+        fillReportHeaderPrint(r_.conn);
+        if (!in_.withOt) {
+            r_.conn.execute("UPDATE pay_temp SET VESI_AMT = (VESI_AMT - ESIONOT)");
+            r_.conn.execute("UPDATE pay_temp SET VOT = 0.00, VOT_RATE = 0.00, VOT_AMT = 0.00, ESIONOT = 0.00");
+        }
+        if (!keyIs(in_.key, "Salary8") && !r_.mstrZeroReimbursable.isEmpty())
+            r_.conn.execute(r_.mstrZeroReimbursable);
+    }
+
+    // The month's rows of the To date, of the selection and the login.
+    void fill()
+    {
+        if (keyIn(in_.key,
+                  {"PF10", "Salary31", "Salary32", "PF7", "ArrearRep1", "MasterRep6", "OTDiffrence", "YearlyRep3"}))
+            return;
+        const QStringList resultColumns = payrun::payResultColumnNames();
+        const QStringList captions = captionColumns();
+        const QString into = "INSERT INTO pay_temp (" + resultColumns.join(", ") + ", " + captions.join(", ") + ") ";
+        const auto [start, end] = db::dialect::monthRange(in_.to);
+        SelectionState& sel = selection();
+        QString where = " WHERE a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE";
+        bool distinct = true;
+        if (keyIn(in_.key, keyRange("Salary", 4, 7))) {
+            distinct = false;
+            if (keyIs(in_.key, "Salary4"))
+                where += " AND c.VPAYMENTBY = 'C'";
+            else if (keyIs(in_.key, "Salary5"))
+                where += " AND c.VPAYMENTBY = 'R'";
+            else if (keyIs(in_.key, "Salary6"))
+                where += " AND c.VPAYMENTBY = 'C' AND c.VBANKACC <> '' AND c.VBANKCODE <> ''";
+            else
+                where += " AND c.VPAYMENTBY = 'C' AND c.VBANKACC = ''";
+        } else if (!keyIs(in_.key, "Salary8")) {
+            // The membership boxes narrow this run and the family after it.
+            sel.gstrPaySqlFilter.sql += membership("a.AMTONESI", in_.esiMembers, in_.esiNonMembers) +
+                                        membership("a.AMTONPF", in_.pfMembers, in_.pfNonMembers);
+        }
+        where += " AND a.MON_YEAR >= ? AND a.MON_YEAR < ?";
+        db::Params params{start, end};
+        where += sel.mstrSqlEmpTypeClause.sql + sel.gstrPaySqlFilter.sql;
+        params += sel.mstrSqlEmpTypeClause.params + sel.gstrPaySqlFilter.params;
+        if (r_.mstrWithFF != "Y")
+            where += " AND b.ACTIVE = 'Y'";
+        if (keyIs(in_.key, "BankStatment")) {
+            // Who left on or before the To date drops out.
+            where += " AND (b.LEAVINGDATE >= ? OR b.LEAVINGDATE IS NULL)";
+            params << in_.to.addDays(1);
+        }
+
+        if (keyIs(in_.key, "Salary8")) {
+            fillReimbursements(into, where, params);
+            return;
+        }
+        const QString from =
+            " FROM " + r_.book.payResult + " a, tblEmployee b, " + r_.book.payMaster + " c, pay_setup d";
+        r_.conn.execute(into + "SELECT " + (distinct ? "DISTINCT " : "") + prefixed("a", resultColumns) + ", " +
+                            prefixed("d", captions) + from + where,
+                        params);
+    }
+
+    // One row per reimbursement row: its amounts, the captions, and 0 or
+    // nothing in every other column.
+    void fillReimbursements(const QString& into, const QString& where, const db::Params& params)
+    {
+        QStringList select;
+        const QStringList reimbursed = {"VMED_AMT", "VCONV_AMT"};
+        for (const db::Column& c : payrun::payResultColumns()) {
+            const bool carried =
+                c.name.compare("PAYCODE", Qt::CaseInsensitive) == 0 ||
+                c.name.compare("MON_YEAR", Qt::CaseInsensitive) == 0 ||
+                reimbursed.contains(c.name, Qt::CaseInsensitive) ||
+                (c.name.startsWith("VI_", Qt::CaseInsensitive) && c.name.endsWith("_AMT", Qt::CaseInsensitive));
+            if (carried)
+                select << "a." + c.name;
+            else if (c.type == db::Type::Decimal || c.type == db::Type::Integer || c.type == db::Type::Real)
+                select << "0";
+            else if (c.type == db::Type::Text)
+                select << "''";
+            else
+                select << "NULL";
+        }
+        r_.conn.execute(into + "SELECT " + select.join(", ") + ", " + prefixed("d", captionColumns()) + " FROM " +
+                            r_.book.reimbursh + " a, tblEmployee b, " + r_.book.payMaster + " c, pay_setup d" + where,
+                        params);
+    }
+
+    // Steps 15 to 19: the control, the login's filters, the default slots.
+    void hand()
+    {
+        r_.control.setConnection(&r_.conn);
+        report::TableMap map;
+        for (const QString& table : shell::payBookTwins())
+            map.emplace_back(table, in_.firstPayBook ? table : table + "d");
+        r_.control.setTableMap(map);
+
+        const db::Fragment company = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"});
+        const db::Fragment dept = shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
+        const db::Fragment both = company && dept;
+        r_.conn.execute(
+            "DELETE FROM pay_temp WHERE PAYCODE NOT IN (SELECT PAYCODE FROM tblEmployee WHERE " + both.sql + ")",
+            both.params);
+
+        for (int i = 0; i < report::kFormulaSlots; ++i)
+            r_.control.setFormulas(i, QString());
+        for (int i = 0; i < report::kSortSlots; ++i)
+            r_.control.setSortFields(i, QString());
+        r_.mstrSelectionFormula = selection().mstrSqlWhereClause;
+        r_.mstrSortField1.clear();
+        r_.mstrSortField2.clear();
+        if (!keyIn(in_.key, {"ESI6", "ESI8"})) {
+            static const char* const sorts[6][2] = {
+                {"+{TBLEMPLOYEE.PAYCODE}", ""},
+                {"+{TBLEMPLOYEE.EMPNAME}", ""},
+                {"+{TBLEMPLOYEE.DEPARTMENTCODE}", "+{TBLEMPLOYEE.PAYCODE}"},
+                {"+{TBLEMPLOYEE.DEPARTMENTCODE}", "+{TBLEMPLOYEE.EMPNAME}"},
+                {"+{TBLEMPLOYEE.DivisionCode}", "+{TBLEMPLOYEE.PAYCODE}"},
+                {"+{TBLEMPLOYEE.GRADECODE}", "+{TBLEMPLOYEE.PAYCODE}"},
+            };
+            const int option = std::clamp(in_.sortOption, 0, 5);
+            r_.mstrSortField1 = QString::fromLatin1(sorts[option][0]);
+            r_.mstrSortField2 = QString::fromLatin1(sorts[option][1]);
+        }
+        if (keyIn(in_.key, {"Salary1", "SalaryReg2", "SalaryReg3", "SalaryReg4"}) &&
+            in_.reportType == ReportType::Standard)
+            r_.mstrSortField1 = in_.registerByCard ? "+{TBLEMPLOYEE.PresentCardno}" : "+{TBLEMPLOYEE.PAYCODE}";
+    }
+
+    bool callFamily()
+    {
+        const QString family = familyOf(in_.key);
+        const auto found = routines().find(family);
+        if (family.isEmpty() || found == routines().end()) {
+            const QString name = in_.caption.trimmed().isEmpty() ? in_.key : in_.caption.trimmed();
+            ui::msgBox(shell::notBuiltText("The report " + name), ui::Buttons::Ok, ui::Icon::Information,
+                       ui::kPayrollTitle);
+            r_.control.reset();
+            return false;
+        }
+        found->second(r_);
+        return true;
+    }
+
+    void applyDestination()
+    {
+        r_.control.setWindowState(report::kWindowMaximised);
+        r_.control.setDestination(in_.toPrinter ? report::kToPrinter : report::kToWindow);
+    }
+
+    // Steps 21 to 25: a failure of the control is shown and the run goes on.
+    void print()
+    {
+        try {
+            applyDestination();
+            if (!keyIn(in_.key, QStringList{"PF11", "PF12", "LoanRep10", "ArrearRep5", "Form11", "BioData", "BioData2",
+                                            "BioData4", "PInfo", "SalaryHistory", "AgeProof", "AppLetterHin"} +
+                                    keyRange("ESI", 4, 11)))
+                r_.control.setFormulas(0, r_.mstrTitleFormula);
+            r_.control.setSelectionFormula(
+                keyIn(in_.key, {"Salary31", "Salary32", "ESI6"}) ? QString() : r_.mstrSelectionFormula.trimmed());
+            r_.mstrSelectionFormula.clear();
+            r_.control.setSortFields(0, r_.mstrSortField1);
+            r_.control.setSortFields(1, r_.mstrSortField2);
+            if (keyIn(in_.key, {"PF7", "ESI3", "PF9"})) {
+                for (const char* copy : {"(QUARDUPLICATE)", "(TRIPLICATE)", "(DUPLICATE)", "(ORIGINAL)"}) {
+                    r_.control.setFormulas(0, QStringLiteral("hk='") + copy + "'");
+                    r_.control.setAction(1);
+                }
+            } else if (!keyIs(in_.key, "ESI9") && !r_.familyRan) {
+                r_.control.setAction(1);
+            }
+        } catch (const report::ReportError& e) {
+            ui::msgBox(runErrorText(e.number(), e.description()));
+        } catch (const db::Error& e) {
+            ui::msgBox(runErrorText(kStatementFailed, e.text()));
+        }
+    }
+
+    void printSecondPage()
+    {
+        r_.control.reset();
+        applyDestination();
+        QString second;
+        if (keyIs(in_.key, "PF2"))
+            second = "PFreturnForm6A-II.RPT";
+        else if (keyIs(in_.key, "ESI6"))
+            second = "ESIForm5-ROC-II.RPT";
+        if (second.isEmpty())
+            return;
+        try {
+            r_.setTemplate(second);
+            r_.control.setAction(1);
+        } catch (const report::ReportError& e) {
+            ui::msgBox(e.description());
+        } catch (const db::Error& e) {
+            ui::msgBox(e.text());
+        }
+    }
+
+    ReportRun& r_;
+    const RunInputs& in_;
+};
+
+}  // namespace
+
+void ReportRun::setTemplate(const QString& fileName)
+{
+    control.setReportFileName(platform::programFile((in.altDbMode ? "Reports_QVN/" : "Reports/") + fileName));
+}
+
+double ReportRun::setupNumber(const QString& column) const
+{
+    return mrsPaySetup ? mrsPaySetup->number(column) : 0;
+}
+
+void registerFamilyRoutine(const QString& family, FamilyRoutine routine)
+{
+    routines()[family] = std::move(routine);
+}
+
+ZeroingStatements zeroingStatements(const QString& reimbRel)
+{
+    QStringList reimbursable, nonReimbursable, arrear;
+    const QString flags = reimbRel;
+    for (int position = 1; position <= 12 && position <= flags.size(); ++position) {
+        QString payTemp, arrearreg;
+        if (position == 1) {
+            payTemp = "Vconv_rate=0,Vconv_amt=0";
+            arrearreg = "arrearconv=0,arrearconv_amt=0";
+        } else if (position == 2) {
+            payTemp = "VMED_rate=0,VMED_amt=0";
+            arrearreg = "arrearmed=0,arrearmed_amt=0";
+        } else {
+            const QString k = QString::number(position - 2);
+            payTemp = "VI_" + k + "=0,VI_" + k + "_AMT=0,VIES_" + k + "=''";
+            arrearreg = "arrearamount" + k + "=0,arrearamount" + k + "_amt=0,VIES_" + k + "=''";
+        }
+        if (flags[position - 1] == u'1') {
+            reimbursable << payTemp;
+            arrear << arrearreg;
+        } else {
+            nonReimbursable << payTemp;
+        }
+    }
+    ZeroingStatements z;
+    if (!reimbursable.isEmpty())
+        z.reimbursable = "UPDATE PAY_TEMP SET " + reimbursable.join(',');
+    if (!nonReimbursable.isEmpty())
+        z.nonReimbursable = "UPDATE PAY_TEMP SET " + nonReimbursable.join(',');
+    if (!arrear.isEmpty())
+        z.arrearReimbursable = "UPDATE ARREARREG SET " + arrear.join(',');
+    return z;
+}
+
+QString runErrorText(int number, const QString& description)
+{
+    return "Error Number      : " + QString::number(number) + "\r" + "Error Description : " + description;
+}
+
+RunOutcome generateReport(db::Connection& conn, report::ReportControl& control, const RunInputs& inputs)
+{
+    ReportRun run{conn, control, inputs, payrun::PayBook::of(inputs.firstPayBook), {}, {}, {}, {}, {}, {}, {},
+                  {},   {},      false};
+    return Pipeline(run).go();
+}
+
+void fillReportHeaderPrint(db::Connection& conn)
+{
+    conn.execute("DELETE FROM TblReportHeaderPrint");
+    conn.execute("INSERT INTO TblReportHeaderPrint (PaycodeNumber) SELECT PAYCODE FROM pay_temp");
+    const auto header = conn.queryRow("SELECT * FROM TblReportHeader");
+    if (!header)
+        return;
+    QStringList set;
+    db::Params values;
+    for (const QString& column : headerFlagColumns()) {
+        set << column + " = ?";
+        values << (header->isNull(column) ? QVariant() : QVariant(header->text(column)));
+    }
+    conn.execute("UPDATE TblReportHeaderPrint SET " + set.join(", "), values);
+}
+
+bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int year)
+{
+    try {
+        conn.execute("DELETE FROM TblBalanceLeave");
+        // Until the leave ledger is part of the database there are no balances.
+        if (!conn.tableExists("TblLeaveLedger"))
+            return true;
+        std::map<QString, QString> fields;  // leave code -> ledger column
+        conn.each("SELECT LeaveField, LeaveCode FROM tblLeaveMaster WHERE LeaveCode IN ('SL', 'EL', 'CL')", {},
+                  [&](const db::RowView& r) {
+                      const QString field = r.text(0).trimmed().toUpper();
+                      // Only a ledger column L01 to L20 ever names a column here.
+                      bool number = false;
+                      const int k = field.mid(1).toInt(&number);
+                      if (field.size() == 3 && field.startsWith('L') && number && k >= 1 && k <= 20)
+                          fields[r.text(1).trimmed().toUpper()] = field;
+                  });
+        if (fields.empty())
+            return true;
+        conn.execute("INSERT INTO TblBalanceLeave (paycode) SELECT DISTINCT PAYCODE FROM " + book.payMaster);
+        const std::pair<const char*, const char*> kinds[] = {{"CL", "VCL"}, {"EL", "VPL_EL"}, {"SL", "VSL"}};
+        for (const auto& [code, column] : kinds) {
+            const auto found = fields.find(QString::fromLatin1(code));
+            if (found == fields.end())
+                continue;
+            const QString f = found->second;
+            // Credited less availed less encashed; an encashment not written
+            // yet counts as none.
+            db::Statement update(conn,
+                                 QStringLiteral("UPDATE TblBalanceLeave SET %1 = ? WHERE paycode = ?").arg(column));
+            std::vector<std::pair<QVariant, QString>> balances;
+            conn.each("SELECT paycode, " + f + "_ADD - " + f + " - COALESCE(" + f +
+                          "_CASH, 0) FROM TblLeaveLedger WHERE LYEAR = ?",
+                      {year}, [&](const db::RowView& r) { balances.emplace_back(r.value(1), r.text(0).trimmed()); });
+            for (const auto& [balance, paycode] : balances)
+                update.execute({balance, paycode});
+        }
+        return true;
+    } catch (const db::Error& e) {
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    }
+}
+
+}  // namespace reports

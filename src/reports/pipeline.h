@@ -1,0 +1,92 @@
+#pragma once
+// Generate: one report from the period's checks through the refill of the
+// work tables to the report control's runs. The report window hands over its
+// inputs; the family that claims the key chooses the template and formulas.
+#include "payrun/schema.h"
+#include "platform/db/connection.h"
+#include "platform/report/report_control.h"
+#include "reports/selection.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace reports {
+
+enum class ReportType { Standard, DepartmentWise, SectionWise };
+
+// The report window's inputs for one run.
+struct RunInputs {
+    QString key;      // gstrReportKey
+    QString caption;  // the report's name in the window's heading
+    QDate from, to;
+    QString accYearFrom, accYearTo;
+    ReportType reportType = ReportType::Standard;
+    bool toPrinter = false;
+    bool withOt = true;
+    bool withFF = true;
+    bool esiMembers = true, esiNonMembers = true, pfMembers = true, pfNonMembers = true;
+    int sortOption = 0;  // optSort 0 to 5
+    bool registerByCard = false;
+    bool firstPayBook = true;
+    bool altDbMode = false;
+};
+
+// Where a stopped run puts the focus.
+enum class RunFocus { None, AccountingYear, ToDate };
+
+struct RunOutcome {
+    bool ran = false;  // reached the report control
+    RunFocus focus = RunFocus::None;
+};
+
+// The hand-over between the pipeline and the family of the key.
+struct ReportRun {
+    db::Connection& conn;
+    report::ReportControl& control;
+    const RunInputs& in;
+    const payrun::PayBook& book;
+
+    std::optional<db::Row> mrsPaySetup;
+    QString mstrZeroReimbursable, mstrZeroNonReimbursable, mstrZeroArrearReimbursable;
+    QString mstrWithFF;
+    QString mstrTitleFormula;
+    QString mstrSelectionFormula;
+    QString mstrSortField1, mstrSortField2;
+    // Set by a family that runs the control itself.
+    bool familyRan = false;
+
+    // The template of the key in the program's Reports folder (Reports_QVN
+    // in the alternate-database mode).
+    void setTemplate(const QString& fileName);
+    // A number of the setup row; 0 when it is empty or missing.
+    double setupNumber(const QString& column) const;
+};
+
+using FamilyRoutine = std::function<void(ReportRun&)>;
+// A family of keys adds its routine; a key whose family has none stops the
+// run with the not-built message.
+void registerFamilyRoutine(const QString& family, FamilyRoutine routine);
+
+// The zeroing statements of the reimbursable heads from REIMBREL:
+// reimbursable, non-reimbursable and the arrear register's.
+struct ZeroingStatements {
+    QString reimbursable, nonReimbursable, arrearReimbursable;
+};
+ZeroingStatements zeroingStatements(const QString& reimbRel);
+
+// Runs the report. Messages go through the message service; the control is
+// reset at the end of every run.
+RunOutcome generateReport(db::Connection& conn, report::ReportControl& control, const RunInputs& inputs);
+
+// Refills the register's per-employee column flags from TblReportHeader.
+void fillReportHeaderPrint(db::Connection& conn);
+// Refills the CL, EL and SL balances of every pay-master employee for the
+// leave year of `year`. Returns false when it stopped at an error (shown).
+bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int year);
+
+// The box of an error inside a run.
+QString runErrorText(int number, const QString& description);
+
+}  // namespace reports

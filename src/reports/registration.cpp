@@ -1,0 +1,21 @@
+#include "reports/registration.h"
+
+#include "reports/frm_pay_report.h"
+#include "reports/salary_family.h"
+#include "reports/schema.h"
+#include "shell/openers.h"
+
+namespace reports {
+
+void registerSchema()
+{
+    declareTables();
+}
+
+void registerWindows()
+{
+    shell::registerWindow(QStringLiteral("frmPayReport"), [] { openPayReport(); });
+    registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
+}
+
+}  // namespace reports

@@ -1,0 +1,160 @@
+#include "reports/schema.h"
+
+#include "payrun/schema.h"
+
+namespace reports {
+
+namespace {
+
+constexpr int kPaycode = 10;
+
+db::Column flag(const QString& name)
+{
+    return db::text(name, 1);
+}
+
+db::Column money(const QString& name)
+{
+    return db::decimal(name, 18, 2);
+}
+
+QString n(const char* prefix, int i, const char* suffix = "")
+{
+    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
+}
+
+db::Table make(const QString& name, std::vector<db::Column> columns, QStringList key = {})
+{
+    db::Table t;
+    t.name = name;
+    t.columns = std::move(columns);
+    t.primaryKey = std::move(key);
+    return t;
+}
+
+}  // namespace
+
+const std::vector<db::Column>& payTempColumns()
+{
+    static const std::vector<db::Column> columns = [] {
+        std::vector<db::Column> c = payrun::payResultColumns();
+        for (int k = 1; k <= 10; ++k)
+            c.push_back(db::text(n("VDES_", k), 12));
+        for (int k = 1; k <= 10; ++k)
+            c.push_back(db::text(n("VIES_", k), 12));
+        return c;
+    }();
+    return columns;
+}
+
+QStringList payTempColumnNames()
+{
+    QStringList names;
+    for (const db::Column& c : payTempColumns())
+        names << c.name;
+    return names;
+}
+
+const QStringList& headerFlagColumns()
+{
+    static const QStringList columns = {"Paycode",     "Cardnumber", "DOJ",  "DOB",   "EmpName", "DepartmentName",
+                                        "Designation", "PFNumber",   "ESi",  "GName", "OT",      "Medical",
+                                        "Conv",        "DA",         "HRA",  "CL",    "EL",      "SL",
+                                        "OLeave",      "HLD",        "Bank", "Cat",   "Mstatus"};
+    return columns;
+}
+
+db::Table payTempTable()
+{
+    // No key: a paycode may come twice (a structure report copies what the
+    // pay master holds).
+    return make("pay_temp", payTempColumns());
+}
+
+db::Table reportHeaderTable()
+{
+    std::vector<db::Column> c;
+    for (const QString& name : headerFlagColumns())
+        c.push_back(flag(name));
+    db::Table t = make("TblReportHeader", std::move(c));
+    // A new database prints the register's names although the heading window
+    // is out of sight: every flag but category and marital status set.
+    QVariantList seed;
+    for (const QString& name : headerFlagColumns()) {
+        if (name == "Cat" || name == "Mstatus")
+            continue;
+        t.seedColumns << name;
+        seed << QStringLiteral("Y");
+    }
+    t.seedRows = {seed};
+    return t;
+}
+
+db::Table reportHeaderPrintTable()
+{
+    std::vector<db::Column> c;
+    for (const QString& name : headerFlagColumns())
+        c.push_back(flag(name));
+    c.push_back(db::text("PaycodeNumber", kPaycode));
+    return make("TblReportHeaderPrint", std::move(c));
+}
+
+db::Table balanceLeaveTable()
+{
+    // Balances come in half days.
+    return make("TblBalanceLeave",
+                {db::text("paycode", kPaycode).required(), db::decimal("VCL", 9, 2), db::decimal("VPL_EL", 9, 2),
+                 db::decimal("VSL", 9, 2)},
+                {"paycode"});
+}
+
+db::Table otDifferenceTable()
+{
+    std::vector<db::Column> c = {db::text("paycode", kPaycode).required(), db::date("Mon_year")};
+    for (const char* book : {"1", "2"}) {
+        c.push_back(db::decimal(QStringLiteral("ot") + book, 18, 2));
+        c.push_back(money(QStringLiteral("ot_rate") + book));
+        c.push_back(money(QStringLiteral("ot_amt") + book));
+        c.push_back(money(QStringLiteral("EsiOnot") + book));
+    }
+    return make("OTDiffrence", std::move(c), {"paycode"});
+}
+
+db::Table paySummaryTable()
+{
+    std::vector<db::Column> c = {db::text("DEPARTMENTCODE", 3)};
+    for (const char* m : {"VSALARY", "VPF_AMT", "VVPF_AMT", "VHRA_AMT", "VMED_AMT", "VCONV_AMT", "VESI_AMT",
+                          "VPROF_TAX_AMT", "VTDS_AMT"})
+        c.push_back(money(m));
+    for (int k = 1; k <= 10; ++k)
+        c.push_back(money(n("VD_", k, "_AMT")));
+    for (int k = 1; k <= 10; ++k)
+        c.push_back(money(n("VI_", k, "_AMT")));
+    c.push_back(money("VDA_AMT"));
+    c.push_back(money("amtonesi"));
+    for (const char* k : {"TOTEMPLOYEE", "ESIMEMBER", "PFMEMBER1", "PFMEMBER2", "VPFMEMBER1", "VPFMEMBER2"})
+        c.push_back(db::integer(k));
+    for (const char* m : {"VADVANCE", "VFINE", "VOT_AMT", "VEPF_AMT", "VFPF_AMT", "amtonPF"})
+        c.push_back(money(m));
+    c.push_back(db::decimal("VESIE_AMT", 10, 2));
+    c.push_back(money("Bonus_Amt"));
+    c.push_back(db::integer("LvEncash_Days"));
+    for (const char* m : {"LeaveEncashment_Amt", "arrear_amt", "AmtOnEPF", "AmtOnFPF"})
+        c.push_back(money(m));
+    return make("pay_summary", std::move(c));
+}
+
+const std::vector<db::Table>& workTables()
+{
+    static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
+                                                  otDifferenceTable(), paySummaryTable()};
+    return tables;
+}
+
+void declareTables()
+{
+    db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
+                                otDifferenceTable(), paySummaryTable()});
+}
+
+}  // namespace reports

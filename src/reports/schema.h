@@ -1,0 +1,28 @@
+#pragma once
+// The report work tables (refilled by every report run) and the register's
+// column headings.
+#include "platform/db/schema.h"
+
+#include <QStringList>
+
+namespace reports {
+
+// The month row's columns in their order, then the twenty head captions.
+const std::vector<db::Column>& payTempColumns();
+QStringList payTempColumnNames();
+// The heading flags of the register, in table order.
+const QStringList& headerFlagColumns();
+
+db::Table payTempTable();
+db::Table reportHeaderTable();
+db::Table reportHeaderPrintTable();
+db::Table balanceLeaveTable();
+db::Table otDifferenceTable();
+db::Table paySummaryTable();
+
+// The tables a run empties and refills: each session works on its own.
+const std::vector<db::Table>& workTables();
+
+void declareTables();
+
+}  // namespace reports
