@@ -1,5 +1,6 @@
 #include "reports/frm_pay_option.h"
 
+#include "masters/employee_search.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "reports/selection.h"
@@ -7,12 +8,10 @@
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
 #include "shell/main_state.h"
-#include "shell/openers.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,7 +154,8 @@ frmPayOption::frmPayOption(QWidget* parent) : QDialog(parent)
     connect(txtFromPayCode, &QLineEdit::textChanged, this, &frmPayOption::txtFromPayCode_Change);
     connect(cmdOK, &QPushButton::clicked, this, &frmPayOption::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPayOption::cmdCancel_Click);
-    txtFromPayCode->installEventFilter(this);
+    // F2 finds an employee by name; the pick fills both range boxes.
+    masters::wireEmployeeSearch(txtFromPayCode, 25, {txtFromPayCode, txtToPayCode});
 }
 
 void frmPayOption::Form_Load()
@@ -243,22 +243,6 @@ void frmPayOption::moveAll(int tab, bool forward)
 void frmPayOption::txtFromPayCode_Change()
 {
     txtToPayCode->setText(txtFromPayCode->text());
-}
-
-bool frmPayOption::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtFromPayCode && event->type() == QEvent::KeyPress) {
-        shell::g().gbSearchOpen = false;
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
-            shell::g().gintSearchCaller = 25;
-            shell::g().gbSearchOpen = true;
-            // Until the employee search is built this says so in its box.
-            shell::openWindow(QStringLiteral("frmSearch"));
-            shell::g().gbSearchOpen = false;
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmPayOption::cmdOK_Click()

@@ -60,9 +60,6 @@ public Q_SLOTS:
     void cmdOK_Click();
     void cmdCancel_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void fillList(int tab, const QStringList& items);
     void updateButtons(int tab);

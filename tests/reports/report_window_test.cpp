@@ -1,6 +1,7 @@
 // The report window's set-up by key and date, and the selection dialog's
 // texts: worked from the rules for each key, with the dates of the cases
 // chosen so that month lengths and year ends show.
+#include "masters/employee_search.h"
 #include "reports/catalogue.h"
 #include "reports/frm_pay_option.h"
 #include "reports/frm_pay_report.h"
@@ -357,6 +358,19 @@ TEST_F(SelectionDialog, SeveralCompaniesGiveTheirShortNames)
     dialog->cmdOK->click();
     EXPECT_EQ(shell::mainState().gstrCompanyName, "ALPHA,BETA,");
     EXPECT_EQ(selection().gstrPaySqlFilter.params, (db::Params{"0000000000", "ZZZZZZZZZZ", "C01", "C02"}));
+}
+
+TEST_F(SelectionDialog, F2PicksTheEmployeeIntoTheRange)
+{
+    conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE) VALUES ('E07', 'Asha', 'C01')");
+    conn().execute("INSERT INTO pay_master (PAYCODE) VALUES ('E07')");
+    shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::all();
+    shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+    windows->onModal("frmSearch", [](QDialog* d) { qobject_cast<masters::frmSearch*>(d)->cmdOK->click(); });
+    QTest::keyClick(dialog->txtFromPayCode, Qt::Key_F2);
+    EXPECT_EQ(shell::g().gintSearchCaller, 25);
+    EXPECT_EQ(dialog->txtFromPayCode->text(), "E07");
+    EXPECT_EQ(dialog->txtToPayCode->text(), "E07");
 }
 
 }  // namespace
