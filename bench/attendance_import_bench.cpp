@@ -1,0 +1,179 @@
+// A month's attendance import against the bare copy of the same day rows:
+// 10,000 employees with 31 days each in the attendance database, imported
+// into the pay register, then the same rows read once and written through
+// one prepared insert into an empty table of their shape in one transaction,
+// both measured in the same run on each back end.
+#include "masters/attendance_source.h"
+#include "payrun/attendance_import.h"
+#include "platform/db/schema.h"
+#include "platform/db/statement.h"
+#include "support/bench_db.h"
+
+#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+
+namespace {
+
+using namespace payrun;
+
+const QDate kJuly(2021, 7, 1);
+constexpr int kDays = 31;
+
+QString paycode(int i)
+{
+    return QString("E%1").arg(i, 9, 10, QChar('0'));
+}
+
+// Days of every kind: present, half days with leave halves, whole leave
+// days, weekly offs, holidays worked; every tenth employee left on the 20th
+// in the payroll, every twentieth has no pay master row.
+void setUp(db::Connection& attendance, db::Connection& payroll, int n)
+{
+    {
+        db::Transaction tx(attendance);
+        db::BulkInsert employees(attendance, "tblEmployee", {"PAYCODE", "DateOFJOIN"});
+        db::BulkInsert days(attendance, "tblTimeRegister", masters::timeRegisterColumns());
+        const QVariant none;
+        for (int i = 0; i < n; ++i) {
+            const QString code = paycode(i);
+            employees.add({code, QDate(2015, 1, 1)});
+            for (int d = 0; d < kDays; ++d) {
+                const QDate day = kJuly.addDays(d);
+                const int kind = (i + d) % 10;
+                // PAYCODE, DATEOFFICE, HOURSWORKED, OTDURATION, EARLYDEPARTURE, LATEARRIVAL, TOTALLOSSHRS,
+                // Status, LEAVEVALUE, PRESENTVALUE, ABSENTVALUE, HOLIDAY_VALUE, WO_VALUE, LEAVECODE,
+                // LEAVEAMOUNT, leavetype1, leavetype2, leavetype, firsthalfleavecode, SECONDHALFLEAVECODE,
+                // leaveamount1, leaveamount2
+                if (kind == 0)
+                    days.add(
+                        {code, day, 0, 0, 0, 0, 0, "WO", 0, 0, 0, 0, 1, none, 0, none, none, none, none, none, 0, 0});
+                else if (kind == 1)
+                    days.add({code, day, 480,  60, 0,    0,    0,    "WOH", 0,    1, 0,
+                              1,    0,   none, 0,  none, none, none, none,  none, 0, 0});
+                else if (kind == 2)
+                    days.add({code, day, 240,  0, 0,    0,   240,  "H_CL", 0.5,  0.5, 0,
+                              0,    0,   none, 0, none, "L", none, none,   "CL", 0,   0.5});
+                else if (kind == 3)
+                    days.add(
+                        {code, day, 0, 0, 0, 0, 0, "SL", 1, 0, 0, 0, 0, "SL", 1, none, none, "L", none, none, 0, 0});
+                else
+                    days.add({code, day, 480 + d, d % 3 * 15, d % 4 * 5, d % 5 * 7, d % 6, "P",  0,    1, 0,
+                              0,    0,   none,    0,          none,      none,      none,  none, none, 0, 0});
+            }
+        }
+        employees.flush();
+        days.flush();
+        tx.commit();
+    }
+    db::Transaction tx(payroll);
+    db::BulkInsert employees(payroll, "tblEmployee", {"PAYCODE", "EMPNAME", "DATEOFJOIN", "LEAVINGDATE"});
+    db::BulkInsert masters(payroll, "pay_master", {"PAYCODE", "VBASIC"});
+    db::BulkInsert months(payroll, "pay_result", {"PAYCODE", "MON_YEAR"});
+    for (int i = 0; i < n; ++i) {
+        const QString code = paycode(i);
+        employees.add({code, "Employee " + code, QDate(2015, 1, 1),
+                       i % 10 == 0 ? QVariant(QDate(2021, 7, 20)) : QVariant(QMetaType::fromType<QDate>())});
+        if (i % 20 != 19)
+            masters.add({code, 15000});
+        if (i % 2 == 0)
+            months.add({code, kJuly});
+    }
+    employees.flush();
+    masters.flush();
+    months.flush();
+    tx.commit();
+}
+
+RunSelection july()
+{
+    RunSelection s;
+    s.paycodeFrom = "0000000000";
+    s.paycodeTo = "ZZZZZZZZZZ";
+    s.dateFrom = kJuly;
+    s.dateTo = QDate(2021, 7, 31);
+    return s;
+}
+
+// Seconds to read the month's day rows once and write them through one
+// prepared insert into an empty table of their shape, in one transaction.
+double bareCopy(db::Connection& attendance, db::Connection& payroll)
+{
+    db::Table shape = *masters::attendanceSourceSchema().find("tblTimeRegister");
+    shape.name = "bench_day_copy";
+    if (payroll.tableExists(shape.name))
+        payroll.execute("DROP TABLE " + shape.name);
+    for (const QString& ddl : db::createTableDdl(shape, payroll.backend()))
+        payroll.execute(ddl);
+    const QStringList columns = masters::timeRegisterColumns();
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << "?";
+    QElapsedTimer t;
+    t.start();
+    db::Transaction read(attendance);
+    db::Transaction tx(payroll);
+    db::Statement insert(
+        payroll, "INSERT INTO " + shape.name + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+    db::Params row(columns.size());
+    attendance.each("SELECT " + columns.join(", ") +
+                        " FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? ORDER BY PAYCODE, DATEOFFICE",
+                    {july().dateFrom, july().dateTo}, [&](const db::RowView& r) {
+                        for (int i = 0; i < row.size(); ++i)
+                            row[i] = r.value(i);
+                        insert.execute(row);
+                    });
+    tx.commit();
+    read.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_AttendanceImport(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    const int n = int(state.range(1));
+    bench::FreshDatabase payrollDb(backend, "bench_import_pay", true);
+    bench::FreshDatabase attendanceDb(backend, "bench_import_att");
+    db::createMissing(attendanceDb.connection(), masters::attendanceSourceSchema());
+    db::Connection& payroll = payrollDb.connection();
+    db::Connection& attendance = attendanceDb.connection();
+    setUp(attendance, payroll, n);
+    double import = 0, bare = 0;
+    int employees = 0;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        employees = importAttendance(attendance, payroll, july(), ImportOptions::payRun(), QDate(2021, 8, 2)).employees;
+        import = t.nsecsElapsed() / 1e9;
+        bare = bareCopy(attendance, payroll);
+    }
+    if (employees != n - n / 20)
+        state.SkipWithError("the import took another number of employees");
+    state.SetLabel(bench::backendName(backend));
+    state.counters["employees"] = n;
+    state.counters["day_rows"] = double(n) * kDays;
+    state.counters["import_s"] = import;
+    state.counters["bare_copy_s"] = bare;
+    state.counters["import_vs_bare"] = import / bare;
+}
+
+void registerRuns()
+{
+    auto* b = benchmark::RegisterBenchmark("BM_AttendanceImport", BM_AttendanceImport);
+    for (db::Backend backend : bench::backends())
+        b->Args({static_cast<int>(backend), 10000});
+    b->ArgNames({"backend", "employees"})->Iterations(1)->Unit(benchmark::kSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    bench::start(argc, argv);
+    registerRuns();
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
+}
