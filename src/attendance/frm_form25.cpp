@@ -1,4 +1,5 @@
 #include "attendance/frm_form25.h"
+#include "attendance/window_parts.h"
 
 #include "attendance/attendance_register.h"
 #include "platform/ui/messages.h"
@@ -36,13 +37,6 @@ QString codeOf(const QComboBox* box)
     if (text.trimmed().toUpper() == QStringLiteral("ALL"))
         return QString();
     return text.section(QStringLiteral(" - "), 0, 0).trimmed();
-}
-
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
 }
 
 }  // namespace

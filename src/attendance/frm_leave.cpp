@@ -1,5 +1,7 @@
 #include "attendance/frm_leave.h"
+#include "attendance/window_parts.h"
 
+#include "platform/ui/binding.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
@@ -25,13 +27,6 @@ namespace attendance {
 
 namespace {
 
-template <typename W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 // Letters (upper-cased), blanks and full stops; anything else is dropped.
 class DescriptionKeys : public QValidator {
 public:
@@ -42,16 +37,6 @@ public:
         for (const QChar c : input)
             if (!(c.isLetter() || c == u' ' || c == u'.'))
                 return Invalid;
-        return Acceptable;
-    }
-};
-
-class UpperKeys : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
         return Acceptable;
     }
 };
@@ -70,8 +55,7 @@ frmLeave::frmLeave(QWidget* parent) : QDialog(parent)
     cboLeaveField = named(new QComboBox, "cboLeaveField");
     cboLeaveField->hide();
     txtLeaveCode = named(new QLineEdit, "txtLeaveCode");
-    txtLeaveCode->setMaxLength(3);
-    txtLeaveCode->setValidator(new UpperKeys(txtLeaveCode));
+    ui::setTyping(txtLeaveCode, 3, ui::Typing::UpperCase);
     txtLeaveDescription = named(new QLineEdit, "txtLeaveDescription");
     txtLeaveDescription->setMaxLength(20);
     txtLeaveDescription->setValidator(new DescriptionKeys(txtLeaveDescription));

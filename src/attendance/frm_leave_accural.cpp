@@ -1,5 +1,7 @@
 #include "attendance/frm_leave_accural.h"
+#include "attendance/window_parts.h"
 
+#include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
@@ -16,28 +18,10 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace attendance {
 
 namespace {
-
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-class UpperKeys : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 void information(const QString& text, const QString& title = ui::kPayrollTitle)
 {
@@ -55,8 +39,7 @@ frmLeaveAccural::frmLeaveAccural(QWidget* parent) : QDialog(parent)
     txtPaycodeFrom = named(new QLineEdit, "txtPaycodeFrom");
     txtPaycodeTo = named(new QLineEdit, "txtPaycodeTo");
     for (QLineEdit* e : {txtPaycodeFrom, txtPaycodeTo}) {
-        e->setMaxLength(10);
-        e->setValidator(new UpperKeys(e));
+        ui::setTyping(e, 10, ui::Typing::UpperCase);
     }
     txtOnlyYear = named(new QLineEdit, "txtOnlyYear");
     txtOnlyYear->setMaxLength(4);
