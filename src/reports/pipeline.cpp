@@ -373,7 +373,10 @@ double ReportRun::setupNumber(const QString& column) const
 
 void registerFamilyRoutine(const QString& family, FamilyRoutine routine)
 {
-    routines()[family] = std::move(routine);
+    if (routine)
+        routines()[family] = std::move(routine);
+    else
+        routines().erase(family);
 }
 
 ZeroingStatements zeroingStatements(const QString& reimbRel)

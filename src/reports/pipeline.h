@@ -66,7 +66,7 @@ struct ReportRun {
 
 using FamilyRoutine = std::function<void(ReportRun&)>;
 // A family of keys adds its routine; a key whose family has none stops the
-// run with the not-built message.
+// run with the not-built message. An empty routine takes the family's away.
 void registerFamilyRoutine(const QString& family, FamilyRoutine routine);
 
 // The zeroing statements of the reimbursable heads from REIMBREL:

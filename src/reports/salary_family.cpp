@@ -1,10 +1,13 @@
 #include "reports/salary_family.h"
 
 #include "platform/db/statement.h"
+#include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
+#include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
+#include "shell/main_state.h"
 
 #include <QLocale>
 #include <cmath>
@@ -12,6 +15,8 @@
 namespace reports {
 
 namespace {
+
+constexpr int kCompanySlot = 10;
 
 struct SalaryKey {
     const char* key;
@@ -266,9 +271,24 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
     return totals;
 }
 
+// The company heading every salary template prints, in slots the key's own
+// formulas leave free.
+void companyHeading(ReportRun& run)
+{
+    const shell::Globals& g = shell::g();
+    const std::pair<const char*, QString> heading[] = {{"CompanyName", shell::mainState().gstrCompanyName},
+                                                       {"CompanyAddress1", g.gstrCompanyAddress1},
+                                                       {"CompanyAddress2", g.gstrCompanyAddress2},
+                                                       {"CompanyAddress3", g.gstrCompanyAddress3}};
+    int slot = kCompanySlot;
+    for (const auto& [field, text] : heading)
+        run.control.setFormulas(slot++, QString::fromLatin1(field) + "=" + report::formulaText(text.trimmed()));
+}
+
 void SalaryRep(ReportRun& run)
 {
     const QString& key = run.in.key;
+    companyHeading(run);
     const SalaryKey* entry = nullptr;
     for (const SalaryKey& k : kKeys) {
         if (keyIs(key, k.key))

@@ -1,0 +1,258 @@
+// Generate from the period checks to the printed pages, on a processed June
+// 2021: the messages that stop a run, the month's fill by key and book, the
+// login's filters, the zeroing of reimbursable heads, the stand-in family of
+// the challans and the worked slip's totals.
+#include "report_fixture.h"
+
+#include "platform/report/errors.h"
+#include "reports/catalogue.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace reports;
+using namespace reports::testing;
+
+class Pipeline : public ReportRunTest {
+protected:
+    void SetUp() override
+    {
+        ReportRunTest::SetUp();
+        staff("E01", "C01", "D01");
+        staff("E02", "C02", "D02");
+        workedPay("E01");
+        workedPay("E02");
+    }
+};
+
+TEST_F(Pipeline, StopsWithItsMessages)
+{
+    struct Case {
+        const char* key;
+        QDate from, to;
+        const char* accYear;
+        const char* text;
+        ui::Icon icon;
+        const char* title;
+        RunFocus focus;
+    } cases[] = {
+        {"STATURYRep1",
+         {2021, 6, 1},
+         {2021, 6, 30},
+         "  ",
+         "Please specify the Accounting Year",
+         ui::Icon::None,
+         "",
+         RunFocus::AccountingYear},
+        // Before the direct set's skip: every key refuses a reversed period.
+        {"PF2",
+         {2021, 6, 1},
+         {2021, 5, 31},
+         "",
+         "To-Date is less than From-Date",
+         ui::Icon::Critical,
+         "Error",
+         RunFocus::ToDate},
+        {"Salary2",
+         {2021, 6, 1},
+         {2021, 7, 1},
+         "",
+         "Difference is more than one month",
+         ui::Icon::Critical,
+         "Error",
+         RunFocus::ToDate},
+        {"Salary2",
+         {2021, 7, 1},
+         {2021, 7, 31},
+         "",
+         "Please capture data for July 2021",
+         ui::Icon::Information,
+         "",
+         RunFocus::None},
+    };
+    for (const Case& c : cases) {
+        RunInputs in = june(c.key);
+        in.from = c.from;
+        in.to = c.to;
+        in.accYearFrom = c.accYear;
+        messages->expect({c.text, false, ui::Answer::Ok, c.title, c.icon});
+        const RunOutcome out = generate(in);
+        messages->verify();
+        EXPECT_FALSE(out.ran) << c.text;
+        EXPECT_EQ(out.focus, c.focus) << c.text;
+    }
+    EXPECT_TRUE(sink->printed.empty());
+}
+
+TEST_F(Pipeline, TheWorkedSlip)
+{
+    struct Case {
+        const char* reimbRel;
+        bool withOt;
+        const char* gross;
+        const char* deductions;
+        const char* net;
+    } cases[] = {
+        // 15000 + 3000 + 6000 + 1600 + 1250 + 500 + 750 = 28100; PF 1800 +
+        // tax 200 + deduction 1 300 + advance 1000 (loan empty, ESI 0) = 3300.
+        {"000000000000", true, "28,100.00", "3,300.00", "24,800.00"},
+        // Conveyance reimbursable leaves the slip: 28100 - 1600 = 26500.
+        {"100000000000", true, "26,500.00", "3,300.00", "23,200.00"},
+        // Without OT: 28100 - 750 = 27350; ESI 0 - ESI on OT 0 stays 0.
+        {"000000000000", false, "27,350.00", "3,300.00", "24,050.00"},
+    };
+    for (const Case& c : cases) {
+        sink->printed.clear();
+        conn().execute("UPDATE pay_setup SET REIMBREL = ?", {c.reimbRel});
+        RunInputs in = june("Salary2");
+        in.withOt = c.withOt;
+        ASSERT_TRUE(generate(in).ran);
+        ASSERT_EQ(sink->printed.size(), 1u);
+        const QStringList lines = printedLines();
+        const QString all = lines.join('\n');
+        EXPECT_TRUE(all.contains("Gross Earnings " + QString(c.gross))) << c.reimbRel << "\n" << all.toStdString();
+        EXPECT_TRUE(all.contains("Total Deductions " + QString(c.deductions))) << c.reimbRel;
+        EXPECT_TRUE(all.contains("Net Pay " + QString(c.net))) << c.reimbRel;
+    }
+}
+
+TEST_F(Pipeline, FillsTheMonthByKeyBookAndLogin)
+{
+    staff("E03", "C01", "D01", {{"VPAYMENTBY", "R"}});
+    staff("E04", "C01", "D01", {{"VPAYMENTBY", "C"}});
+    // A member amount that is empty or negative is neither member nor not.
+    workedPay("E03", {{"AMTONESI", QVariant()}});
+    workedPay("E04", {{"AMTONPF", -5}});
+    conn().execute("UPDATE tblEmployee SET ACTIVE = 'N' WHERE PAYCODE = 'E02'");
+    conn().execute("UPDATE pay_master SET VPAYMENTBY = 'C' WHERE PAYCODE IN ('E01', 'E02')");
+
+    RunInputs in = june("Salary11");
+    ASSERT_TRUE(generate(in).ran);
+    EXPECT_EQ(payTemp(), QStringList({"E01", "E02"}));
+    // The membership conditions narrowed the run, then went with the
+    // selection at its end.
+    EXPECT_TRUE(selection().gstrPaySqlFilter.isEmpty());
+
+    in.withFF = false;
+    ASSERT_TRUE(generate(in).ran);
+    EXPECT_EQ(payTemp(), QStringList({"E01"}));
+
+    // Salary by cash: the pay master's payment mode, no membership test.
+    ASSERT_TRUE(generate(june("Salary5")).ran);
+    EXPECT_EQ(payTemp(), QStringList({"E03"}));
+    ASSERT_TRUE(generate(june("Salary4")).ran);
+    EXPECT_EQ(payTemp(), QStringList({"E01", "E02", "E04"}));
+
+    // A head of department sees his own company's rows, whatever he selects.
+    shell::g().gstrUserType = "H";
+    shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "COMPANYCODE", {"C02"});
+    ASSERT_TRUE(generate(june("Salary4")).ran);
+    EXPECT_EQ(payTemp(), QStringList({"E02"}));
+}
+
+TEST_F(Pipeline, TheSecondBookAndTheSelection)
+{
+    firstBook = false;
+    staff("E05", "C01", "D01");
+    workedPay("E05", {{"VSALARY", 999}});
+    selection().gstrPaySqlFilter = {" and b.paycode between ? and ?", {"E05", "E05"}};
+    selection().mstrSqlWhereClause = " {tblemployee.PayCode} in ('E05' to 'E05')";
+    RunInputs in = june("Salary2");
+    ASSERT_TRUE(generate(in).ran);
+    EXPECT_EQ(payTemp(), QStringList({"E05"}));
+    EXPECT_TRUE(printedLines().join('\n').contains("Basic 15,000.00 999.00"));
+    // The run used the selection up.
+    EXPECT_TRUE(selection().mstrSqlWhereClause.isEmpty());
+}
+
+TEST_F(Pipeline, ZeroingStatementsFromTheReimbursementFlags)
+{
+    const ZeroingStatements z = zeroingStatements("110000000001");
+    EXPECT_EQ(z.reimbursable,
+              "UPDATE PAY_TEMP SET Vconv_rate=0,Vconv_amt=0,VMED_rate=0,VMED_amt=0,VI_10=0,VI_10_AMT=0,"
+              "VIES_10=''");
+    EXPECT_EQ(z.nonReimbursable,
+              "UPDATE PAY_TEMP SET VI_1=0,VI_1_AMT=0,VIES_1='',VI_2=0,VI_2_AMT=0,VIES_2='',"
+              "VI_3=0,VI_3_AMT=0,VIES_3='',VI_4=0,VI_4_AMT=0,VIES_4='',VI_5=0,VI_5_AMT=0,VIES_5='',"
+              "VI_6=0,VI_6_AMT=0,VIES_6='',VI_7=0,VI_7_AMT=0,VIES_7='',VI_8=0,VI_8_AMT=0,VIES_8='',"
+              "VI_9=0,VI_9_AMT=0,VIES_9=''");
+    EXPECT_EQ(z.arrearReimbursable,
+              "UPDATE ARREARREG SET arrearconv=0,arrearconv_amt=0,arrearmed=0,arrearmed_amt=0,"
+              "arrearamount10=0,arrearamount10_amt=0,VIES_10=''");
+    const ZeroingStatements none = zeroingStatements("");
+    EXPECT_TRUE(none.reimbursable.isEmpty());
+    EXPECT_TRUE(none.nonReimbursable.isEmpty());
+    EXPECT_TRUE(none.arrearReimbursable.isEmpty());
+}
+
+TEST_F(Pipeline, AKeyWhoseFamilyIsNotBuiltSaysSo)
+{
+    RunInputs in = june("PF1");
+    in.caption = "PF Statement";
+    messages->expect("The report PF Statement is not part of this version of the program yet.");
+    EXPECT_FALSE(generate(in).ran);
+    EXPECT_TRUE(sink->printed.empty());
+}
+
+// A family of a later issue, standing in: the challans print four copies and
+// the returns a second page.
+class StandInFamily : public Pipeline {
+protected:
+    void SetUp() override
+    {
+        Pipeline::SetUp();
+        for (const char* name : {"challan.rpt", "PFreturnForm6A-II.RPT"}) {
+            QFile f(folder() + "/Reports/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(
+                R"(<report page="100x60" margins="5 5 5 5"><data table="pay_temp"><join table="tblemployee" on="PAYCODE=PAYCODE"/></data>
+                <formula name="hk" default="''"/><formula name="Rendal" default="'plain'"/>
+                <reportHeader height="6"><text x="0" y="0" w="80" h="5" value="{@hk} &amp; {@Rendal}"/></reportHeader>
+                </report>)");
+        }
+        registerFamilyRoutine("PFRep", [](ReportRun& run) {
+            run.setTemplate("challan.rpt");
+            run.mstrTitleFormula = "Rendal='x'";
+        });
+    }
+    void TearDown() override
+    {
+        registerFamilyRoutine("PFRep", {});
+        Pipeline::TearDown();
+    }
+};
+
+TEST_F(StandInFamily, FourCopiesAndASecondPage)
+{
+    ASSERT_TRUE(generate(june("PF7")).ran);
+    ASSERT_EQ(sink->printed.size(), 4u);
+    const char* copies[] = {"(QUARDUPLICATE)", "(TRIPLICATE)", "(DUPLICATE)", "(ORIGINAL)"};
+    // The copy's mark takes slot 0: the title shows the template's own.
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(printedLines(i).first(), QString(copies[i]) + "plain");
+
+    sink->printed.clear();
+    RunInputs in = june("PF2");
+    in.to = QDate(2022, 5, 31);  // direct: no one-month limit
+    ASSERT_TRUE(generate(in).ran);
+    ASSERT_EQ(sink->printed.size(), 2u);
+    EXPECT_EQ(printedLines(0).first(), "x");
+    // The second page's control was reset: its title is the template's own.
+    EXPECT_EQ(printedLines(1).first(), "plain");
+}
+
+TEST_F(StandInFamily, AFailedStepStopsTheRunAndKeepsTheSelection)
+{
+    registerFamilyRoutine("PFRep", [](ReportRun& run) { run.conn.execute("UPDATE no_such_table SET x = 1"); });
+    selection().mstrSqlWhereClause = " {tblemployee.PayCode} in ('E01' to 'E01')";
+    messages->expectContaining("Error Number      : ");
+    EXPECT_FALSE(generate(june("PF1")).ran);
+    messages->verify();
+    EXPECT_TRUE(sink->printed.empty());
+    EXPECT_FALSE(selection().mstrSqlWhereClause.isEmpty());
+    EXPECT_TRUE(shell::rptPayroll().reportFileName().isEmpty());
+}
+
+}  // namespace
