@@ -180,6 +180,28 @@ void BrowserRelisting(benchmark::State& state)
     state.counters["rows"] = browser.rowCount();
 }
 
+// The listing alone, as after a saved edit: the statement run and the first
+// screenful read into the grid's model, without painting it; what compares
+// with the bare query.
+void BrowserListing(benchmark::State& state)
+{
+    masters::frmBrowse browser;
+    browser.show();
+    QCoreApplication::processEvents();
+    double seconds = 0;
+    for (auto _ : state) {
+        browser.releaseListing();
+        QElapsedTimer timer;
+        timer.start();
+        browser.Table_Details();
+        const double listing = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(listing);
+        seconds += listing;
+    }
+    reportRatio(state, seconds);
+    state.counters["rows"] = browser.rowCount();
+}
+
 // The database of the back end a benchmark runs on; the one before it is
 // dropped first.
 std::unique_ptr<BenchDatabase>& database()
@@ -211,7 +233,8 @@ void registerOn(db::Backend backend, const char* backendName)
     using Fn = void (*)(benchmark::State&);
     for (auto [name, fn] : {std::pair<const char*, Fn>{"BareFirstScreenful", &BareFirstScreenful},
                             std::pair<const char*, Fn>{"BrowserOpening", &BrowserOpening},
-                            std::pair<const char*, Fn>{"BrowserRelisting", &BrowserRelisting}}) {
+                            std::pair<const char*, Fn>{"BrowserRelisting", &BrowserRelisting},
+                            std::pair<const char*, Fn>{"BrowserListing", &BrowserListing}}) {
         benchmark::RegisterBenchmark((std::string(name) + "/" + backendName).c_str(),
                                      [backend, fn](benchmark::State& state) {
                                          if (!database() || database()->backend() != backend) {

@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
-#include <QSqlError>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -39,25 +38,16 @@ const BrowseKind* currentKind()
 // Rows Find reads at a time when it searches past the rows read so far.
 constexpr int kFindBatch = 2000;
 
-// PostgreSQL sends a forward query's rows as they are read, and its
-// connection runs nothing else before it has taken them all: a hundred
-// thousand employees left after the first page would hold the next statement
-// for seconds. Listings are therefore read on a connection of their own, which
-// drops a half-read listing by closing and opens again at once, while the
-// operator works in the edit window or has closed the browser. SQLite stops a
-// half-read statement at once, and a second connection there would only make
-// the edit windows' writes wait on the listing's read lock: it lists on the
-// main connection.
+// PostgreSQL lists through a cursor, which holds its connection's
+// transaction open while the operator scrolls: listings are read on a
+// connection of their own, so the edit windows' writes on the main connection
+// are never part of it. SQLite stops a half-read statement at once, and a
+// second connection there would only make the edit windows' writes wait on
+// the listing's read lock: it lists on the main connection.
 std::unique_ptr<db::Connection>& listings()
 {
     static std::unique_ptr<db::Connection> connection;
     return connection;
-}
-
-bool& listingsDropped()
-{
-    static bool dropped = false;
-    return dropped;
 }
 
 bool sameDatabase(const db::Settings& a, const db::Settings& b)
@@ -78,26 +68,7 @@ db::Connection& listingConnection(db::Connection& main, bool fresh = false)
     }
     if (fresh || !c->isOpen() || !sameDatabase(c->settings(), main.settings()))
         c->open(main.settings());
-    listingsDropped() = false;
     return *c;
-}
-
-void dropListings()
-{
-    if (listings())
-        listings()->database().close();
-    listingsDropped() = true;
-}
-
-void reopenDroppedListings()
-{
-    if (!listingsDropped() || !listings())
-        return;
-    try {
-        listingConnection(shell::gcnPayroll(), /*fresh=*/true);
-    } catch (const std::exception&) {
-        // The next listing opens it, and reports why it cannot.
-    }
 }
 
 }  // namespace
@@ -109,13 +80,12 @@ BrowseModel::~BrowseModel()
     release();
 }
 
-void BrowseModel::setQuery(QSqlQuery query, std::vector<ListColumn> columns, std::function<void()> abandon)
+void BrowseModel::setCursor(std::unique_ptr<db::Cursor> cursor, std::vector<ListColumn> columns)
 {
     release();
     beginResetModel();
-    query_ = std::move(query);
-    abandon_ = std::move(abandon);
-    reading_ = query_.isActive();
+    cursor_ = std::move(cursor);
+    reading_ = cursor_ != nullptr;
     columns_ = std::move(columns);
     cells_.clear();
     rows_ = 0;
@@ -136,24 +106,14 @@ void BrowseModel::clear()
 
 void BrowseModel::release()
 {
-    if (reading_) {
-        reading_ = false;
-        query_.finish();
-        // Left before its end: the owner drops what the server still sends
-        // before the query is destroyed, which would read it all.
-        if (abandon_)
-            abandon_();
-    }
-    query_ = QSqlQuery();
-    abandon_ = nullptr;
-}
-
-void BrowseModel::stop()
-{
-    // Read to its end: nothing is pending, the query can simply go.
     reading_ = false;
-    query_ = QSqlQuery();
-    abandon_ = nullptr;
+    std::unique_ptr<db::Cursor> cursor = std::move(cursor_);
+    try {
+        if (cursor)
+            cursor->close();
+    } catch (const db::Error&) {
+        // A listing connection that failed has nothing left to let go.
+    }
 }
 
 int BrowseModel::fetch(int count)
@@ -164,19 +124,18 @@ int BrowseModel::fetch(int count)
     std::vector<QString> read;
     read.reserve(size_t(count) * size_t(columns));
     int n = 0;
-    while (n < count && query_.next()) {
-        for (int c = 0; c < columns; ++c)
-            read.push_back(displayText(query_.value(c), columns_[size_t(c)]));
-        ++n;
-    }
-    if (n < count) {
-        const QSqlError e = query_.lastError();
-        if (e.isValid()) {
-            error_ = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
+    try {
+        n = cursor_->fetch(count, [&](const db::RowView& row) {
+            for (int c = 0; c < columns; ++c)
+                read.push_back(displayText(row.value(c), columns_[size_t(c)]));
+        });
+        if (cursor_->atEnd())
             release();
-        } else {
-            stop();
-        }
+    } catch (const db::Error& e) {
+        error_ = e.text();
+        release();
+        read.clear();
+        n = 0;
     }
     if (n > 0) {
         beginInsertRows(QModelIndex(), rows_, rows_ + n - 1);
@@ -327,7 +286,6 @@ int frmBrowse::pageRows() const
 void frmBrowse::releaseListing()
 {
     DcBrowse->release();
-    reopenDroppedListings();
 }
 
 int frmBrowse::currentRow() const
@@ -420,16 +378,16 @@ void frmBrowse::Table_Details()
         }
         releaseListing();
         db::Connection& source = listingConnection(conn);
-        QSqlQuery rows;
+        std::unique_ptr<db::Cursor> rows;
         try {
-            rows = source.run(q->sql(), q->params);
+            rows = std::make_unique<db::Cursor>(source, q->sql(), q->params);
         } catch (const db::Error&) {
             if (&source == &conn)
                 throw;
             // The server may have ended an idle listing connection.
-            rows = listingConnection(conn, /*fresh=*/true).run(q->sql(), q->params);
+            rows = std::make_unique<db::Cursor>(listingConnection(conn, /*fresh=*/true), q->sql(), q->params);
         }
-        DcBrowse->setQuery(std::move(rows), q->columns, &source == &conn ? std::function<void()>() : dropListings);
+        DcBrowse->setCursor(std::move(rows), q->columns);
         DcBrowse->setBatchSize(pageRows());
         DcBrowse->fetch(pageRows());
         if (!DcBrowse->lastError().isEmpty())

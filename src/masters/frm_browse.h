@@ -2,13 +2,14 @@
 // The master browser: lists the rows of one master (chosen by gintMasterKind)
 // and opens the master's edit window for Append and Modify.
 #include "masters/browse_kinds.h"
+#include "platform/db/statement.h"
 #include "shell/master_browser.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
-#include <QSqlQuery>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -26,10 +27,8 @@ public:
     explicit BrowseModel(QObject* parent = nullptr);
     ~BrowseModel() override;
 
-    // Lists the rows of an executed forward query under these columns; reads
-    // none yet. `abandon` runs when the query is let go before its end, after
-    // it is finished and before it is destroyed.
-    void setQuery(QSqlQuery query, std::vector<ListColumn> columns, std::function<void()> abandon = {});
+    // Lists the rows of an open cursor under these columns; reads none yet.
+    void setCursor(std::unique_ptr<db::Cursor> cursor, std::vector<ListColumn> columns);
     // No columns, no rows.
     void clear();
     // Stops reading; the rows read so far stay.
@@ -58,9 +57,7 @@ Q_SIGNALS:
     void failed(const QString& text);
 
 private:
-    void stop();
-    QSqlQuery query_;
-    std::function<void()> abandon_;
+    std::unique_ptr<db::Cursor> cursor_;
     bool reading_ = false;
     std::vector<ListColumn> columns_;
     std::vector<QString> cells_;  // row by row

@@ -80,6 +80,49 @@ TEST_F(DbStatements, EachReadsForwardByPositionAndByName)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe").toInt(), 3);
 }
 
+TEST_F(DbStatements, NamesInTheCodeFindTheFirstColumnOfThatNameInAnyOrder)
+{
+    conn().execute("INSERT INTO tblProbe (CODE, NAME, AMOUNT) VALUES ('A1', 'Ann', 5)");
+    QStringList seen;
+    conn().each("SELECT NAME AS X, CODE, CODE AS X, AMOUNT FROM tblProbe", {}, [&](const db::RowView& r) {
+        // Out of the columns' order, in any case, twice; a second "X" is
+        // never the one found.
+        seen << r.text("amount") + "|" + r.text("x") + "|" + r.text("Code") + "|" + r.text("X") + "|" +
+                    QString::number(r.indexOf("nothing"));
+    });
+    EXPECT_EQ(seen, QStringList{"5|Ann|A1|Ann|-1"});
+}
+
+TEST_F(DbStatements, ACursorHandsItsRowsInBatchesAndLetsTheRestGo)
+{
+    db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME"});
+    for (int i = 1; i <= 5; ++i)
+        rows.add({QString("C%1").arg(i), QString("Name %1").arg(i)});
+    rows.flush();
+    QStringList seen;
+    const auto collect = [&](const db::RowView& r) { seen << r.text("CODE"); };
+    {
+        db::Cursor cursor(conn(), "SELECT CODE FROM tblProbe WHERE CODE > ? ORDER BY CODE", {"C1"});
+        EXPECT_EQ(cursor.fetch(3, collect), 3);
+        EXPECT_FALSE(cursor.atEnd());
+        EXPECT_EQ(cursor.fetch(3, collect), 1);
+        EXPECT_TRUE(cursor.atEnd());
+        EXPECT_EQ(cursor.fetch(3, collect), 0);
+    }
+    EXPECT_EQ(seen, (QStringList{"C2", "C3", "C4", "C5"}));
+
+    // Left after the first batch: the connection is free for a transaction
+    // of its own at once.
+    {
+        db::Cursor cursor(conn(), "SELECT CODE FROM tblProbe ORDER BY CODE");
+        EXPECT_EQ(cursor.fetch(2, collect), 2);
+    }
+    db::Transaction tx(conn());
+    conn().execute("DELETE FROM tblProbe WHERE CODE = 'C1'");
+    tx.commit();
+    EXPECT_EQ(count(), 4);
+}
+
 TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)
 {
     db::Transaction tx(conn());

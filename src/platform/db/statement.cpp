@@ -45,13 +45,32 @@ void ColumnIndex::reset(const QSqlRecord& record)
 {
     byName_.clear();
     names_.clear();
+    latin_.clear();
+    first_.clear();
+    next_ = 0;
     for (int i = 0; i < record.count(); ++i) {
         names_ << record.fieldName(i);
         // The first of two columns with one name wins, as a record lookup does.
         const QString key = record.fieldName(i).toLower();
         if (!byName_.contains(key))
             byName_.insert(key, i);
+        latin_.push_back(record.fieldName(i).toLatin1());
+        first_.push_back(byName_.value(key));
     }
+}
+
+int ColumnIndex::indexOf(const char* column) const
+{
+    const int n = int(latin_.size());
+    for (int k = 0; k < n; ++k) {
+        const int i = (next_ + k) % n;
+        if (qstricmp(latin_[size_t(i)].constData(), column) == 0) {
+            next_ = (i + 1) % n;
+            return first_[size_t(i)];
+        }
+    }
+    // A name beyond Latin-1 is looked up as text.
+    return indexOf(QString::fromUtf8(column));
 }
 
 QVariant RowView::value(const QString& column) const
@@ -199,6 +218,86 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
         throw;
     }
     execute(QStringLiteral("CLOSE ") + cursor);
+}
+
+Cursor::Cursor(Connection& connection, const QString& sql, const Params& params) : connection_(connection), sql_(sql)
+{
+    if (connection_.backend() != Backend::PostgreSQL) {
+        query_ = connection_.run(sql, params);
+        index_.reset(query_.record());
+        indexed_ = true;
+        open_ = true;
+        return;
+    }
+    static int counter = 0;
+    name_ = QStringLiteral("payroll_list_%1").arg(++counter);
+    connection_.execute(QStringLiteral("BEGIN"));
+    try {
+        connection_.execute(QStringLiteral("DECLARE ") + name_ + QStringLiteral(" NO SCROLL CURSOR FOR ") +
+                            withLiterals(connection_.database().driver(), sql, params));
+    } catch (...) {
+        try {
+            connection_.execute(QStringLiteral("ROLLBACK"));
+        } catch (const Error&) {
+        }
+        throw;
+    }
+    open_ = true;
+}
+
+Cursor::~Cursor()
+{
+    try {
+        close();
+    } catch (const Error&) {
+        // A connection that failed has no cursor left to close.
+    }
+}
+
+int Cursor::fetch(int rows, const RowFn& fn)
+{
+    if (!open_ || atEnd_ || rows <= 0)
+        return 0;
+    int n = 0;
+    if (name_.isEmpty()) {
+        const RowView row(query_, index_);
+        while (n < rows && query_.next()) {
+            ++n;
+            fn(row);
+        }
+        if (n < rows && query_.lastError().isValid())
+            throw queryError(query_, sql_);
+    } else {
+        QSqlQuery q(connection_.database());
+        q.setForwardOnly(false);  // the whole batch is read at once
+        if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM ").arg(rows) + name_))
+            throw queryError(q, sql_);
+        if (!indexed_) {
+            index_.reset(q.record());
+            indexed_ = true;
+        }
+        const RowView row(q, index_);
+        while (q.next()) {
+            ++n;
+            fn(row);
+        }
+    }
+    atEnd_ = n < rows;
+    return n;
+}
+
+void Cursor::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    if (name_.isEmpty()) {
+        query_.finish();
+        query_ = QSqlQuery();
+        return;
+    }
+    // Read only: ending the transaction closes the cursor and gives nothing up.
+    connection_.execute(QStringLiteral("ROLLBACK"));
 }
 
 Statement::Statement(Connection& connection, const QString& sql) : connection_(connection), sql_(sql)

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -19,12 +20,19 @@ class ColumnIndex {
 public:
     void reset(const QSqlRecord& record);
     int indexOf(const QString& column) const { return byName_.value(column.toLower(), -1); }
+    // The same for a name written in the code ("VSALARY"): found without
+    // building a text, starting after the column found last, since a row is
+    // mostly read in the order of its columns.
+    int indexOf(const char* column) const;
     int count() const { return names_.size(); }
     const QString& name(int i) const { return names_.at(i); }
 
 private:
     QHash<QString, int> byName_;
     QStringList names_;
+    std::vector<QByteArray> latin_;  // the names as Latin-1, for indexOf(const char*)
+    std::vector<int> first_;         // per column, the first column of its name
+    mutable int next_ = 0;
 };
 
 // The current row of a forward read; valid only inside the callback that
@@ -35,26 +43,34 @@ public:
     RowView(const QSqlQuery& query, const ColumnIndex& index) : query_(query), index_(index) {}
 
     int indexOf(const QString& column) const { return index_.indexOf(column); }
+    int indexOf(const char* column) const { return index_.indexOf(column); }
     int count() const { return index_.count(); }
     QString columnName(int i) const { return index_.name(i); }
 
     QVariant value(int i) const { return query_.value(i); }
     QVariant value(const QString& column) const;
+    QVariant value(const char* column) const { return value(indexOf(column)); }
     bool isNull(int i) const { return i < 0 || query_.isNull(i); }
     bool isNull(const QString& column) const { return isNull(indexOf(column)); }
+    bool isNull(const char* column) const { return isNull(indexOf(column)); }
     // Text of the column; NULL gives "".
     QString text(int i) const;
     QString text(const QString& column) const { return text(indexOf(column)); }
+    QString text(const char* column) const { return text(indexOf(column)); }
     // NULL gives 0.
     double number(int i) const;
     double number(const QString& column) const { return number(indexOf(column)); }
+    double number(const char* column) const { return number(indexOf(column)); }
     int integer(int i) const;
     int integer(const QString& column) const { return integer(indexOf(column)); }
+    int integer(const char* column) const { return integer(indexOf(column)); }
     qint64 integer64(int i) const;
     QDate date(int i) const { return toDate(value(i)); }
     QDate date(const QString& column) const { return toDate(value(column)); }
+    QDate date(const char* column) const { return toDate(value(column)); }
     QDateTime dateTime(int i) const { return toDateTime(value(i)); }
     QDateTime dateTime(const QString& column) const { return toDateTime(value(column)); }
+    QDateTime dateTime(const char* column) const { return toDateTime(value(column)); }
     // A full copy, for the rare row that must outlive the read.
     Row toRow() const { return Row(query_.record()); }
 
@@ -123,6 +139,36 @@ private:
     qint64 written_ = 0;
     std::unique_ptr<Statement> full_;
     std::unique_ptr<Statement> single_;
+};
+
+// Rows pulled a batch at a time by a reader that may stop when it likes (a
+// grid listing as it scrolls). On PostgreSQL a cursor in a transaction of its
+// own, which the server plans for its first rows rather than for the whole
+// result: the connection must run nothing else while the cursor is open.
+// Elsewhere one forward query, read on as asked.
+class Cursor {
+public:
+    Cursor(Connection& connection, const QString& sql, const Params& params = {});
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
+
+    // Hands up to `rows` further rows to `fn`; gives how many there were
+    // (fewer than asked: the end is reached). Throws Error.
+    int fetch(int rows, const RowFn& fn);
+    bool atEnd() const { return atEnd_; }
+    // Lets the rest go; the destructor does it too.
+    void close();
+
+private:
+    Connection& connection_;
+    QString sql_;
+    QString name_;  // the server's cursor, on PostgreSQL
+    QSqlQuery query_;
+    ColumnIndex index_;
+    bool indexed_ = false;
+    bool open_ = false;
+    bool atEnd_ = false;
 };
 
 // A piece of SQL (a condition) with the values its placeholders take, in
