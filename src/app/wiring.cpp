@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "arrears/registration.h"
 #include "attendance/registration.h"
 #include "interfaces/registration.h"
 #include "masters/registration.h"
@@ -18,6 +19,7 @@ void registerSubsystems()
     attendance::registerSchema();
     payrun::registerSchema();
     reports::registerSchema();
+    arrears::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();
@@ -25,6 +27,7 @@ void registerSubsystems()
     payrun::registerWindows();
     interfaces::registerWindows();
     reports::registerWindows();
+    arrears::registerWindows();
 }
 
 }  // namespace app

@@ -48,13 +48,7 @@ protected:
     template <typename W>
     void drive(const QString& name, std::function<void(W*)> work)
     {
-        windows->onModal(name, [work](QDialog* d) {
-            auto* w = qobject_cast<W*>(d);
-            ASSERT_NE(w, nullptr);
-            work(w);
-        });
-        EXPECT_TRUE(shell::openWindow(name));
-        windows->verify();
+        EXPECT_TRUE(windows->drive(name, work));
         messages->verify();
     }
 };

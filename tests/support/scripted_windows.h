@@ -3,7 +3,9 @@
 // driver the test registered for it and returns when the driver is done, so
 // tests can work a modal window without blocking.
 #include "platform/ui/window_host.h"
+#include "shell/openers.h"
 
+#include <gtest/gtest.h>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -31,6 +33,22 @@ public:
     std::vector<QPointer<QWidget>> modeless() const { return modeless_; }
     // Fails the test for drivers that were never used; clears them.
     void verify();
+
+    // Opens the window by name, as the main window's commands do, and hands
+    // it to `work` as its own class while it is shown modally; then verifies
+    // the drivers. False when nothing opened.
+    template <typename W>
+    bool drive(const QString& objectName, std::function<void(W*)> work)
+    {
+        onModal(objectName, [work](QDialog* d) {
+            auto* w = qobject_cast<W*>(d);
+            ASSERT_NE(w, nullptr);
+            work(w);
+        });
+        const bool opened = shell::openWindow(objectName);
+        verify();
+        return opened;
+    }
 
 private:
     std::multimap<QString, Driver> drivers_;
