@@ -4,6 +4,7 @@
 #include "arrears/increment_entry.h"
 #include "arrears_fixture.h"
 #include "masters/db_faults.h"
+#include "masters/employee_search.h"
 #include "platform/ui/number_box.h"
 #include "shell/globals.h"
 
@@ -72,9 +73,17 @@ TEST_F(IncrementEntry, PaycodeCheckRatesInForceAndCalculatedBoxes)
 
         QTest::keyClicks(w->txtPaycodeFrom, "e01");
         EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
-        messages->expect(shell::notBuiltText("frmSearch"));
+        // F2 searches the employees with a pay master; the pick comes back.
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        windows->onModal("frmSearch", [](QDialog* d) {
+            auto* search = qobject_cast<masters::frmSearch*>(d);
+            QTest::keyClicks(search->txtSearchText, "employee e01");
+            search->cmdOK->click();
+        });
+        w->txtPaycodeFrom->clear();
         QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
         EXPECT_EQ(shell::g().gintSearchCaller, 27);
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
 
         w->txtPaycodeFrom->setText("NOBODY");
         w->txtPaycodeFrom_LostFocus(w->cmdOk);  // no check on the way to OK
