@@ -159,8 +159,10 @@ void BrowserOpening(benchmark::State& state)
 }
 
 // Listing again in an open browser, as after a saved edit: the listing before
-// was let go when the edit window opened, which is not counted.
-void BrowserRelisting(benchmark::State& state)
+// was let go when the edit window opened, which is not counted. Painted, or
+// the statement and the first screenful read into the grid's model alone:
+// what compares with the bare query.
+void relist(benchmark::State& state, bool painted)
 {
     masters::frmBrowse browser;
     browser.show();
@@ -171,7 +173,8 @@ void BrowserRelisting(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         browser.Table_Details();
-        QCoreApplication::processEvents();
+        if (painted)
+            QCoreApplication::processEvents();
         const double listing = timer.nsecsElapsed() / 1e9;
         state.SetIterationTime(listing);
         seconds += listing;
@@ -180,26 +183,14 @@ void BrowserRelisting(benchmark::State& state)
     state.counters["rows"] = browser.rowCount();
 }
 
-// The listing alone, as after a saved edit: the statement run and the first
-// screenful read into the grid's model, without painting it; what compares
-// with the bare query.
+void BrowserRelisting(benchmark::State& state)
+{
+    relist(state, true);
+}
+
 void BrowserListing(benchmark::State& state)
 {
-    masters::frmBrowse browser;
-    browser.show();
-    QCoreApplication::processEvents();
-    double seconds = 0;
-    for (auto _ : state) {
-        browser.releaseListing();
-        QElapsedTimer timer;
-        timer.start();
-        browser.Table_Details();
-        const double listing = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(listing);
-        seconds += listing;
-    }
-    reportRatio(state, seconds);
-    state.counters["rows"] = browser.rowCount();
+    relist(state, false);
 }
 
 // The database of the back end a benchmark runs on; the one before it is

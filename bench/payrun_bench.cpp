@@ -276,16 +276,11 @@ void registerRuns(bool large)
 
 int main(int argc, char** argv)
 {
-    bench::start(argc, argv);
-    // 100,000 employees take minutes: only when the filter asks for them.
-    bool large = false;
-    for (int i = 1; i < argc; ++i)
-        large = large || (std::strncmp(argv[i], "--benchmark_filter", 18) == 0 && std::strstr(argv[i], "100000"));
-    registerRuns(large);
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [](int argc, char** argv) {
+        // 100,000 employees take minutes: only when the filter asks for them.
+        bool large = false;
+        for (int i = 1; i < argc; ++i)
+            large = large || (std::strncmp(argv[i], "--benchmark_filter", 18) == 0 && std::strstr(argv[i], "100000"));
+        registerRuns(large);
+    });
 }

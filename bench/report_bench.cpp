@@ -183,12 +183,5 @@ void registerBenchmarks()
 
 int main(int argc, char** argv)
 {
-    bench::start(argc, argv);
-    registerBenchmarks();
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [](int, char**) { registerBenchmarks(); });
 }

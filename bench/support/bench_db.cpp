@@ -3,6 +3,7 @@
 #include "app/wiring.h"
 #include "platform/db/schema.h"
 
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -72,6 +73,19 @@ void start(int& argc, char** argv)
     // own statics are gone, and crash on exit.
     new QApplication(argc, argv);
     app::registerSubsystems();
+}
+
+int run(int& argc, char** argv, const std::function<void(int argc, char** argv)>& registerRuns)
+{
+    start(argc, argv);
+    if (registerRuns)
+        registerRuns(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

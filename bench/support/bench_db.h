@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,18 +32,16 @@ private:
 // Starts Qt and registers the program's tables; call first in main().
 void start(int& argc, char** argv);
 
+// A benchmark program's main(): Qt and the tables, then `registerRuns` (when
+// given) with the program's arguments, then Google Benchmark.
+int run(int& argc, char** argv, const std::function<void(int argc, char** argv)>& registerRuns = {});
+
 }  // namespace bench
 
 // A main() for a benchmark program: Qt and the tables first, then Google
 // Benchmark.
-#define PAYROLL_BENCHMARK_MAIN()                                  \
-    int main(int argc, char** argv)                               \
-    {                                                             \
-        bench::start(argc, argv);                                 \
-        ::benchmark::Initialize(&argc, argv);                     \
-        if (::benchmark::ReportUnrecognizedArguments(argc, argv)) \
-            return 1;                                             \
-        ::benchmark::RunSpecifiedBenchmarks();                    \
-        ::benchmark::Shutdown();                                  \
-        return 0;                                                 \
+#define PAYROLL_BENCHMARK_MAIN()       \
+    int main(int argc, char** argv)    \
+    {                                  \
+        return bench::run(argc, argv); \
     }
