@@ -300,6 +300,8 @@ std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
     s.epf = r.number("EPF");
     s.fpf = r.number("FPF");
     s.esiE = r.number("ESIE");
+    s.vpf = r.number("VPF");
+    s.esiEmployer = r.number("ESI");
     s.pfRnd = r.integer("PFRND");
     s.esiRnd = r.integer("ESIRND");
     s.epf58 = yes(r, "EPF58");

@@ -161,7 +161,9 @@ public:
             r_.gross += e;
         if (variant_.otTdsDeductionsAndTax && row_.profTaxAllowed)
             r_.profTax = rndFlag(slabTax(slabs, r_.gross), setup_.profTaxRnd);
-        if (row_.esiAllowed && maskAt(setup_.esiRel, 16) == u'1' && r_.esi > 0)
+        if (variant_.structureRules)
+            r_.esiOnOt = r_.esi > 0 ? rnd(r_.ot * setup_.esiEmployer / 100.0, setup_.esiRnd) : 0;
+        else if (row_.esiAllowed && maskAt(setup_.esiRel, 16) == u'1' && r_.esi > 0)
             r_.esiOnOt = upToRupee(setup_.esiE * r_.ot / 100.0, setup_.esiRnd);
         if (variant_.reimbursement)
             reimbursement();
@@ -198,6 +200,10 @@ private:
         if (variant_.givenPaidDays)
             paid = paidBeforeCredit_ = *variant_.givenPaidDays;
         r_.paidDays = paid;
+        if (variant_.structureRules) {
+            present_ = row_.pre;
+            r_.holidays = row_.hld;
+        }
     }
 
     double prorated(double rate, double paid) const { return r_.salaryDays == 0 ? 0 : rate / r_.salaryDays * paid; }
@@ -246,7 +252,11 @@ private:
         try {
             return f->evaluate(values);
         } catch (const script::ScriptError& e) {
-            throw SalaryFormulaError(e.number(), e.description(), code.trimmed(), row_.paycode.trimmed());
+            const SalaryFormulaError fault(e.number(), e.description(), code.trimmed(), row_.paycode.trimmed());
+            if (!variant_.formulaFault)
+                throw fault;
+            variant_.formulaFault(fault);
+            return 0;
         }
     }
 
@@ -298,6 +308,12 @@ private:
 
     void overtime()
     {
+        if (variant_.structureRules) {
+            const double value = row_.otFlag.trimmed().isEmpty() ? row_.otRate : formula(row_.otFlag, v_);
+            r_.ot = rndFlag(value, setup_.otAmtRnd);
+            v_.iOtAmt = r_.ot;
+            return;
+        }
         double value;
         if (!row_.otFlag.trimmed().isEmpty()) {
             // The OT formula sees the weekly offs where the others see holidays.
@@ -314,13 +330,14 @@ private:
     void tds()
     {
         const QString code = row_.tds.code.trimmed();
-        const double value = code.isEmpty() || isCode(code, "N") ? row_.tds.rate : formula(code, v_);
+        const bool noFormula = code.isEmpty() || (!variant_.structureRules && isCode(code, "N"));
+        const double value = noFormula ? row_.tds.rate : formula(code, v_);
         r_.tds = rndFlag(value, setup_.tdsRnd);
     }
 
     void deductions()
     {
-        if (r_.paidDays == 0)
+        if (r_.paidDays == 0 && !variant_.structureRules)
             return;
         for (int i = 0; i < 10; ++i)
             r_.ded[i] = rndFlag(formulaHead(row_.ded[i]), setup_.dedRnd[i]);
@@ -361,6 +378,17 @@ private:
             return;
         const int d = setup_.pfRnd;
         double wage = maskedWage(setup_.pfRel, 15);
+        if (variant_.structureRules) {
+            r_.pf = rnd(setup_.pf * capped(wage, setup_.pfFixed, setup_.pfLimit) / 100.0, d);
+            r_.epf = rnd(setup_.epf * capped(wage, true, setup_.pfLimit) / 100.0, d);
+            r_.fpf = r_.pf - r_.epf;
+            if (row_.vpfAllowed) {
+                r_.vpf = rnd(wage * setup_.vpf / 100.0, d);
+                r_.fpf += r_.vpf;
+            }
+            r_.pfWage = capped(wage, setup_.pfFixed, setup_.pfLimit);
+            return;
+        }
         if (variant_.pfLimitProration && setup_.pfLimit && row_.basic > *setup_.pfLimit)
             wage = rnd(prorated(*setup_.pfLimit, r_.paidDays), 0);
         r_.pf = rnd(setup_.pf * capped(wage, setup_.pfFixed, setup_.pfLimit) / 100.0, d);
@@ -392,6 +420,13 @@ private:
         double wage = maskedWage(setup_.esiRel, 15);
         if (maskAt(setup_.esiRel, 16) == u'1')
             wage += r_.ot;
+        if (variant_.structureRules) {
+            const bool above = setup_.esiLimit && wage > *setup_.esiLimit;
+            const int month = month_.payMonth.month();
+            r_.esi = above ? 0 : rnd(wage * setup_.esiE / 100.0, setup_.esiRnd);
+            r_.esiWage = above && (month == 4 || month == 10) ? 0 : wage;
+            return;
+        }
         if (variant_.esiCeiling)
             wage = capped(wage, setup_.esiFixed, setup_.esiLimit);
         r_.esi = upToRupee(setup_.esiE * wage / 100.0, setup_.esiRnd);

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -31,6 +32,8 @@ struct SalarySetup {
     std::optional<double> pfLimit, epfLimit, fpfLimit, esiLimit;  // none: no ceiling
     bool pfFixed = false, epfFixed = false, fpfFixed = false, esiFixed = false;
     double pf = 0, epf = 0, fpf = 0, esiE = 0;
+    double vpf = 0;          // VPF rate of the structure reports
+    double esiEmployer = 0;  // the employer's ESI rate
     int pfRnd = 0, esiRnd = 0;
     bool epf58 = false;
 
@@ -130,6 +133,17 @@ struct SalaryVariant {
     bool pfLimitProration = true;  // PF wage prorated from the limit for a basic above it
     bool esiCeiling = false;       // ESI wage capped at ESILIMIT when ESIFIXED
     bool monthExtras = true;       // instalments, arrears, encashments, bonus
+    // The salary structure reports' reduced rules: attendance and holidays
+    // as the row holds them; overtime the rate or its formula's value, not
+    // per minute; a TDS code other than blank is a formula; deductions
+    // whatever the paid days; EPF on the wage capped at PFLIMIT and FPF the
+    // rest of PF, plus VPF at the setup's rate on the whole wage; no ESI
+    // above ESILIMIT (nor ESI wage in April and October); ESI on overtime at
+    // the employer's rate when there is ESI.
+    bool structureRules = false;
+    // When set, a formula that cannot be computed is handed here and its
+    // head is 0, instead of stopping the computation.
+    std::function<void(const class SalaryFormulaError&)> formulaFault;
 };
 
 enum class BonusAction { Keep, Delete, Store };

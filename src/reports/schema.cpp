@@ -68,7 +68,10 @@ db::Table payTempTable()
 {
     // No key: a paycode may come twice (a structure report copies what the
     // pay master holds).
-    return make("pay_temp", payTempColumns());
+    db::Table t = make("pay_temp", payTempColumns());
+    // The structure reports write their figures back by paycode.
+    t.indexes = {{"pay_temp_paycode", {"PAYCODE"}, false}};
+    return t;
 }
 
 db::Table reportHeaderTable()

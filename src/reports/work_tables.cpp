@@ -12,6 +12,10 @@ void useSessionWorkTables(db::Connection& conn)
         create.replace(0, QStringLiteral("CREATE TABLE").size(),
                        QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS"));
         conn.execute(create);
+        // Named apart from the shared table's indexes, which live beside it.
+        for (const db::Index& index : table.indexes)
+            conn.execute("CREATE INDEX IF NOT EXISTS session_" + index.name + " ON " + table.name + " (" +
+                         index.columns.join(", ") + ")");
     }
 }
 
