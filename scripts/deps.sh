@@ -9,7 +9,7 @@ PACKAGES=(
   libquazip1-qt6-dev libfreexl-dev
   postgresql-15 postgresql-contrib
   xvfb xauth clang-format
-  poppler-utils fonts-noto-core
+  poppler-utils fonts-noto-core qt6-image-formats-plugins
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -152,8 +152,8 @@ QLineEdit* box(QWidget* parent, const QString& name, int limit = 0)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
-    if (limit > 0)
-        e->setMaxLength(limit);
+    // Limits typing only: a longer stored text is shown and saved whole.
+    ui::setTyping(e, limit);
     return e;
 }
 
@@ -692,15 +692,16 @@ void frmEmployee::buildOthers(QWidget* tab)
     gl->addRow("Region", box(general, "txtregion"));
     gl->addRow("Nationality", box(general, "txtnationality"));
     gl->addRow("Insurance", box(general, "txtinsurance"));
-    gl->addRow("Gross Salary", box(general, "txtsalary", 9));
+    gl->addRow("Gross Salary", box(general, "txtsalary"));
     gl->addRow("Languages Known", box(general, "txtlang"));
     gl->addRow("Dispensary", box(general, "txtdispensary"));
     gl->addRow("Religion", cmbreligion);
     gl->addRow("Caste", box(general, "txtcaste"));
     layout->addWidget(general);
-    for (const char* digits : {"txtsalary", "txtshare(0)", "txtshare(1)"})
+    for (const auto& [digits, limit] :
+         {std::pair{"txtsalary", 9}, std::pair{"txtshare(0)", 3}, std::pair{"txtshare(1)", 3}})
         if (auto* e = findChild<QLineEdit*>(digits))
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression("\\d*"), e));
+            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString("\\d{0,%1}").arg(limit)), e));
 
     // The "Others" boxes beside the relation lists.
     const std::vector<std::pair<QComboBox*, int>> others = {
@@ -1397,6 +1398,11 @@ void frmEmployee::txtCardNo_LostFocus()
     if (isNew_)
         txtPaycode->setText(txtCardNo->text());
     txtCardNo->setText(normaliseCard(txtCardNo->text(), shell::timeOffice().gstrSmart));
+    cardHoldersAllow();
+}
+
+bool frmEmployee::cardHoldersAllow()
+{
     try {
         const CardCheck check = checkCard(shell::gcnPayroll(), txtCardNo->text(),
                                           isNew_ ? QString() : txtPaycode->text(), dateOfBox(txtDateOfJoin->text()));
@@ -1404,20 +1410,21 @@ void frmEmployee::txtCardNo_LostFocus()
             case CardVerdict::ActiveHolder:
                 info(kCardHeldText + check.holderName);
                 restoreStoredCard();
-                break;
+                return false;
             case CardVerdict::JoinBeforeLeft:
                 info(kJoinBeforeLeftText);
                 restoreStoredCard();
-                break;
+                return false;
             case CardVerdict::AllLeft:
                 if (isNew_)
                     txtDateOfJoin->setText(boxOfDate(check.leaving));
-                break;
+                return true;
             default:
-                break;
+                return true;
         }
     } catch (const db::Error& e) {
         shell::showError(e.text());
+        return false;
     }
 }
 
@@ -1552,10 +1559,10 @@ void frmEmployee::cmdOK_Click()
         txtLeavingDate->setFocus();
         return;
     }
-    // The card may have been typed without leaving its box.
-    const QString card = txtCardNo->text();
-    txtCardNo_LostFocus();
-    if (txtCardNo->text().trimmed() != normaliseCard(card, shell::timeOffice().gstrSmart).trimmed())
+    // Enter saves without leaving the card box: a card claimed anew is checked
+    // here as well. An employee's own stored card claims nothing.
+    txtCardNo->setText(normaliseCard(txtCardNo->text(), shell::timeOffice().gstrSmart));
+    if ((isNew_ || txtCardNo->text().compare(storedCard_, Qt::CaseInsensitive) != 0) && !cardHoldersAllow())
         return;
     if (!ValidData())
         return;

@@ -148,6 +148,9 @@ private:
     void documentTicked(int index);
     EmployeeRecord record() const;
     void restoreStoredCard();
+    // The card holders' verdict on the card in the box, applied to the entry;
+    // false when the card was refused and put back.
+    bool cardHoldersAllow();
 
     bool isNew_ = true;
     bool loaded_ = false;

@@ -205,6 +205,18 @@ void frmEmployeeAdditional::cmdSave_Click()
         }
     }
     const QString paycode = TxtPaycode->text().trimmed();
+    // Only an employee the lookup finds gets nominees: a paycode typed and
+    // saved without a good lookup is refused as the lookup refuses it.
+    try {
+        if (!employeeInformationName(shell::gcnPayroll(), paycode)) {
+            ui::msgBox("Invalid Paycode");
+            TxtPaycode->setFocus();
+            return;
+        }
+    } catch (const std::exception& e) {
+        shell::showError(shell::errorText(e));
+        return;
+    }
     const QVariant noDate(QMetaType(QMetaType::QDate));
     const auto dateValue = [&](QLineEdit* d) {
         return isBlankDate(d->text()) ? noDate : QVariant(dateOfBox(d->text()));

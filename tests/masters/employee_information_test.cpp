@@ -89,6 +89,8 @@ TEST_F(Information, UnknownPaycodesAndBadDatesAreRefused)
         EXPECT_EQ(w->txtNName1->text(), "KEPT") << "outside the login's departments: refused, boxes kept";
         messages->expect("Invalid Paycode");
         type(w, "E99");
+        messages->expect("Invalid Paycode");
+        w->cmdSave->click();
 
         type(w, "E02");
         w->txtnDOB2->setText("31/02/1990");

@@ -297,6 +297,7 @@ TEST_F(EmployeeWindow, ARefusedOrFailedSaveKeepsTheWindowAndItsEntry)
         messages->expect({"Invalid Card Number", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
         w->cmdOK->click();
         QTest::keyClicks(w->txtCardNo, "7");
+        w->txtCardNo_LostFocus();
         QTest::keyClicks(w->txtName, "SITA");
         messages->expect({"refused by the test", true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
         w->cmdOK->click();
@@ -305,6 +306,35 @@ TEST_F(EmployeeWindow, ARefusedOrFailedSaveKeepsTheWindowAndItsEntry)
         w->reject();
     });
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee").toInt(), 0);
+}
+
+TEST_F(EmployeeWindow, TheSaveChecksACardTypedWithoutLeavingItsBox)
+{
+    // E01 holds card 00000005 and works; E02 held it before and left.
+    insert(
+        "INSERT INTO tblEmployee (PAYCODE, PRESENTCARDNO, EMPNAME, COMPANYCODE, DEPARTMENTCODE, DivisionCode, "
+        "GradeCode, CAT, ACTIVE, DATEOFJOIN, LEAVINGDATE) VALUES ('E01', '00000005', 'ONE', 'C01', 'D01', 'S01', "
+        "'G01', 'K01', 'Y', ?, NULL), ('E02', '00000005', 'TWO', 'C01', 'D01', 'S01', 'G01', 'K01', 'N', ?, ?)",
+        {QDate(2025, 7, 1), QDate(2020, 1, 1), QDate(2025, 6, 30)});
+    insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SECONDOFFDAY) VALUES ('E01', 'NON'), ('E02', 'NON')");
+    open({}, [&](frmEmployee* w) {
+        w->txtPaycode->setText("E09");
+        w->txtCardNo->setText("5");
+        QTest::keyClicks(w->txtName, "NEW");
+        messages->expect(
+            {"Employee Code Alredy Exist for ONE", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        w->cmdOK->click();
+        EXPECT_EQ(w->txtCardNo->text(), "") << "a new employee's card box is emptied";
+        EXPECT_EQ(w->result(), QDialog::Rejected) << "still open";
+        w->reject();
+    });
+    EXPECT_FALSE(conn().queryRow("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE = 'E09'"));
+    // The one who left keeps his own card through a save.
+    open("E02", [&](frmEmployee* w) {
+        w->txtLeavingReason->setText("RETIRED");
+        w->cmdOK->click();
+    });
+    EXPECT_EQ(scalar("SELECT LEAVINGREASON FROM tblEmployee WHERE PAYCODE = 'E02'").toString(), "RETIRED");
 }
 
 TEST_F(EmployeeWindow, AHeadOfDepartmentListsOnlyHisCompaniesAndDepartments)
