@@ -1,5 +1,6 @@
 #include "payrun/frm_capture.h"
 
+#include "masters/employee_search.h"
 #include "payrun/capture.h"
 #include "payrun/engine.h"
 #include "paysetup/payroll_setup.h"
@@ -109,6 +110,7 @@ frmCapture::frmCapture(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWin
     connect(txtDateFrom, &QDateEdit::editingFinished, this, &frmCapture::txtDateFrom_LostFocus);
     connect(txtPaycodeFrom, &QLineEdit::editingFinished, this, &frmCapture::txtPaycodeFrom_LostFocus);
     txtPaycodeFrom->installEventFilter(this);
+    masters::wireEmployeeSearch(txtPaycodeFrom, 15, {txtPaycodeFrom, txtPaycodeTo});
     installEventFilter(this);
 }
 
@@ -154,15 +156,6 @@ bool frmCapture::eventFilter(QObject* watched, QEvent* event)
         if (k == Qt::Key_F1) {
             shell::ShowHelpTopic("datacapture.html");
             return true;
-        }
-        if (watched == txtPaycodeFrom) {
-            shell::g().gbSearchOpen = false;
-            if (k == Qt::Key_F2 && shell::hasWindow("frmSearch")) {
-                shell::g().gintSearchCaller = 15;
-                shell::g().gbSearchOpen = true;
-                shell::openWindow("frmSearch");
-                return true;
-            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 // The pay-run window: its boxes in order in both modes, a stopped run that
 // keeps the window, and a failed run that reports once and changes nothing.
 #include "payrun/frm_capture.h"
+#include "masters/employee_search.h"
 #include "pay_run_fixture.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
@@ -9,6 +10,7 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -66,6 +68,18 @@ TEST_F(CaptureWindow, CapturesThenProcessesTheMonth)
     expect("Processing data successful of June  2021", ui::Icon::Question);
     p->cmdOk->click();
     messages->verify();
+}
+
+TEST_F(CaptureWindow, F2PutsTheEmployeePickedIntoBothPaycodeBoxes)
+{
+    frmCapture* w = open(true);
+    ASSERT_NE(w, nullptr);
+    shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+    windows->onModal("frmSearch", [](QDialog* d) { qobject_cast<masters::frmSearch*>(d)->cmdOK->click(); });
+    QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
+    EXPECT_EQ(shell::g().gintSearchCaller, 15);
+    EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
+    EXPECT_EQ(w->txtPaycodeTo->text(), "E01");
 }
 
 TEST_F(CaptureWindow, StopsWithItsMessagesAndKeepsTheWindow)
