@@ -1,6 +1,7 @@
 #include "reports/registration.h"
 
 #include "reports/frm_pay_report.h"
+#include "reports/frm_report_heading.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
 #include "shell/openers.h"
@@ -15,6 +16,7 @@ void registerSchema()
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmPayReport"), [] { openPayReport(); });
+    shell::registerWindow(QStringLiteral("FrmReportHeading"), [] { openReportHeading(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
 }
 

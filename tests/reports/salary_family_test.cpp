@@ -93,4 +93,72 @@ TEST_F(SalaryFamily, EveryKeyAndReportTypePrintsItsTemplate)
     EXPECT_EQ(sink->printed[0].title, "salreg");
 }
 
+// The summary walk: PF limit 15000, the employer's ESI rate 3.25 %.
+class Summaries : public ReportRunTest {
+protected:
+    void SetUp() override
+    {
+        ReportRunTest::SetUp();
+        staff("E01", "C01", "D01", {}, "S01");
+        staff("E02", "C01", "D01", {}, "S02");
+        staff("E03", "C01", "D02", {}, "S01");
+        // E01: PF on 20000, above the limit; ESI wage 10000 but no ESI.
+        workedPay(
+            "E01",
+            {{"VPF_AMT", 1800}, {"AMTONPF", 20000}, {"VESI_AMT", 0}, {"AMTONESI", 10000}, {"LvEncash_Days", 1.5}});
+        // E02: no PF; ESI 100 on 12000.
+        workedPay("E02",
+                  {{"VPF_AMT", 0}, {"AMTONPF", 0}, {"VESI_AMT", 100}, {"AMTONESI", 12000}, {"LvEncash_Days", 0.5}});
+        // E03: PF on 10000, within the limit; ESI 50 on 8000.
+        workedPay("E03", {{"VPF_AMT", 1200}, {"AMTONPF", 10000}, {"VESI_AMT", 50}, {"AMTONESI", 8000}});
+    }
+    std::vector<QStringList> summaryRows()
+    {
+        std::vector<QStringList> rows;
+        conn().each(
+            "SELECT DEPARTMENTCODE, TOTEMPLOYEE, ESIMEMBER, PFMEMBER1, PFMEMBER2, amtonesi, VESIE_AMT, "
+            "LvEncash_Days, VOT_AMT FROM pay_summary ORDER BY DEPARTMENTCODE",
+            {}, [&](const db::RowView& r) {
+                QStringList row;
+                for (int i = 0; i < r.count(); ++i)
+                    row << (i == 0 ? r.text(i) : QString::number(r.number(i)));
+                rows.push_back(row);
+            });
+        return rows;
+    }
+};
+
+TEST_F(Summaries, ByDepartmentAndBySection)
+{
+    ASSERT_TRUE(generate(june("Salary31")).ran);
+    // D01: E01 and E02; one ESI member (E02), one PF member above the limit
+    // (E01); amtonesi only E02's 12000; VESIE (10000 + 12000) x 3.25 % = 715;
+    // encashed days 1.5 -> 2, then 2 + 0.5 = 2.5 -> 2. OT 750 each.
+    // D02: E03 alone: 8000 x 3.25 % = 260.
+    EXPECT_EQ(summaryRows(), (std::vector<QStringList>{{"D01", "2", "1", "1", "0", "12000", "715", "2", "1500"},
+                                                       {"D02", "1", "1", "0", "1", "8000", "260", "0", "750"}}));
+    const QString page = printedLines().join('\n');
+    // Members above the limit by department: E01's whole 20000; within: 10000;
+    // the ESI wages of the whole report: 12000 + 8000.
+    EXPECT_TRUE(page.contains("above the limit:  0020000.00")) << page.toStdString();
+    EXPECT_TRUE(page.contains("within the limit:  0010000.00"));
+    EXPECT_TRUE(page.contains("ESI wages: 0020000.00"));
+
+    sink->printed.clear();
+    RunInputs in = june("Salary32");
+    in.withOt = false;
+    ASSERT_TRUE(generate(in).ran);
+    // By section only rows with PF count: E01 and E03 in S01; E02 is left
+    // out. A member above the limit adds the limit, 15000.
+    EXPECT_EQ(summaryRows(), (std::vector<QStringList>{{"S01", "2", "1", "1", "1", "8000", "585", "2", "0"}}));
+    EXPECT_TRUE(printedLines().join('\n').contains("above the limit:  0015000.00"));
+
+    // A selection without pay rows leaves nothing of the earlier run.
+    selection().gstrPaySqlFilter = {" and b.paycode between ? and ?", {"X", "X"}};
+    sink->printed.clear();
+    ASSERT_TRUE(generate(june("Salary31")).ran);
+    EXPECT_TRUE(summaryRows().empty());
+    EXPECT_TRUE(printedLines().join('\n').contains("above the limit:  0000000.00"));
+}
+
 }  // namespace
