@@ -7,6 +7,9 @@
 #include "platform/ui/messages.h"
 
 #include <QSet>
+#include <array>
+#include <optional>
+#include <tuple>
 
 namespace reports {
 
@@ -16,14 +19,94 @@ namespace {
 // numbered it.
 constexpr int kInvalidUseOfNull = 94;
 
-bool yes(const db::RowView& r, const char* column)
+// The positions of the columns a row is priced from, looked up once per run.
+struct Columns {
+    explicit Columns(const db::RowView& r)
+    {
+        auto at = [&r](const QString& name) { return r.indexOf(name); };
+        paycode = at("PAYCODE");
+        basic = at("VBASIC");
+        for (const auto& [rate, code, head] :
+             std::initializer_list<std::tuple<const char*, const char*, Head*>>{{"VDA_RATE", "VDA_F", &da},
+                                                                                {"VHRA_RATE", "VHRA_F", &hra},
+                                                                                {"VCONV_RATE", "VCONV_F", &conv},
+                                                                                {"VMED_RATE", "VMED_F", &med},
+                                                                                {"VTDS_RATE", "VTDS_F", &tds}})
+            *head = {at(rate), at(code)};
+        otRate = at("VOT_RATE");
+        otFlag = at("VOT_FLAG");
+        for (int k = 1; k <= 10; ++k) {
+            earn[size_t(k - 1)] = {at(QStringLiteral("VI_%1").arg(k)), at(QStringLiteral("VIT_%1").arg(k))};
+            ded[size_t(k - 1)] = {at(QStringLiteral("VD_%1").arg(k)), at(QStringLiteral("VDT_%1").arg(k))};
+        }
+        pfAllowed = at("PF_ALLOWED");
+        vpfAllowed = at("VPF_ALLOWED");
+        esiAllowed = at("ESI_ALLOWED");
+        profTaxAllowed = at("PROF_TAX_ALLOWED");
+        for (const auto& [name, position] : std::initializer_list<std::pair<const char*, int*>>{{"VPRE", &pre},
+                                                                                                {"VABS", &abs},
+                                                                                                {"VHLD", &hld},
+                                                                                                {"VLATE", &late},
+                                                                                                {"VEARLY", &early},
+                                                                                                {"VOT", &ot},
+                                                                                                {"VCL", &cl},
+                                                                                                {"VSL", &sl},
+                                                                                                {"VPL_EL", &plEl},
+                                                                                                {"VOTHER_LV", &otherLv},
+                                                                                                {"VTDAYS", &paidDays},
+                                                                                                {"MON_YEAR", &month}})
+            *position = at(name);
+    }
+    struct Head {
+        int rate = -1, code = -1;
+    };
+    int paycode, basic, otRate, otFlag, pfAllowed, vpfAllowed, esiAllowed, profTaxAllowed;
+    Head da, hra, conv, med, tds;
+    std::array<Head, 10> earn, ded;
+    int pre, abs, hld, late, early, ot, cl, sl, plEl, otherLv, paidDays, month;
+};
+
+bool yes(const db::RowView& r, int column)
 {
-    return r.text(QString::fromLatin1(column)).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    return r.text(column).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
 }
 
-payrun::RatedHead head(const db::RowView& r, const QString& rate, const QString& code)
+payrun::RatedHead head(const db::RowView& r, const Columns::Head& h)
 {
-    return {r.number(rate), r.text(code)};
+    return {r.number(h.rate), r.text(h.code)};
+}
+
+payrun::MonthRow monthRow(const db::RowView& r, const Columns& c)
+{
+    payrun::MonthRow m;
+    m.paycode = r.text(c.paycode).trimmed();
+    m.basic = r.number(c.basic);
+    m.da = head(r, c.da);
+    m.hra = head(r, c.hra);
+    m.conv = head(r, c.conv);
+    m.med = head(r, c.med);
+    m.tds = head(r, c.tds);
+    m.otRate = r.number(c.otRate);
+    m.otFlag = r.text(c.otFlag);
+    for (size_t k = 0; k < 10; ++k) {
+        m.earn[k] = head(r, c.earn[k]);
+        m.ded[k] = head(r, c.ded[k]);
+    }
+    m.pfAllowed = yes(r, c.pfAllowed);
+    m.vpfAllowed = yes(r, c.vpfAllowed);
+    m.esiAllowed = yes(r, c.esiAllowed);
+    m.profTaxAllowed = yes(r, c.profTaxAllowed);
+    m.pre = r.number(c.pre);
+    m.abs = r.number(c.abs);
+    m.hld = r.number(c.hld);
+    m.late = r.number(c.late);
+    m.early = r.number(c.early);
+    m.ot = r.number(c.ot);
+    m.cl = r.number(c.cl);
+    m.sl = r.number(c.sl);
+    m.plEl = r.number(c.plEl);
+    m.otherLv = r.number(c.otherLv);
+    return m;
 }
 
 QString n(const char* prefix, int i, const char* suffix = "")
@@ -50,35 +133,7 @@ private:
 
 payrun::MonthRow reportPayRow(const db::RowView& r)
 {
-    payrun::MonthRow m;
-    m.paycode = r.text("PAYCODE").trimmed();
-    m.basic = r.number("VBASIC");
-    m.da = head(r, "VDA_RATE", "VDA_F");
-    m.hra = head(r, "VHRA_RATE", "VHRA_F");
-    m.conv = head(r, "VCONV_RATE", "VCONV_F");
-    m.med = head(r, "VMED_RATE", "VMED_F");
-    m.tds = head(r, "VTDS_RATE", "VTDS_F");
-    m.otRate = r.number("VOT_RATE");
-    m.otFlag = r.text("VOT_FLAG");
-    for (int k = 1; k <= 10; ++k) {
-        m.earn[size_t(k - 1)] = head(r, n("VI_", k), n("VIT_", k));
-        m.ded[size_t(k - 1)] = head(r, n("VD_", k), n("VDT_", k));
-    }
-    m.pfAllowed = yes(r, "PF_ALLOWED");
-    m.vpfAllowed = yes(r, "VPF_ALLOWED");
-    m.esiAllowed = yes(r, "ESI_ALLOWED");
-    m.profTaxAllowed = yes(r, "PROF_TAX_ALLOWED");
-    m.pre = r.number("VPRE");
-    m.abs = r.number("VABS");
-    m.hld = r.number("VHLD");
-    m.late = r.number("VLATE");
-    m.early = r.number("VEARLY");
-    m.ot = r.number("VOT");
-    m.cl = r.number("VCL");
-    m.sl = r.number("VSL");
-    m.plEl = r.number("VPL_EL");
-    m.otherLv = r.number("VOTHER_LV");
-    return m;
+    return monthRow(r, Columns(r));
 }
 
 payrun::SalaryVariant reportPayVariant(const QDate& today, double paidDays)
@@ -121,23 +176,38 @@ int ComputeReportPay(db::Connection& conn, const QDate& today)
         double paidDays = 0;
     };
     std::vector<Priced> priced;
-    conn.each("SELECT * FROM pay_temp", {}, [&](const db::RowView& r) {
-        const payrun::MonthRow row = reportPayRow(r);
-        for (const char* required : {"VBASIC", "VTDAYS", "VOT_RATE"}) {
-            if (r.isNull(QString::fromLatin1(required)))
+    std::optional<Columns> columns;
+    payrun::SalaryVariant variant = reportPayVariant(today, 0);
+    variant.formulaFault = [&boxes](const payrun::SalaryFormulaError& e) {
+        boxes.show("formula " + e.formulaCode() + " " + QString::number(e.number()), e.boxText(), ui::Icon::Critical);
+    };
+    // Only what a row is priced from: the row's other columns stay unread.
+    QStringList read = {"PAYCODE",     "VBASIC",      "VOT_RATE",         "VOT_FLAG", "PF_ALLOWED",
+                        "VPF_ALLOWED", "ESI_ALLOWED", "PROF_TAX_ALLOWED", "VPRE",     "VABS",
+                        "VHLD",        "VLATE",       "VEARLY",           "VOT",      "VCL",
+                        "VSL",         "VPL_EL",      "VOTHER_LV",        "VTDAYS",   "MON_YEAR"};
+    for (const char* h : {"VDA", "VHRA", "VCONV", "VMED", "VTDS"})
+        read << QString::fromLatin1(h) + "_RATE" << QString::fromLatin1(h) + "_F";
+    for (int k = 1; k <= 10; ++k)
+        read << n("VI_", k) << n("VIT_", k) << n("VD_", k) << n("VDT_", k);
+    priced.reserve(size_t(conn.scalar("SELECT COUNT(*) FROM pay_temp").toLongLong()));
+    conn.each("SELECT " + read.join(", ") + " FROM pay_temp", {}, [&](const db::RowView& r) {
+        if (!columns)
+            columns.emplace(r);
+        const payrun::MonthRow row = monthRow(r, *columns);
+        for (const auto& [required, position] : {std::pair<const char*, int>{"VBASIC", columns->basic},
+                                                 {"VTDAYS", columns->paidDays},
+                                                 {"VOT_RATE", columns->otRate}}) {
+            if (r.isNull(position))
                 boxes.show(required,
                            QString::number(kInvalidUseOfNull) + " --> RXDoProcess \n" +
                                QStringLiteral("Invalid use of Null (%1 of %2)").arg(required, row.paycode),
                            ui::Icon::None);
         }
         payrun::MonthInputs month;
-        month.payMonth = r.date("MON_YEAR");
-        const double paidDays = r.number("VTDAYS");
-        payrun::SalaryVariant variant = reportPayVariant(today, paidDays);
-        variant.formulaFault = [&boxes](const payrun::SalaryFormulaError& e) {
-            boxes.show("formula " + e.formulaCode() + " " + QString::number(e.number()), e.boxText(),
-                       ui::Icon::Critical);
-        };
+        month.payMonth = r.date(columns->month);
+        const double paidDays = r.number(columns->paidDays);
+        variant.givenPaidDays = paidDays;
         priced.push_back({row.paycode, payrun::computeSalary(row, month, setup, formulas, slabs, variant), paidDays});
     });
 
