@@ -37,6 +37,16 @@ QString zeros(int n)
 
 }  // namespace
 
+void makeLedgerRow(db::Connection& conn, const QString& paycode, int year, bool accrued)
+{
+    if (conn.exists("SELECT 1 FROM tblleaveledger WHERE paycode = ? AND lyear = ?", {paycode, year}))
+        return;
+    // Other writers leave acc_flag null.
+    conn.execute("INSERT INTO tblleaveledger (paycode, lyear, " + zeroColumns() + (accrued ? ", acc_flag" : "") +
+                     ") VALUES (?, ?, " + zeros(40) + (accrued ? ", 'Y'" : "") + ")",
+                 {paycode, year});
+}
+
 double carriedCredit(double daysPresent, double present, double leave, double limit, double carry)
 {
     const double earned =
@@ -162,9 +172,6 @@ int writeManualCredits(db::Connection& conn, const QString& paycodeFrom, const Q
     const auto employees =
         conn.query("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND ACTIVE = 'Y' ORDER BY PAYCODE",
                    {paycodeFrom, paycodeTo});
-    db::Statement has(conn, "SELECT 1 FROM tblleaveledger WHERE paycode = ? AND lyear = ?");
-    db::Statement make(
-        conn, "INSERT INTO tblleaveledger (paycode, lyear, " + zeroColumns() + ") VALUES (?, ?, " + zeros(40) + ")");
     QStringList set;
     for (const CreditBox& b : boxes)
         set << b.field + "_Add = ?";
@@ -174,8 +181,7 @@ int writeManualCredits(db::Connection& conn, const QString& paycodeFrom, const Q
             conn, "UPDATE tblleaveledger SET " + set.join(", ") + " WHERE paycode = ? AND lyear = ?");
     for (const auto& e : employees) {
         const QString code = e.text(0).trimmed();
-        if (!has.scalar({code, year}).isValid())
-            make.execute({code, year});
+        makeLedgerRow(conn, code, year, false);
         if (!write)
             continue;
         db::Params values;

@@ -12,6 +12,10 @@
 
 namespace attendance {
 
+// Makes the employee's ledger row of the year with every availed and
+// credited day 0, when he has none; an accrual's row is marked accrued.
+void makeLedgerRow(db::Connection& conn, const QString& paycode, int year, bool accrued);
+
 // A carried type's credit: the days present over PRESENT (0 taken as 1)
 // times LEAVE, rounded to whole days, plus the carry, at most the limit.
 // No lower bound: an overdrawn year lowers the credit.

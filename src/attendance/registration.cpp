@@ -5,6 +5,7 @@
 #include "attendance/frm_form25.h"
 #include "attendance/frm_leave.h"
 #include "attendance/frm_leave_accural.h"
+#include "attendance/frm_leave_application.h"
 #include "attendance/schema.h"
 #include "attendance/time_office_rules.h"
 #include "payrun/attendance_import.h"
@@ -26,6 +27,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("frmDataMaintenance"), [] { openDataMaintenance(); });
     shell::registerWindow(QStringLiteral("FrmForm25"), [] { openForm25(); });
     shell::registerWindow(QStringLiteral("frmLeaveAccural"), [] { openLeaveAccural(); });
+    shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
 }
 
 }  // namespace attendance

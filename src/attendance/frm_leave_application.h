@@ -1,0 +1,85 @@
+#pragma once
+// "Leave & Tour Voucher": a leave voucher filled in, checked and posted, or
+// the leave already in its range withdrawn.
+#include "attendance/leave_application.h"
+
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace attendance {
+
+class frmLeaveApplication : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmLeaveApplication(QWidget* parent = nullptr);
+    void Form_Load();
+
+    QLabel* txtVoucherNo;
+    QLineEdit* txtPaycode;
+    QLineEdit* txtPaycodeTo;
+    QLineEdit* txtDatefrom;
+    QLineEdit* txtDateTo;
+    QComboBox* cboLeaveCode;
+    QLabel* lblLeaveCode;
+    QGroupBox* fraDuration;
+    std::array<QRadioButton*, 4> optldur{};
+    QGroupBox* fraHalf;
+    std::array<QRadioButton*, 2> opthlfleave{};
+    QLineEdit* TxttxtLeaveTourvoucherReason;
+    QLineEdit* txtApprDate;
+    QPushButton* CmdOK;
+    QPushButton* CmdCancel;
+    QGroupBox* fraEmployee;
+    QLabel* lblEmpName;
+    QLabel* lblCardNo;
+    QGroupBox* Frame1;
+    QPushButton* cmdAdd;
+    QPushButton* cmdView;
+    QPushButton* mcdCancel;
+    QPushButton* cmdDelete;
+    QTableWidget* GrdLeave;
+
+    // The position in the tab order that the leave checks read.
+    int tabIndexOf(const QWidget* w) const;
+    bool choosing() const;
+
+public Q_SLOTS:
+    void txtPaycode_LostFocus(QWidget* next);
+    void txtPaycodeTo_LostFocus(QWidget* next);
+    void txtDatefrom_LostFocus(QWidget* next);
+    void txtDateTo_LostFocus();
+    void cboLeaveCode_Click();
+    void lblLeaveCode_Click();
+    bool ValidateApplication();
+    void CmdOK_Click();
+    void CmdCancel_Click();
+    void cmdAdd_Click();
+    void cmdView_Click();
+    void mcdCancel_Click();
+    void cmdDelete_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void clearWindow();
+    void showEntry(bool entry);
+    Duration duration() const;
+    bool knownEmployee(const QString& paycode);
+    QDate dateOf(const QLineEdit* box) const;
+    bool inCalendar(const QDate& d) const;
+    std::vector<LeaveDay> entered_;
+    bool rearranging_ = false;
+};
+
+void openLeaveApplication();
+
+}  // namespace attendance
