@@ -257,12 +257,15 @@ TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Import Leave"));
         EXPECT_EQ(w->Label1->text(), QStringLiteral("Import Leave"));
         w->txtFile->setText(path);
-        const QString notBuilt = shell::notBuiltText("frmLeaveApplication");
-        messages->expect(notBuilt).expect(notBuilt).expect(
+        // The leave application opens for each of the two rows taken.
+        for (int row = 0; row < 2; ++row)
+            windows->onModal("frmLeaveApplication", [](QDialog* leave) { leave->reject(); });
+        messages->expect(
             {interfaces::kLeaveImported, false, ui::Answer::Ok, interfaces::kImportTitle, ui::Icon::Information});
         w->GetRecords->click();
     });
     EXPECT_TRUE(shell::openWindow("frmImportMaster"));
+    windows->verify();
 }
 
 }  // namespace
