@@ -335,6 +335,18 @@ FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode)
     return book;
 }
 
+FormulaBook prepareRunFormulas(db::Connection& conn)
+{
+    QString failedCode;
+    try {
+        return prepareFormulas(conn, &failedCode);
+    } catch (const paysetup::FormulaError& e) {
+        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
+    } catch (const script::ScriptError& e) {
+        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
+    }
+}
+
 bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
 {
     db::Params params;
@@ -350,17 +362,7 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
     db::Transaction tx(conn);
 
     const SalarySetup setup = readSalarySetup(conn).value_or(SalarySetup{});
-    // A formula that cannot be prepared stops the run before anything of it
-    // is written.
-    FormulaBook formulas;
-    QString failedCode;
-    try {
-        formulas = prepareFormulas(conn, &failedCode);
-    } catch (const paysetup::FormulaError& e) {
-        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
-    } catch (const script::ScriptError& e) {
-        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
-    }
+    const FormulaBook formulas = prepareRunFormulas(conn);
     std::vector<TaxSlab> slabs;
     for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
         slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});

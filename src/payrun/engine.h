@@ -22,6 +22,9 @@ inline const QString kNoSalaryDays =
 // Every stored formula prepared once. Raises paysetup::FormulaError with the
 // code of the formula that cannot be prepared in `failedCode`.
 FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode = nullptr);
+// The same for a run that writes: a formula that cannot be prepared is
+// raised as the SalaryFormulaError the run shows, before anything is written.
+FormulaBook prepareRunFormulas(db::Connection& conn);
 
 // The month rows of the selection; the processing mode's check.
 bool monthRowsExist(db::Connection& conn, const RunSelection& selection);

@@ -36,6 +36,21 @@ const paysetup::PreparedFormula* FormulaBook::find(const QString& code) const
     return found == formulas_.end() ? nullptr : &found->second;
 }
 
+SalaryVariant SalaryVariant::arrear(double monthDays, double paidDays)
+{
+    SalaryVariant v;
+    v.givenSalaryDays = monthDays;
+    v.givenPaidDays = paidDays;
+    v.byEmployeeType = false;
+    v.reimbursement = false;
+    v.otTdsDeductionsAndTax = false;
+    v.pfLimitProration = false;
+    v.esiCeiling = true;
+    v.monthExtras = false;
+    v.epfAlwaysBalanced = true;
+    return v;
+}
+
 double roundHalfEven(double value)
 {
     return std::nearbyint(value);
@@ -399,7 +414,7 @@ private:
         r_.fpf = rnd(setup_.fpf * r_.fpfWage / 100.0, d);
         // Where the EPF and FPF rates make up the PF rate, the employer's two
         // shares add up to the PF deducted.
-        if (std::fabs(setup_.epf + setup_.fpf - setup_.pf) < 1e-9)
+        if (variant_.epfAlwaysBalanced || std::fabs(setup_.epf + setup_.fpf - setup_.pf) < 1e-9)
             r_.epf = r_.pf - r_.fpf;
         if (row_.vpfAllowed) {
             r_.vpf = row_.flatVpf == 0 ? rnd(row_.vpfPer * wage / 100.0, d) : row_.flatVpf;

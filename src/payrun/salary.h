@@ -144,6 +144,13 @@ struct SalaryVariant {
     // When set, a formula that cannot be computed is handed here and its
     // head is 0, instead of stopping the computation.
     std::function<void(const class SalaryFormulaError&)> formulaFault;
+    // EPF made PF less FPF whenever the amounts differ, not only where the
+    // EPF and FPF rates make up the PF rate (the arrear recomputation).
+    bool epfAlwaysBalanced = false;
+
+    // One past month recomputed on given rates: the month's calendar days,
+    // the paid days given, earnings, PF and ESI only.
+    static SalaryVariant arrear(double monthDays, double paidDays);
 };
 
 enum class BonusAction { Keep, Delete, Store };

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
+#include <QUuid>
 
 namespace shell {
 namespace {
@@ -79,8 +80,32 @@ QStringList storedCodes(const QString& stored)
     return codes;
 }
 
+namespace {
+
+QString& currentSessionKey()
+{
+    static QString key;
+    return key;
+}
+
+QString newSessionKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+}  // namespace
+
+QString sessionKey()
+{
+    QString& key = currentSessionKey();
+    if (key.isEmpty())
+        key = newSessionKey();
+    return key;
+}
+
 void setSessionState(const db::Row& row)
 {
+    currentSessionKey() = newSessionKey();
     Globals& s = g();
     s.gstrUserType = row.text("USERTYPE").trimmed();
     if (s.gstrUserType.isEmpty())

@@ -30,6 +30,11 @@ QStringList storedCodes(const QString& stored);
 // run-time table name.
 void setSessionState(const db::Row& userRow);
 
+// A key made at each login, different for every seat and login: rows of a
+// work table that a window empties and refills are kept under it, so that
+// two seats never mix them. Made on first use when no login made one.
+QString sessionKey();
+
 // Applies the rights of the row to the main window's menus, buttons and
 // toolbar keys (found by name), then the workstation role over them.
 void applyRights(QObject* mainWindow, const db::Row& userRow);

@@ -31,6 +31,46 @@ protected:
         insert("tblIncrement", v);
     }
 
+    // Sets columns of the payroll setup row.
+    void setup(const payrun::testing::Values& values)
+    {
+        QStringList set;
+        db::Params params;
+        for (const auto& [c, v] : values) {
+            set << c + " = ?";
+            params << v;
+        }
+        conn().execute("UPDATE pay_setup SET " + set.join(", "), params);
+    }
+
+    // The worked arrear's rules: PF and ESI on basic, HRA and DA; PF 12 % in
+    // EPF 3.67 % and FPF 8.33 %, PF and FPF capped at 15000, EPF not, whole
+    // rupees; ESI 0.75 % to paise; basic, HRA and conveyance to paise, DA and
+    // earning 1 whole; formula A = 10 % of the basic earned.
+    void workedSetup()
+    {
+        setup({{"PFREL", "11100"},
+               {"ESIREL", "11100"},
+               {"PF", 12},
+               {"EPF", 3.67},
+               {"FPF", 8.33},
+               {"PFFIXED", "Y"},
+               {"PFLIMIT", 15000},
+               {"FPFFixed", "Y"},
+               {"FPFLimit", 15000},
+               {"EPFFixed", "N"},
+               {"PFRND", 0},
+               {"ESIE", 0.75},
+               {"ESIRND", 2},
+               {"BASIC_RND", "N"},
+               {"HRA_RND", "N"},
+               {"CONV_RND", "N"},
+               {"DA_RND", "Y"},
+               {"EARN1_RND", "Y"},
+               {"EPF58", "N"}});
+        insert("pay_formula", {{"CODE", "A"}, {"FORM", " ( ISALARY * 10 / 100 ) "}});
+    }
+
     // One stored delta of the employee's row of a month.
     QVariant stored(const QString& code, const QDate& month, const QString& column)
     {

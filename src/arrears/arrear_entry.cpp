@@ -1,0 +1,311 @@
+#include "arrears/arrear_entry.h"
+
+#include "payrun/engine.h"
+#include "payrun/salary.h"
+#include "payrun/schema.h"
+#include "paysetup/increments.h"
+#include "platform/db/dialect.h"
+
+namespace arrears {
+
+namespace {
+
+QString n(const char* prefix, int i, const char* suffix = "")
+{
+    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
+}
+
+// The rates of the fifteen heads, in the work row and in tblIncrement.
+QStringList rateColumns()
+{
+    return paysetup::incrementHeads().mid(0, kArrearHeads);
+}
+
+// The earned amounts of the fifteen heads in the work row.
+QStringList amountColumns()
+{
+    QStringList c = {"VSALARY", "VDA_AMT", "VHRA_AMT", "VCONV_AMT", "VMED_AMT"};
+    for (int k = 1; k <= 10; ++k)
+        c << n("VI_", k, "_AMT");
+    return c;
+}
+
+// The same in the arrear table.
+QStringList storedRateColumns()
+{
+    QStringList c = {"arrearbasic", "arrearda", "arrearhra", "arrearconv", "arrearmed"};
+    for (int k = 1; k <= 10; ++k)
+        c << n("arrearamount", k);
+    return c;
+}
+
+QStringList storedAmountColumns()
+{
+    QStringList c;
+    for (const QString& r : storedRateColumns())
+        c << r + "_amt";
+    return c;
+}
+
+// Each arrear column with the work-row column it is copied from.
+const std::vector<std::pair<QString, QString>>& storedFromWork()
+{
+    static const std::vector<std::pair<QString, QString>> pairs = [] {
+        std::vector<std::pair<QString, QString>> p = {
+            {"paycode", "PAYCODE"}, {"mon_year", "mon_year"}, {"for_month", "for_month"}, {"paiddays", "VTDAYS"}};
+        const QStringList rates = rateColumns(), amounts = amountColumns();
+        const QStringList storedRates = storedRateColumns(), storedAmounts = storedAmountColumns();
+        for (int i = 0; i < kArrearHeads; ++i) {
+            p.emplace_back(storedRates.at(i), rates.at(i));
+            p.emplace_back(storedAmounts.at(i), amounts.at(i));
+        }
+        const std::pair<const char*, const char*> statutory[] = {
+            {"arrearpf", "VPF_AMT"},        {"arrearvpf", "VVPF_AMT"},      {"arrearepf_amt", "VEPF_AMT"},
+            {"arrearfpf_amt", "VFPF_AMT"},  {"arrearesi", "VESI_AMT"},      {"arrearpfonamt", "AMTONPF"},
+            {"arrearVpfonamt", "AMTONVPF"}, {"ARREARESIONAMT", "AMTONESI"}, {"AmtOnEPF", "AmtOnEPF"},
+            {"AmtOnFPF", "AMTonFpf"}};
+        for (const auto& [stored, work] : statutory)
+            p.emplace_back(QString::fromLatin1(stored), QString::fromLatin1(work));
+        return p;
+    }();
+    return pairs;
+}
+
+QDate firstDay(const QDate& month)
+{
+    return QDate(month.year(), month.month(), 1);
+}
+
+bool yes(const db::Row& r, const QString& column)
+{
+    return r.text(column).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+}
+
+const QString kWorkRow = QStringLiteral(" WHERE SESSIONKEY = ? AND PAYCODE = ? AND for_month = ?");
+
+db::Params workKey(const QString& session, const QString& paycode, const QDate& forMonth)
+{
+    return {session, paycode.trimmed(), firstDay(forMonth)};
+}
+
+ArrearRates numbers(const db::Row& row, const QStringList& columns)
+{
+    ArrearRates values{};
+    for (int i = 0; i < kArrearHeads; ++i)
+        values[static_cast<std::size_t>(i)] = row.number(columns.at(i));
+    return values;
+}
+
+// The work row as the salary engine takes a month row: the rates and codes
+// captured, no attendance.
+payrun::MonthRow monthRowOf(const db::Row& r)
+{
+    payrun::MonthRow m;
+    m.paycode = r.text("PAYCODE").trimmed();
+    m.basic = r.number("VBASIC");
+    m.da = {r.number("VDA_RATE"), r.text("VDA_F")};
+    m.hra = {r.number("VHRA_RATE"), r.text("VHRA_F")};
+    m.conv = {r.number("VCONV_RATE"), r.text("VCONV_F")};
+    m.med = {r.number("VMED_RATE"), r.text("VMED_F")};
+    for (int k = 1; k <= 10; ++k)
+        m.earn[static_cast<std::size_t>(k - 1)] = {r.number(n("VI_", k)), r.text(n("VIT_", k))};
+    m.pfAllowed = yes(r, "PF_ALLOWED");
+    m.vpfAllowed = yes(r, "VPF_ALLOWED");
+    m.esiAllowed = yes(r, "ESI_ALLOWED");
+    m.vpfPer = r.number("VPF_Per");
+    m.flatVpf = r.number("FlatVPF");
+    m.dateOfBirth = r.date("DateOfBirth");
+    return m;
+}
+
+// DATACAPTURE: the work row of the employee and month, with the rates given,
+// the pay master's codes and switches and the paid days.
+QString capture(db::Connection& conn, const ArrearRequest& q)
+{
+    const payrun::PayBook& book = payrun::PayBook::current();
+    const auto master = conn.queryRow("SELECT * FROM " + book.payMaster + " WHERE PAYCODE = ?", {q.paycode.trimmed()});
+    if (!master)
+        return {};
+    const QString paycode = master->text("PAYCODE").trimmed();
+    const auto [start, end] = db::dialect::monthRange(q.forMonth);
+    double days = 0;
+    if (q.paidDays) {
+        days = *q.paidDays;
+    } else if (const auto month = conn.queryRow(
+                   "SELECT VTDAYS FROM " + book.payResult + " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?",
+                   {paycode, start, end})) {
+        days = month->number("VTDAYS");
+    }
+    QVariant birth{QMetaType::fromType<QDate>()};
+    if (const auto employee = conn.queryRow("SELECT DATEOFBIRTH FROM tblEmployee WHERE PAYCODE = ?", {paycode});
+        employee && !employee->isNull("DATEOFBIRTH"))
+        birth = employee->date("DATEOFBIRTH");
+
+    QStringList columns = {"SESSIONKEY", "PAYCODE", "mon_year", "for_month", "VTDAYS", "DateOfBirth"};
+    db::Params values = {q.session, paycode, firstDay(q.payableMonth), start, days, birth};
+    const QStringList rates = rateColumns();
+    for (int i = 0; i < kArrearHeads; ++i) {
+        columns << rates.at(i);
+        values << q.rates[static_cast<std::size_t>(i)];
+    }
+    QStringList copied = {"VDA_F", "VHRA_F", "VCONV_F", "VMED_F", "PF_ALLOWED", "VPF_ALLOWED", "ESI_ALLOWED"};
+    for (int k = 1; k <= 10; ++k)
+        copied << n("VIT_", k);
+    for (const QString& c : copied) {
+        columns << c;
+        values << master->text(c);
+    }
+    columns << "VPF_Per"
+            << "FlatVPF";
+    values << master->number("VPF_Per") << master->number("FlatVPF");
+    conn.execute("INSERT INTO arreartemp (" + columns.join(u',') + ") VALUES (" +
+                     QStringList(columns.size(), QStringLiteral("?")).join(u',') + ")",
+                 values);
+    return paycode;
+}
+
+// RXDoProcess: the work row priced by the salary engine's arrear variant and
+// its amounts written back.
+void recompute(db::Connection& conn, const db::Params& key)
+{
+    const auto row = conn.queryRow("SELECT * FROM arreartemp" + kWorkRow, key);
+    if (!row)
+        return;
+    const payrun::SalarySetup setup = payrun::readSalarySetup(conn).value_or(payrun::SalarySetup{});
+    const payrun::FormulaBook formulas = payrun::prepareRunFormulas(conn);
+    payrun::MonthInputs month;
+    month.payMonth = row->date("for_month");
+    const payrun::SalaryResult r =
+        payrun::computeSalary(monthRowOf(*row), month, setup, formulas, {},
+                              payrun::SalaryVariant::arrear(month.payMonth.daysInMonth(), row->number("VTDAYS")));
+
+    QStringList columns = {"AMTONPF",  "VPF_AMT",  "VEPF_AMT", "VFPF_AMT", "VVPF_AMT",
+                           "AMTONESI", "VESI_AMT", "AmtOnEPF", "AMTonFpf"};
+    db::Params values = {r.pfWage, r.pf, r.epf, r.fpf, r.vpf, r.esiWage, r.esi, r.epfWage, r.fpfWage};
+    columns << amountColumns();
+    values << r.basic << r.da << r.hra << r.conv << r.med;
+    for (double e : r.earn)
+        values << e;
+    conn.execute("UPDATE arreartemp SET " + payrun::assignments(columns) + kWorkRow, values + key);
+}
+
+}  // namespace
+
+db::Table arrearWorkTable()
+{
+    auto money = [](const QString& c) { return db::decimal(c, 18, 2); };
+    auto flag = [](const QString& c) { return db::text(c, 1); };
+    db::Table t;
+    t.name = QStringLiteral("arreartemp");
+    t.columns = {db::text("SESSIONKEY", 40).required(), db::text("PAYCODE", 10).required(), db::date("mon_year"),
+                 db::date("for_month").required(), db::decimal("VPF_Per", 5, 2)};
+    for (const QString& c : rateColumns())
+        t.columns.push_back(money(c));
+    for (const char* c : {"VDA_F", "VHRA_F", "VCONV_F", "VMED_F"})
+        t.columns.push_back(flag(QString::fromLatin1(c)));
+    for (int k = 1; k <= 10; ++k)
+        t.columns.push_back(flag(n("VIT_", k)));
+    for (const char* c : {"PF_ALLOWED", "VPF_ALLOWED", "ESI_ALLOWED"})
+        t.columns.push_back(flag(QString::fromLatin1(c)));
+    t.columns.push_back(money("FlatVPF"));
+    t.columns.push_back(db::date("DateOfBirth"));
+    t.columns.push_back(db::decimal("VTDAYS", 18, 2));
+    for (const QString& c : amountColumns())
+        t.columns.push_back(money(c));
+    for (const char* c :
+         {"AMTONPF", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "VVPF_AMT", "AmtOnEPF", "AMTonFpf", "AMTONESI", "VESI_AMT"})
+        t.columns.push_back(money(QString::fromLatin1(c)));
+    t.columns.push_back(money("AMTONVPF").withDefault(0));
+    t.primaryKey = {"SESSIONKEY", "PAYCODE", "for_month"};
+    return t;
+}
+
+std::optional<IncrementRates> latestIncrement(db::Connection& conn, const QString& paycode)
+{
+    const auto row =
+        conn.queryRow("SELECT * FROM tblIncrement WHERE PAYCODE = ? ORDER BY APPLICABLEFROM DESC", {paycode.trimmed()});
+    if (!row)
+        return std::nullopt;
+    return IncrementRates{row->date("APPLICABLEFROM"), numbers(*row, rateColumns())};
+}
+
+std::optional<ArrearRates> currentRates(db::Connection& conn, const QString& paycode, const QDate& fromMonth)
+{
+    const auto salary = paysetup::ShowCurrentSalary(conn, paycode, fromMonth);
+    if (!salary)
+        return std::nullopt;
+    ArrearRates rates{};
+    for (int i = 0; i < kArrearHeads; ++i)
+        rates[static_cast<std::size_t>(i)] = salary->rates[i];
+    return rates;
+}
+
+std::optional<StoredArrear> storedArrear(db::Connection& conn, const QString& paycode, const QDate& forMonth)
+{
+    const auto [start, end] = db::dialect::monthRange(forMonth);
+    const auto row = conn.queryRow("SELECT * FROM arrear WHERE paycode = ? AND for_month >= ? AND for_month < ?",
+                                   {paycode.trimmed(), start, end});
+    if (!row)
+        return std::nullopt;
+    StoredArrear s;
+    s.rates = numbers(*row, storedRateColumns());
+    s.amounts.earned = numbers(*row, storedAmountColumns());
+    s.amounts.pf = row->number("arrearpf");
+    s.amounts.vpf = row->number("arrearvpf");
+    s.amounts.esi = row->number("arrearesi");
+    return s;
+}
+
+void deleteArrears(db::Connection& conn, const QString& paycode, const QDate& forMonth)
+{
+    const auto [start, end] = db::dialect::monthRange(forMonth);
+    db::Transaction tx(conn);
+    conn.execute("DELETE FROM arrear WHERE paycode = ? AND for_month >= ? AND for_month < ?",
+                 {paycode.trimmed(), start, end});
+    tx.commit();
+}
+
+std::optional<ArrearAmounts> applyArrear(db::Connection& conn, const ArrearRequest& request)
+{
+    db::Transaction tx(conn);
+    clearWorkRows(conn, request.session);
+    const QString paycode = capture(conn, request);
+    if (paycode.isEmpty())
+        return std::nullopt;
+    const db::Params key = workKey(request.session, paycode, request.forMonth);
+    recompute(conn, key);
+    const auto row = conn.queryRow("SELECT * FROM arreartemp" + kWorkRow, key);
+    tx.commit();
+    ArrearAmounts a;
+    a.earned = numbers(*row, amountColumns());
+    a.pf = row->number("VPF_AMT");
+    a.vpf = row->number("VVPF_AMT");
+    a.esi = row->number("VESI_AMT");
+    return a;
+}
+
+bool storeArrear(db::Connection& conn, const QString& session, const QString& paycode, const QDate& forMonth)
+{
+    const db::Params key = workKey(session, paycode, forMonth);
+    db::Transaction tx(conn);
+    if (!conn.exists("SELECT 1 FROM arreartemp" + kWorkRow, key))
+        return false;
+    deleteArrears(conn, paycode, forMonth);
+    QStringList stored, work;
+    for (const auto& [s, w] : storedFromWork()) {
+        stored << s;
+        work << w;
+    }
+    conn.execute(
+        "INSERT INTO arrear (" + stored.join(u',') + ") SELECT " + work.join(u',') + " FROM arreartemp" + kWorkRow,
+        key);
+    tx.commit();
+    return true;
+}
+
+void clearWorkRows(db::Connection& conn, const QString& session)
+{
+    conn.execute("DELETE FROM arreartemp WHERE SESSIONKEY = ?", {session});
+}
+
+}  // namespace arrears
