@@ -3,6 +3,7 @@
 #include "masters/employee_search.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
+#include "reports/controls.h"
 #include "reports/selection.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -21,13 +22,6 @@
 namespace reports {
 
 namespace {
-
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 struct TabText {
     const char* caption;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/window_host.h"
 #include "reports/catalogue.h"
+#include "reports/controls.h"
 #include "reports/frm_pay_option.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
@@ -23,13 +24,6 @@
 namespace reports {
 
 namespace {
-
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 QDateEdit* datePicker(const QString& name)
 {

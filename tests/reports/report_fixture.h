@@ -23,6 +23,23 @@ using payrun::testing::Values;
 
 inline const QDate kJune{2021, 6, 1};
 
+// `base` with the columns of `extra` replaced or added.
+inline Values overridden(Values base, const Values& extra)
+{
+    for (const auto& [c, value] : extra) {
+        bool replaced = false;
+        for (auto& [have, old] : base) {
+            if (have.compare(c, Qt::CaseInsensitive) == 0) {
+                old = value;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            base.push_back({c, value});
+    }
+    return base;
+}
+
 class ReportRunTest : public payrun::testing::PayRunTest {
 protected:
     void SetUp() override
@@ -82,18 +99,7 @@ protected:
                     {"AMTONPF", 15000},    {"AMTONESI", 0},     {"VTDAYS", 30},
                     {"VPRE", 26},          {"Arrear_Amt", 0},   {"LeaveEncashment_Amt", 0},
                     {"Bonus_Amt", 0},      {"VTDS_AMT", 0}};
-        for (const auto& [c, value] : extra) {
-            bool replaced = false;
-            for (auto& [have, old] : v) {
-                if (have.compare(c, Qt::CaseInsensitive) == 0) {
-                    old = value;
-                    replaced = true;
-                }
-            }
-            if (!replaced)
-                v.push_back({c, value});
-        }
-        insert(book().payResult, v);
+        insert(book().payResult, overridden(v, extra));
     }
 
     RunInputs june(const QString& key) const

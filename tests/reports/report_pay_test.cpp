@@ -30,18 +30,7 @@ protected:
                     {"VOT_RATE", 0},     {"VDA_RATE", 0},     {"VHRA_RATE", 0},     {"VCONV_RATE", 0},
                     {"VMED_RATE", 0},    {"PF_ALLOWED", "N"}, {"ESI_ALLOWED", "N"}, {"PROF_TAX_ALLOWED", "N"},
                     {"VPF_ALLOWED", "N"}};
-        for (const auto& [c, value] : values) {
-            bool replaced = false;
-            for (auto& [have, old] : v) {
-                if (have.compare(c, Qt::CaseInsensitive) == 0) {
-                    old = value;
-                    replaced = true;
-                }
-            }
-            if (!replaced)
-                v.push_back({c, value});
-        }
-        insert("pay_temp", v);
+        insert("pay_temp", overridden(v, values));
     }
 
     double column(const QString& name, const QString& code = "E01")

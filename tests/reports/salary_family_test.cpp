@@ -3,7 +3,11 @@
 // figures worked by hand.
 #include "report_fixture.h"
 
+#include "reports/frm_pay_report.h"
 #include "reports/salary_family.h"
+
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -159,6 +163,41 @@ TEST_F(Summaries, ByDepartmentAndBySection)
     ASSERT_TRUE(generate(june("Salary31")).ran);
     EXPECT_TRUE(summaryRows().empty());
     EXPECT_TRUE(printedLines().join('\n').contains("above the limit:  0000000.00"));
+}
+
+TEST_F(SalaryFamily, TheSlipWithLeaveBalancesOfTheFromDatesYear)
+{
+    insert("tblLeaveMaster", {{"LeaveField", "L01"}, {"LeaveCode", "CL"}});
+    insert("tblLeaveMaster", {{"LeaveField", "L03"}, {"LeaveCode", "EL "}});
+    // A leave field outside L01 to L20 never names a column.
+    insert("tblLeaveMaster", {{"LeaveField", "X1;"}, {"LeaveCode", "SL"}});
+    // CL: 7 credited, 2.5 availed, nothing encashed: 4.5. EL: 15 - 3 - 2
+    // encashed = 10. The year before does not count.
+    insert("tblleaveledger", {{"paycode", "E01"},
+                              {"lyear", 2021},
+                              {"L01_Add", 7},
+                              {"L01", 2.5},
+                              {"L03_Add", 15},
+                              {"L03", 3},
+                              {"L03_CASH", 2}});
+    insert("tblleaveledger", {{"paycode", "E02"}, {"lyear", 2020}, {"L01_Add", 9}, {"L01", 0}});
+    ASSERT_TRUE(generate(june("Salary12")).ran);
+    EXPECT_EQ(scalar("SELECT VCL FROM TblBalanceLeave WHERE paycode = 'E01'").toDouble(), 4.5);
+    EXPECT_EQ(scalar("SELECT VPL_EL FROM TblBalanceLeave WHERE paycode = 'E01'").toDouble(), 10);
+    EXPECT_TRUE(scalar("SELECT VSL FROM TblBalanceLeave WHERE paycode = 'E01'").isNull());
+    EXPECT_TRUE(scalar("SELECT VCL FROM TblBalanceLeave WHERE paycode = 'E02'").isNull());
+    EXPECT_TRUE(printedLines().join('\n').contains("Leave Balance: CL 4.50  EL 10.00  SL"));
+}
+
+TEST_F(SalaryFamily, GenerateFromTheWindow)
+{
+    shell::g().gstrReportKey = "Salary2";
+    frmPayReport w;
+    w.InitReportWindow(QDate(2021, 7, 15));
+    w.optScreen[1]->setChecked(true);
+    w.cmdGenerate->click();
+    ASSERT_EQ(sink->printed.size(), 1u);
+    EXPECT_TRUE(printedLines().join('\n').contains("Net Pay 24,800.00"));
 }
 
 }  // namespace
