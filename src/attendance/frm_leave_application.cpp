@@ -193,12 +193,7 @@ void frmLeaveApplication::Form_Load()
     optldur[3]->setChecked(true);
     opthlfleave[0]->setChecked(true);
     fraHalf->hide();
-    try {
-        txtVoucherNo->setText(nextVoucherNumber(shell::gcnPayroll()));
-    } catch (const std::exception& e) {
-        shell::showError(shell::errorText(e));
-    }
-    clearWindow();
+    startNextVoucher();
 }
 
 int frmLeaveApplication::tabIndexOf(const QWidget* w) const
@@ -509,6 +504,11 @@ void frmLeaveApplication::CmdOK_Click()
         ui::msgBox(n.text, ui::Buttons::Ok, n.icon, n.title);
     if (result.stopped && result.notices.size() == 1 && result.notices.front().text != kContinuousLimit)
         return;
+    startNextVoucher();
+}
+
+void frmLeaveApplication::startNextVoucher()
+{
     try {
         txtVoucherNo->setText(nextVoucherNumber(shell::gcnPayroll()));
     } catch (const std::exception& e) {
@@ -593,12 +593,7 @@ void frmLeaveApplication::cmdDelete_Click()
         information(*refusal);
         return;
     }
-    try {
-        txtVoucherNo->setText(nextVoucherNumber(shell::gcnPayroll()));
-    } catch (const std::exception& e) {
-        shell::showError(shell::errorText(e));
-    }
-    clearWindow();
+    startNextVoucher();
 }
 
 void openLeaveApplication()

@@ -71,6 +71,8 @@ protected:
 
 private:
     void clearWindow();
+    // The next voucher number offered over an empty entry.
+    void startNextVoucher();
     void showEntry(bool entry);
     Duration duration() const;
     bool knownEmployee(const QString& paycode);
