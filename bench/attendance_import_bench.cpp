@@ -168,12 +168,5 @@ void registerRuns()
 
 int main(int argc, char** argv)
 {
-    bench::start(argc, argv);
-    registerRuns();
-    ::benchmark::Initialize(&argc, argv);
-    if (::benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ::benchmark::RunSpecifiedBenchmarks();
-    ::benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [](int, char**) { registerRuns(); });
 }
