@@ -1,15 +1,9 @@
 #pragma once
 // What the attendance windows share when they build their controls.
-#include <QString>
+#include "platform/ui/named.h"
 
 namespace attendance {
 
-// The control, named as the window's code and tests call it.
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using ui::named;
 
 }  // namespace attendance

@@ -3,6 +3,7 @@
 // ten characters, F2 opens the employee search for the caller's id, and
 // leaving it reports the control that takes the focus.
 #include "payrun/advances.h"
+#include "platform/ui/named.h"
 
 #include <QObject>
 #include <QString>
@@ -36,13 +37,7 @@ private:
     std::function<void(QWidget*)> leaving_;
 };
 
-// Gives a control its object name, the name code and tests know it by.
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using ui::named;
 
 // The employee part of the advance and settlement windows: the paycode box,
 // the employee's labels, the id list and the "Advance"/"Loan" options.

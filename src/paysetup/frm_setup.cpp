@@ -2,6 +2,7 @@
 
 #include "paysetup/formula_language.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
@@ -29,12 +30,7 @@ namespace paysetup {
 
 namespace {
 
-template <typename W>
-W* named(W* widget, const QString& name)
-{
-    widget->setObjectName(name);
-    return widget;
-}
+using ui::named;
 
 // Typing limits and number formats come from the binding table.
 QLineEdit* textBox(QWidget* parent, const QString& name)

@@ -1,14 +1,9 @@
 #pragma once
 // The report windows name each control as the window's code calls it.
-#include <QString>
+#include "platform/ui/named.h"
 
 namespace reports {
 
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
+using ui::named;
 
 }  // namespace reports
