@@ -439,9 +439,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
 
     // Once per run: empty amounts read as 0, and month rows without a pay
     // master row go, whatever range was processed.
-    conn.execute("UPDATE " + book.payResult + " SET Bonus_Amt = 0 WHERE Bonus_Amt IS NULL");
-    conn.execute("UPDATE " + book.payResult + " SET Arrear_Amt = 0 WHERE Arrear_Amt IS NULL");
-    conn.execute("UPDATE " + book.payResult + " SET LeaveEncashment_Amt = 0 WHERE LeaveEncashment_Amt IS NULL");
+    conn.execute("UPDATE " + book.payResult +
+                 " SET Bonus_Amt = COALESCE(Bonus_Amt, 0), Arrear_Amt = COALESCE(Arrear_Amt, 0), "
+                 "LeaveEncashment_Amt = COALESCE(LeaveEncashment_Amt, 0) "
+                 "WHERE Bonus_Amt IS NULL OR Arrear_Amt IS NULL OR LeaveEncashment_Amt IS NULL");
     for (const QString& table : {book.payResult, book.reimbursh})
         conn.execute("DELETE FROM " + table +
                          " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +

@@ -19,10 +19,6 @@
 
 namespace payrun {
 
-namespace {
-
-}  // namespace
-
 frmAdvanceAdjust::frmAdvanceAdjust(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmAdvanceAdjust");

@@ -21,10 +21,6 @@
 
 namespace payrun {
 
-namespace {
-
-}  // namespace
-
 frmAdvanceEntry::frmAdvanceEntry(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frmAdvanceEntry");

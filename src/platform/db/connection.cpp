@@ -26,39 +26,18 @@ bool Row::isNull(const QString& column) const
     return i < 0 || record_.isNull(i);
 }
 
-namespace {
-QString textOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString("");
-    switch (v.typeId()) {
-        case QMetaType::QDate:
-            return v.toDate().toString("yyyy-MM-dd");
-        case QMetaType::QDateTime:
-            return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-        case QMetaType::QByteArray:
-            return QString::fromUtf8(v.toByteArray());
-        default:
-            return v.toString();
-    }
-}
-}  // namespace
-
 QString Row::text(const QString& column) const
 {
-    return textOf(value(column));
+    return toText(value(column));
 }
 QString Row::text(int index) const
 {
-    return textOf(record_.value(index));
+    return toText(record_.value(index));
 }
 
 double Row::number(const QString& column) const
 {
-    const QVariant v = value(column);
-    if (!v.isValid() || v.isNull())
-        return 0.0;
-    return v.toString().trimmed().toDouble();
+    return toNumber(value(column));
 }
 
 int Row::integer(const QString& column) const
@@ -78,6 +57,38 @@ QDate Row::date(const QString& column) const
 QDateTime Row::dateTime(const QString& column) const
 {
     return toDateTime(value(column));
+}
+
+QString toText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString("");
+    switch (v.typeId()) {
+        case QMetaType::QDate:
+            return v.toDate().toString("yyyy-MM-dd");
+        case QMetaType::QDateTime:
+            return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        case QMetaType::QByteArray:
+            return QString::fromUtf8(v.toByteArray());
+        default:
+            return v.toString();
+    }
+}
+
+double toNumber(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0.0;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return v.toDouble();
+        default:
+            return v.toString().trimmed().toDouble();
+    }
 }
 
 QDate toDate(const QVariant& v)

@@ -74,6 +74,10 @@ private:
 };
 
 // Reads date and date-time values as both back ends return them.
+// A value as text: NULL gives "", dates as yyyy-MM-dd (and HH:mm:ss).
+QString toText(const QVariant& v);
+// A value as a number: NULL gives 0, a text its number.
+double toNumber(const QVariant& v);
 QDate toDate(const QVariant& v);
 QDateTime toDateTime(const QVariant& v);
 

@@ -16,22 +16,6 @@ Error queryError(const QSqlQuery& q, const QString& sql)
     return Error(text.trimmed(), sql);
 }
 
-QString textOf(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return QString("");
-    switch (v.typeId()) {
-        case QMetaType::QDate:
-            return v.toDate().toString("yyyy-MM-dd");
-        case QMetaType::QDateTime:
-            return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-        case QMetaType::QByteArray:
-            return QString::fromUtf8(v.toByteArray());
-        default:
-            return v.toString();
-    }
-}
-
 // The most values one statement may bind: SQLite's default limit since 3.32
 // and PostgreSQL's protocol limit.
 int maxBoundValues(Backend backend)
@@ -81,26 +65,12 @@ QVariant RowView::value(const QString& column) const
 
 QString RowView::text(int i) const
 {
-    return i < 0 ? QString("") : textOf(query_.value(i));
+    return i < 0 ? QString("") : toText(query_.value(i));
 }
 
 double RowView::number(int i) const
 {
-    if (i < 0)
-        return 0.0;
-    const QVariant v = query_.value(i);
-    if (v.isNull())
-        return 0.0;
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            return v.toDouble();
-        default:
-            return v.toString().trimmed().toDouble();
-    }
+    return i < 0 ? 0.0 : toNumber(query_.value(i));
 }
 
 int RowView::integer(int i) const
