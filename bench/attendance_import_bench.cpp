@@ -8,6 +8,7 @@
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "support/bench_db.h"
+#include "support/floor.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -127,6 +128,18 @@ double bareCopy(db::Connection& attendance, db::Connection& payroll)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The database's own floor for the import: the month's day rows read to the
+// end from the attendance database and the month rows it left in the pay
+// register written, through the back end's C interface.
+double floor(db::Connection& attendance, db::Connection& payroll)
+{
+    const QString days = "SELECT " + masters::timeRegisterColumns().join(", ") +
+                         " FROM tblTimeRegister WHERE DATEOFFICE >= '2021-07-01' AND DATEOFFICE <= '2021-07-31'"
+                         " ORDER BY PAYCODE, DATEOFFICE";
+    return bench::floorRead(attendance, {days}) +
+           bench::floorWrite(payroll, {bench::snapshot(payroll, payrun::PayBook::firstBook().payRegister)});
+}
+
 void BM_AttendanceImport(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
@@ -137,13 +150,16 @@ void BM_AttendanceImport(benchmark::State& state)
     db::Connection& payroll = payrollDb.connection();
     db::Connection& attendance = attendanceDb.connection();
     setUp(attendance, payroll, n);
-    double import = 0, bare = 0;
+    double import = 0, bare = 0, floorSeconds = 0, growth = 0;
     int employees = 0;
     for (auto _ : state) {
+        const bench::PeakGrowth memory;
         QElapsedTimer t;
         t.start();
         employees = importAttendance(attendance, payroll, july(), ImportOptions::payRun(), QDate(2021, 8, 2)).employees;
         import = t.nsecsElapsed() / 1e9;
+        growth = memory.megabytes();
+        floorSeconds = floor(attendance, payroll);
         bare = bareCopy(attendance, payroll);
     }
     if (employees != n - n / 20)
@@ -154,6 +170,9 @@ void BM_AttendanceImport(benchmark::State& state)
     state.counters["import_s"] = import;
     state.counters["bare_copy_s"] = bare;
     state.counters["import_vs_bare"] = import / bare;
+    state.counters["floor_s"] = floorSeconds;
+    state.counters["import_vs_floor"] = import / floorSeconds;
+    state.counters["mem_growth_MB"] = growth;
 }
 
 void registerRuns()

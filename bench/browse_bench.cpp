@@ -14,6 +14,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <map>
 #include <memory>
@@ -22,6 +25,13 @@ namespace {
 
 constexpr int kEmployees = 100000;
 const int kEmployeeKind = 8;
+
+// Mean seconds of the static-model floor, by back end.
+std::map<db::Backend, double>& floorSeconds()
+{
+    static std::map<db::Backend, double> seconds;
+    return seconds;
+}
 
 // Mean seconds of one bare first screenful, by back end.
 std::map<db::Backend, double>& bareSeconds()
@@ -129,11 +139,65 @@ void BareFirstScreenful(benchmark::State& state)
     state.counters["rows"] = page;
 }
 
+// What Qt itself needs to show the same first screenful: a plain table view
+// of the grid's size over a static model holding the same texts and headers,
+// built, shown and painted. The texts are read before the clock starts.
+void StaticTableFloor(benchmark::State& state)
+{
+    db::Connection& conn = shell::gcnPayroll();
+    const std::optional<masters::ListQuery> q = masters::listQuery(conn, *masters::browseKind(kEmployeeKind));
+    const int page = pageRows();
+    QStringList headers;
+    std::vector<QStringList> texts;
+    conn.each(q->sql() + " LIMIT ?", q->params + db::Params{page}, [&](const db::RowView& r) {
+        if (headers.isEmpty())
+            for (int c = 0; c < r.count(); ++c)
+                headers << r.columnName(c);
+        QStringList row;
+        for (int c = 0; c < r.count(); ++c)
+            row << r.text(c);
+        texts.push_back(row);
+    });
+    QSize gridSize(800, 400);
+    {
+        masters::frmBrowse browser;
+        browser.show();
+        QCoreApplication::processEvents();
+        if (const auto* grid = browser.findChild<QTableView*>())
+            gridSize = grid->size();
+        browser.close();
+    }
+    double seconds = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QStandardItemModel model(int(texts.size()), int(headers.size()));
+        model.setHorizontalHeaderLabels(headers);
+        for (int r = 0; r < int(texts.size()); ++r)
+            for (int c = 0; c < int(headers.size()); ++c)
+                model.setItem(r, c, new QStandardItem(texts[size_t(r)].value(c)));
+        QTableView view;
+        view.setModel(&model);
+        view.resize(gridSize);
+        view.show();
+        QCoreApplication::processEvents();
+        const double opening = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(opening);
+        seconds += opening;
+    }
+    floorSeconds()[conn.backend()] = seconds / double(state.iterations());
+    state.counters["rows"] = double(texts.size());
+}
+
 void reportRatio(benchmark::State& state, double seconds)
 {
+    const double mean = seconds / double(state.iterations());
     const auto bare = bareSeconds().find(shell::gcnPayroll().backend());
     if (bare != bareSeconds().end() && bare->second > 0)
-        state.counters["x_bare"] = seconds / double(state.iterations()) / bare->second;
+        state.counters["x_bare"] = mean / bare->second;
+    const auto floor = floorSeconds().find(shell::gcnPayroll().backend());
+    if (floor != floorSeconds().end() && floor->second > 0)
+        state.counters["x_floor"] = mean / floor->second;
 }
 
 // The window as the main window opens it: built, shown and listed, with the
@@ -223,6 +287,7 @@ void registerOn(db::Backend backend, const char* backendName)
 {
     using Fn = void (*)(benchmark::State&);
     for (auto [name, fn] : {std::pair<const char*, Fn>{"BareFirstScreenful", &BareFirstScreenful},
+                            std::pair<const char*, Fn>{"StaticTableFloor", &StaticTableFloor},
                             std::pair<const char*, Fn>{"BrowserOpening", &BrowserOpening},
                             std::pair<const char*, Fn>{"BrowserRelisting", &BrowserRelisting},
                             std::pair<const char*, Fn>{"BrowserListing", &BrowserListing}}) {

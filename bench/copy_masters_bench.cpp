@@ -10,9 +10,9 @@
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "support/bench_db.h"
+#include "support/floor.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -21,14 +21,6 @@ namespace {
 
 constexpr int kEmployees = 20000;
 constexpr int kPhotoBytes = 30 * 1024;
-
-// The process's peak resident size so far, in megabytes.
-double peakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
 
 // The attendance product's database: made on the server of `payroll`, filled
 // with the masters and the employees, dropped at the end.
@@ -140,6 +132,19 @@ void bareCopy(db::Connection& source, db::Connection& target)
     tx.commit();
 }
 
+// The database's own floor: every copied row read to the end from the source
+// and the copied tables' rows written, through the back end's C interface.
+double floor(db::Connection& source, db::Connection& target)
+{
+    QStringList reads;
+    std::vector<bench::TableRows> writes;
+    for (const masters::CopiedTable& t : masters::copiedTables()) {
+        reads << "SELECT " + t.columns.join(", ") + " FROM " + t.name;
+        writes.push_back(bench::snapshot(target, t.name));
+    }
+    return bench::floorRead(source, reads) + bench::floorWrite(target, writes);
+}
+
 double seconds(const std::function<void()>& work)
 {
     QElapsedTimer t;
@@ -155,13 +160,14 @@ void BM_CopyMasters(benchmark::State& state)
     db::Connection& target = payroll.connection();
     db::createMissing(target, baselineTables());
     SourceDatabase source(payroll.settings());
-    double copy = 0, recopy = 0, bare = 0, growth = 0;
+    double copy = 0, recopy = 0, bare = 0, growth = 0, floorSeconds = 0;
     for (auto _ : state) {
         bare = seconds([&] { bareCopy(source.connection(), target); });
-        const double before = peakRssMb();
+        const bench::PeakGrowth memory;
         copy = seconds([&] { masters::copyMasters(source.connection(), target); });
-        growth = peakRssMb() - before;
+        growth = memory.megabytes();
         recopy = seconds([&] { masters::copyMasters(source.connection(), target); });
+        floorSeconds = floor(source.connection(), target);
     }
     if (target.scalar("SELECT COUNT(*) FROM tblEmployee").toInt() != kEmployees ||
         target.scalar("SELECT COUNT(*) FROM base_tblEmployee").toInt() != kEmployees)
@@ -172,7 +178,10 @@ void BM_CopyMasters(benchmark::State& state)
     state.counters["bare_s"] = bare;
     state.counters["copy_x_bare"] = copy / bare;
     state.counters["recopy_x_bare"] = recopy / bare;
-    state.counters["rss_growth_mb"] = growth;
+    state.counters["floor_s"] = floorSeconds;
+    state.counters["copy_vs_floor"] = copy / floorSeconds;
+    state.counters["recopy_vs_floor"] = recopy / floorSeconds;
+    state.counters["mem_growth_MB"] = growth;
 }
 
 void backendArgs(benchmark::internal::Benchmark* b)

@@ -10,6 +10,7 @@
 #include "paysetup/formula_language.h"
 #include "platform/db/statement.h"
 #include "support/bench_db.h"
+#include "support/floor.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -220,6 +221,22 @@ double bareWrite(db::Connection& c, const QString& table, int n)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The database's own floor for what the run does: every row it reads (the
+// employees, their pay structures, attendance, pieces, loans, arrears and
+// encashments) read to the end, and every row it leaves (month rows,
+// reimbursements, bonus) written, through the back end's C interface.
+double floor(db::Connection& c, const PayBook& book)
+{
+    QStringList reads;
+    for (const QString& table : {QString("tblEmployee"), book.payMaster, book.payRegister, QString("tblpiecedata"),
+                                 QString("TBLADVANCEDATA"), QString("arrear"), QString("PAY_LEAVEENCASHMENT")})
+        reads << "SELECT * FROM " + table;
+    std::vector<bench::TableRows> writes;
+    for (const QString& table : {book.payResult, book.reimbursh, QString("Pay_Bonus")})
+        writes.push_back(bench::snapshot(c, table));
+    return bench::floorRead(c, reads) + bench::floorWrite(c, writes);
+}
+
 void BM_PayRun(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
@@ -229,9 +246,10 @@ void BM_PayRun(benchmark::State& state)
     setUpSetup(c);
     setUpEmployees(c, n);
     const PayBook& book = PayBook::firstBook();
-    double capture = 0, engine = 0, bare = 0;
+    double capture = 0, engine = 0, bare = 0, floorSeconds = 0, growth = 0;
     int priced = 0;
     for (auto _ : state) {
+        const bench::PeakGrowth memory;
         QElapsedTimer t;
         t.start();
         {
@@ -247,6 +265,8 @@ void BM_PayRun(benchmark::State& state)
             tx.commit();
         }
         engine = t.nsecsElapsed() / 1e9;
+        growth = memory.megabytes();
+        floorSeconds = floor(c, book);
         bare = bareWrite(c, book.payResult, n) + bareWrite(c, book.reimbursh, n);
     }
     if (priced != n)
@@ -256,8 +276,12 @@ void BM_PayRun(benchmark::State& state)
     state.counters["capture_s"] = capture;
     state.counters["engine_s"] = engine;
     state.counters["bare_s"] = bare;
+    state.counters["floor_s"] = floorSeconds;
     state.counters["engine_vs_bare"] = engine / bare;
+    state.counters["run_vs_floor"] = (capture + engine) / floorSeconds;
+    state.counters["engine_vs_floor"] = engine / floorSeconds;
     state.counters["engine_ms_per_employee"] = engine * 1000 / n;
+    state.counters["mem_growth_MB"] = growth;
 }
 
 void registerRuns(bool large)

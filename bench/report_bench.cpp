@@ -7,6 +7,7 @@
 #include "platform/report/engine.h"
 #include "platform/report/render.h"
 #include "support/bench_db.h"
+#include "support/floor.h"
 
 #include <benchmark/benchmark.h>
 #include <QDir>
@@ -130,6 +131,35 @@ double bareQuery(db::Connection& c)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The same query with its values written in, for the database's own read.
+const char* kFloorQuery =
+    "SELECT bench_emp.DEPARTMENTCODE, bench_emp.PAYCODE, bench_emp.EMPNAME, bench_emp.DESIGNATION, bench_pay.VTDAYS, "
+    "bench_pay.VSALARY, bench_pay.VDA_AMT, bench_pay.VHRA_AMT, bench_pay.VCONV_AMT, bench_pay.VMED_AMT, "
+    "bench_pay.VOT_AMT, bench_pay.VPF_AMT, bench_pay.VESI_AMT, bench_pay.PROF_TAX_AMT, bench_pay.VADVANCE"
+    " FROM bench_pay INNER JOIN bench_emp ON bench_emp.PAYCODE = bench_pay.PAYCODE"
+    " WHERE bench_pay.PAYCODE >= '0000000000' AND bench_pay.PAYCODE <= 'ZZZZZZZZZZ'"
+    " AND bench_pay.MON_YEAR >= '2021-04-01' AND bench_pay.MON_YEAR < '2021-05-01'"
+    " ORDER BY bench_emp.DEPARTMENTCODE, bench_emp.PAYCODE";
+
+// The pages' texts and lines as plain items, for the painter floor.
+std::vector<std::vector<bench::FloorItem>> floorPages(const report::PageModel& model)
+{
+    std::vector<std::vector<bench::FloorItem>> pages;
+    pages.reserve(model.pages.size());
+    for (const report::Page& page : model.pages) {
+        std::vector<bench::FloorItem> items;
+        items.reserve(page.items.size());
+        for (const report::PageItem& item : page.items) {
+            if (item.kind == report::PageItem::Kind::Text)
+                items.push_back({item.rect, item.text, item.font, item.size, item.bold, item.align});
+            else if (item.kind == report::PageItem::Kind::Line)
+                items.push_back({item.rect, QString(), QString(), 0, false, 0});
+        }
+        pages.push_back(std::move(items));
+    }
+    return pages;
+}
+
 void BM_Register(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
@@ -149,10 +179,12 @@ void BM_Register(benchmark::State& state)
     settings.selection = QString::fromLatin1(kSelection);
     settings.sortSlots = {"+{bench_emp.PAYCODE}"};
 
-    double fill = 0, bare = 0, pdf = 0;
+    double fill = 0, bare = 0, pdf = 0, readFloor = 0, pdfFloor = 0, growth = 0;
     size_t pages = 0;
     for (auto _ : state) {
         bare = bareQuery(c);
+        readFloor = bench::floorRead(c, {QString::fromLatin1(kFloorQuery)});
+        const bench::PeakGrowth memory;
         QElapsedTimer t;
         t.start();
         const report::PageModel model = report::fillReport(c, settings);
@@ -161,6 +193,9 @@ void BM_Register(benchmark::State& state)
         t.restart();
         report::writePdf(model, folder.filePath("benchreg.pdf"));
         pdf = t.nsecsElapsed() / 1e9;
+        growth = memory.megabytes();
+        const QSizeF paper = model.landscape ? model.size.transposed() : model.size;
+        pdfFloor = bench::floorPdf(floorPages(model), paper, model.landscape, folder.filePath("floor.pdf"));
     }
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kRows;
@@ -169,6 +204,11 @@ void BM_Register(benchmark::State& state)
     state.counters["bare_query_s"] = bare;
     state.counters["fill_vs_bare"] = fill / bare;
     state.counters["pdf_s"] = pdf;
+    state.counters["floor_query_s"] = readFloor;
+    state.counters["fill_vs_floor"] = fill / readFloor;
+    state.counters["pdf_floor_s"] = pdfFloor;
+    state.counters["pdf_vs_floor"] = pdf / pdfFloor;
+    state.counters["mem_growth_MB"] = growth;
 }
 
 void registerBenchmarks()
