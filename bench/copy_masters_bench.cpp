@@ -117,13 +117,14 @@ void bareCopy(db::Connection& source, db::Connection& target)
 {
     db::Transaction tx(target);
     for (const masters::CopiedTable& t : masters::copiedTables()) {
+        const QStringList columns = masters::sourceColumns(source, t);
         QStringList marks;
-        for (int i = 0; i < t.columns.size(); ++i)
+        for (int i = 0; i < columns.size(); ++i)
             marks << "?";
         db::Statement insert(
-            target, "INSERT INTO base_" + t.name + " (" + t.columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
-        db::Params values(t.columns.size());
-        source.each("SELECT " + t.columns.join(", ") + " FROM " + t.name, {}, [&](const db::RowView& r) {
+            target, "INSERT INTO base_" + t.name + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+        db::Params values(columns.size());
+        source.each("SELECT " + columns.join(", ") + " FROM " + t.name, {}, [&](const db::RowView& r) {
             for (int i = 0; i < values.size(); ++i)
                 values[i] = r.value(i);
             insert.execute(values);

@@ -8,9 +8,11 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/helpers.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -233,6 +235,15 @@ void frmLeaveAccural::cmdOK_Click()
         return;
     }
     restart();
+}
+
+void frmLeaveAccural::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        shell::ShowHelpTopic(kLeaveAccrualHelp);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmLeaveAccural::CmdCancel_Click()

@@ -47,6 +47,9 @@ public Q_SLOTS:
     void cmdOK_Click();
     void CmdCancel_Click();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void restart();
     std::vector<CreditBox> boxes_;
@@ -54,6 +57,8 @@ private:
     bool closing_ = false;
     bool leaving_ = false;
 };
+
+inline const QString kLeaveAccrualHelp = QStringLiteral("leave_Accrual.htm");
 
 void openLeaveAccural();
 

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -82,9 +83,10 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
     txtDatefrom = named(new QLineEdit, "txtDatefrom");
     txtDateTo = named(new QLineEdit, "txtDateTo");
     txtApprDate = named(new QLineEdit, "txtApprDate");
+    // Typing "01032021" gives 01/03/2021: the slashes are the mask's.
     for (QLineEdit* e : {txtDatefrom, txtDateTo, txtApprDate}) {
-        e->setPlaceholderText(QStringLiteral("DD/MM/YYYY"));
-        e->setMaxLength(10);
+        e->setInputMask(QStringLiteral("99/99/9999; "));
+        e->setToolTip(QStringLiteral("DD/MM/YYYY"));
     }
     cboLeaveCode = named(new QComboBox, "cboLeaveCode");
     lblLeaveCode = named(new QLabel, "lblLeaveCode");
@@ -111,10 +113,27 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
     auto* employee = new QGridLayout(fraEmployee);
     lblEmpName = named(new QLabel, "lblEmpName");
     lblCardNo = named(new QLabel, "lblCardNo");
-    employee->addWidget(new QLabel(QStringLiteral("Name")), 0, 0);
-    employee->addWidget(lblEmpName, 0, 1);
-    employee->addWidget(new QLabel(QStringLiteral("Card No.")), 1, 0);
-    employee->addWidget(lblCardNo, 1, 1);
+    lblDesignation = named(new QLabel, "lblDesignation");
+    lblCompany = named(new QLabel, "lblCompany");
+    lblDepartment = named(new QLabel, "lblDepartment");
+    lblCategory = named(new QLabel, "lblCategory");
+    lblSection = named(new QLabel, "lblSection");
+    lblGrade = named(new QLabel, "lblGrade");
+    {
+        const std::pair<const char*, QLabel*> lines[] = {{"Name", lblEmpName},
+                                                         {"Card No.", lblCardNo},
+                                                         {"Designation", lblDesignation},
+                                                         {"Company", lblCompany},
+                                                         {"Department", lblDepartment},
+                                                         {"Category", lblCategory},
+                                                         {"Section", lblSection},
+                                                         {"Grade", lblGrade}};
+        int line = 0;
+        for (const auto& [caption, label] : lines) {
+            employee->addWidget(new QLabel(QString::fromLatin1(caption)), line, 0);
+            employee->addWidget(label, line++, 1);
+        }
+    }
     Frame1 = named(new QGroupBox, "Frame1");
     auto* choice = new QHBoxLayout(Frame1);
     choice->addWidget(new QLabel(QStringLiteral("You have already entered the leaves for the same dates.")));
@@ -243,6 +262,15 @@ bool frmLeaveApplication::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+void frmLeaveApplication::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        shell::ShowHelpTopic(kLeaveVoucherHelp);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool frmLeaveApplication::knownEmployee(const QString& paycode)
 {
     const db::Fragment filter = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
@@ -337,15 +365,24 @@ void frmLeaveApplication::txtDateTo_LostFocus()
     try {
         QStringList lines;
         if (codeFrom.compare(codeTo, Qt::CaseInsensitive) == 0) {
-            const auto e =
-                conn.queryRow("SELECT EMPNAME, PRESENTCARDNO FROM tblEmployee WHERE PAYCODE = ?", {codeFrom});
+            // A code the employee does not carry, or one no longer in its
+            // master, leaves that line blank rather than hiding him.
+            const auto e = conn.queryRow(
+                "SELECT e.EMPNAME, e.PRESENTCARDNO, e.DESIGNATION, c.CompanyName, d.DepartmentName, g.CatagoryName,"
+                " s.DivisionNAME, r.GradeNAME FROM tblEmployee e LEFT JOIN tblCompany c ON c.CompanyCode ="
+                " e.CompanyCode LEFT JOIN tblDepartment d ON d.DepartmentCode = e.DepartmentCode LEFT JOIN"
+                " tblCatagory g ON g.Cat = e.Cat LEFT JOIN tblDivision s ON s.DivisionCode = e.DivisionCode LEFT"
+                " JOIN tblGrade r ON r.GradeCode = e.GradeCode WHERE e.PAYCODE = ?",
+                {codeFrom});
             if (codeFrom.isEmpty() || !e) {
                 style112(kInvalidPaycode);
                 txtPaycode->setFocus();
                 return;
             }
-            lblEmpName->setText(e->text(0));
-            lblCardNo->setText(e->text(1));
+            int column = 0;
+            for (QLabel* l :
+                 {lblEmpName, lblCardNo, lblDesignation, lblCompany, lblDepartment, lblCategory, lblSection, lblGrade})
+                l->setText(e->text(column++).trimmed());
             fraEmployee->show();
             lines = leaveLines(conn, codeFrom, from.year());
         } else {
@@ -541,8 +578,9 @@ void frmLeaveApplication::clearWindow()
     showEntry(true);
     for (QLineEdit* e : {txtPaycode, txtPaycodeTo, txtDatefrom, txtDateTo, TxttxtLeaveTourvoucherReason})
         e->clear();
-    lblEmpName->clear();
-    lblCardNo->clear();
+    for (QLabel* l :
+         {lblEmpName, lblCardNo, lblDesignation, lblCompany, lblDepartment, lblCategory, lblSection, lblGrade})
+        l->clear();
     lblLeaveCode->clear();
     txtApprDate->setText(today());
     cboLeaveCode->clear();

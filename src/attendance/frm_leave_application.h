@@ -40,6 +40,12 @@ public:
     QGroupBox* fraEmployee;
     QLabel* lblEmpName;
     QLabel* lblCardNo;
+    QLabel* lblDesignation;
+    QLabel* lblCompany;
+    QLabel* lblDepartment;
+    QLabel* lblCategory;
+    QLabel* lblSection;
+    QLabel* lblGrade;
     QGroupBox* Frame1;
     QPushButton* cmdAdd;
     QPushButton* cmdView;
@@ -68,6 +74,7 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void clearWindow();
@@ -81,6 +88,8 @@ private:
     std::vector<LeaveDay> entered_;
     bool rearranging_ = false;
 };
+
+inline const QString kLeaveVoucherHelp = QStringLiteral("leave_tour_voucher.htm");
 
 void openLeaveApplication();
 

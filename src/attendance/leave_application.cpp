@@ -199,6 +199,12 @@ PostingResult postVoucher(db::Connection& conn, const Voucher& v)
                 skip("Some Leaves have already been assigned. Proceeding further ...");
             } else if (half && leaveValue > 0 && leaveValue != 0.5) {
                 skip("Some Leave other than Half Day already assigned. Proceeding further ...");
+            } else if (half && d.number("LeaveAmount") > 0 && !taken(d.text("FIRSTHALFLEAVECODE")) &&
+                       !taken(d.text("SECONDHALFLEAVECODE"))) {
+                // A full, quarter or three-quarter day leaves both halves
+                // blank: a half posted over it would replace its code and
+                // amount while its ledger days stayed availed.
+                skip("Some Leaves have already been assigned. Proceeding further ...");
             } else if (half && !v.secondHalf && taken(d.text("FIRSTHALFLEAVECODE"))) {
                 skip("First Half Leave already assigned", ui::Icon::Information, "Half Part selection Information");
             } else if (half && v.secondHalf && taken(d.text("SECONDHALFLEAVECODE"))) {

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -123,7 +124,7 @@ void frmImportMaster::GetRecords_Click()
 void frmImportMaster::importMaster()
 {
     db::Connection& conn = shell::gcnPayroll();
-    int imported = 0;
+    std::optional<int> imported;
     try {
         if (!hasImportTemplate(conn)) {
             ui::msgBox(kNoTemplate, ui::Buttons::Ok, ui::Icon::Critical);
@@ -133,7 +134,12 @@ void frmImportMaster::importMaster()
             ui::msgBox(kSelectFile, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
             return;
         }
-        imported = importPayMaster(conn, txtFile->text().trimmed(), [this](const QString& paycode) {
+        const QString path = txtFile->text().trimmed();
+        const auto goOn = [&path](const QStringList& missing) {
+            return ui::msgBox(missingColumnsQuestion(QFileInfo(path).fileName(), missing), ui::Buttons::YesNo,
+                              ui::Icon::Question, ui::kPayrollTitle) == ui::Answer::Yes;
+        };
+        imported = importPayMaster(conn, path, goOn, [this](const QString& paycode) {
             Label2->setText(paycode);
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
@@ -144,7 +150,9 @@ void frmImportMaster::importMaster()
         shell::showError(shell::errorText(e));
         return;
     }
-    Q_UNUSED(imported);
+    // Declined: nothing was written, and the sheet can be corrected.
+    if (!imported)
+        return;
     ui::msgBox(kMasterImported, ui::Buttons::Ok, ui::Icon::Information, kImportTitle);
     close();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/schema.h"
 #include "platform/excel/workbook.h"
+#include "platform/script/rounding.h"
 #include "shell/globals.h"
 
 #include <QFileInfo>
@@ -59,12 +60,15 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
             *cause = QStringLiteral("is not a number");
             return {};
         }
-        const double v = cell.isNumber() ? cell.numberValue : text.trimmed().toDouble();
+        double v = cell.isNumber() ? cell.numberValue : text.trimmed().toDouble();
         if (c->type == db::Type::Integer) {
             if (v != std::floor(v) || std::fabs(v) > 2147483647.0)
                 *cause = QStringLiteral("is not a whole number");
             return static_cast<qlonglong>(v);
         }
+        // Rounded as every stored amount is, so both back ends keep the same
+        // figure; a value that rounds up past the column's digits is refused.
+        v = script::roundHalfAway(v, c->scale);
         if (std::fabs(v) >= std::pow(10.0, c->size - c->scale))
             *cause = QStringLiteral("is too large for its column");
         return v;
@@ -125,13 +129,20 @@ const QStringList& templateColumns()
     return columns;
 }
 
+QString missingColumnsQuestion(const QString& file, const QStringList& missing)
+{
+    return QStringLiteral("The sheet %1 of %2 has no column %3. Import its rows with %4 at the pay master's default?")
+        .arg(kImportSheet, file, missing.join(QStringLiteral(", ")),
+             missing.size() == 1 ? QStringLiteral("that column") : QStringLiteral("those columns"));
+}
+
 bool hasImportTemplate(db::Connection& conn)
 {
     return conn.exists("SELECT 1 FROM " + book() + " WHERE PAYCODE = ?", {kTemplatePaycode});
 }
 
-int importPayMaster(db::Connection& conn, const QString& path,
-                    const std::function<void(const QString& paycode)>& progress)
+std::optional<int> importPayMaster(db::Connection& conn, const QString& path, const MissingColumnsQuestion& goOn,
+                                   const std::function<void(const QString& paycode)>& progress)
 {
     const QString file = QFileInfo(path).fileName();
     const auto templ = conn.queryRow("SELECT * FROM " + book() + " WHERE PAYCODE = ?", {kTemplatePaycode});
@@ -144,21 +155,26 @@ int importPayMaster(db::Connection& conn, const QString& path,
     } catch (const excel::Error& e) {
         throw ImportRefused(e.text());
     }
-    // A misspelt heading would lose a whole column without a word.
-    QStringList missing;
-    std::vector<int> at;
-    for (const QString& c : importedColumns()) {
-        at.push_back(sheet.column(c));
-        if (at.back() < 0)
-            missing << c;
-    }
-    if (!missing.isEmpty())
+    // Without paycodes there is nothing to import.
+    if (sheet.column(importedColumns().first()) < 0)
         throw ImportRefused(QStringLiteral("Nothing was imported: the sheet %1 of %2 has no column %3.")
-                                .arg(sheet.name, file, missing.join(QStringLiteral(", "))));
-
+                                .arg(sheet.name, file, importedColumns().first()));
+    // Another missing column keeps the table's default; the operator is asked
+    // first, so a misspelt heading does not lose a column without a word.
+    QStringList missing;
     QStringList columns = {"PAYCODE", "VPaymentby"};
-    for (int i = 1; i < importedColumns().size(); ++i)
-        columns << importedColumns().at(i);
+    std::vector<int> at;  // the sheet's column of each imported column present
+    at.push_back(sheet.column(importedColumns().first()));
+    for (int i = 1; i < importedColumns().size(); ++i) {
+        const QString& c = importedColumns().at(i);
+        if (sheet.column(c) < 0) {
+            missing << c;
+            continue;
+        }
+        at.push_back(sheet.column(c));
+        columns << c;
+    }
+    const int fromSheet = int(columns.size());
     columns << templateColumns();
 
     std::vector<Problem> problems;
@@ -182,11 +198,12 @@ int importPayMaster(db::Connection& conn, const QString& path,
 
         const QString account = sheet.cell(record, sheet.column("VBankAcc")).toText();
         db::Params values = {paycode, account.trimmed().isEmpty() ? QVariant(paymentOfTemplate) : QVariant("B")};
-        for (int i = 1; i < importedColumns().size(); ++i) {
+        for (int i = 2; i < fromSheet; ++i) {
+            const QString& column = columns.at(i);
             QString cause;
-            values << valueFor(sheet.cell(record, at[static_cast<std::size_t>(i)]), importedColumns().at(i), &cause);
+            values << valueFor(sheet.cell(record, at[static_cast<std::size_t>(i - 1)]), column, &cause);
             if (!cause.isEmpty())
-                bad(importedColumns().at(i), cause);
+                bad(column, cause);
         }
         for (const QString& c : templateColumns())
             values << templ->value(c);
@@ -194,6 +211,8 @@ int importPayMaster(db::Connection& conn, const QString& path,
     }
     if (!problems.empty())
         throw ImportRefused(refusalText(file, problems));
+    if (!missing.isEmpty() && !rows.empty() && !goOn(missing))
+        return std::nullopt;
 
     const QString insert = "INSERT INTO " + book() + " (" + columns.join(u',') + ") VALUES (" +
                            QStringList(columns.size(), QStringLiteral("?")).join(u',') + ")";

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace interfaces {
@@ -39,10 +40,20 @@ private:
 // The most bad rows an import refusal lists before saying how many more.
 inline constexpr int kListedProblems = 20;
 
-// Imports the workbook; returns the number of rows added. `progress` is told
-// each paycode as it is written. Throws ImportRefused (nothing written) or
-// db::Error (rolled back).
-int importPayMaster(db::Connection& conn, const QString& path,
-                    const std::function<void(const QString& paycode)>& progress = {});
+// Asked once, after every row passed its checks and before anything is
+// written, when the sheet lacks columns other than PayCode: true imports the
+// rows with those columns at the pay master's defaults.
+using MissingColumnsQuestion = std::function<bool(const QStringList& missing)>;
+
+// The question's text for the missing columns of the sheet in `file`.
+QString missingColumnsQuestion(const QString& file, const QStringList& missing);
+
+// Imports the workbook; returns the number of rows added, or nothing when the
+// operator declined the missing columns (nothing written). `progress` is told
+// each paycode as it is written. Amounts with more decimals than their column
+// keeps are rounded half away from zero. Throws ImportRefused (nothing
+// written) or db::Error (rolled back).
+std::optional<int> importPayMaster(db::Connection& conn, const QString& path, const MissingColumnsQuestion& goOn,
+                                   const std::function<void(const QString& paycode)>& progress = {});
 
 }  // namespace interfaces

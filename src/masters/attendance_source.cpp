@@ -27,6 +27,14 @@ db::Table narrowed(const db::Table& payroll, const QStringList& columns)
     return t;
 }
 
+// Columns the payroll's copy of a table adds to the attendance product's.
+const QStringList& payrollOnlyColumns(const QString& table)
+{
+    static const QStringList none;
+    static const QStringList shift = {"SHIFTPOSITION"};
+    return table.compare("tblShiftMaster", Qt::CaseInsensitive) == 0 ? shift : none;
+}
+
 const QStringList& companyColumns()
 {
     static const QStringList c = {"COMPANYCODE", "COMPANYNAME", "COMPANYADDRESS", "SHORTNAME", "PANNUM",
@@ -150,6 +158,16 @@ const std::vector<CopiedTable>& copiedTables()
     return tables;
 }
 
+QStringList sourceColumns(db::Connection& source, const CopiedTable& t)
+{
+    const QStringList held = source.columns(t.name);
+    QStringList columns;
+    for (const QString& c : t.columns)
+        if (held.contains(c, Qt::CaseInsensitive) || c.compare(t.key, Qt::CaseInsensitive) == 0)
+            columns << c;
+    return columns;
+}
+
 QStringList timeRegisterColumns()
 {
     return namesOf(timeRegister("tblTimeRegister"));
@@ -162,10 +180,14 @@ const db::Schema& attendanceSourceSchema()
         const std::vector<db::Table> payroll = {tblCompanyTable(),  tblDepartmentTable(),         tblDivisionTable(),
                                                 tblGradeTable(),    tblCatagoryTable(),           tblShiftMasterTable(),
                                                 tblEmployeeTable(), tblEmployeeShiftMasterTable()};
-        for (const CopiedTable& c : copiedTables())
+        for (const CopiedTable& c : copiedTables()) {
+            QStringList held = c.columns;
+            for (const QString& own : payrollOnlyColumns(c.name))
+                held.removeAll(own);
             for (const db::Table& t : payroll)
                 if (t.name.compare(c.name, Qt::CaseInsensitive) == 0)
-                    s.add(narrowed(t, c.columns));
+                    s.add(narrowed(t, held));
+        }
         s.add({timeRegister("tblTimeRegister"), timeRegister("tblTimeRegisterd"), leaveMaster(), leaveLedger()});
         return s;
     }();

@@ -4,6 +4,7 @@
 // registers, leave types and leave ledger (read by the attendance imports).
 // The database belongs to the other product: it is opened read-only and these
 // tables are never created in the payroll database.
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
 #include <QString>
@@ -12,8 +13,8 @@
 
 namespace masters {
 
-// One table the copy of masters takes over: the columns copied, in order (the
-// same names in both databases), and the key rows are matched by.
+// One table the copy of masters takes over: the payroll columns it writes, in
+// order (a source column has the same name), and the key rows are matched by.
 struct CopiedTable {
     QString name;
     QStringList columns;
@@ -22,6 +23,13 @@ struct CopiedTable {
 
 // The eight tables in the order they are copied.
 const std::vector<CopiedTable>& copiedTables();
+
+// The columns of `t` that the source database's table holds, in the copy's
+// order, asked of that database: a column the payroll adds (the shift
+// master's position) or one an older attendance product lacks is left out.
+// The key is always named, so a source without it fails the read with the
+// driver's own text. Raises db::Error.
+QStringList sourceColumns(db::Connection& source, const CopiedTable& t);
 
 // Every table and column read from the attendance database, as that database
 // holds them.

@@ -36,24 +36,27 @@ void fail(const QSqlQuery& q, const QString& sql)
 
 void copyTable(db::Connection& source, db::Connection& payroll, const CopiedTable& t)
 {
+    // Only what the source holds is read and written: a payroll column it
+    // lacks keeps its value on rows both hold and its default on new ones.
+    const QStringList columns = sourceColumns(source, t);
     QStringList marks, updates;
-    for (const QString& c : t.columns) {
+    for (const QString& c : columns) {
         marks << "?";
         // The key too: the attendance product's spelling of a code wins.
         updates << c + " = excluded." + c;
     }
     // A row both hold is written over in the copied columns only.
-    const QString upsert = "INSERT INTO " + t.name + " (" + t.columns.join(", ") + ") VALUES (" + marks.join(", ") +
+    const QString upsert = "INSERT INTO " + t.name + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") +
                            ") ON CONFLICT (" + t.key + ") DO UPDATE SET " + updates.join(", ");
     QSqlQuery write(payroll.database());
     if (!write.prepare(upsert))
         fail(write, upsert);
 
     QSet<QString> kept;
-    const int keyIndex = int(t.columns.indexOf(t.key));
-    QSqlQuery read = source.run("SELECT " + t.columns.join(", ") + " FROM " + t.name);
+    const int keyIndex = int(columns.indexOf(t.key));
+    QSqlQuery read = source.run("SELECT " + columns.join(", ") + " FROM " + t.name);
     while (read.next()) {
-        for (int i = 0; i < t.columns.size(); ++i)
+        for (int i = 0; i < columns.size(); ++i)
             write.bindValue(i, db::bindable(read.value(i)));
         if (!write.exec())
             fail(write, upsert);

@@ -7,8 +7,9 @@ namespace masters {
 
 // Makes the payroll's copies of the attendance product's eight tables equal
 // to them, in one transaction: rows only the payroll holds go, the others are
-// written from the source. Columns the payroll adds to a table keep their
-// values in rows both hold. Throws db::Error (nothing changed then).
+// written from the source. Payroll columns the source lacks (the payroll's own
+// additions among them) keep their values in rows both hold and their
+// defaults in new rows. Throws db::Error (nothing changed then).
 void copyMasters(db::Connection& source, db::Connection& payroll);
 
 // The command run after a good login and from "Import Master": opens the

@@ -207,6 +207,44 @@ TEST_F(LeaveVouchers, EachDayIsTestedAndSkippedWithItsMessage)
     EXPECT_EQ(texts(postVoucher(conn(), voucher(20, 21))), QStringList{kNothingPosted});
 }
 
+TEST_F(LeaveVouchers, AHalfDayIsNotPostedOverAWholeDaysLeave)
+{
+    // A day holding CL for a full, quarter or three-quarter day keeps both
+    // half columns blank; an SL half posted in either half is skipped, so the
+    // day keeps its CL, CL keeps its availed amount and SL none, and the
+    // withdrawal gives back exactly what was availed.
+    struct Case {
+        Duration posted;
+        double amount;
+        bool secondHalf;
+    };
+    for (const Case& c : std::vector<Case>{{Duration::FullDay, 1, false},
+                                           {Duration::FullDay, 1, true},
+                                           {Duration::Quarter, 0.25, false},
+                                           {Duration::ThreeFourth, 0.75, true}}) {
+        SCOPED_TRACE(testing::Message() << "amount " << c.amount << (c.secondHalf ? ", second half" : ", first half"));
+        conn().execute("DELETE FROM tblTimeRegister");
+        conn().execute("UPDATE tblleaveledger SET L01 = 0, L02 = 0");
+        day("E01", 1);
+        postVoucher(conn(), voucher(1, 1, "L01", c.posted));
+        Voucher sick = voucher(1, 1, "L02", Duration::HalfDay);
+        sick.secondHalf = c.secondHalf;
+        const PostingResult r = postVoucher(conn(), sick);
+        EXPECT_EQ(texts(r), QStringList{"Some Leaves have already been assigned. Proceeding further ..."});
+        EXPECT_EQ(r.daysPosted, 0);
+        const db::Row d = dayRow("E01", 1);
+        EXPECT_EQ(d.text("LeaveCode"), "CL");
+        EXPECT_EQ(d.number("LeaveAmount"), c.amount);
+        EXPECT_TRUE(d.isNull("FIRSTHALFLEAVECODE"));
+        EXPECT_TRUE(d.isNull("SECONDHALFLEAVECODE"));
+        EXPECT_EQ(availed("L01"), c.amount);
+        EXPECT_EQ(availed("L02"), 0);
+        EXPECT_FALSE(withdrawLeave(conn(), "E01", "E01", QDate(2021, 3, 1), QDate(2021, 3, 1)));
+        EXPECT_EQ(availed("L01"), 0);
+        EXPECT_EQ(availed("L02"), 0);
+    }
+}
+
 TEST_F(LeaveVouchers, TheContinuousDaysLimitStopsTheWholeVoucher)
 {
     conn().execute("UPDATE tblLeaveMaster SET SMAX = 3 WHERE LeaveCode = 'CL'");

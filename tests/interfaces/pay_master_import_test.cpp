@@ -8,6 +8,7 @@
 #include "support/xlsx_writer.h"
 
 #include <gtest/gtest.h>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,10 +40,11 @@ protected:
     // A "Pay_Master" sheet: the listed headings (lower-cased when asked), then
     // one row per map of heading -> cell; other columns are left as gaps.
     QString workbook(const std::vector<std::map<QString, XlsxCell>>& rows, bool lowerCase = false,
-                     const QString& drop = QString())
+                     const QStringList& drop = {})
     {
         QStringList headings = interfaces::importedColumns();
-        headings.removeAll(drop);
+        for (const QString& d : drop)
+            headings.removeAll(d);
         std::vector<std::vector<XlsxCell>> sheet(1);
         for (const QString& h : headings)
             sheet[0].push_back(test::str(lowerCase ? h.toLower() : h));
@@ -72,10 +74,22 @@ protected:
         return rows;
     }
 
+    // Imports a sheet that lacks no column: being asked is a fault.
+    std::optional<int> import(const QString& path, const std::function<void(const QString&)>& progress = {})
+    {
+        return interfaces::importPayMaster(
+            conn(), path,
+            [](const QStringList& missing) {
+                ADD_FAILURE() << "asked about " << missing.join(", ").toStdString();
+                return false;
+            },
+            progress);
+    }
+
     QString refusal(const QString& path)
     {
         try {
-            interfaces::importPayMaster(conn(), path);
+            import(path);
         } catch (const ImportRefused& e) {
             return e.text();
         }
@@ -103,7 +117,7 @@ TEST_F(PayMasterImportTest, ImportsSheetRowsWithTheTemplatesSettings)
         },
         true);
     QStringList progress;
-    EXPECT_EQ(interfaces::importPayMaster(conn(), path, [&](const QString& p) { progress << p; }), 3);
+    EXPECT_EQ(import(path, [&](const QString& p) { progress << p; }), 3);
     EXPECT_EQ(progress, (QStringList{"1001", "E2", "E3"}));
     // Template: R, F, A, B, Thanks, 12, 100, B1, Y, 2020-04-01; its own basic
     // and deduction 1 are not copied. A cell with no value stores no value.
@@ -116,7 +130,7 @@ TEST_F(PayMasterImportTest, ImportsSheetRowsWithTheTemplatesSettings)
                       }));
 }
 
-TEST_F(PayMasterImportTest, BadRowsOrAMissingColumnWriteNothing)
+TEST_F(PayMasterImportTest, BadRowsOrAMissingPaycodeColumnWriteNothing)
 {
     struct Case {
         std::vector<std::map<QString, XlsxCell>> rows;
@@ -128,6 +142,8 @@ TEST_F(PayMasterImportTest, BadRowsOrAMissingColumnWriteNothing)
         {{{{"PayCode", str("9999")}}}, "Row 2, paycode 9999: the paycode has a pay master already"},
         {{{{"PayCode", str("E1")}, {"VBASIC", str("12a")}}}, "Row 2, paycode E1, VBASIC: is not a number"},
         {{{{"PayCode", str("E1")}, {"VI_1", num(100000)}}}, "Row 2, paycode E1, VI_1: is too large for its column"},
+        // Five whole digits fit VI_2, but 99999.995 rounds to 100000.00.
+        {{{{"PayCode", str("E1")}, {"VI_2", num(99999.995)}}}, "Row 2, paycode E1, VI_2: is too large for its column"},
         {{{{"PayCode", str("E1")}, {"VPAN_NO", str("ABCDE1234FXYZ")}}},
          "Row 2, paycode E1, VPAN_NO: is longer than 12 characters"},
         {{{{"PayCode", str("E1")}, {"ESI_ALLOWED", str("Yes")}}}, "Row 2, paycode E1, ESI_ALLOWED: must be Y or N"},
@@ -149,13 +165,93 @@ TEST_F(PayMasterImportTest, BadRowsOrAMissingColumnWriteNothing)
     EXPECT_FALSE(text.contains("paycode B20,")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("... and 5 more.")) << text.toStdString();
 
-    // A heading spelt wrong is a missing column.
-    EXPECT_TRUE(refusal(workbook({{{"PayCode", str("E1")}}}, false, "VD_10")).endsWith(".xlsx has no column VD_10."));
-    // The fixture workbook has four columns only.
-    EXPECT_TRUE(
-        refusal(test::sourceFile("platform/excel_fixtures/pay_master.xls")).contains("has no column VCPF_NO, VPF_NO"));
+    // Without paycodes there is nothing to ask about.
+    EXPECT_TRUE(refusal(workbook({{{"VBASIC", num(1)}}}, false, {"PayCode"})).endsWith(".xlsx has no column PayCode."));
     EXPECT_EQ(refusal(folder() + "/none.xlsx").left(39), QStringLiteral("The workbook none.xlsx cannot be read: "));
     EXPECT_EQ(book(), before);
+}
+
+TEST_F(PayMasterImportTest, AMissingColumnIsAskedAboutOnceAndKeepsItsDefault)
+{
+    // No VBankAcc and no VD_10 heading. VD_10 then keeps the table's default
+    // (no value), where the empty VD_9 cell of a present column stores 0; with
+    // no account column the payment mode is the template's "R".
+    const QString path =
+        workbook({{{"PayCode", str("E1")}, {"VBASIC", num(500)}, {"VD_1", num(3)}}, {{"PayCode", str("E2")}}}, false,
+                 {"VBankAcc", "VD_10"});
+    const QStringList before = book();
+    std::vector<QStringList> asked;
+    const auto answer = [&asked](bool yes) {
+        return [&asked, yes](const QStringList& missing) {
+            asked.push_back(missing);
+            return yes;
+        };
+    };
+    EXPECT_EQ(interfaces::importPayMaster(conn(), path, answer(false)), std::nullopt);
+    EXPECT_EQ(book(), before);
+    EXPECT_EQ(interfaces::importPayMaster(conn(), path, answer(true)), 2);
+    EXPECT_EQ(asked, (std::vector<QStringList>{{"VBankAcc", "VD_10"}, {"VBankAcc", "VD_10"}}));
+    const auto e1 = conn().queryRow("SELECT * FROM pay_master WHERE PAYCODE = 'E1'");
+    ASSERT_TRUE(e1);
+    EXPECT_EQ(e1->number("VBASIC"), 500);
+    EXPECT_EQ(e1->number("VD_1"), 3);
+    EXPECT_EQ(e1->text("VPAYMENTBY"), "R");
+    EXPECT_TRUE(e1->isNull("VD_10"));
+    EXPECT_FALSE(e1->isNull("VD_9"));
+    EXPECT_EQ(e1->text("VDA_F"), "F") << "the template's settings still come";
+
+    // Bad rows (E1 is there now) are refused before any question.
+    asked.clear();
+    EXPECT_THROW(
+        interfaces::importPayMaster(conn(), workbook({{{"PayCode", str("E1")}}}, false, {"VD_10"}), answer(true)),
+        ImportRefused);
+    EXPECT_TRUE(asked.empty());
+
+    // The older format's fixture holds PayCode, VBASIC, VBankAcc and a Name
+    // the import does not read: 1001 with account "00123" pays by bank, E002
+    // (no account) and E003 (blanks only) as the template.
+    EXPECT_EQ(
+        interfaces::importPayMaster(conn(), test::sourceFile("platform/excel_fixtures/pay_master.xls"), answer(true)),
+        3);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].size(), interfaces::importedColumns().size() - 3);
+    EXPECT_EQ(asked[0].first(), "VCPF_NO");
+    QStringList imported;
+    for (const auto& r : conn().query("SELECT PAYCODE, VBASIC, VPAYMENTBY, VBANKACC FROM pay_master WHERE PAYCODE"
+                                      " IN ('1001', 'E002', 'E003') ORDER BY PAYCODE"))
+        imported << QStringLiteral("%1 %2 %3 %4")
+                        .arg(r.text(0), QString::number(r.number("VBASIC")), r.text(2), r.text(3).trimmed());
+    EXPECT_EQ(imported, (QStringList{"1001 12500.5 B 00123", "E002 9000 R ", "E003 0.1 R "}));
+    EXPECT_EQ(interfaces::missingColumnsQuestion("pay_master.xls", {"VCPF_NO", "VPF_NO"}),
+              "The sheet Pay_Master of pay_master.xls has no column VCPF_NO, VPF_NO. Import its rows with those"
+              " columns at the pay master's default?");
+    EXPECT_EQ(interfaces::missingColumnsQuestion("m.xlsx", {"VD_10"}),
+              "The sheet Pay_Master of m.xlsx has no column VD_10. Import its rows with that column at the pay"
+              " master's default?");
+}
+
+TEST_F(PayMasterImportTest, AmountsAreRoundedToTheirColumnsTwoDecimals)
+{
+    // Half a paisa and more rounds away from zero, less rounds down; 2.675 is
+    // held as 2.67499999... in binary, but its text 2.675 rounds to 2.68. A
+    // text cell rounds alike. Each back end then stores the same figure.
+    struct Case {
+        const char* column;
+        XlsxCell cell;
+        double stored;
+    };
+    const std::vector<Case> cases = {
+        {"VBASIC", num(15000.555), 15000.56}, {"VDA_RATE", num(2.675), 2.68}, {"VHRA_RATE", str("1000.125"), 1000.13},
+        {"VI_1", num(-10.005), -10.01},       {"VD_1", num(99.994), 99.99},   {"VMED_RATE", num(0.005), 0.01},
+    };
+    std::map<QString, XlsxCell> row = {{"PayCode", str("E1")}};
+    for (const Case& c : cases)
+        row[c.column] = c.cell;
+    ASSERT_EQ(import(workbook({row})), 1);
+    const auto e1 = conn().queryRow("SELECT * FROM pay_master WHERE PAYCODE = 'E1'");
+    ASSERT_TRUE(e1);
+    for (const Case& c : cases)
+        EXPECT_EQ(e1->number(c.column), c.stored) << c.column;
 }
 
 TEST_F(PayMasterImportTest, SecondBookAndTheSameSheetTwice)
@@ -163,7 +259,7 @@ TEST_F(PayMasterImportTest, SecondBookAndTheSameSheetTwice)
     shell::g().gbFirstPayBook = false;
     const QString path = workbook({{{"PayCode", str("E1")}}, {{"PayCode", str("E2")}, {"VBankAcc", str("X")}}});
     const QStringList firstBook = book();
-    EXPECT_EQ(interfaces::importPayMaster(conn(), path), 2);
+    EXPECT_EQ(import(path), 2);
     EXPECT_EQ(book(), firstBook);
     const QStringList second = book("pay_masterd");
     ASSERT_EQ(second.size(), 3);
@@ -238,6 +334,29 @@ TEST_F(ImportWindowTest, ARefusedSheetKeepsTheWindowOpen)
         w->Command1->click();
     });
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
+}
+
+TEST_F(ImportWindowTest, AMissingColumnIsAskedAboutBeforeWriting)
+{
+    const QString path = workbook({{{"PayCode", str("E1")}, {"VBASIC", num(500)}}}, false, {"VD_9", "VD_10"});
+    const QString file = QFileInfo(path).fileName();
+    const QString question = "The sheet Pay_Master of " + file +
+                             " has no column VD_9, VD_10. Import its rows with those columns at the"
+                             " pay master's default?";
+    open([&](interfaces::frmImportMaster* w) {
+        w->txtFile->setText(path);
+        // No: nothing is written, no success is claimed, the window stays.
+        messages->expect({question, false, ui::Answer::No, ui::kPayrollTitle, ui::Icon::Question});
+        w->GetRecords->click();
+        messages->verify();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
+        messages->expect({question, false, ui::Answer::Yes, ui::kPayrollTitle, ui::Icon::Question});
+        messages->expect(
+            {interfaces::kMasterImported, false, ui::Answer::Ok, interfaces::kImportTitle, ui::Icon::Information});
+        w->GetRecords->click();
+    });
+    EXPECT_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E1'").toDouble(), 500);
 }
 
 TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)

@@ -40,10 +40,9 @@ protected:
         s.insert("tblDivision", {{"DivisionCode", "S01"}, {"DivisionNAME", "NORTH"}});
         s.insert("tblGrade", {{"GradeCode", "G01"}, {"GradeNAME", "CLERK"}});
         s.insert("tblCatagory", {{"CAT", "K01"}, {"CATAGORYNAME", "STAFF"}});
-        s.insert("tblShiftMaster", {{"Shift", "GEN"},
-                                    {"STARTTIME", QDateTime(QDate(1900, 1, 1), QTime(9, 0))},
-                                    {"SHIFTDURATION", 480},
-                                    {"SHIFTPOSITION", "DAY"}});
+        s.insert("tblShiftMaster",
+                 {{"Shift", "GEN"}, {"STARTTIME", QDateTime(QDate(1900, 1, 1), QTime(9, 0))}, {"SHIFTDURATION", 480}});
+        s.insert("tblShiftMaster", {{"Shift", "NIT"}, {"SHIFTDURATION", 420}});
         for (const QString& paycode : QStringList{"E01", "E02"}) {
             s.insert("tblEmployee", {{"PAYCODE", paycode},
                                      {"EMPNAME", "NAME " + paycode},
@@ -55,11 +54,12 @@ protected:
         }
     }
 
-    // Every copied column of every copied row, in key order.
+    // Every column the source holds of every copied row, in key order.
     QStringList rowsOf(db::Connection& c, const masters::CopiedTable& t)
     {
+        const QStringList columns = masters::sourceColumns(source->conn(), t);
         QStringList rows;
-        for (const db::Row& r : c.query("SELECT " + t.columns.join(", ") + " FROM " + t.name + " ORDER BY " + t.key)) {
+        for (const db::Row& r : c.query("SELECT " + columns.join(", ") + " FROM " + t.name + " ORDER BY " + t.key)) {
             QStringList values;
             for (int i = 0; i < r.count(); ++i)
                 values << (r.value(i).typeId() == QMetaType::QByteArray ? r.value(i).toByteArray().toHex() : r.text(i));
@@ -99,10 +99,39 @@ TEST_F(CopyMasters, PayrollTablesBecomeTheSourcesAndKeepTheirOwnColumns)
     EXPECT_EQ(shiftLoads, 1);
 }
 
-TEST_F(CopyMasters, AMissingSourceColumnChangesNothingAndSaysSo)
+TEST_F(CopyMasters, ColumnsTheSourceLacksKeepTheirValueOrTakeTheirDefault)
+{
+    // The attendance product's shift master has no position: the payroll's
+    // GEN keeps its NIGHT, the new NIT has none. An older source without a
+    // grade's name: G01, held by both, keeps the payroll's name; G02, new,
+    // has none. The shift duration, held by both, is the source's.
+    fillSource();
+    ASSERT_FALSE(source->conn().columns("tblShiftMaster").contains("SHIFTPOSITION", Qt::CaseInsensitive));
+    source->conn().execute("ALTER TABLE tblGrade DROP COLUMN GradeNAME");
+    source->insert("tblGrade", {{"GradeCode", "G02"}});
+    insert("INSERT INTO tblShiftMaster (Shift, SHIFTDURATION, SHIFTPOSITION) VALUES ('GEN', 300, 'NIGHT')");
+    insert("INSERT INTO tblGrade (GradeCode, GradeNAME) VALUES ('G01', 'SENIOR CLERK')");
+
+    ASSERT_TRUE(masters::CopyMastersFromAttendance());
+
+    const auto shift = [this](const char* code) {
+        return conn().queryRow("SELECT SHIFTDURATION, SHIFTPOSITION FROM tblShiftMaster WHERE Shift = ?", {code});
+    };
+    ASSERT_TRUE(shift("GEN") && shift("NIT"));
+    EXPECT_EQ(shift("GEN")->number("SHIFTDURATION"), 480);
+    EXPECT_EQ(shift("GEN")->text("SHIFTPOSITION"), "NIGHT");
+    EXPECT_EQ(shift("NIT")->number("SHIFTDURATION"), 420);
+    EXPECT_TRUE(shift("NIT")->isNull("SHIFTPOSITION"));
+    EXPECT_EQ(scalar("SELECT GradeNAME FROM tblGrade WHERE GradeCode = 'G01'").toString(), "SENIOR CLERK");
+    EXPECT_TRUE(conn().queryRow("SELECT GradeNAME FROM tblGrade WHERE GradeCode = 'G02'")->isNull("GradeNAME"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee").toInt(), 2) << "the tables after them are copied too";
+    EXPECT_EQ(shiftLoads, 1);
+}
+
+TEST_F(CopyMasters, AMissingSourceTableChangesNothingAndSaysSo)
 {
     fillSource();
-    source->conn().execute("ALTER TABLE tblGrade DROP COLUMN GradeNAME");
+    source->conn().execute("DROP TABLE tblGrade");
     insert("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D09', 'PAYROLL ONLY')");
     insert("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E99', 'PAYROLL ONLY')");
     messages->expect({masters::kCopyFailedText, true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
