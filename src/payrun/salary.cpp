@@ -442,9 +442,10 @@ private:
             r_.esiWage = above && (month == 4 || month == 10) ? 0 : wage;
             return;
         }
-        if (variant_.esiCeiling)
-            wage = capped(wage, setup_.esiFixed, setup_.esiLimit);
-        r_.esi = upToRupee(setup_.esiE * wage / 100.0, setup_.esiRnd);
+        // The ceiling limits what the ESI is priced on; the wage kept as its
+        // base stays whole, as the month that pays it reports it.
+        const double priced = variant_.esiCeiling ? capped(wage, setup_.esiFixed, setup_.esiLimit) : wage;
+        r_.esi = upToRupee(setup_.esiE * priced / 100.0, setup_.esiRnd);
         r_.esiWage = r_.esi == 0 ? 0 : wage;
     }
 

@@ -131,7 +131,7 @@ struct SalaryVariant {
     bool reimbursement = true;   // REIMBREL splits heads off
     bool otTdsDeductionsAndTax = true;
     bool pfLimitProration = true;  // PF wage prorated from the limit for a basic above it
-    bool esiCeiling = false;       // ESI wage capped at ESILIMIT when ESIFIXED
+    bool esiCeiling = false;       // ESI priced on the wage capped at ESILIMIT when ESIFIXED
     bool monthExtras = true;       // instalments, arrears, encashments, bonus
     // The salary structure reports' reduced rules: attendance and holidays
     // as the row holds them; overtime the rate or its formula's value, not
