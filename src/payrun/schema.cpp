@@ -245,13 +245,6 @@ db::Table pieceDataTable()
         {"paycode", "pcode", "entry_date"});
 }
 
-db::Table professionalTaxTable()
-{
-    return make("professionaltax",
-                {db::integer("id_no").required(), money("Lowerlimit"), money("UpperLimit"), money("TAXAMOUNT")},
-                {"id_no"});
-}
-
 db::Table leaveEncashmentTable()
 {
     std::vector<db::Column> c = {db::text("Paycode", kPaycode), db::date("Payed_Date")};
@@ -292,7 +285,6 @@ void declareTables()
         advanceTable(),
         advanceDataTable(),
         pieceDataTable(),
-        professionalTaxTable(),
         leaveEncashmentTable(),
     });
 }
