@@ -2,6 +2,7 @@
 // typed the way an operator types them; every expectation gives its reasoning.
 #include "incometax/form16_rules.h"
 #include "incometax/form16_sheet.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 
