@@ -1,6 +1,7 @@
 #include "incometax/registration.h"
 
 #include "incometax/schema.h"
+#include "incometax/slab_windows.h"
 #include "shell/openers.h"
 
 namespace incometax {
@@ -12,6 +13,11 @@ void registerSchema()
 
 void registerWindows()
 {
+    shell::registerWindow(QStringLiteral("frmProfTaxSlab"), [] { openProfTaxSlab(); });
+    shell::registerWindow(QStringLiteral("frmTaxSlab"), [] { openTaxSlab(); });
+    shell::registerWindow(QStringLiteral("frmTDSTaxSetup"), [] { openTDSTaxSetup(); });
+    shell::registerWindow(QStringLiteral("frmSDeduction"), [] { openSDeduction(); });
+    shell::registerWindow(QStringLiteral("frmSurcharge"), [] { openSurcharge(); });
 }
 
 }  // namespace incometax
