@@ -1,8 +1,18 @@
-// The printed pages of the slip, the Hindi slip, the register and the
-// department summary, line by line against the files in golden/: the worked
-// slip's figures (gross 28,100.00, deductions 3,300.00, net 24,800.00 for
-// each of two employees) and the layout around them. Set
-// PAYROLL_WRITE_GOLDEN=1 to write the files afresh, then read them through.
+// The printed pages of the slip, the Hindi slip, the register and the two
+// summaries, line by line against the files in golden/, with the layout
+// around the figures. Two employees of the worked slip's June (gross
+// 28,100.00 each):
+//   E01, department D01, UAN 100200300400, born 15/08/1990, PF 2,300.00 of
+//     which 500.00 voluntary: deductions 2300 + 200 tax + 300 canteen + 1000
+//     advance = 3,800.00, net 28100 - 3800 = 24,300.00;
+//   E02, department D02, no PF number kept (the hidden number 0): the slip's
+//     "PF No" stays empty; PF 1,800.00: deductions 3,300.00, net 24,800.00.
+// Both in section S01. Every total: gross 56,200.00, PF 2300 + 1800 =
+// 4,100.00, deductions 3800 + 3300 = 7,100.00, net 24300 + 24800 = 49,100.00;
+// the summaries' PF wages within the limit 15000 + 15000 = 30,000.00. The
+// voluntary PF counts once, inside the PF, in the register and in both
+// summaries alike.
+// Set PAYROLL_WRITE_GOLDEN=1 to write the files afresh, then read them through.
 #include "report_fixture.h"
 #include "support/xlsx_writer.h"
 
@@ -19,9 +29,11 @@ protected:
     void SetUp() override
     {
         ReportRunTest::SetUp();
-        staff("E01", "C01", "D01");
-        staff("E02", "C01", "D02");
-        workedPay("E01");
+        staff("E01", "C01", "D01", {{"VCPF_NO", "100200300400"}, {"VPF_NO", 0}});
+        staff("E02", "C01", "D02", {{"VPF_NO", 0}});
+        conn().execute("UPDATE tblEmployee SET DATEOFBIRTH = ? WHERE PAYCODE = 'E01'", {QDate(1990, 8, 15)});
+        insert("tblDivision", {{"DivisionCode", "S01"}, {"DivisionNAME", "Spinning"}});
+        workedPay("E01", {{"VPF_AMT", 2300}, {"VVPF_AMT", 500}});
         workedPay("E02");
         conn().execute("UPDATE pay_setup SET VIES_1 = 'Washing', VDES_1 = 'Canteen'");
     }
@@ -48,13 +60,16 @@ protected:
     }
 };
 
-TEST_F(Golden, SlipHindiSlipRegisterAndSummary)
+TEST_F(Golden, SlipHindiSlipRegisterAndSummaries)
 {
     struct Case {
         const char* key;
         const char* golden;
-    } cases[] = {
-        {"Salary2", "salaryslip"}, {"Salary10", "hindisalaryslip"}, {"Salary1", "salrega4"}, {"Salary31", "summary"}};
+    } cases[] = {{"Salary2", "salaryslip"},
+                 {"Salary10", "hindisalaryslip"},
+                 {"Salary1", "salrega4"},
+                 {"Salary31", "summary"},
+                 {"Salary32", "SUMMARYSectionWise"}};
     for (const Case& c : cases) {
         sink->printed.clear();
         if (QString(c.key) == "Salary1")
