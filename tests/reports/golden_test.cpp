@@ -17,6 +17,7 @@
 #include "support/xlsx_writer.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 
 namespace {
@@ -77,6 +78,34 @@ TEST_F(Golden, SlipHindiSlipRegisterAndSummaries)
         ASSERT_TRUE(generate(june(c.key)).ran) << c.key;
         compare(c.golden);
     }
+}
+
+// The Hindi slip written to PDF gives back, through pdftotext, the words and
+// figures its page shows: conjuncts and vowel signs included, so a slip can
+// be searched and copied.
+TEST_F(Golden, TheHindiSlipsPdfReadsAsItsPage)
+{
+    ASSERT_TRUE(generate(june("Salary10")).ran);
+    ASSERT_EQ(sink->printed.size(), 1u);
+    const QString file = folder() + "/hindi.pdf";
+    report::writePdf(sink->printed[0], file);
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", file, "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(60000));
+    QStringList read;
+    for (const QString& line : QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\n')) {
+        if (!line.simplified().isEmpty())
+            read << line.simplified();
+    }
+    QStringList shown;
+    for (const QString& line : report::pageLines(sink->printed[0].pages[0])) {
+        if (!line.simplified().isEmpty())
+            shown << line.simplified();
+    }
+    // Word for word: pdftotext may put two texts a hair apart in height on
+    // one line.
+    EXPECT_EQ(read.join(u' ').toStdString(), shown.join(u' ').toStdString());
+    EXPECT_TRUE(read.contains(QString::fromUtf8("कर्मचारी का नाम Employee E01 ESI No")));
 }
 
 }  // namespace
