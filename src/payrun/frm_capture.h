@@ -2,7 +2,7 @@
 // "Capturing Data" / "Processing Data": the window from which a pay month is
 // captured and processed. One press of OK is one transaction: a failure or
 // Close during the run leaves the month as it was.
-#include "payrun/capture.h"
+#include "payrun/month_run.h"
 
 #include <QWidget>
 #include <functional>
@@ -51,25 +51,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
+    // While a run writes: the run's progress, application-modal, so that no
+    // other window takes input; its Close cancels the run. Null otherwise.
+    QWidget* runProgressWindow() const { return progressWindow_; }
+
 private:
     bool runMonth();
+    void startRun();
+    void finishRun();
+    void showProgress(const QString& status, int percent);
     QString companyCode() const;
 
     bool processing_ = false;
     bool running_ = false;
     bool cancelRequested_ = false;
+    QWidget* progressWindow_ = nullptr;
+    QLabel* progressStatus_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
 };
 
-// The attendance import the window offers before a run, when one is
-// registered: whether the attendance database exists, and the import itself
-// (given the window, whose fields it reads). The import gives the leave kinds
-// of the month rows the capture is about to create, or nothing when it
-// failed: the run then stops.
-struct AttendanceImport {
-    std::function<bool()> databaseExists;
-    std::function<std::optional<ImportedLeave>(frmCapture&)> run;
-};
-void registerAttendanceImport(AttendanceImport import);
+// The attendance database the window offers to import from before a run,
+// when one is registered.
+void registerAttendanceSource(AttendanceSource source);
 
 // Opens the window modeless in the mode gstrCaptureMode names.
 void openCapture();

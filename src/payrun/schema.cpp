@@ -113,6 +113,10 @@ const std::vector<db::Column>& payResultColumns()
         c.push_back(days("LvEncash_Days"));
         c.push_back(money("LeaveEncashment_Amt"));
         c.push_back(money("Bonus_Amt"));
+        // The weekly offs and holidays the run paid (what the slips print);
+        // VWO and VHLD keep what attendance says.
+        c.push_back(days("VPAID_WO"));
+        c.push_back(days("VPAID_HLD"));
         return c;
     }();
     return columns;
