@@ -25,6 +25,9 @@ public:
     void Form_Load();
     bool processingMode() const { return processing_; }
     bool running() const { return running_; }
+    // While a run writes: the run's progress, application-modal, so that no
+    // other window takes input; its Close cancels the run. Null otherwise.
+    QWidget* runProgressWindow() const { return progressWindow_; }
 
     QLabel* lblDateFrom;
     QDateEdit* txtDateFrom;
@@ -50,10 +53,6 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-
-    // While a run writes: the run's progress, application-modal, so that no
-    // other window takes input; its Close cancels the run. Null otherwise.
-    QWidget* runProgressWindow() const { return progressWindow_; }
 
 private:
     bool runMonth();
