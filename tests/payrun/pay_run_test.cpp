@@ -226,6 +226,25 @@ TEST_P(PayRun, ACorrectedMonthIsPaidAndKept)
     }
 }
 
+TEST_P(PayRun, MonthsStoredBeforeThePaidCountsHadTheirColumnsAreRepaired)
+{
+    captureAndProcess();
+    const QStringList now = dump();
+    // As an earlier run left the month: the paid counts in VWO and VHLD (E02's
+    // grade 0 weekly offs), nothing beside them.
+    conn().execute("UPDATE " + book().payResult +
+                   " SET VWO = VPAID_WO, VHLD = VPAID_HLD, VPAID_WO = NULL, VPAID_HLD = NULL");
+    ASSERT_EQ(monthRow("E02").number("VWO"), 0);
+    movePaidCountsApart(conn());
+    // The paid counts beside, the register's counts back (E02's 4): what a
+    // run stores now; so is a second repair.
+    EXPECT_EQ(dump(), now);
+    movePaidCountsApart(conn());
+    EXPECT_EQ(dump(), now);
+    RXDoProcess(conn(), june());
+    EXPECT_EQ(dump(), now);
+}
+
 TEST_P(PayRun, AFormulaFaultLeavesTheMonthAsItWas)
 {
     captureAndProcess();
