@@ -64,19 +64,12 @@ public:
     QPushButton* cmdClose;
 
 protected:
+    // The window goes when the run is over; until then closing it cancels.
     void closeEvent(QCloseEvent* event) override
     {
-        // The run closes the window when it is over; until then Close cancels.
-        if (!finished) {
-            cancel_();
-            event->ignore();
-            return;
-        }
-        QWidget::closeEvent(event);
+        cancel_();
+        event->ignore();
     }
-
-public:
-    bool finished = false;
 
 private:
     std::function<void()> cancel_;
@@ -261,11 +254,7 @@ void frmCapture::finishRun()
     cmdOk->setEnabled(true);
     Progress->hide();
     lblDisplay->clear();
-    if (auto* window = static_cast<RunProgressWindow*>(progressWindow_)) {
-        window->finished = true;
-        window->close();
-        delete window;
-    }
+    delete progressWindow_;
     progressWindow_ = nullptr;
     progressStatus_ = nullptr;
     progressBar_ = nullptr;
@@ -328,15 +317,15 @@ bool frmCapture::runMonth()
                            ui::Icon::Information);
                 break;
             case RunStep::Processing:
-                ui::msgBox(errorText(QStringLiteral(" --> RXDoProcess "), e.text()), ui::Buttons::Ok,
-                           ui::Icon::None);
+                ui::msgBox(errorText(QStringLiteral(" --> RXDoProcess "), e.text()), ui::Buttons::Ok, ui::Icon::None);
                 break;
         }
         return false;
     }
     finishRun();
 
-    if (result.end != RunEnd::PaycodeEmpty && result.end != RunEnd::Declined && txtPaycodeTo->text().trimmed().isEmpty())
+    if (result.end != RunEnd::PaycodeEmpty && result.end != RunEnd::Declined &&
+        txtPaycodeTo->text().trimmed().isEmpty())
         txtPaycodeTo->setText(txtPaycodeFrom->text());
     switch (result.end) {
         case RunEnd::Declined:

@@ -317,16 +317,18 @@ void movePaidCountsApart(db::Connection& conn)
         // The register's counts of each employee and month, summed as the
         // earlier runs summed them.
         std::map<std::pair<QString, int>, AttendanceSummary> counted;
-        const auto days = conn.query("SELECT R.Paycode, R.processmonth, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE,"
-                                     " E.LEAVINGDATE FROM " +
-                                     book->payRegister +
-                                     " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode"
-                                     " ORDER BY R.Paycode, R.processmonth, R.DateOffice");
+        const auto days = conn.query(
+            "SELECT R.Paycode, R.processmonth, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE,"
+            " E.LEAVINGDATE FROM " +
+            book->payRegister +
+            " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode"
+            " ORDER BY R.Paycode, R.processmonth, R.DateOffice");
         for (std::size_t i = 0; i < days.size();) {
             const std::pair<QString, int> key{paycodeKey(days[i].text(0)), days[i].value(1).toInt()};
             const QDate leaving = db::toDate(days[i].value(5));
             std::vector<RegisterRow> mine;
-            for (; i < days.size() && paycodeKey(days[i].text(0)) == key.first && days[i].value(1).toInt() == key.second;
+            for (;
+                 i < days.size() && paycodeKey(days[i].text(0)) == key.first && days[i].value(1).toInt() == key.second;
                  ++i) {
                 RegisterRow r;
                 r.dateOffice = db::toDate(days[i].value(2));

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 #include <QDateEdit>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -98,25 +98,24 @@ TEST_F(PayRunImport, AStopAfterTheImportLeavesEveryTableAsItWas)
     struct StopCase {
         const char* name;
         std::function<void()> arrange;
-        bool closedMonth;        // a later month has been run: the operator declines
-        const char* cancelAt;    // Close on the run's progress window at this status
-        const char* lastBox;     // the box that ends the press, if any
-        bool containing;         // the last box contains the text
+        bool closedMonth;      // a later month has been run: the operator declines
+        const char* cancelAt;  // Close on the run's progress window at this status
+        const char* lastBox;   // the box that ends the press, if any
+        bool containing;       // the last box contains the text
     };
     const StopCase cases[] = {
-        {"Cancel while processing", [] {}, false, "Processing of ",
-         "The run was cancelled. Nothing has been changed.", false},
-        {"the processing fails",
-         [this] { test::refuseWrites(conn(), book().payResult, "UPDATE"); }, false, nullptr,
+        {"Cancel while processing", [] {}, false, "Processing of ", "The run was cancelled. Nothing has been changed.",
+         false},
+        {"the processing fails", [this] { test::refuseWrites(conn(), book().payResult, "UPDATE"); }, false, nullptr,
          "refused by the test", true},
         {"a later month is closed and the operator declines",
-         [this] { insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2021, 7, 1)}}); },
+         [this] {
+             insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2021, 7, 1)}});
+         },
          true, nullptr, nullptr, false},
     };
-    insert(book().payRegister, {{"Paycode", "E01"},
-                                {"processmonth", 62021},
-                                {"DateOffice", QDate(2021, 6, 3)},
-                                {"Presentvalue", 20}});
+    insert(book().payRegister,
+           {{"Paycode", "E01"}, {"processmonth", 62021}, {"DateOffice", QDate(2021, 6, 3)}, {"Presentvalue", 20}});
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();

@@ -79,20 +79,34 @@ TEST_P(MonthRunStops, BeforeAnythingIsWritten)
 
 const QString kClosed = questionText(RunQuestion::RecaptureClosedMonth);
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MonthRunStops,
-    ::testing::Values(
-        StopCase{"ClosedMonthDeclined", RunMode::Capture, [](MonthRunStops& t, RunSelection&) { t.closeJuly(); },
-                 {kClosed}, RunEnd::Declined},
-        StopCase{"NoPaycode", RunMode::Capture, [](MonthRunStops&, RunSelection& s) { s.paycodeFrom.clear(); }, {},
-                 RunEnd::PaycodeEmpty},
-        StopCase{"PeriodEndsBeforeItStarts", RunMode::Capture,
-                 [](MonthRunStops&, RunSelection& s) { s.dateTo = QDate(2021, 5, 31); }, {}, RunEnd::DatesReversed},
-        StopCase{"NoSalaryDays", RunMode::Capture, [](MonthRunStops& t, RunSelection&) { t.fixNoSalaryDays(); }, {},
-                 RunEnd::NoSalaryDays},
-        StopCase{"ProcessingAMonthNotCaptured", RunMode::Processing, [](MonthRunStops&, RunSelection&) {}, {},
-                 RunEnd::NotCaptured}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MonthRunStops,
+                         ::testing::Values(StopCase{"ClosedMonthDeclined",
+                                                    RunMode::Capture,
+                                                    [](MonthRunStops& t, RunSelection&) { t.closeJuly(); },
+                                                    {kClosed},
+                                                    RunEnd::Declined},
+                                           StopCase{"NoPaycode",
+                                                    RunMode::Capture,
+                                                    [](MonthRunStops&, RunSelection& s) { s.paycodeFrom.clear(); },
+                                                    {},
+                                                    RunEnd::PaycodeEmpty},
+                                           StopCase{
+                                               "PeriodEndsBeforeItStarts",
+                                               RunMode::Capture,
+                                               [](MonthRunStops&, RunSelection& s) { s.dateTo = QDate(2021, 5, 31); },
+                                               {},
+                                               RunEnd::DatesReversed},
+                                           StopCase{"NoSalaryDays",
+                                                    RunMode::Capture,
+                                                    [](MonthRunStops& t, RunSelection&) { t.fixNoSalaryDays(); },
+                                                    {},
+                                                    RunEnd::NoSalaryDays},
+                                           StopCase{"ProcessingAMonthNotCaptured",
+                                                    RunMode::Processing,
+                                                    [](MonthRunStops&, RunSelection&) {},
+                                                    {},
+                                                    RunEnd::NotCaptured}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MonthRun, EveryQuestionComesBeforeTheRunWrites)
 {

@@ -78,14 +78,22 @@ TEST_P(PayRun, TheWorkedMonth)
     // E01: the worked month (salary_test.cpp TheWorkedMonth).
     const db::Row e1 = monthRow("E01");
     const std::pair<const char*, double> worked[] = {
-        {"VPRE", 20},        {"VABS", 2},        {"VCL", 1},          {"VPL_EL", 2},
-        {"VOT", 2.30},       {"VSALARY", 14000}, {"VDA_AMT", 3000},   {"VHRA_AMT", 6000},
-        {"VCONV_AMT", 1600}, {"VMED_AMT", 0},    {"VOT_AMT", 250},    {"VI_1_AMT", 500},
-        {"VD_1_AMT", 200},   {"VTDS_AMT", 1000}, {"AMTONPF", 15000},  {"VPF_AMT", 1800},
-        {"VEPF_AMT", 550},   {"VFPF_AMT", 1250}, {"AmtOnEPF", 15000}, {"AmtOnFPF", 15000},
-        {"AMTONESI", 23250}, {"VESI_AMT", 175},  {"ESIONOT", 2},      {"PROF_TAX_AMT", 200},
-        {"VTOTAL_DAY", 30},  {"VTDAYS", 30},     {"VLEAVE", 3},       {"VWO", 4},
-        {"VHLD", 1},         {"VPAID_WO", 4},    {"VPAID_HLD", 1},    {"Bonus_Amt", 0},
+        {"VPRE", 20},        {"VABS", 2},
+        {"VCL", 1},          {"VPL_EL", 2},
+        {"VOT", 2.30},       {"VSALARY", 14000},
+        {"VDA_AMT", 3000},   {"VHRA_AMT", 6000},
+        {"VCONV_AMT", 1600}, {"VMED_AMT", 0},
+        {"VOT_AMT", 250},    {"VI_1_AMT", 500},
+        {"VD_1_AMT", 200},   {"VTDS_AMT", 1000},
+        {"AMTONPF", 15000},  {"VPF_AMT", 1800},
+        {"VEPF_AMT", 550},   {"VFPF_AMT", 1250},
+        {"AmtOnEPF", 15000}, {"AmtOnFPF", 15000},
+        {"AMTONESI", 23250}, {"VESI_AMT", 175},
+        {"ESIONOT", 2},      {"PROF_TAX_AMT", 200},
+        {"VTOTAL_DAY", 30},  {"VTDAYS", 30},
+        {"VLEAVE", 3},       {"VWO", 4},
+        {"VHLD", 1},         {"VPAID_WO", 4},
+        {"VPAID_HLD", 1},    {"Bonus_Amt", 0},
         {"Arrear_Amt", 0},   {"LeaveEncashment_Amt", 0},
     };
     for (const auto& [column, value] : worked)
@@ -270,7 +278,7 @@ TEST_P(PayRun, OnlyTheFormulasTheMonthUsesAreRead)
     insert("pay_formula", {{"CODE", "Y"}, {"FORM", " ( #Q# + 1 ) "}});
     struct UseCase {
         const char* name;
-        const char* column;  // pay master column given the code Y; none: unused
+        const char* column;   // pay master column given the code Y; none: unused
         const char* paycode;  // the employees given it; the first of them is named
         const char* named;
     };
@@ -307,8 +315,8 @@ TEST_P(PayRun, OnlyTheFormulasTheMonthUsesAreRead)
         }
         EXPECT_EQ(dump(), before);
         if (c.column && !QString(c.column).isEmpty())
-            conn().execute("UPDATE " + book().payMaster + " SET " + c.column + " = '' WHERE PAYCODE IN ('" +
-                           c.paycode + "')");
+            conn().execute("UPDATE " + book().payMaster + " SET " + c.column + " = '' WHERE PAYCODE IN ('" + c.paycode +
+                           "')");
     }
 }
 

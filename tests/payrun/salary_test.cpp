@@ -216,7 +216,9 @@ TEST(Salary, TheFormulasARowUses)
          {},
          {}},
         {"the bonus formula only for an employee entitled to bonus",
-         [](Case& c) { c.setup.bonusFormula = "W"; }, {}, {}},
+         [](Case& c) { c.setup.bonusFormula = "W"; },
+         {},
+         {}},
         {"an earning placed neither in the salary nor the reimbursement is not priced",
          [](Case& c) {
              c.row.earn[0].code = "E";
