@@ -1,12 +1,11 @@
 #pragma once
 // "Capturing Data" / "Processing Data": the window from which a pay month is
-// captured and processed. One press of OK is one transaction: a failure or
-// Close during the run leaves the month as it was.
+// captured and processed. The window reads its fields and shows the boxes;
+// runPayMonth asks its questions and does the run, in one transaction, so a
+// failure or Close during the run leaves every table as it was.
 #include "payrun/month_run.h"
 
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 class QComboBox;
 class QDateEdit;
