@@ -74,6 +74,29 @@ TEST_F(PayRunImport, FirstRunOfANewMonthPaysTheImportedLeave)
     EXPECT_EQ(m.number("VSALARY"), 15000);
 }
 
+TEST_F(PayRunImport, TheRegistersImportIsToldOnceTheMonthIsStored)
+{
+    // The product holds no day of June: the run reads the hand-kept
+    // register, where E01 has 24 present days, 4 weekly offs and 2 holidays.
+    source->conn().execute("DELETE FROM " + timeRegister());
+    insert("TblAttendanceRegister",
+           {{"PayCode", "E01"}, {"Mon_Year", QDate(2021, 6, 1)}, {"PRE", 24}, {"WO", 4}, {"HLD", 2}});
+    payrun::frmCapture* w = openCapture();
+    ASSERT_NE(w, nullptr);
+    messages->expect("Do you want to import Attendance Data From Carrowby", ui::Answer::Yes);
+    messages->expect("You have already imported data.Do you want to overwrite ?", ui::Answer::No);
+    messages->expect({"Data Imported successfully.", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+    messages->expect("Capturing data successful of June  2021");
+    w->cmdOk->click();
+    messages->verify();
+    // 24 + 4 + 2 = 30 paid days of 30: the whole 15000.
+    const db::Row m = monthRow("E01");
+    EXPECT_EQ(m.number("VWO"), 4);
+    EXPECT_EQ(m.number("VHLD"), 2);
+    EXPECT_EQ(m.number("VTDAYS"), 30);
+    EXPECT_EQ(m.number("VSALARY"), 15000);
+}
+
 TEST_F(PayRunImport, AFailedImportStopsTheRun)
 {
     test::refuseWrites(conn(), book().payRegister, "INSERT");
