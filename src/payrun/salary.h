@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <map>
@@ -200,6 +201,12 @@ private:
 SalaryResult computeSalary(const MonthRow& row, const MonthInputs& month, const SalarySetup& setup,
                            const FormulaBook& formulas, const std::vector<TaxSlab>& slabs,
                            const SalaryVariant& variant = {});
+
+// The formula codes computeSalary may evaluate for the row under the
+// variant, each once, upper-cased: those of the earnings, the overtime, the
+// TDS and the deductions, and the bonus formula of an employee entitled to
+// bonus. A run prepares these and no other.
+QStringList formulaCodesUsed(const MonthRow& row, const SalarySetup& setup, const SalaryVariant& variant = {});
 
 // The salary days the setup gives for a month (0 when the setup fixes none).
 double setupSalaryDays(const SalarySetup& setup, const QDate& payMonth);
