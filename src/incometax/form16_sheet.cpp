@@ -197,8 +197,8 @@ void Form16Sheet::on(std::initializer_list<const char*> triggers, Rule rule)
 
 void Form16Sheet::gross()
 {
-    put("txtGross", n("txtBasicB") + n("txtHraB") + n("txtConveyanceB") + n("txtLeaveSalaryB") + n("txtBonusB") +
-                        n("txtOthersB"));
+    put("txtGross",
+        n("txtBasicB") + n("txtHraB") + n("txtConveyanceB") + n("txtLeaveSalaryB") + n("txtBonusB") + n("txtOthersB"));
 }
 
 void Form16Sheet::hra()
@@ -393,8 +393,8 @@ void Form16Sheet::buildRules()
     };
     on({"txtMediclaim"}, item("txtMediclaim", "txtMediclaimQ", "txtMediclaimD", kMediclaimCeiling));
     on({"txtIntHousing"}, item("txtIntHousing", "txtIntHousingQ", "txtIntHousingD", kHousingInterestCeiling));
-    on({"txt9DValue"}, item("txt9DValue", "txt9DValueQ", "txt9DValueD",
-                            prop ? std::nullopt : std::optional<double>(kItem9DCeiling)));
+    on({"txt9DValue"},
+       item("txt9DValue", "txt9DValueQ", "txt9DValueD", prop ? std::nullopt : std::optional<double>(kItem9DCeiling)));
     on({"txtDonation"}, [this] {
         donationPass();
         lineTenPass(true);
@@ -408,8 +408,8 @@ void Form16Sheet::buildRules()
 
     on({"txtTotalTax"}, [this] {
         if (enabled("txtWomenTax"))
-            put("txtWomenTax", n("txtTotalTax") > constants.womenTaxDeduction ? constants.womenTaxDeduction
-                                                                              : n("txtTotalTax"));
+            put("txtWomenTax",
+                n("txtTotalTax") > constants.womenTaxDeduction ? constants.womenTaxDeduction : n("txtTotalTax"));
         else
             set("txtWomenTax", QString());
     });
@@ -419,9 +419,8 @@ void Form16Sheet::buildRules()
     on({"txtIntNSC"}, [this] { qualifyItem("txtIntNSC", "txtIntNSCQ", std::nullopt, true); });
     on({"txtInvInBonds"}, [this] { qualifyItem("txtInvInBonds", "txtInvInBondsQ", std::nullopt, true); });
     on({"txt13GValue"}, [this] { qualifyItem("txt13GValue", "txt13GValueQ", std::nullopt, true); });
-    on({"txtPrincipalAmtHousing"}, [this] {
-        qualifyItem("txtPrincipalAmtHousing", "txtPrincipalAmtHousingQ", kHousingPrincipalCeiling, true);
-    });
+    on({"txtPrincipalAmtHousing"},
+       [this] { qualifyItem("txtPrincipalAmtHousing", "txtPrincipalAmtHousingQ", kHousingPrincipalCeiling, true); });
     on({"txtEduAllowance"},
        [this] { qualifyItem("txtEduAllowance", "txtEduAllowanceQ", kEducationAllowanceCeiling, false); });
     on({"txtLICQ", "txtNSCQ", "txtIntNSCQ", "txtInvInBondsQ", "txtPrincipalAmtHousingQ", "txt13GValueQ",

@@ -295,9 +295,7 @@ void Form16Window::ShowPage3()
 
 // The full computation plugs in here; without it the lines follow their
 // change rules only.
-void Form16Window::recalculate()
-{
-}
+void Form16Window::recalculate() {}
 
 void Form16Window::cmdProcess_Click()
 {
@@ -427,13 +425,9 @@ bool Form16Window::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-frmForm16::frmForm16(QWidget* parent) : Form16Window(Form16Kind::Proposed, parent)
-{
-}
+frmForm16::frmForm16(QWidget* parent) : Form16Window(Form16Kind::Proposed, parent) {}
 
-frmForm16Final::frmForm16Final(QWidget* parent) : Form16Window(Form16Kind::Final, parent)
-{
-}
+frmForm16Final::frmForm16Final(QWidget* parent) : Form16Window(Form16Kind::Final, parent) {}
 
 namespace {
 

@@ -270,9 +270,8 @@ bool frmTaxSlab::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString t = key->text();
         const bool passes = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-                            key->key() == Qt::Key_Escape || key->key() == Qt::Key_Left ||
-                            key->key() == Qt::Key_Right || key->key() == Qt::Key_Delete ||
-                            (t.size() == 1 && (t[0].isDigit() || t[0] == u'.'));
+                            key->key() == Qt::Key_Escape || key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                            key->key() == Qt::Key_Delete || (t.size() == 1 && (t[0].isDigit() || t[0] == u'.'));
         if (!passes)
             return true;
     }
@@ -301,8 +300,8 @@ bool frmTaxSlab::Form_Load()
     }
     key_ = browser->GrdBrowseText(0).trimmed();
     try {
-        const auto row =
-            taxSlabBinding().load(shell::gcnPayroll(), "id_no = ? AND empStatus = ?", {key_, browser->GrdBrowseText(5)});
+        const auto row = taxSlabBinding().load(shell::gcnPayroll(), "id_no = ? AND empStatus = ?",
+                                               {key_, browser->GrdBrowseText(5)});
         if (!row) {
             shell::showError("The record " + key_ + " no longer exists.");
             return false;

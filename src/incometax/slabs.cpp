@@ -108,7 +108,7 @@ std::optional<TdsBand> loadTdsBand(db::Connection& conn, const QString& code)
     const auto r = conn.queryRow("SELECT * FROM pay_tdstaxsetup WHERE Snno = ?", {code.trimmed()});
     if (!r)
         return std::nullopt;
-    return TdsBand{r->text("Snno"),         r->number("ServiceTax"),  r->number("Surcharge"),
+    return TdsBand{r->text("Snno"),          r->number("ServiceTax"),       r->number("Surcharge"),
                    r->number("EductionTax"), r->text("ChargeOn").trimmed(), r->number("LowerTaxAmt"),
                    r->number("UpperTaxAmt"), r->number("MaxDeductableAmt"), r->text("EmployeeType").trimmed()};
 }
@@ -128,26 +128,28 @@ std::optional<SlabRefusal> checkTdsBand(db::Connection& conn, const TdsBand& ban
     const QString other = range ? QStringLiteral("T") : QStringLiteral("R");
     if (conn.exists("SELECT 1 FROM pay_tdstaxsetup WHERE ChargeOn = ? AND EmployeeType = ? AND Snno <> ?",
                     {other, band.employeeType, band.code.trimmed()}))
-        return SlabRefusal{chargeOnTakenText(range ? QStringLiteral("On Tax Amount")
-                                                   : QStringLiteral("On Tax Amount Range")),
-                           ui::Icon::None,
-                           {}};
+        return SlabRefusal{
+            chargeOnTakenText(range ? QStringLiteral("On Tax Amount") : QStringLiteral("On Tax Amount Range")),
+            ui::Icon::None,
+            {}};
     return std::nullopt;
 }
 
 void saveTdsBand(db::Connection& conn, const TdsBand& b, bool isNew)
 {
     db::Transaction tx(conn);
-    const db::Params values{b.serviceTax, b.surcharge,     b.educationTax,   b.chargeOn,
+    const db::Params values{b.serviceTax,  b.surcharge,   b.educationTax,  b.chargeOn,
                             b.lowerTaxAmt, b.upperTaxAmt, b.maxDeductable, b.employeeType};
     if (isNew)
-        conn.execute("INSERT INTO pay_tdstaxsetup (ServiceTax, Surcharge, EductionTax, ChargeOn, LowerTaxAmt, "
-                     "UpperTaxAmt, MaxDeductableAmt, EmployeeType, Snno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     values + db::Params{b.code.trimmed()});
+        conn.execute(
+            "INSERT INTO pay_tdstaxsetup (ServiceTax, Surcharge, EductionTax, ChargeOn, LowerTaxAmt, "
+            "UpperTaxAmt, MaxDeductableAmt, EmployeeType, Snno) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            values + db::Params{b.code.trimmed()});
     else
-        conn.execute("UPDATE pay_tdstaxsetup SET ServiceTax = ?, Surcharge = ?, EductionTax = ?, ChargeOn = ?, "
-                     "LowerTaxAmt = ?, UpperTaxAmt = ?, MaxDeductableAmt = ?, EmployeeType = ? WHERE Snno = ?",
-                     values + db::Params{b.code.trimmed()});
+        conn.execute(
+            "UPDATE pay_tdstaxsetup SET ServiceTax = ?, Surcharge = ?, EductionTax = ?, ChargeOn = ?, "
+            "LowerTaxAmt = ?, UpperTaxAmt = ?, MaxDeductableAmt = ?, EmployeeType = ? WHERE Snno = ?",
+            values + db::Params{b.code.trimmed()});
     tx.commit();
 }
 
@@ -172,13 +174,15 @@ void saveForm16Setup(db::Connection& conn, const Form16Setup& s)
     db::Transaction tx(conn);
     const db::Params values{s.amount, s.percent16, s.surcharge, s.qualifyRate, s.womenTaxDeduction};
     if (conn.exists("SELECT 1 FROM pay_form16_setup WHERE id_no = 1"))
-        conn.execute("UPDATE pay_form16_setup SET Amount = ?, Percent16 = ?, Surcharge = ?, Qualifyrate = ?, "
-                     "womentaxded = ? WHERE id_no = 1",
-                     values);
+        conn.execute(
+            "UPDATE pay_form16_setup SET Amount = ?, Percent16 = ?, Surcharge = ?, Qualifyrate = ?, "
+            "womentaxded = ? WHERE id_no = 1",
+            values);
     else
-        conn.execute("INSERT INTO pay_form16_setup (Amount, Percent16, Surcharge, Qualifyrate, womentaxded, id_no) "
-                     "VALUES (?, ?, ?, ?, ?, 1)",
-                     values);
+        conn.execute(
+            "INSERT INTO pay_form16_setup (Amount, Percent16, Surcharge, Qualifyrate, womentaxded, id_no) "
+            "VALUES (?, ?, ?, ?, ?, 1)",
+            values);
     tx.commit();
 }
 

@@ -1,7 +1,7 @@
 // The worksheet's change rules, worked by hand from the rules. Figures are
 // typed the way an operator types them; every expectation gives its reasoning.
-#include "incometax/form16_rules.h"
 #include "incometax/form16_sheet.h"
+#include "incometax/form16_rules.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,8 @@ TEST(Form16Numbers, ReadFromTheStartOfTheText)
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"", 0},         {"abc", 0},         {"12a", 12},     {"  -3.5x", -3.5},
-                 {"1.2.3", 1.2},  {"+7", 7},          {"12 500", 12},  {"0.00", 0},
-                 {".5", 0.5},     {"-", 0}};
+    } cases[] = {{"", 0},   {"abc", 0},     {"12a", 12}, {"  -3.5x", -3.5}, {"1.2.3", 1.2},
+                 {"+7", 7}, {"12 500", 12}, {"0.00", 0}, {".5", 0.5},       {"-", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(incometax::readNumber(c.text), c.value) << c.text;
     EXPECT_EQ(incometax::amountText(1234.5), "1234.50");
@@ -93,6 +92,7 @@ TEST(Form16Sheet, GrossFromItsSplitAndLinesTwoAndThree)
     s.set("txtIncOther", "2500.5");
     EXPECT_EQ(s.text("txtGrossTotalInc"), "2500.50");  // line 6 is filled by the full computation only
     EXPECT_EQ(s.text("txtGrossTotalIncB"), "2500.50");
+    EXPECT_EQ(s.text("txtTotalIncome"), "");  // line 11 waits for a chapter VI-A rule
 }
 
 TEST(Form16Sheet, ChapterSixAItemCeilings)
@@ -103,10 +103,8 @@ TEST(Form16Sheet, ChapterSixAItemCeilings)
         const char* proposed;
         const char* final;
     } cases[] = {
-        {"txtMediclaim", "10000", "10000.00", "10000.00"},
-        {"txtMediclaim", "10000.50", "10000.00", "10000.00"},
-        {"txtIntHousing", "150000", "150000.00", "150000.00"},
-        {"txtIntHousing", "150000.01", "150000.00", "150000.00"},
+        {"txtMediclaim", "10000", "10000.00", "10000.00"},     {"txtMediclaim", "10000.50", "10000.00", "10000.00"},
+        {"txtIntHousing", "150000", "150000.00", "150000.00"}, {"txtIntHousing", "150000.01", "150000.00", "150000.00"},
         {"txt9DValue", "15000", "15000.00", "10000.00"},  // no ceiling on 9(d) in the proposed window
     };
     for (const auto& c : cases) {
@@ -217,9 +215,9 @@ TEST(Form16Sheet, Section88Rebate)
         const char* total;
         const char* rebate;
     } cases[] = {
-        {"", "", "", "80000", "70000.00", "21000.00"},          // ceiling 70000 without bonds, 30 %
-        {"", "", "1", "80000", "80000.00", "24000.00"},         // any bond: ceiling 100000
-        {"", "", "1", "120000", "100000.00", "30000.00"},       // above 100000
+        {"", "", "", "80000", "70000.00", "21000.00"},              // ceiling 70000 without bonds, 30 %
+        {"", "", "1", "80000", "80000.00", "24000.00"},             // any bond: ceiling 100000
+        {"", "", "1", "120000", "100000.00", "30000.00"},           // above 100000
         {"100000", "600000", "", "70000", "70000.00", "21000.00"},  // line 3 exactly 100000: 30 %
         {"100001", "150000", "", "70000", "70000.00", "14000.00"},  // 20 %
         {"100001", "500000", "", "70000", "70000.00", "10500.00"},  // 15 %
@@ -243,7 +241,8 @@ TEST(Form16Sheet, Section88Rebate)
 TEST(Form16Sheet, RebateNeverAboveTheTax)
 {
     // 70000 at 20 % (line 3 above 100000, line 8 150000) = 14000 > line 12
-    for (const auto& [tax, rebate] : {std::pair{"9000", "9000.00"}, std::pair{"", ""}, std::pair{"20000", "14000.00"}}) {
+    for (const auto& [tax, rebate] :
+         {std::pair{"9000", "9000.00"}, std::pair{"", ""}, std::pair{"20000", "14000.00"}}) {
         Form16Sheet s(Form16Kind::Final);
         s.set("txtGross", "100001");
         s.set("txtIncOther", "150000");
@@ -314,6 +313,22 @@ TEST(Form16Sheet, WomenBoxDisabledForAMan)
         EXPECT_EQ(trace.boxes.mid(0, 2), (QStringList{"txtTotalTax", "txtWomenTax"}));
         EXPECT_EQ(s.text("txtWomenTaxQ"), kind == Form16Kind::Proposed ? "" : "0.00");
     }
+}
+
+// Proposed: the women's box re-adds the qualifying total without its ceiling
+// and leaves the rebate as it was.
+TEST(Form16Sheet, ProposedWomenBoxReaddsTheQualifyingTotal)
+{
+    Form16Sheet s(Form16Kind::Proposed);
+    s.set("txtTotalTax", "100000");
+    s.set("txtLICQ", "80000");
+    ASSERT_EQ(s.text("txtSum6Q"), "70000.00");
+    ASSERT_EQ(s.text("txtSum6Final"), "21000.00");  // 30 % of 70000
+    s.set("txtWomenTax", "100");
+    EXPECT_EQ(s.text("txtSum6Q"), "80000.00");
+    EXPECT_EQ(s.text("txtSum6Final"), "21000.00");
+    EXPECT_EQ(s.text("txtWomenTaxQ"), "100.00");
+    EXPECT_EQ(s.text("txtSum8"), "21100.00");  // 21000 + 100
 }
 
 // Line 15 to 17, final window: surcharge above 850000 of total income only.
@@ -397,7 +412,7 @@ TEST(Form16Sheet, ProposedTaxPayableWithTheEmployeesBand)
     EXPECT_EQ(s.text("txtSum11"), "8500.00");
     s.set("txtTaxDeducted", "2000");
     EXPECT_EQ(s.text("txtSum11"), "7500.00");
-    s.set("txtSec89", "1000");  // line 15 9000, no band: no surcharge or cess
+    s.set("txtSec89", "1000");                 // line 15 9000, no band: no surcharge or cess
     EXPECT_EQ(s.text("txtSum11"), "6500.00");  // 9000 − 2500
 }
 
@@ -431,9 +446,9 @@ TEST(Form16Sheet, TracedOrderOfALicChangeFinal)
     // 5000, rebate 30 % = 1500; line 14 1500 + 5000 = 6500; line 15 13500;
     // surcharge 1350 (its rule: 14850); total 14850; line 17 14850; then the
     // relief again: min(8000, 18500) = 8000, then 5000.
-    EXPECT_EQ(trace.boxes, (QStringList{"txtLIC", "txtSum6", "txtLICQ", "txtSum6Q", "txtSum6Final", "txtSum8",
-                                        "txtSum9", "txtSurcharge", "txtSum10", "txtSum11", "txtWomenTaxQ",
-                                        "txtWomenTaxQ"}));
+    EXPECT_EQ(trace.boxes,
+              (QStringList{"txtLIC", "txtSum6", "txtLICQ", "txtSum6Q", "txtSum6Final", "txtSum8", "txtSum9",
+                           "txtSurcharge", "txtSum10", "txtSum11", "txtWomenTaxQ", "txtWomenTaxQ"}));
     EXPECT_EQ(s.text("txtSum8"), "6500.00");
     EXPECT_EQ(s.text("txtSurcharge"), "1350.00");
     EXPECT_EQ(s.text("txtSum11"), "14850.00");

@@ -21,18 +21,41 @@ protected:
         s.constants = {10, 60, 4000};
         s.setDateFrom(QDate(2004, 4, 1));
         const std::vector<std::pair<const char*, const char*>> typed = {
-            {"txtPaycode", ""},            {"txtBasicB", "120000"},         {"txtHraB", "48000"},
-            {"txtConveyanceB", "9600"},    {"txtLeaveSalaryB", "3100"},     {"txtBonusB", "7200"},
-            {"txtOthersB", "1150"},        {"txtHraActPayed", "60000"},     {"txtConveyance", "9600"},
-            {"txtStandardDed", "20000"},   {"txtEnterAll", "0"},            {"txtProfTax", "2400"},
-            {"txtIncOther", "170000"},     {"txtMediclaim", "8200"},        {"txtDonation", "3000"},
-            {"txtIntHousing", "41000"},    {"txt9DMatter", "Pension fund"}, {"txt9DValue", "6100"},
-            {"txtTotalTax", "22750"},      {"txtPf", "14400"},              {"txtLIC", "11800"},
-            {"txtNSC", "5000"},            {"txtIntNSC", "700"},            {"txtInvInBonds", "2500"},
-            {"txtPrincipalAmtHousing", "18000"}, {"txt13GMatter", "ULIP 'A' \"plan\""},
-            {"txt13GValue", "900"},        {"txtEduAllowance", "2600"},     {"txt88AMatterA", "Relief fund"},
-            {"txt88AValueA", "350"},       {"txt88AMatterB", "Trust"},      {"txt88AValueB", "150"},
-            {"txtWomenTax", "1200"},       {"txtSec89", "80"},              {"txtTaxDeducted", "9000"},
+            {"txtPaycode", ""},
+            {"txtBasicB", "120000"},
+            {"txtHraB", "48000"},
+            {"txtConveyanceB", "9600"},
+            {"txtLeaveSalaryB", "3100"},
+            {"txtBonusB", "7200"},
+            {"txtOthersB", "1150"},
+            {"txtHraActPayed", "60000"},
+            {"txtConveyance", "9600"},
+            {"txtStandardDed", "20000"},
+            {"txtEnterAll", "0"},
+            {"txtProfTax", "2400"},
+            {"txtIncOther", "170000"},
+            {"txtMediclaim", "8200"},
+            {"txtDonation", "3000"},
+            {"txtIntHousing", "41000"},
+            {"txt9DMatter", "Pension fund"},
+            {"txt9DValue", "6100"},
+            {"txtTotalTax", "22750"},
+            {"txtPf", "14400"},
+            {"txtLIC", "11800"},
+            {"txtNSC", "5000"},
+            {"txtIntNSC", "700"},
+            {"txtInvInBonds", "2500"},
+            {"txtPrincipalAmtHousing", "18000"},
+            {"txt13GMatter", "ULIP 'A' \"plan\""},
+            {"txt13GValue", "900"},
+            {"txtEduAllowance", "2600"},
+            {"txt88AMatterA", "Relief fund"},
+            {"txt88AValueA", "350"},
+            {"txt88AMatterB", "Trust"},
+            {"txt88AValueB", "150"},
+            {"txtWomenTax", "1200"},
+            {"txtSec89", "80"},
+            {"txtTaxDeducted", "9000"},
         };
         for (const auto& [box, text] : typed)
             s.set(box, text);
@@ -65,7 +88,8 @@ TEST_F(Form16StoreTest, TablesOfANewDatabase)
     const auto slabs = conn().query(
         "SELECT id_no, Lowerlimit, UpperLimit, factor1, fixed FROM pay_f16standarddeduction ORDER BY id_no");
     ASSERT_EQ(slabs.size(), 3u);
-    const double expected[3][5] = {{1, 0, 100000, 40, 30000}, {2, 100000, 500000, 0, 20000}, {3, 500000, 999999999, 0, 0}};
+    const double expected[3][5] = {
+        {1, 0, 100000, 40, 30000}, {2, 100000, 500000, 0, 20000}, {3, 500000, 999999999, 0, 0}};
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < 5; ++c)
             EXPECT_DOUBLE_EQ(slabs[i].value(c).toDouble(), expected[i][c]) << i << "," << c;

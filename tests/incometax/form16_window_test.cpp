@@ -42,7 +42,8 @@ protected:
 
 TEST_F(Form16WindowTest, OpeningShowsPageOneOfTheYear)
 {
-    conn().execute("INSERT INTO pay_form16_setup (id_no, Surcharge, Qualifyrate, womentaxded) VALUES (1, 10, 20, 5000)");
+    conn().execute(
+        "INSERT INTO pay_form16_setup (id_no, Surcharge, Qualifyrate, womentaxded) VALUES (1, 10, 20, 5000)");
     for (const char* name : {"frmForm16", "frmForm16Final"}) {
         open(name, [](Form16Window* w) {
             EXPECT_EQ(w->windowTitle(), "Form 16 (Page 1 of 3)");
@@ -63,9 +64,12 @@ TEST_F(Form16WindowTest, OpeningShowsPageOneOfTheYear)
 
 TEST_F(Form16WindowTest, PagingAndItsChecks)
 {
-    messages->expect({"No paycode specified. Cannot show the next page...", false, ui::Answer::Ok, {},
-                      ui::Icon::Information});
-    messages->expect({"Please process your query first. Cannot show the next page now", false, ui::Answer::Ok, {},
+    messages->expect(
+        {"No paycode specified. Cannot show the next page...", false, ui::Answer::Ok, {}, ui::Icon::Information});
+    messages->expect({"Please process your query first. Cannot show the next page now",
+                      false,
+                      ui::Answer::Ok,
+                      {},
                       ui::Icon::Information});
     open("frmForm16Final", [](Form16Window* w) {
         type(w, "txtPaycode", "   ");
@@ -115,11 +119,11 @@ TEST_F(Form16WindowTest, FormatsOnLeavingABoxByWindow)
         const char* typed;
         const char* left;
     } cases[] = {
-        {"frmForm16", "txtMediclaim", "", "0.00"},       {"frmForm16Final", "txtMediclaim", "", "0.00"},
-        {"frmForm16", "txtIncOther", "7", "7.00"},        {"frmForm16", "txtBonusB", "", ""},
-        {"frmForm16", "txtBonusB", "5", "5.00"},         {"frmForm16Final", "txtBonusB", "5", "5"},
-        {"frmForm16", "txtTaxDeducted", "", "0.00"},     {"frmForm16Final", "txtTaxDeducted", "9", "9"},
-        {"frmForm16", "txtSec89", "3.5", "3.50"},        {"frmForm16", "txtHraActPayed", "4", "4"},
+        {"frmForm16", "txtMediclaim", "", "0.00"},   {"frmForm16Final", "txtMediclaim", "", "0.00"},
+        {"frmForm16", "txtIncOther", "7", "7.00"},   {"frmForm16", "txtBonusB", "", ""},
+        {"frmForm16", "txtBonusB", "5", "5.00"},     {"frmForm16Final", "txtBonusB", "5", "5"},
+        {"frmForm16", "txtTaxDeducted", "", "0.00"}, {"frmForm16Final", "txtTaxDeducted", "9", "9"},
+        {"frmForm16", "txtSec89", "3.5", "3.50"},    {"frmForm16", "txtHraActPayed", "4", "4"},
     };
     for (const auto& c : cases) {
         open(c.window, [&c](Form16Window* w) {
@@ -175,7 +179,8 @@ TEST_F(Form16WindowTest, AcceptStoresAndEmptiesTheWindow)
 
 TEST_F(Form16WindowTest, DeleteAsksAndEmptiesEitherWay)
 {
-    const QString year = QString::number(QDate::currentDate().year()) + QString::number(QDate::currentDate().year() + 1);
+    const QString year =
+        QString::number(QDate::currentDate().year()) + QString::number(QDate::currentDate().year() + 1);
     conn().execute("INSERT INTO pay_form16data (PAYCODE, ACC_YEAR, GROSS) VALUES ('E1', ?, 100)", {year});
     messages->expect({"Are you sure to delete this record ?", false, ui::Answer::No, {}, ui::Icon::Information});
     messages->expect({"Are you sure to delete this record ?", false, ui::Answer::Yes, {}, ui::Icon::Information});

@@ -57,9 +57,10 @@ protected:
 
     void taxSlab(const char* code, double lower, double upper, const char* status)
     {
-        conn().execute("INSERT INTO pay_taxscale (id_no, Lowerlimit, UpperLimit, percent16, fixed, empStatus) "
-                       "VALUES (?, ?, ?, 10, 0, ?)",
-                       {code, lower, upper, status});
+        conn().execute(
+            "INSERT INTO pay_taxscale (id_no, Lowerlimit, UpperLimit, percent16, fixed, empStatus) "
+            "VALUES (?, ?, ?, 10, 0, ?)",
+            {code, lower, upper, status});
     }
     void band(const char* code, const char* mode, const char* type)
     {
@@ -96,7 +97,7 @@ TEST_F(SetupTest, TaxSlabChecksInOrder)
         {"", "0", "M", true, kEnterCode},
         {"  ", "0", "", true, kEnterCode},  // the code comes first
         {"7", "150001", "", true, kSelectStatus},
-        {"1", "150001", "M", true, kCodeExists},  // "1" is "001"
+        {"1", "150001", "M", true, kCodeExists},    // "1" is "001"
         {"001", "150001", "F", true, kCodeExists},  // a code is unique over every status
         {"9", "149999", "M", true, kLowerLimitInRange},
         {"9", "150000", "M", true, {}},  // equal to the highest upper limit: the test is strictly above
@@ -105,8 +106,11 @@ TEST_F(SetupTest, TaxSlabChecksInOrder)
         {"001", "10", "", false, kSelectStatus},
     };
     for (const auto& c : cases) {
-        const ui::Entry entry{{"mskcode", c.code}, {"mskLLimit", c.lower}, {"mskULimit", "999999"},
-                              {"mskFactor1", "10"}, {"mskFixed", "0"}};
+        const ui::Entry entry{{"mskcode", c.code},
+                              {"mskLLimit", c.lower},
+                              {"mskULimit", "999999"},
+                              {"mskFactor1", "10"},
+                              {"mskFixed", "0"}};
         const auto r = checkTaxSlab(conn(), entry, c.status, c.isNew);
         EXPECT_EQ(r ? r->text : QString(), c.refusal) << c.code << " " << c.lower << " " << c.status;
     }
@@ -284,8 +288,9 @@ TEST_F(SetupTest, ConstantsWindowKeepsTheHiddenValues)
     });
     EXPECT_DOUBLE_EQ(scalar("SELECT Qualifyrate FROM pay_form16_setup WHERE id_no = 1").toDouble(), 20);
 
-    conn().execute("UPDATE pay_form16_setup SET Amount = 1234.56, Percent16 = 12.5, Surcharge = 2.75, "
-                   "Qualifyrate = 12.6, womentaxded = 20000");
+    conn().execute(
+        "UPDATE pay_form16_setup SET Amount = 1234.56, Percent16 = 12.5, Surcharge = 2.75, "
+        "Qualifyrate = 12.6, womentaxded = 20000");
     windows->drive<frmSurcharge>("frmSurcharge", [](frmSurcharge* w) {
         EXPECT_EQ(w->mskFactor2->text(), "013");  // shown in whole units
         EXPECT_EQ(w->mskFixed->text(), "000020000");
