@@ -14,7 +14,7 @@ constexpr ui::NumberFormat kFactor{2, 0};
 
 const ui::Binding& professionalTaxBinding()
 {
-    static const ui::Binding b("PROFESSIONALTAX", {ui::number("Lowerlimit", "mskLLimit", kAmount, "Lower Limit"),
+    static const ui::Binding b("professionaltax", {ui::number("Lowerlimit", "mskLLimit", kAmount, "Lower Limit"),
                                                    ui::number("UpperLimit", "mskULimit", kAmount, "Upper Limit"),
                                                    ui::number("TAXAMOUNT", "mskFixed", kAmount, "Tax Amount")});
     return b;

@@ -198,6 +198,21 @@ TEST_F(Form16WindowTest, DeleteAsksAndEmptiesEitherWay)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_form16data").toInt(), 0);
 }
 
+// A failed store shows the driver's words and keeps what was typed.
+TEST_F(Form16WindowTest, AFailedAcceptKeepsTheWorksheet)
+{
+    conn().execute("DROP TABLE pay_form16dataF");
+    messages->expectContaining("form16data");
+    open("frmForm16Final", [](Form16Window* w) {
+        type(w, "txtPaycode", "E1");
+        type(w, "txtBasicB", "700");
+        w->cmdAccept->click();
+        EXPECT_EQ(w->box("txtPaycode")->text(), "E1");
+        EXPECT_EQ(w->box("txtGross")->text(), "700.00");
+    });
+    messages->verify();
+}
+
 TEST_F(Form16WindowTest, CloseStoresNothing)
 {
     open("frmForm16", [](Form16Window* w) {

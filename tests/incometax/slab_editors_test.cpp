@@ -276,6 +276,30 @@ TEST_F(SetupTest, BandWindow)
     EXPECT_EQ(loadTdsBand(conn(), "007")->employeeType, "F");
 }
 
+// A load or save that fails shows the driver's words; a failed save keeps
+// the window with the entry.
+TEST_F(SetupTest, AFailedSaveKeepsTheWindow)
+{
+    conn().execute("DROP TABLE professionaltax");
+    messages->expectContaining("professionaltax");
+    browser.m_bModeNew = false;
+    browser.grid = {{0, "1"}};
+    shell::openWindow("frmProfTaxSlab");  // a row that cannot be read opens no window
+    messages->verify();
+    EXPECT_TRUE(windows->shownNames().empty());
+    conn().execute("DROP TABLE pay_taxscale");
+    messages->expectContaining("pay_taxscale");
+    open<frmTaxSlab>("frmTaxSlab", {}, [](frmTaxSlab* w) {
+        w->mskcode->setText("1");
+        w->optionM->setChecked(true);
+        w->cmdSave->click();
+        EXPECT_EQ(w->mskcode->text(), "1");
+        EXPECT_EQ(w->result(), 0);
+        w->close();
+    });
+    messages->verify();
+}
+
 TEST_F(SetupTest, ConstantsWindowKeepsTheHiddenValues)
 {
     // Empty table: whole-unit forms; Save inserts row 1.
