@@ -111,12 +111,44 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     page1Grid->addWidget(new QLabel("TO", this), rows[0], 2);
     page1Grid->addWidget(dtpDateTo, rows[0]++, 3);
 
+    // Headings that stand above a box's line: titles, groups, column heads.
+    const QString line13 =
+        proposed ? "13.  Rebate & Relief under chapter VIII - A" : "13.  Rebate & Relief under chapter VIII";
+    const QHash<QString, QStringList> headings = {
+        {"txtGross", {"DETAIL  OF  SALARY  PAID  AND  ANY  OTHER  INCOME  AND  TAX  DEDUCTED"}},
+        {"txtConveyance", {"2.   Less : Allowance to the extent exempt under"}},
+        {"txtStandardDed", {"4.   DEDUCTIONS"}},
+        {"txtMediclaim",
+         {"9.   Deduction under chapter (VI - A)", "Gross Amount", "Qualifying Amount", "Deductable Amount"}},
+        {"txtPf", {line13}},
+        {"txtPf#", {"I.  Under Section 88 (Please Specify)", "Gross Amount", "Qualifying Amount", "Tax/Rebate Relief"}},
+        {"txt88AMatterA", {"II.  Under Section 88A (Please Specify)"}},
+        {"txtWomenTax", {"III. Under Section 88C"}},
+        {"txtTaxDeducted", {proposed ? "16.   LESS : " : ""}},
+    };
+    auto heading = [&](int page, const QString& key) {
+        const QStringList texts = headings.value(key);
+        if (texts.isEmpty() || texts.join(QString()).isEmpty())
+            return;
+        ++rows[page];
+        for (int i = 0; i < texts.size(); ++i)
+            grids[page]->addWidget(new QLabel(texts[i], surfaces[page]), rows[page], i);
+    };
+    // Lines whose one value stands in the right-hand column of page 2.
+    const QStringList rightColumn = {"txtGrossTotalIncB", "txtTotalDeductable", "txtMaxDeduction", "txtSum5",
+                                     "txtTotalIncome",    "txtTotalTax",        "txtSec89"};
+    auto* bifurcation = new QLabel("G R O S S   B I F E R C A T I O N", this);
+    bifurcation->setStyleSheet("color: blue;");
+    splitColumn->addWidget(bifurcation);
+
     for (const BoxDef& def : form16Boxes()) {
         if (def.proposedOnly && !proposed)
             continue;
         const QString name = QString::fromLatin1(def.name);
         const int page = def.page - 1;
         QWidget* surface = surfaces[page];
+        heading(page, name);
+        heading(page, name + "#");
         auto* box = new QLineEdit(surface);
         box->setObjectName(name);
         boxes_.insert(name, box);
@@ -150,10 +182,17 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
         }
         if (def.kind == BoxKind::Hidden)
             continue;
+        if (name == u"txtHraActPayed") {
+            auto* paid = new QLabel(caption, surface);
+            paid->setStyleSheet("color: blue;");
+            grids[page]->addWidget(paid, rows[page], columns[page]++);
+            grids[page]->addWidget(box, rows[page], columns[page]++);
+            continue;
+        }
         QGridLayout* grid = grids[page];
         if (!caption.isEmpty()) {
             ++rows[page];
-            columns[page] = 1;
+            columns[page] = rightColumn.contains(name) ? 3 : 1;
             grid->addWidget(new QLabel(caption, surface), rows[page], 0);
         }
         grid->addWidget(box, rows[page], columns[page]++);
@@ -170,6 +209,7 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     cmdAccept = button(page3Inner, "cmdAccept", "&Accept");
     cmdBack2 = button(page3Inner, "cmdBack2", "<< &Back");
 
+    splitColumn->addStretch();
     auto* page1Buttons = new QVBoxLayout;
     for (QPushButton* b : {cmdProcess, cmdRefresh, cmdDelete, cmdClose, cmdNext})
         page1Buttons->addWidget(b);
@@ -208,7 +248,7 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     connect(cmdClose, &QPushButton::clicked, this, &Form16Window::cmdClose_Click);
     connect(dtpDateFrom, &QDateEdit::dateChanged, this, [this](const QDate& d) { sheet_->setDateFrom(d); });
 
-    sheet_->changed = [this](const QString& name) { show(name); };
+    sheet_->changed = [this](const QString& name) { showBox(name); };
     sheet_->bandOf = [](const QString& paycode) { return taxBandOf(shell::gcnPayroll(), paycode); };
 }
 
@@ -222,7 +262,7 @@ std::vector<QPushButton*> Form16Window::buttons() const
     return {cmdProcess, cmdClose, cmdDelete, cmdNext, cmdRefresh, cmdNext2, cmdBack, cmdBack2, cmdAccept, cmdRefresh2};
 }
 
-void Form16Window::show(const QString& name)
+void Form16Window::showBox(const QString& name)
 {
     if (name == u"dtpDateFrom") {
         dtpDateTo->setDate(sheet_->dateTo());

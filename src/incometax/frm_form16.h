@@ -69,7 +69,7 @@ private:
     void ShowPage3();
     void showPage(int page);
     void recalculate();
-    void show(const QString& box);
+    void showBox(const QString& box);
     bool amountKey(QLineEdit* box, QKeyEvent* key) const;
     void leaving(const QString& box);
     std::vector<QPushButton*> buttons() const;
