@@ -215,8 +215,23 @@ db::Table tblAttendanceRegisterTable()
     return t;
 }
 
+namespace {
+
+// Encashed days the older release left empty count as none.
+void declareRepairs()
+{
+    db::Schema::instance().repair(2, "the leave ledger's empty encashments",
+                                  [](db::Connection& c, const db::UpgradeRun&) {
+                                      for (const QString& field : leaveFields())
+                                          db::fillWhereNull(c, "tblleaveledger", {{field + "_CASH", 0}});
+                                  });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     db::Schema::instance().add({tblSetupTable(), tblLeaveMasterTable(), timeRegisterTable("tblTimeRegister"),
                                 timeRegisterTable("tblTimeRegisterd"), tblLeaveLedgerTable(), tblVoucherNoTable(),
                                 tblAttendanceRegisterTable()});

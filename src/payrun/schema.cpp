@@ -275,8 +275,31 @@ QString assignments(const QStringList& columns)
     return parts.join(", ");
 }
 
+namespace {
+
+// Amounts the older release left empty count as none: encashed days, and the
+// wages on which EPF and FPF were computed, in both pay books.
+void declareRepairs()
+{
+    db::Schema& schema = db::Schema::instance();
+    schema.repair(2, "the encashments' empty days", [](db::Connection& c, const db::UpgradeRun&) {
+        for (int k = 1; k <= 20; ++k)
+            db::fillWhereNull(c, "PAY_LEAVEENCASHMENT",
+                              {{QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')), 0}});
+    });
+    schema.repair(2, "the pay results' empty EPF and FPF wages", [](db::Connection& c, const db::UpgradeRun&) {
+        for (const PayBook* book : {&PayBook::firstBook(), &PayBook::secondBook()}) {
+            db::fillWhereNull(c, book->payResult, {{"AmtOnEPF", 0}});
+            db::fillWhereNull(c, book->payResult, {{"AmtOnFPF", 0}});
+        }
+    });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     const PayBook& one = PayBook::firstBook();
     const PayBook& two = PayBook::secondBook();
     db::Schema::instance().add({
