@@ -160,7 +160,8 @@ void copyForm16Setup(db::Connection& from, db::Connection& to, const db::Schema&
         return;
     if (to.exists("SELECT 1 FROM " + table->name))
         return;
-    const db::StoredTable* source = db::readCatalogue(from).find(table->name);
+    const db::Catalogue catalogue = db::readCatalogue(from);
+    const db::StoredTable* source = catalogue.find(table->name);
     QStringList columns;
     for (const db::Column& c : table->columns)
         if (source && source->column(c.name))

@@ -14,7 +14,8 @@ namespace {
 QString literal(const QVariant& value)
 {
     const QVariant v = db::bindable(value);
-    if (!v.isValid() || v.isNull())
+    // The drivers bind a null text as NULL, as a seeded database holds it.
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull()))
         return QStringLiteral("NULL");
     switch (v.typeId()) {
         case QMetaType::Int:
