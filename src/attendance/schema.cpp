@@ -202,7 +202,6 @@ db::Table tblVoucherNoTable()
 db::Table tblAttendanceRegisterTable()
 {
     // One row per employee and month of hand-kept day codes and their counts.
-    // Rows are written without a column list, so the order is the format.
     db::Table t;
     t.name = "TblAttendanceRegister";
     t.columns = {db::text("PayCode", 10).required()};

@@ -396,7 +396,9 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                                   " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
                                   " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
                                   " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    db::Statement insertBonus(conn, "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)");
+    db::Statement insertBonus(conn,
+                              "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays, "
+                              "BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
 
     ProgressPacer pacer(progress);
     int done = 0;

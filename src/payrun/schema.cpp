@@ -189,7 +189,6 @@ db::Table reimburshTable(const QString& name)
 
 db::Table payBonusTable()
 {
-    // Rows are inserted in this order: the order is part of the format.
     return make("Pay_Bonus",
                 {paycode("Paycode"), db::date("Mon_Year").required(), db::decimal("Bonus_Amount", 10, 2),
                  db::decimal("Bonus_Percentage", 10, 2), days("PreDays"), money("BonusOnAmt")},
@@ -229,7 +228,6 @@ db::Table advanceTable()
 
 db::Table advanceDataTable()
 {
-    // Inserted by position: the order is part of the format.
     return make("TBLADVANCEDATA",
                 {paycode(), code("A_L"), db::bigint("IDNO").required(), db::date("MON_YEAR").required(),
                  money("INST_AMT"), money("CASH_AMT"), money("BALANCE_AMT")},
