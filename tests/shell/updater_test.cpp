@@ -274,11 +274,15 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
     const std::string catalogue = catalogueText(fresh);
     const std::string rows = rowsText(fresh);
 
-    for (int version = 1; version < db::kSchemaVersion; ++version) {
+    // Version 0 is the older release: the first version's shape without any
+    // version record.
+    for (int version = 0; version < db::kSchemaVersion; ++version) {
         SCOPED_TRACE(version);
         const QString name = base + QString::number(version);
         db::Connection& old = makeDatabase(name);
-        makeOld(old, version);
+        makeOld(old, std::max(version, 1));
+        if (version == 0)
+            old.execute("DROP TABLE tblSchemaVersion");
         fillOld(old);
         old.close();
         usePayroll(name);
@@ -434,6 +438,55 @@ TEST_F(Updates, TheForm16ConstantsAreCopiedOnlyIntoAnEmptyTable)
     EXPECT_EQ(to.scalar("SELECT COUNT(*) FROM pay_form16_setup").toInt(), 1) << "copied once";
     EXPECT_EQ(to.scalar("SELECT Qualifyrate FROM pay_form16_setup WHERE id_no = 1").toDouble(), 2.5);
     EXPECT_FALSE(to.columns("pay_form16_setup").contains("Stray", Qt::CaseInsensitive));
+}
+
+// The rules of the run itself, on a declaration of the test's own: a repair
+// runs once, in the run that crosses its version; a required column without a
+// default joins a table that holds rows; decimals are widened on PostgreSQL,
+// never narrowed.
+TEST_F(Updates, RepairsRunOnceAndDecimalsOnlyWiden)
+{
+    db::Table t;
+    t.name = "tblWide";
+    t.columns = {db::text("CODE", 3).required(), db::decimal("AMT", 11, 2), db::decimal("RATE", 7, 2),
+                 db::text("MUST", 5).required()};
+    t.primaryKey = {"CODE"};
+    db::Schema schema;
+    schema.add(t);
+    int repairs = 0;
+    schema.repair(db::kSchemaVersion, "count", [&](db::Connection&, const db::UpgradeRun& run) {
+        EXPECT_EQ(run.fromVersion, 1);
+        ++repairs;
+    });
+    db::Connection& c = makeDatabase(databaseName() + "_w");
+    const bool pg = c.backend() == db::Backend::PostgreSQL;
+    if (pg)
+        c.execute("CREATE EXTENSION IF NOT EXISTS citext");
+    c.execute(QStringLiteral("CREATE TABLE tblWide (CODE %1 NOT NULL PRIMARY KEY, AMT NUMERIC(7,2), RATE NUMERIC(6,4))")
+                  .arg(pg ? "citext" : "TEXT"));
+    c.execute("CREATE TABLE tblSchemaVersion (Version INTEGER NOT NULL)");
+    c.execute("INSERT INTO tblSchemaVersion (Version) VALUES (1)");
+    c.execute("INSERT INTO tblWide (CODE, AMT, RATE) VALUES (?, ?, ?)", {"A", 12345.67, 12.3456});
+
+    db::upgrade(c, schema);
+    db::upgrade(c, schema);
+    EXPECT_EQ(repairs, 1);
+    EXPECT_EQ(db::storedSchemaVersion(c), db::kSchemaVersion);
+    EXPECT_TRUE(c.columns("tblWide").contains("MUST", Qt::CaseInsensitive));
+    EXPECT_EQ(c.scalar("SELECT RATE FROM tblWide WHERE CODE = ?", {"A"}).toDouble(), 12.3456);
+    if (!pg)
+        return;
+    const db::Catalogue catalogue = db::readCatalogue(c);
+    const db::StoredTable* wide = catalogue.find("tblWide");
+    ASSERT_NE(wide, nullptr);
+    // AMT: declared 11,2 over stored 7,2: the declared width.
+    EXPECT_EQ(wide->column("AMT")->precision, 11);
+    EXPECT_EQ(wide->column("AMT")->scale, 2);
+    // RATE: declared 7,2 (five whole digits) over stored 6,4 (two whole, four
+    // places): five whole digits and four places, 9,4, so 12.3456 keeps them.
+    EXPECT_EQ(wide->column("RATE")->precision, 9);
+    EXPECT_EQ(wide->column("RATE")->scale, 4);
+    c.execute("UPDATE tblWide SET AMT = ? WHERE CODE = ?", {123456789.12, "A"});
 }
 
 // The login brings an older payroll database up before the main window opens
