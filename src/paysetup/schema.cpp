@@ -110,9 +110,11 @@ void declareRepairs()
         db::fillWhereNull(c, "pay_setup", {{"Bonus_SalaryLimit", 0}});
     });
     schema.repair(2, "the pay masters' empty VPF", [](db::Connection& c, const db::UpgradeRun&) {
-        // Both pay books, so their twins stay alike.
+        // Both pay books, so their twins stay alike. The setup is one row;
+        // with several there is no telling which percentage was meant.
         for (const char* master : {"pay_master", "pay_masterd"}) {
-            c.execute(QStringLiteral("UPDATE %1 SET VPF_Per = (SELECT VPF FROM pay_setup) WHERE VPF_Per IS NULL")
+            c.execute(QStringLiteral("UPDATE %1 SET VPF_Per = (SELECT MAX(VPF) FROM pay_setup) WHERE VPF_Per IS NULL "
+                                     "AND (SELECT COUNT(*) FROM pay_setup) = 1")
                           .arg(QLatin1String(master)));
             db::fillWhereNull(c, QLatin1String(master), {{"FlatVPF", 0}});
         }
