@@ -299,6 +299,8 @@ void declareRepairs()
             db::fillWhereNull(c, book->payResult, {{"AmtOnFPF", 0}});
         }
     });
+    schema.repair(2, "the weekly offs and holidays paid, kept apart from attendance",
+                  [](db::Connection& c, const db::UpgradeRun&) { movePaidCountsApart(c); });
 }
 
 }  // namespace

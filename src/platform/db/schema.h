@@ -106,7 +106,9 @@ struct UpgradeRun;
 //   0  no version recorded: an older release's database
 //   1  the declaration of the first versioned databases (tests/schema_versions/v1.*)
 //   2  rows of the older release mended (defaults where null, the VPF
-//      percentage, the report heading's copy); missing keys added
+//      percentage, the report heading's copy); missing keys added; the
+//      weekly offs and holidays a run paid kept in VPAID_WO and VPAID_HLD,
+//      apart from the month row's attendance
 constexpr int kSchemaVersion = 2;
 
 // A data repair runs once, in the run that takes a database across its
