@@ -2,9 +2,9 @@
 
 #include "masters/employee_search.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
-#include "platform/ui/month_box.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"

@@ -2,8 +2,8 @@
 
 #include "payrun/loan_controls.h"
 #include "platform/ui/messages.h"
-#include "platform/ui/window_host.h"
 #include "platform/ui/month_box.h"
+#include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 

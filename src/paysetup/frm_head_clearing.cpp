@@ -1,8 +1,8 @@
 #include "paysetup/frm_head_clearing.h"
 
 #include "platform/ui/messages.h"
-#include "platform/ui/window_host.h"
 #include "platform/ui/month_box.h"
+#include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
