@@ -1,7 +1,9 @@
 // On a laptop screen of 1366 x 768 every window the main window opens, the
 // edit windows of the master lists included, and the main window itself fit
 // the screen with their title bar and borders: no button sits off screen.
+// On the way, every month box of those windows takes a month typed into it.
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_login.h"
@@ -13,6 +15,7 @@
 #include "support/program_test.h"
 
 #include <QAction>
+#include <QDateEdit>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMdiArea>
@@ -112,9 +115,22 @@ public:
                 << s.name.toStdString() << ": " << s.lowest->objectName().toStdString() << " cannot be reached";
         }
         seen.push_back(s);
+
+        for (QDateEdit* box : window->findChildren<QDateEdit*>()) {
+            if (box->displayFormat() != QStringLiteral("MM/yyyy") || !box->isEnabled())
+                continue;
+            SCOPED_TRACE((s.name + "." + box->objectName()).toStdString());
+            EXPECT_NE(qobject_cast<ui::MonthBox*>(box), nullptr) << "a month box of its own kind";
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, "11/2026");
+            EXPECT_EQ(box->date(), QDate(2026, 11, 1));
+            monthBoxes << s.name + "." + box->objectName();
+        }
     }
 
     std::vector<Seen> seen;
+    QStringList monthBoxes;
     QList<QPointer<QWidget>> modeless;
 };
 
@@ -218,6 +234,9 @@ void WindowFit::walk()
         EXPECT_LE(seen.size.width() + ui::kFrameAllowance.left() + ui::kFrameAllowance.right(), seen.area.width());
         EXPECT_LE(seen.size.height() + ui::kFrameAllowance.top() + ui::kFrameAllowance.bottom(), seen.area.height());
     }
+    for (const char* box : {"frmAdvanceEntry.dtpMonth", "frmAdvanceEntry.dtpTmonth", "frmNewArrier.txtPayableMonth",
+                            "frmIncrement.txtapplicablefrom", "frmDataMaintenance.txtDate"})
+        EXPECT_TRUE(recorder->monthBoxes.contains(box)) << box << " never typed in";
     // The walk reached the windows that did not fit before.
     for (const char* name : {"frmEmployee", "frmMasterMaintenance", "frmBrowse", "frmSetup"})
         EXPECT_TRUE(names.contains(name)) << name << " never opened; opened: " << names.join(", ").toStdString();
