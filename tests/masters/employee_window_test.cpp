@@ -389,6 +389,14 @@ TEST_F(EmployeeWindow, NamesAreStoredAsTyped)
         EXPECT_EQ(row->text("EMPNAME"), stored);
         EXPECT_EQ(row->text("GUARDIANNAME"), stored);
     }
+    // Loaded and saved again, a name keeps every mark and apostrophe.
+    const QString paycode = scalar("SELECT PAYCODE FROM tblEmployee WHERE PRESENTCARDNO = '00000001'").toString();
+    open(paycode, [&](frmEmployee* w) {
+        EXPECT_EQ(w->txtName->text(), QString::fromUtf8(cases[0].stored));
+        w->cmdOK->click();
+    });
+    EXPECT_EQ(scalar("SELECT EMPNAME FROM tblEmployee WHERE PAYCODE = ?", {paycode}).toString(),
+              QString::fromUtf8(cases[0].stored));
 }
 
 TEST_F(EmployeeWindow, AStoredRotationIsKeptUntilItsLastCodeIsRemoved)

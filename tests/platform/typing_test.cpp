@@ -47,4 +47,18 @@ TEST(Typing, ADroppedCharacterLeavesTheCursorAfterWhatWasKept)
     EXPECT_EQ(box.text().size(), 10) << "the typing limit holds";
 }
 
+TEST(Typing, WhatTheBoxAlreadyShowedIsNeverFiltered)
+{
+    // A name stored by an import with a hyphen and a digit, typed on.
+    QLineEdit box;
+    ui::setTyping(&box, 25, ui::Typing::Name);
+    box.setText(QStringLiteral("mary-jane 2"));
+    QTest::keyClicks(&box, " x-");
+    EXPECT_EQ(box.text(), QStringLiteral("mary-jane 2 X"));
+    box.setCursorPosition(4);
+    QTest::keyClicks(&box, "1a");
+    EXPECT_EQ(box.text(), QStringLiteral("maryA-jane 2 X"));
+    EXPECT_EQ(box.cursorPosition(), 5);
+}
+
 }  // namespace

@@ -42,14 +42,14 @@ void append(QString& out, char32_t c)
 }
 
 // Filters `text` by the rule; `pos` (a cursor position in it) moves back by
-// what is dropped before it.
-QString filtered(Typing rule, const QString& text, int* pos)
+// what is dropped before it. `afterLetter`: the text follows a letter or one
+// of its marks.
+QString filtered(Typing rule, const QString& text, int* pos, bool afterLetter = false)
 {
     if (rule == Typing::Any)
         return text;
     QString out;
     out.reserve(text.size());
-    bool afterLetter = false;  // the last character kept is a letter or one of its marks
     for (qsizetype i = 0; i < text.size();) {
         char32_t c = text.at(i).unicode();
         qsizetype units = 1;
@@ -96,7 +96,10 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        input = filtered(rule_, input, &pos);
+        // setText() validates too, yet leaves the box unmodified: a text the
+        // program shows (a stored value) is shown as it is.
+        if (rule_ != Typing::Any && box_->isModified())
+            filterChange(input, pos);
         // Only what is typed is limited (setText leaves the box unmodified):
         // a longer text already in the box (a stored value) stays whole, and
         // nothing more goes in.
@@ -112,6 +115,38 @@ public:
     }
 
 private:
+    // Filters what this change brings into the box, typed or pasted; the
+    // text that was there (a stored name with a hyphen, say) stays as it is.
+    void filterChange(QString& input, int& pos) const
+    {
+        qsizetype head = 0;
+        while (head < last_.size() && head < input.size() && last_.at(head) == input.at(head))
+            ++head;
+        if (head > 0 && input.at(head - 1).isHighSurrogate())
+            --head;
+        qsizetype tail = 0;
+        while (tail < last_.size() - head && tail < input.size() - head &&
+               last_.at(last_.size() - 1 - tail) == input.at(input.size() - 1 - tail))
+            ++tail;
+        if (tail > 0 && input.at(input.size() - tail).isLowSurrogate())
+            --tail;
+        const QString added = input.mid(head, input.size() - head - tail);
+        bool afterLetter = false;
+        if (head > 0) {
+            char32_t before = input.at(head - 1).unicode();
+            if (head > 1 && input.at(head - 1).isLowSurrogate() && input.at(head - 2).isHighSurrogate())
+                before = QChar::surrogateToUcs4(input.at(head - 2), input.at(head - 1));
+            afterLetter = QChar::isLetter(before) || isMark(before) || isJoiner(before);
+        }
+        int at = static_cast<int>(std::clamp<qsizetype>(pos - head, 0, added.size()));
+        const QString kept = filtered(rule_, added, &at, afterLetter);
+        if (pos > head + added.size())
+            pos -= static_cast<int>(added.size() - kept.size());
+        else if (pos >= head)
+            pos = static_cast<int>(head) + at;
+        input = input.left(head) + kept + input.right(tail);
+    }
+
     QLineEdit* box_;
     int limit_;
     Typing rule_;
