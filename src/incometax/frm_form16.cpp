@@ -307,6 +307,12 @@ void Form16Window::resizeEvent(QResizeEvent* event)
     fraPage3->setGeometry(rect());
 }
 
+void Form16Window::mouseMoveEvent(QMouseEvent* event)
+{
+    ResetColor16();
+    QDialog::mouseMoveEvent(event);
+}
+
 int Form16Window::page() const
 {
     if (!fraPage2->isHidden())

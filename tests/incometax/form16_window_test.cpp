@@ -146,6 +146,9 @@ TEST_F(Form16WindowTest, HoverHighlightsTheLastButtonOnly)
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w->fraPage2, &move);
         EXPECT_EQ(colour(w->cmdClose), Form16Window::kPlainColor);
+        QApplication::sendEvent(w->cmdAccept, &enter);
+        QApplication::sendEvent(w, &move);  // the surface of page 1
+        EXPECT_EQ(colour(w->cmdAccept), Form16Window::kPlainColor);
     });
 }
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -127,7 +128,8 @@ TEST_F(SetupTest, TaxSlabThroughTheBrowser)
     open<frmTaxSlab>("frmTaxSlab", {}, [](frmTaxSlab* w) {
         EXPECT_EQ(w->cmdSave->text(), "&Save");
         EXPECT_FALSE(w->optionM->isChecked() || w->optionf->isChecked() || w->optionSc->isChecked());
-        w->mskcode->setText("5");
+        QTest::keyClicks(w->mskcode, "a5-");  // digits only reach the code
+        EXPECT_EQ(w->mskcode->text(), "5");
         w->optionf->click();
         EXPECT_EQ(w->mskLLimit->text(), "000000");
         w->optionM->click();
