@@ -76,6 +76,8 @@ public:
     QDate dateFrom() const { return from_; }
     QDate dateTo() const { return to_; }
     void setDateFrom(const QDate& from);
+    // The end of the period as the operator sets it; nothing follows it.
+    void setDateTo(const QDate& to) { to_ = to; }
     // The financial year as stored: the two four-digit years run together.
     QString accountingYear() const;
 

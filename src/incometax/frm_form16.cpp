@@ -247,6 +247,7 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     connect(cmdDelete, &QPushButton::clicked, this, &Form16Window::cmdDelete_Click);
     connect(cmdClose, &QPushButton::clicked, this, &Form16Window::cmdClose_Click);
     connect(dtpDateFrom, &QDateEdit::dateChanged, this, [this](const QDate& d) { sheet_->setDateFrom(d); });
+    connect(dtpDateTo, &QDateEdit::dateChanged, this, [this](const QDate& d) { sheet_->setDateTo(d); });
 
     sheet_->changed = [this](const QString& name) { showBox(name); };
     sheet_->bandOf = [](const QString& paycode) { return taxBandOf(shell::gcnPayroll(), paycode); };

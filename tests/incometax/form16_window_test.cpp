@@ -58,6 +58,12 @@ TEST_F(Form16WindowTest, OpeningShowsPageOneOfTheYear)
             EXPECT_DOUBLE_EQ(w->sheet().constants.womenTaxDeduction, 5000);
             EXPECT_EQ(w->selColor16, Form16Window::kHoverColor);
             EXPECT_EQ(w->box("txtTutionFees") != nullptr, w->objectName() == "frmForm16");
+            // The period's pickers decide the year a worksheet is stored under.
+            w->dtpDateFrom->setDate(QDate(2004, 4, 1));
+            EXPECT_EQ(w->dtpDateTo->date(), QDate(2005, 3, 1));
+            EXPECT_EQ(w->box("txtAssessYear1")->text(), "2005");
+            w->dtpDateTo->setDate(QDate(2006, 3, 1));
+            EXPECT_EQ(w->sheet().accountingYear(), "20042006");
         });
     }
 }
