@@ -15,10 +15,14 @@ double readNumber(const QString& text)
     QString digits;
     if (i < n && (text[i] == u'-' || text[i] == u'+'))
         digits += text[i++];
+    while (i < n && text[i].isSpace())
+        ++i;
     bool point = false;
     bool any = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
+        if (c.isSpace())
+            continue;
         if (c.isDigit() && c.unicode() < 128) {
             digits += c;
             any = true;

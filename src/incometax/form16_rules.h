@@ -6,9 +6,10 @@
 
 namespace incometax {
 
-// A box's text read as a number from its start: blanks skipped, an optional
-// sign, digits with at most one decimal point; reading stops at the first
-// character that cannot continue the number. Empty or no number: 0.
+// A box's text read as a number from its start: blanks skipped wherever they
+// stand, an optional sign, digits with at most one decimal point; reading
+// stops at the first character that cannot continue the number. Empty or no
+// number: 0.
 double readNumber(const QString& text);
 // An amount as the worksheet shows it: two decimals, no grouping, a minus
 // sign when negative ("1234.50", "-200.00").

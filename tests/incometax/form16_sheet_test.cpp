@@ -25,8 +25,8 @@ TEST(Form16Numbers, ReadFromTheStartOfTheText)
     const struct {
         const char* text;
         double value;
-    } cases[] = {{"", 0},   {"abc", 0},     {"12a", 12}, {"  -3.5x", -3.5}, {"1.2.3", 1.2},
-                 {"+7", 7}, {"12 500", 12}, {"0.00", 0}, {".5", 0.5},       {"-", 0}};
+    } cases[] = {{"", 0},   {"abc", 0},        {"12a", 12}, {"  -3.5x", -3.5}, {"1.2.3", 1.2},
+                 {"+7", 7}, {"12 500", 12500}, {"0.00", 0}, {".5", 0.5},       {"-", 0}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(incometax::readNumber(c.text), c.value) << c.text;
     EXPECT_EQ(incometax::amountText(1234.5), "1234.50");
