@@ -577,12 +577,27 @@ void frmSurcharge::cmdSave_Click()
     accept();
 }
 
-void frmSurcharge::done(int result)
+// However the window goes, the main window's Exit is usable again.
+void frmSurcharge::Form_Unload()
 {
+    if (unloaded_)
+        return;
+    unloaded_ = true;
     if (auto* main = shell::frmMdiMain::instance())
         if (QAction* exit = main->menuEntry("X"))
             exit->setEnabled(true);
+}
+
+void frmSurcharge::done(int result)
+{
+    Form_Unload();
     QDialog::done(result);
+}
+
+void frmSurcharge::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    QDialog::closeEvent(event);
 }
 
 void openProfTaxSlab()

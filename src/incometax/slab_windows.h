@@ -151,9 +151,12 @@ public Q_SLOTS:
 
 protected:
     void done(int result) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void Form_Unload();
     Form16Setup loaded_;
+    bool unloaded_ = false;
 };
 
 void openProfTaxSlab();
