@@ -57,6 +57,9 @@ struct TaxBand {
 class Form16Sheet {
 public:
     explicit Form16Sheet(Form16Kind kind);
+    // The rules hold the sheet they work on.
+    Form16Sheet(const Form16Sheet&) = delete;
+    Form16Sheet& operator=(const Form16Sheet&) = delete;
 
     Form16Kind kind() const { return kind_; }
     bool proposed() const { return kind_ == Form16Kind::Proposed; }

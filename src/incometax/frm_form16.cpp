@@ -169,7 +169,12 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
                 break;
         }
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) { sheet_->set(name, text); });
+        connect(box, &QLineEdit::textEdited, this, [this, name](const QString& text) {
+            sheet_->set(name, text);
+            // A band that could not be read: line 15 went on without it.
+            if (const QString error = sheet_->takeError(); !error.isEmpty())
+                shell::showError(error);
+        });
         QString caption = QString::fromLatin1(def.caption);
         if (!proposed && name == "txtSum10")
             caption = "(b)   Total Tax Payable";

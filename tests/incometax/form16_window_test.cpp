@@ -222,6 +222,34 @@ TEST_F(Form16WindowTest, AFailedAcceptKeepsTheWorksheet)
     messages->verify();
 }
 
+// The proposed line 15 reads the employee's band; a read that fails is shown
+// and the line is worked out without a band.
+TEST_F(Form16WindowTest, TheEmployeesBandOnLineFifteen)
+{
+    conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, SEX) VALUES ('E1', 'A', 'F')");
+    conn().execute(
+        "INSERT INTO pay_tdstaxsetup (Snno, ServiceTax, Surcharge, EductionTax, ChargeOn, EmployeeType) "
+        "VALUES ('001', 5, 10, 2, 'T', 'F')");
+    open("frmForm16", [this](Form16Window* w) {
+        type(w, "txtPaycode", "E1");
+        type(w, "txtTotalTax", "10000");  // line 12 alone does not reach line 15
+        type(w, "txtSec89", "1");
+        // line 15 = 10000 − 1 = 9999; no surcharge at a total income of 0;
+        // service tax round(5 % of 9999 = 499.95) = 500; cess round(2 % of 9999
+        // = 199.98) = 200, added: 9999 + 200
+        EXPECT_EQ(w->box("txtSum9")->text(), "9999.00");
+        EXPECT_EQ(w->box("txtserviceTax")->text(), "500.00");
+        EXPECT_EQ(w->box("txtEducationTax")->text(), "200.00");
+        EXPECT_EQ(w->box("txtSum10")->text(), "10199.00");
+        conn().execute("DROP TABLE pay_tdstaxsetup");
+        messages->expectContaining("tdstaxsetup");
+        type(w, "txtSec89", "5");  // line 15 9995, no band: nothing added
+        EXPECT_EQ(w->box("txtserviceTax")->text(), "0.00");
+        EXPECT_EQ(w->box("txtSum10")->text(), "9995.00");
+    });
+    messages->verify();
+}
+
 TEST_F(Form16WindowTest, CloseStoresNothing)
 {
     open("frmForm16", [](Form16Window* w) {
