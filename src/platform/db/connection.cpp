@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/decimal_columns.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -280,8 +282,9 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
     } else {
         ok = q.prepare(sql);
         if (ok) {
+            const auto decimals = DecimalTargets::of(sql);
             for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, bindable(params.at(i)));
+                q.bindValue(i, bindable(decimals ? decimals->fit(i, params.at(i)) : params.at(i)));
             ok = q.exec();
         }
     }
