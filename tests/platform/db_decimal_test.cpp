@@ -96,37 +96,37 @@ TEST_P(DecimalFit, RoundsHalfAwayOnTheFifteenDigitTextAndRefusesWhatDoesNotFit)
     EXPECT_FALSE(std::signbit(got.toDouble()) && got.toDouble() == 0.0) << "no negative zero: " << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedExamples, DecimalFit,
-    ::testing::Values(
-        // 15000.555 reads 15000.5550000000 in 15 digits: the third decimal is
-        // 5, so it goes up to 15000.56 (PostgreSQL kept that, SQLite all three).
-        FitCase{15000.555, 18, 2, 15000.56, "a typed third decimal"},
-        // As text, as a box hands it over: the same figure.
-        FitCase{QString("15000.555"), 18, 2, 15000.56, "typed text"},
-        // 1.005 is held as 1.00499999999999989...; its 15-digit text is
-        // 1.00500000000000, so it rounds up to 1.01, not down to 1.00.
-        FitCase{1.005, 18, 2, 1.01, "the text decides, not the binary value"},
-        // Away from zero on either side.
-        FitCase{-2.675, 18, 2, -2.68, "a negative half goes away from zero"},
-        FitCase{2.674, 18, 2, 2.67, "below the half goes down"},
-        // -0.004 rounds to nothing: stored 0, never "-0".
-        FitCase{-0.004, 18, 2, 0.0, "rounded to nothing"},
-        // Scale 0: 12.5 has a half in the units' place, so 13.
-        FitCase{12.5, 9, 0, 13.0, "whole rupees"},
-        // NUMERIC(5,2) holds at most 999.99: 999.994 rounds to 999.99 and
-        // fits; 999.995 rounds to 1000.00, six digits, and is refused.
-        FitCase{999.994, 5, 2, 999.99, "just fits"},
-        FitCase{999.995, 5, 2, QVariant(), "rounds past the largest value"},
-        FitCase{1000, 5, 2, QVariant(), "a whole number beyond the precision"},
-        FitCase{-1000.0, 5, 2, QVariant(), "beyond the precision below zero"},
-        // NUMERIC(4,2): 99.99 at most.
-        FitCase{99.99, 4, 2, 99.99, "the largest value"},
-        FitCase{100, 4, 2, QVariant(), "one more than a two-digit rate"},
-        // Left to the back end: nothing, no text, text that is no number.
-        FitCase{QVariant(QMetaType(QMetaType::Double)), 18, 2, QVariant(QMetaType(QMetaType::Double)), "NULL"},
-        FitCase{QString(""), 18, 2, QString(""), "an empty box"},
-        FitCase{QString("n/a"), 18, 2, QString("n/a"), "no number"}));
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, DecimalFit,
+                         ::testing::Values(
+                             // 15000.555 reads 15000.5550000000 in 15 digits: the third decimal is
+                             // 5, so it goes up to 15000.56 (PostgreSQL kept that, SQLite all three).
+                             FitCase{15000.555, 18, 2, 15000.56, "a typed third decimal"},
+                             // As text, as a box hands it over: the same figure.
+                             FitCase{QString("15000.555"), 18, 2, 15000.56, "typed text"},
+                             // 1.005 is held as 1.00499999999999989...; its 15-digit text is
+                             // 1.00500000000000, so it rounds up to 1.01, not down to 1.00.
+                             FitCase{1.005, 18, 2, 1.01, "the text decides, not the binary value"},
+                             // Away from zero on either side.
+                             FitCase{-2.675, 18, 2, -2.68, "a negative half goes away from zero"},
+                             FitCase{2.674, 18, 2, 2.67, "below the half goes down"},
+                             // -0.004 rounds to nothing: stored 0, never "-0".
+                             FitCase{-0.004, 18, 2, 0.0, "rounded to nothing"},
+                             // Scale 0: 12.5 has a half in the units' place, so 13.
+                             FitCase{12.5, 9, 0, 13.0, "whole rupees"},
+                             // NUMERIC(5,2) holds at most 999.99: 999.994 rounds to 999.99 and
+                             // fits; 999.995 rounds to 1000.00, six digits, and is refused.
+                             FitCase{999.994, 5, 2, 999.99, "just fits"},
+                             FitCase{999.995, 5, 2, QVariant(), "rounds past the largest value"},
+                             FitCase{1000, 5, 2, QVariant(), "a whole number beyond the precision"},
+                             FitCase{-1000.0, 5, 2, QVariant(), "beyond the precision below zero"},
+                             // NUMERIC(4,2): 99.99 at most.
+                             FitCase{99.99, 4, 2, 99.99, "the largest value"},
+                             FitCase{100, 4, 2, QVariant(), "one more than a two-digit rate"},
+                             // Left to the back end: nothing, no text, text that is no number.
+                             FitCase{QVariant(QMetaType(QMetaType::Double)), 18, 2,
+                                     QVariant(QMetaType(QMetaType::Double)), "NULL"},
+                             FitCase{QString(""), 18, 2, QString(""), "an empty box"},
+                             FitCase{QString("n/a"), 18, 2, QString("n/a"), "no number"}));
 
 // ---- Stored alike on either back end -------------------------------------
 

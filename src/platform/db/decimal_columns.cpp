@@ -151,10 +151,10 @@ private:
             else if (isPunct(k, ')'))
                 --depth;
             if (p_ == start && k.kind == Token::Placeholder && p_ + 1 <= t_.size()) {
-                const bool alone = p_ + 1 == t_.size() || isPunct(t_[p_ + 1], ',') || isPunct(t_[p_ + 1], ')') ||
-                                   isPunct(t_[p_ + 1], ';') ||
-                                   (t_[p_ + 1].kind == Token::Word &&
-                                    stopWords.contains(t_[p_ + 1].text, Qt::CaseInsensitive));
+                const bool alone =
+                    p_ + 1 == t_.size() || isPunct(t_[p_ + 1], ',') || isPunct(t_[p_ + 1], ')') ||
+                    isPunct(t_[p_ + 1], ';') ||
+                    (t_[p_ + 1].kind == Token::Word && stopWords.contains(t_[p_ + 1].text, Qt::CaseInsensitive));
                 if (alone) {
                     columns << column;
                     ++p_;
