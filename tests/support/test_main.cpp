@@ -1,7 +1,9 @@
 #include "app/wiring.h"
+#include "support/program_test.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -11,5 +13,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     app::registerSubsystems();
     ::testing::InitGoogleTest(&argc, argv);
+    // A PostgreSQL run with no server would pass having tested nothing.
+    if (test::testBackend() == db::Backend::PostgreSQL && !test::postgresConfigured()) {
+        std::fprintf(stderr, "%s\n", qPrintable(test::noServerText()));
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }
