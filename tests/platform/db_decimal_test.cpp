@@ -109,6 +109,14 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, DecimalFit,
                              // Away from zero on either side.
                              FitCase{-2.675, 18, 2, -2.68, "a negative half goes away from zero"},
                              FitCase{2.674, 18, 2, 2.67, "below the half goes down"},
+                             // Amounts already at two places keep them, binary tails and all:
+                             // 0.1 + 0.2 is held as 0.30000000000000004, stored 0.30.
+                             FitCase{0.1 + 0.2, 18, 2, 0.3, "a binary tail"},
+                             FitCase{-1234.5, 18, 2, -1234.5, "fewer places than the column"},
+                             FitCase{999, 5, 2, 999, "a whole number that fits"},
+                             // A proration: 450000 / 31 = 14516.1290322581 in 15 digits; the third
+                             // decimal is 9, so 14516.13.
+                             FitCase{450000.0 / 31, 18, 2, 14516.13, "a month's proration"},
                              // -0.004 rounds to nothing: stored 0, never "-0".
                              FitCase{-0.004, 18, 2, 0.0, "rounded to nothing"},
                              // Scale 0: 12.5 has a half in the units' place, so 13.

@@ -346,6 +346,21 @@ QVariant DecimalTargets::fitDecimal(const QString& table, const QString& column,
     }
     if (!std::isfinite(number))
         throw Error(QStringLiteral("%1.%2 cannot hold %3.").arg(table, column, value.toString()));
+    // Most amounts carry no more places than the column. Below 10^9 the
+    // 15-digit text lies within 5 x 10^-7 of the value, so when the value
+    // scaled to whole units of the last place lies within a thousandth of a
+    // whole number, the text rounds to that number too and need not be
+    // written out.
+    if (scale >= 0 && scale <= 4 && std::fabs(number) < 1e9 && precision <= 22) {
+        static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+        const double scaled = number * kPowers[scale];
+        const double nearest = std::nearbyint(scaled);
+        if (std::fabs(scaled - nearest) < 1e-3 && std::fabs(nearest) < std::pow(10.0, precision)) {
+            if (whole)
+                return value;
+            return nearest == 0.0 ? QVariant(0.0) : QVariant(nearest / kPowers[scale]);  // no "-0"
+        }
+    }
     const QString digits = script::roundedDigits(number, scale);
     if (digits.size() > precision && digits != QLatin1String("0"))
         throw Error(QStringLiteral("The value %1 is too large for %2.%3, which holds at most %4.")
