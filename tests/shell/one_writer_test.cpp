@@ -75,11 +75,10 @@ TEST_F(OneWriter, AWindowSavingDuringARunSaysWhyAndKeepsItsEntry)
             {
                 auto run = std::make_unique<db::Transaction>(conn());
                 insertUser("RUN");
+                // Pressed as a person presses it: an event the application
+                // delivers while the run holds its transaction.
                 messages->expect(db::busyText());
-                shell::runGuarded([w] {
-                    w->CmdOK->click();
-                    return true;
-                });
+                QTest::mouseClick(w->CmdOK, Qt::LeftButton);
                 messages->verify();
                 EXPECT_TRUE(w->isVisible());
                 EXPECT_EQ(w->txtUser->text(), "CLERK");
