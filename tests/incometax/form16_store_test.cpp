@@ -2,6 +2,7 @@
 // update), delete, the fill, and the band the proposed line 15 reads.
 #include "incometax/form16_store.h"
 #include "incometax/schema.h"
+#include "masters/master_delete.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 
@@ -166,6 +167,26 @@ TEST_F(Form16StoreTest, AcceptLooksTheKeyUpWhenItRuns)
     // Delete takes the row of the paycode and the period's year only.
     incometax::deleteForm16(conn(), fresh);
     EXPECT_EQ(scalar("SELECT ACC_YEAR FROM pay_form16dataF").toString(), "20042005");
+}
+
+// Deleting an employee or the pay master takes the stored worksheets with it.
+TEST_F(Form16StoreTest, TheMastersDeletesTakeTheWorksheets)
+{
+    for (int kind : {8, 21}) {
+        conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E1', 'A')");
+        conn().execute("INSERT INTO pay_master (PAYCODE) VALUES ('E1')");
+        for (const char* table : {"pay_form16data", "pay_form16dataF"})
+            conn().execute(QStringLiteral("INSERT INTO %1 (PAYCODE, ACC_YEAR, GROSS) VALUES ('E1', '20042005', 1), "
+                                          "('E2', '20042005', 2)")
+                               .arg(table));
+        masters::deleteMaster(conn(), kind, masters::DeleteKeys{"E1", {}}, true);
+        for (const char* table : {"pay_form16data", "pay_form16dataF"})
+            EXPECT_EQ(scalar(QStringLiteral("SELECT PAYCODE FROM %1").arg(table)).toString(), "E2") << kind << table;
+        conn().execute("DELETE FROM pay_form16data");
+        conn().execute("DELETE FROM pay_form16dataF");
+        conn().execute("DELETE FROM tblEmployee");
+        conn().execute("DELETE FROM pay_master");
+    }
 }
 
 TEST_F(Form16StoreTest, ConstantsAndTheEmployeesBand)
