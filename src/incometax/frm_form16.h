@@ -30,6 +30,32 @@ public:
     // 1, 2 or 3: the page whose frame shows.
     int page() const;
 
+    // The boxes, by their control names; the proposed window's own boxes are
+    // null in the final window.
+    QLineEdit *txtPaycode, *txtCompName, *txtAddress1, *txtAddress2;
+    QLineEdit *txtEmpName, *txtDesignation, *txtPan, *txtTan;
+    QLineEdit *txtTDS, *txtPanEmp, *txtAssessYear1, *txtAssessYear2;
+    QLineEdit *txtGross, *txtConveyance, *txtHRA, *txtHraActPayed;
+    QLineEdit *txtSum1, *txtSum2, *txtStandardDed, *txtEnterAll;
+    QLineEdit *txtProfTax, *txtSum3, *txtSum4, *txtIncOther;
+    QLineEdit *txtGrossTotalInc, *txtBasicB, *txtHraB, *txtConveyanceB;
+    QLineEdit *txtLeaveSalaryB, *txtBonusB, *txtOthersB, *txtGrossTotalIncB;
+    QLineEdit *txtMediclaim, *txtMediclaimQ, *txtMediclaimD, *txtDonation;
+    QLineEdit *txtDonationQ, *txtDonationD, *txtIntHousing, *txtIntHousingQ;
+    QLineEdit *txtIntHousingD, *txt9DMatter, *txt9DValue, *txt9DValueQ;
+    QLineEdit *txt9DValueD, *txtTutionFees, *txtQuTutionFees, *txtDeductedTutionFee;
+    QLineEdit *txtGrPensionPlan, *txtQuPensionPlan, *txtDedPensionPlan, *txtTotalDeductable;
+    QLineEdit *txtMaxDeduction, *txtSum5, *txtTotalIncome, *txtTotalTax;
+    QLineEdit *txtPf, *txtPfQ, *txtLIC, *txtLICQ;
+    QLineEdit *txtNSC, *txtNSCQ, *txtIntNSC, *txtIntNSCQ;
+    QLineEdit *txtPrincipalAmtHousing, *txtPrincipalAmtHousingQ, *txtEduAllowance, *txtEduAllowanceQ;
+    QLineEdit *txtInvInBonds, *txtInvInBondsQ, *txt13GMatter, *txt13GValue;
+    QLineEdit *txt13GValueQ, *txtSum6, *txtSum6Q, *txtSum6Final;
+    QLineEdit *txt88AMatterA, *txt88AValueA, *txt88AValueAQ, *txt88AMatterB;
+    QLineEdit *txt88AValueB, *txt88AValueBQ, *txtSum7, *txtSum7Q;
+    QLineEdit *txtWomenTax, *txtWomenTaxQ, *txtSec89, *txtSum8;
+    QLineEdit *txtSum9, *txtSurcharge, *txtserviceTax, *txtEducationTax;
+    QLineEdit *txtSum10, *txtTaxDeducted, *txtlessunder16b, *txtSum11;
     QDateEdit* dtpDateFrom;
     QDateEdit* dtpDateTo;
     QFrame* fraPage2;

@@ -111,7 +111,7 @@ TEST_F(Form16WindowTest, TypingRunsTheRulesAndTheKeyFilter)
         EXPECT_EQ(w->box("txtDonation")->text(), "");
         type(w, "txtHraActPayed", "x1");  // a free box takes any key
         EXPECT_EQ(w->box("txtHraActPayed")->text(), "x1");
-        EXPECT_TRUE(w->box("txtSum5")->isReadOnly());
+        EXPECT_TRUE(w->txtSum5->isReadOnly());
         EXPECT_FALSE(w->box("txtCompName")->isEnabled());
         EXPECT_TRUE(w->box("txt9DMatter")->isHidden());
     });
