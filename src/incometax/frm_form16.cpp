@@ -503,7 +503,9 @@ void Form16Window::cmdAccept_Click()
 
 void Form16Window::cmdDelete_Click()
 {
-    if (ui::msgBox(kDeleteQuestion, ui::Buttons::YesNo, ui::Icon::Information) == ui::Answer::Yes) {
+    const ui::Message question{kDeleteQuestion,       QString(), ui::Buttons::YesNo,
+                               ui::Icon::Information, false,     ui::Answer::No};
+    if (ui::show(question) == ui::Answer::Yes) {
         try {
             deleteForm16(shell::gcnPayroll(), *sheet_);
         } catch (const db::Error& e) {

@@ -204,6 +204,7 @@ TEST_F(Form16WindowTest, DeleteAsksAndEmptiesEitherWay)
         }
     });
     messages->verify();
+    EXPECT_EQ(messages->shown().back().defaultAnswer, ui::Answer::No);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_form16data").toInt(), 0);
 }
 
