@@ -300,8 +300,8 @@ bool frmTaxSlab::Form_Load()
     }
     key_ = browser->GrdBrowseText(0).trimmed();
     try {
-        const auto row = taxSlabBinding().load(shell::gcnPayroll(), "id_no = ? AND empStatus = ?",
-                                               {key_, browser->GrdBrowseText(5)});
+        // The code is unique over every status, so a slab without one loads too.
+        const auto row = taxSlabBinding().load(shell::gcnPayroll(), "id_no = ?", {key_});
         if (!row) {
             shell::showError("The record " + key_ + " no longer exists.");
             return false;

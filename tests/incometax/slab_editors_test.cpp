@@ -165,13 +165,16 @@ TEST_F(SetupTest, TaxSlabThroughTheBrowser)
 TEST_F(SetupTest, TaxSlabOfAnUnknownStatus)
 {
     taxSlab("002", 0, 1000, "X");
-    messages->expect({kNoEmployeeType, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
-    messages->expect({kSelectStatus, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
-    open<frmTaxSlab>("frmTaxSlab", {{0, "002"}, {5, "X"}}, [](frmTaxSlab* w) {
-        w->cmdSave->click();
-        w->close();
-    });
-    messages->verify();
+    conn().execute("INSERT INTO pay_taxscale (id_no, Lowerlimit) VALUES ('003', 5)");
+    for (const auto& [code, status] : {std::pair{"002", "X"}, std::pair{"003", ""}}) {
+        messages->expect({kNoEmployeeType, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        messages->expect({kSelectStatus, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        open<frmTaxSlab>("frmTaxSlab", {{0, code}, {5, status}}, [](frmTaxSlab* w) {
+            w->cmdSave->click();
+            w->close();
+        });
+        messages->verify();
+    }
 }
 
 TEST_F(SetupTest, ProfessionalTaxSlabs)
