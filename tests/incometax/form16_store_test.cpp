@@ -96,8 +96,8 @@ TEST_F(Form16StoreTest, TablesOfANewDatabase)
             EXPECT_DOUBLE_EQ(slabs[i].value(c).toDouble(), expected[i][c]) << i << "," << c;
 }
 
-// Accept, refill into a fresh window, accept again: every column comes back
-// as it was, the matter text with its quotes too.
+// Accept, empty the window, fill it again and accept again: every column
+// comes back as it was, the matter text with its quotes too.
 TEST_F(Form16StoreTest, AcceptFillAndAcceptAgainKeepEveryColumn)
 {
     for (Form16Kind kind : {Form16Kind::Proposed, Form16Kind::Final}) {
@@ -115,13 +115,17 @@ TEST_F(Form16StoreTest, AcceptFillAndAcceptAgainKeepEveryColumn)
         EXPECT_DOUBLE_EQ(first.number("DONATIOND"), 1500);  // 3000 under the tenth of line 8: half
         EXPECT_DOUBLE_EQ(first.number("PFQ"), 8640);        // 14400 × 60 %
 
+        // Empty the window as Accept does, then fill it from the stored row.
         Form16Sheet refilled(kind);
-        refilled.constants = typed.constants;
-        refilled.setDateFrom(QDate(2004, 4, 1));
+        type(refilled, " E1 ");
+        refilled.clear();
+        EXPECT_EQ(refilled.text("txtTutionFees"), "");
         refilled.set("txtPaycode", " E1 ");
         incometax::fillForm16(refilled, first);
         // Typed figures come back in the amount form; texts as they were.
         for (const QString& box : typed.boxes()) {
+            if (box.startsWith("txtAssessYear"))
+                continue;  // emptied, and filled again only by a new period
             if (box.contains("Matter") || box == "txtPaycode")
                 EXPECT_EQ(refilled.text(box), typed.text(box)) << box.toStdString();
             else
