@@ -4,6 +4,7 @@
 #include "incometax/slabs.h"
 #include "masters/browse_kinds.h"
 #include "masters/master_delete.h"
+#include "masters/masters_fixture.h"
 #include "platform/ui/number_box.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
@@ -331,6 +332,53 @@ TEST_F(SetupTest, ConstantsWindowKeepsTheHiddenValues)
     EXPECT_DOUBLE_EQ(row->number("Amount"), 1234.56);
     EXPECT_DOUBLE_EQ(row->number("Percent16"), 12.5);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_form16_setup").toInt(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+using SlabsInTheBrowser = test::MastersTest;
+
+// The real browser: Append and Modify open the edit windows, the list shows
+// what they saved.
+TEST_F(SlabsInTheBrowser, TaxAndProfessionalTaxSlabs)
+{
+    browse(34, [&](masters::frmBrowse* b) {
+        windows->onModal("frmTaxSlab", [](QDialog* d) {
+            auto* w = qobject_cast<incometax::frmTaxSlab*>(d);
+            QTest::keyClicks(w->mskcode, "5");
+            w->optionf->click();
+            w->mskULimit->setText("150000");
+            w->cmdSave->click();
+        });
+        b->CmdAddnew->click();
+        ASSERT_EQ(b->rowCount(), 1);
+        EXPECT_EQ(b->GrdBrowseText(0), "005");
+        EXPECT_EQ(b->GrdBrowseText(5), "F");
+        windows->onModal("frmTaxSlab", [](QDialog* d) {
+            auto* w = qobject_cast<incometax::frmTaxSlab*>(d);
+            EXPECT_EQ(w->cmdSave->text(), "Update");
+            EXPECT_TRUE(w->optionf->isChecked());
+            EXPECT_EQ(w->mskULimit->text(), "000150000");
+            w->mskFactor1->setText("10");
+            w->cmdSave->click();
+        });
+        b->cmdModify->click();
+    });
+    EXPECT_DOUBLE_EQ(scalar("SELECT percent16 FROM pay_taxscale WHERE id_no = '005'").toDouble(), 10);
+
+    browse(35, [&](masters::frmBrowse* b) {
+        windows->onModal("frmProfTaxSlab", [](QDialog* d) {
+            auto* w = qobject_cast<incometax::frmProfTaxSlab*>(d);
+            w->mskULimit->setText("9999");
+            w->mskFixed->setText("200");
+            w->cmdSave->click();
+        });
+        b->CmdAddnew->click();
+        ASSERT_EQ(b->rowCount(), 1);
+        EXPECT_EQ(b->GrdBrowseText(0), "1");
+    });
 }
 
 }  // namespace
