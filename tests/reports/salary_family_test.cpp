@@ -6,6 +6,8 @@
 #include "reports/frm_pay_report.h"
 #include "reports/salary_family.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -308,6 +310,34 @@ TEST_F(SalaryFamily, GenerateFromTheWindow)
     w.cmdGenerate->click();
     ASSERT_EQ(sink->printed.size(), 1u);
     EXPECT_TRUE(printedLines().join('\n').contains("Net Pay 24,800.00"));
+}
+
+// Through the windows: "Performance Analysis" (not built yet) with
+// "WithOut ESI Member" cleared, then "Salary Summary - Employee Wise" as it
+// opens, every box ticked: the summary lists the ESI member and the other.
+TEST_F(SalaryFamily, AStoppedReportNarrowsNoLaterOne)
+{
+    conn().execute("UPDATE " + book().payResult + " SET AMTONESI = 10000, VESI_AMT = 75 WHERE PAYCODE = 'E01'");
+    shell::g().gstrReportKey = "PAnalysis";
+    {
+        frmPayReport w;
+        w.lblReport->setText("Performance Analysis");
+        w.InitReportWindow(QDate(2021, 7, 15));
+        w.ChkWithoutEsi->click();
+        ASSERT_FALSE(w.ChkWithoutEsi->isChecked());
+        messages->expect("The report Performance Analysis is not part of this version of the program yet.");
+        w.cmdGenerate->click();
+        messages->verify();
+    }
+    shell::g().gstrReportKey = "Salary11";
+    frmPayReport w;
+    w.InitReportWindow(QDate(2021, 7, 15));
+    w.optScreen[1]->setChecked(true);
+    w.cmdGenerate->click();
+    ASSERT_EQ(sink->printed.size(), 1u);
+    EXPECT_EQ(payTemp(), QStringList({"E01", "E02"}));
+    const QString page = printedLines().join('\n');
+    EXPECT_TRUE(page.contains("Employee E01") && page.contains("Employee E02")) << page.toStdString();
 }
 
 }  // namespace
