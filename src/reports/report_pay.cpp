@@ -234,9 +234,14 @@ int ComputeReportPay(db::Connection& conn, const QDate& today)
         for (double e : s.earn)
             v << e;
         v << s.basic << p.paidDays << p.paycode;
+        // A row the database refuses is left as it was; the rows after it
+        // are still written and kept.
+        db::Savepoint step(conn);
         try {
             update.execute(v);
+            step.release();
         } catch (const db::Error& e) {
+            step.rollback();
             boxes.show("update", "0 --> RXDoProcess \n" + e.text(), ui::Icon::None);
         }
     }

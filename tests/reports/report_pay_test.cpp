@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         ReportRunTest::SetUp();
+        if (IsSkipped())
+            return;
         useSessionWorkTables(conn());
         insert("pay_formula", {{"CODE", "A"}, {"FORM", " BASIC * 0.1 "}});
     }
@@ -129,3 +131,41 @@ TEST_F(ReportPay, APaycodeTwiceGetsTheLastPricingInBothRows)
 }
 
 }  // namespace
+
+// A row the database refuses is shown once and the rows after it are still
+// priced and kept, on either back end (a refused statement must not take
+// the rest of the run's writes with it).
+TEST_F(ReportPay, ARefusedRowLeavesTheOthersPriced)
+{
+    // E01 earns 15000 for 30 days, E02's row is refused, E03 earns 9000.
+    row({{"VBASIC", 15000}}, "E01");
+    row({{"VBASIC", 12000}}, "E02");
+    row({{"VBASIC", 9000}}, "E03");
+    if (conn().backend() == db::Backend::SQLite) {
+        conn().execute(
+            "CREATE TEMP TRIGGER refuse_e02 BEFORE UPDATE ON pay_temp WHEN NEW.PAYCODE = 'E02' "
+            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    } else {
+        conn().execute(
+            "CREATE OR REPLACE FUNCTION pg_temp.refuse_e02() RETURNS trigger AS $$ BEGIN IF NEW.PAYCODE = 'E02' "
+            "THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+        conn().execute(
+            "CREATE TRIGGER refuse_e02 BEFORE UPDATE ON pay_temp FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse_e02()");
+    }
+    for (const bool insideARun : {false, true}) {
+        conn().execute("UPDATE pay_temp SET VSALARY = NULL WHERE PAYCODE <> 'E02'");
+        messages->expectContaining("refused by the test");
+        if (insideARun) {
+            db::Transaction run(conn());
+            EXPECT_EQ(ComputeReportPay(conn(), kToday), 3);
+            EXPECT_NO_THROW(run.commit());
+        } else {
+            EXPECT_EQ(ComputeReportPay(conn(), kToday), 3);
+        }
+        messages->verify();
+        EXPECT_DOUBLE_EQ(column("VSALARY", "E01"), 15000) << insideARun;
+        EXPECT_DOUBLE_EQ(column("VSALARY", "E03"), 9000) << insideARun;
+        // E02 keeps the row as it came, unpriced.
+        EXPECT_TRUE(scalar("SELECT VSALARY FROM pay_temp WHERE PAYCODE = 'E02'").isNull()) << insideARun;
+    }
+}
