@@ -132,40 +132,45 @@ TEST_F(ReportPay, APaycodeTwiceGetsTheLastPricingInBothRows)
 
 }  // namespace
 
-// A row the database refuses is shown once and the rows after it are still
-// priced and kept, on either back end (a refused statement must not take
-// the rest of the run's writes with it).
-TEST_F(ReportPay, ARefusedRowLeavesTheOthersPriced)
+// Rows the database refuses are shown once and every other row is still
+// priced and kept, on either back end (a refused statement must not take the
+// rest of the run's writes with it). Three hundred rows, so that refused
+// rows fall in more than one of the steps the rows are written in, with rows
+// before and after them.
+TEST_F(ReportPay, RefusedRowsLeaveTheOthersPriced)
 {
-    // E01 earns 15000 for 30 days, E02's row is refused, E03 earns 9000.
-    row({{"VBASIC", 15000}}, "E01");
-    row({{"VBASIC", 12000}}, "E02");
-    row({{"VBASIC", 9000}}, "E03");
+    // Every row is paid for all 30 days, so each is priced at its own basic.
+    const int rows = 300;
+    for (int i = 1; i <= rows; ++i)
+        row({{"VBASIC", 10000 + i}}, QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')));
     if (conn().backend() == db::Backend::SQLite) {
         conn().execute(
-            "CREATE TEMP TRIGGER refuse_e02 BEFORE UPDATE ON pay_temp WHEN NEW.PAYCODE = 'E02' "
+            "CREATE TEMP TRIGGER refuse_rows BEFORE UPDATE ON pay_temp WHEN NEW.PAYCODE IN ('R002', 'R270') "
             "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
     } else {
         conn().execute(
-            "CREATE OR REPLACE FUNCTION pg_temp.refuse_e02() RETURNS trigger AS $$ BEGIN IF NEW.PAYCODE = 'E02' "
-            "THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql");
+            "CREATE OR REPLACE FUNCTION pg_temp.refuse_rows() RETURNS trigger AS $$ BEGIN IF NEW.PAYCODE IN "
+            "('R002', 'R270') THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN NEW; END $$ "
+            "LANGUAGE plpgsql");
         conn().execute(
-            "CREATE TRIGGER refuse_e02 BEFORE UPDATE ON pay_temp FOR EACH ROW EXECUTE FUNCTION pg_temp.refuse_e02()");
+            "CREATE TRIGGER refuse_rows BEFORE UPDATE ON pay_temp FOR EACH ROW EXECUTE FUNCTION "
+            "pg_temp.refuse_rows()");
     }
     for (const bool insideARun : {false, true}) {
-        conn().execute("UPDATE pay_temp SET VSALARY = NULL WHERE PAYCODE <> 'E02'");
+        conn().execute("UPDATE pay_temp SET VSALARY = NULL WHERE PAYCODE NOT IN ('R002', 'R270')");
         messages->expectContaining("refused by the test");
         if (insideARun) {
             db::Transaction run(conn());
-            EXPECT_EQ(ComputeReportPay(conn(), kToday), 3);
+            EXPECT_EQ(ComputeReportPay(conn(), kToday), rows);
             EXPECT_NO_THROW(run.commit());
         } else {
-            EXPECT_EQ(ComputeReportPay(conn(), kToday), 3);
+            EXPECT_EQ(ComputeReportPay(conn(), kToday), rows);
         }
         messages->verify();
-        EXPECT_DOUBLE_EQ(column("VSALARY", "E01"), 15000) << insideARun;
-        EXPECT_DOUBLE_EQ(column("VSALARY", "E03"), 9000) << insideARun;
-        // E02 keeps the row as it came, unpriced.
-        EXPECT_TRUE(scalar("SELECT VSALARY FROM pay_temp WHERE PAYCODE = 'E02'").isNull()) << insideARun;
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp WHERE VSALARY = VBASIC").toInt(), rows - 2) << insideARun;
+        // The refused rows stay as they came, unpriced.
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp WHERE VSALARY IS NULL AND PAYCODE IN ('R002', 'R270')").toInt(),
+                  2)
+            << insideARun;
     }
 }
