@@ -283,7 +283,7 @@ void frmPayOption::cmdOK_Click()
                 if (!row)
                     continue;
                 if (in.companies.size() == 1)
-                    headWith(companyHeading(row->text("COMPANYNAME"), row->text("COMPANYADDRESS")));
+                    headWith(headingOf(row->text("COMPANYNAME"), row->text("COMPANYADDRESS")));
                 else
                     name += row->text("SHORTNAME") + ",";
             }

@@ -50,7 +50,7 @@ struct ListCondition {
 
 }  // namespace
 
-CompanyHeading companyHeading(const QString& name, const QString& address)
+CompanyHeading headingOf(const QString& name, const QString& address)
 {
     return {name, address.mid(0, 50), address.mid(50, 50), address.mid(100, 50)};
 }
@@ -71,7 +71,7 @@ CompanyHeading loginCompanyHeading(db::Connection& conn)
             break;
         }
     }
-    return companyHeading(chosen->text("COMPANYNAME").trimmed(), chosen->text("COMPANYADDRESS"));
+    return headingOf(chosen->text("COMPANYNAME").trimmed(), chosen->text("COMPANYADDRESS"));
 }
 
 QString empTypeFormula(const QString& letter, bool firstPayBook)

@@ -56,7 +56,7 @@ SelectionState buildSelection(const SelectionInput& input);
 struct CompanyHeading {
     QString name, address1, address2, address3;
 };
-CompanyHeading companyHeading(const QString& name, const QString& address);
+CompanyHeading headingOf(const QString& name, const QString& address);
 
 // The heading of a selection that names no company: the login's only
 // company, else the default company, else the first by code. Empty when the
