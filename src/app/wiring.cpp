@@ -7,6 +7,7 @@
 #include "payrun/registration.h"
 #include "paysetup/registration.h"
 #include "reports/registration.h"
+#include "settlement/registration.h"
 #include "shell/registration.h"
 
 namespace app {
@@ -20,6 +21,7 @@ void registerSubsystems()
     payrun::registerSchema();
     reports::registerSchema();
     arrears::registerSchema();
+    settlement::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();
@@ -28,6 +30,7 @@ void registerSubsystems()
     interfaces::registerWindows();
     reports::registerWindows();
     arrears::registerWindows();
+    settlement::registerWindows();
 }
 
 }  // namespace app

@@ -1,0 +1,137 @@
+#include "settlement/gratuity.h"
+
+#include "payrun/salary.h"
+#include "paysetup/formula_store.h"
+#include "platform/db/statement.h"
+#include "platform/ui/messages.h"
+#include "shell/helpers.h"
+
+#include <QSet>
+#include <vector>
+
+namespace settlement {
+
+GratuitySetup readGratuitySetup(db::Connection& conn)
+{
+    GratuitySetup s;
+    const auto row = conn.queryRow("SELECT GRADUTY_FORMULA, GRADUTY_YRLIMIT FROM pay_setup");
+    if (!row)
+        return s;
+    s.formula = row->text(0);
+    if (!row->isNull("GRADUTY_YRLIMIT"))
+        s.minYears = row->number("GRADUTY_YRLIMIT");
+    return s;
+}
+
+double serviceYears(const QDate& joined, const QDate& end)
+{
+    return shell::RoundOnServer(double(joined.daysTo(end) + 1) / 365.0, 2);
+}
+
+QString gratuityFormulaText(const QString& formula, double wholeYears)
+{
+    // Blanks at both ends let a token that opens or closes the text count.
+    const QString padded = u' ' + formula + u' ';
+    if (!padded.contains(QLatin1String(" YEAR ")))
+        return formula.trimmed();
+    return paysetup::replacePayToken(padded, QStringLiteral(" YEAR "), wholeYears, QStringLiteral("00.00")).trimmed();
+}
+
+GratuityCalculator::GratuityCalculator(GratuitySetup setup, paysetup::FormulaSource& source)
+    : setup_(std::move(setup)), source_(source)
+{
+}
+
+GratuityFigures GratuityCalculator::compute(const QDate& joined, const QDate& end, const paysetup::PayValues& values,
+                                            const QString& paycode)
+{
+    GratuityFigures f;
+    f.years = serviceYears(joined, end);
+    if (!setup_.minYears || f.years < *setup_.minYears)
+        return f;
+    f.due = true;
+    f.years = shell::RoundOnServer(f.years, 0);
+    const int key = int(f.years);
+    auto found = prepared_.find(key);
+    try {
+        if (found == prepared_.end())
+            found = prepared_
+                        .emplace(key, paysetup::PreparedFormula::prepare(gratuityFormulaText(setup_.formula, f.years),
+                                                                         source_))
+                        .first;
+        f.amount = shell::RoundOnServer(found->second.evaluate(values), 0);
+    } catch (const paysetup::FormulaError& e) {
+        throw payrun::SalaryFormulaError(e.number(), e.description(), QStringLiteral("Gratuity"), paycode.trimmed());
+    } catch (const script::ScriptError& e) {
+        throw payrun::SalaryFormulaError(e.number(), e.description(), QStringLiteral("Gratuity"), paycode.trimmed());
+    }
+    return f;
+}
+
+namespace {
+
+struct Entitled {
+    QString paycode, name;
+    QDate joined, end;
+    paysetup::PayValues values;
+};
+
+}  // namespace
+
+int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn)
+{
+    db::Transaction tx(conn);
+    paysetup::PayFormulaStore store(conn);
+    paysetup::FormulaCache formulas(store);
+    GratuityCalculator calculator(readGratuitySetup(conn), formulas);
+
+    QStringList columns = {"A.PAYCODE",    "A.GRADUTY_ALLOWED", "A.VBASIC",    "A.VDA_RATE",
+                           "A.VHRA_RATE",  "A.VCONV_RATE",      "A.VMED_RATE", "A.VOT_RATE",
+                           "B.DATEOFJOIN", "B.LEAVINGDATE",     "B.EMPNAME"};
+    for (int k = 1; k <= 10; ++k)
+        columns << QStringLiteral("A.VI_%1").arg(k) << QStringLiteral("A.VD_%1").arg(k);
+
+    int read = 0;
+    std::vector<Entitled> entitled;
+    conn.each("SELECT " + columns.join(", ") + " FROM " + book.payMaster +
+                  " A JOIN tblEmployee B ON B.PAYCODE = A.PAYCODE ORDER BY A.PAYCODE",
+              {}, [&](const db::RowView& r) {
+                  ++read;
+                  if (r.text("GRADUTY_ALLOWED").trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0)
+                      return;
+                  Entitled e;
+                  e.paycode = r.text("PAYCODE").trimmed();
+                  e.name = r.text("EMPNAME").trimmed();
+                  e.joined = r.date("DATEOFJOIN");
+                  const QDate left = r.date("LEAVINGDATE");
+                  e.end = left.isValid() ? left : asOn;
+                  e.values = gratuityValues(r);
+                  entitled.push_back(std::move(e));
+              });
+
+    QSet<QString> existing;
+    for (const auto& r : conn.query("SELECT PAYCODE FROM PAY_GRATUITY"))
+        existing.insert(payrun::paycodeKey(r.text(0)));
+    db::Statement insert(conn,
+                         "INSERT INTO PAY_GRATUITY (PAYCODE, ASONDATE, GRATUITY_AMT, PERIOD) VALUES (?, ?, ?, ?)");
+    db::Statement update(conn, "UPDATE PAY_GRATUITY SET ASONDATE = ?, GRATUITY_AMT = ?, PERIOD = ? WHERE PAYCODE = ?");
+    for (const Entitled& e : entitled) {
+        if (!e.joined.isValid()) {
+            ui::msgBox(kNoDateOfJoining + e.name, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+            continue;
+        }
+        const GratuityFigures f = calculator.compute(e.joined, e.end, e.values, e.paycode);
+        if (!f.due)
+            continue;
+        if (existing.contains(payrun::paycodeKey(e.paycode))) {
+            update.execute({asOn, f.amount, f.years, e.paycode});
+        } else {
+            insert.execute({e.paycode, asOn, f.amount, f.years});
+            existing.insert(payrun::paycodeKey(e.paycode));
+        }
+    }
+    tx.commit();
+    return read;
+}
+
+}  // namespace settlement

@@ -1,0 +1,96 @@
+#pragma once
+// The settlement tests' office: the pay-run tests' database helpers, the pay
+// book of the login, a trigger that refuses a statement part-way, and dumps
+// of every table a settlement writes.
+#include "payrun/pay_run_fixture.h"
+#include "shell/globals.h"
+
+#include <functional>
+
+namespace settlement::testing {
+
+using payrun::testing::Values;
+
+class SettlementTest : public payrun::testing::PayRunTest {
+protected:
+    void SetUp() override
+    {
+        PayRunTest::SetUp();
+        setConnectionGlobals();
+        shell::g().gbFirstPayBook = firstBook;
+    }
+
+    void TearDown() override
+    {
+        shell::g().gbFirstPayBook = true;
+        PayRunTest::TearDown();
+    }
+
+    // Sets columns of the payroll setup row.
+    void setup(const Values& values)
+    {
+        QStringList set;
+        db::Params params;
+        for (const auto& [c, v] : values) {
+            set << c + " = ?";
+            params << v;
+        }
+        conn().execute("UPDATE pay_setup SET " + set.join(", "), params);
+    }
+
+    template <typename W>
+    void drive(const QString& name, std::function<void(W*)> work)
+    {
+        EXPECT_TRUE(windows->drive(name, work));
+        messages->verify();
+    }
+
+    // Makes every insert or update of `table` fail with "refused" (a
+    // database fault part-way through a command); only for one paycode when
+    // `paycode` is given.
+    void refuseWrites(const QString& table, const QString& paycode = {})
+    {
+        static int made = 0;
+        const QString name = QStringLiteral("refuse_%1").arg(++made);
+        if (conn().backend() == db::Backend::SQLite) {
+            const QString when = paycode.isEmpty() ? QString() : " WHEN NEW.PAYCODE = '" + paycode + "'";
+            for (const char* op : {"INSERT", "UPDATE"})
+                conn().execute("CREATE TRIGGER " + name + op + " BEFORE " + op + " ON " + table + when +
+                               " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        } else {
+            const QString test = paycode.isEmpty() ? QStringLiteral("TRUE") : "NEW.PAYCODE = '" + paycode + "'";
+            conn().execute("CREATE FUNCTION " + name + "() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF " + test +
+                           " THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$");
+            conn().execute("CREATE TRIGGER " + name + " BEFORE INSERT OR UPDATE ON " + table +
+                           " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+        }
+    }
+
+    // Every row of the tables a settlement touches, as text, sorted.
+    QStringList dumpTables(QStringList tables = {})
+    {
+        if (tables.isEmpty())
+            tables = {"tblEmployee",    "PAY_GRATUITY", "pay_fullfinal",  "PAY_LEAVEENCASHMENT",
+                      "tblLeaveLedger", "Pay_Bonus",    book().payResult, book().reimbursh};
+        QStringList all;
+        for (const QString& t : tables) {
+            for (const auto& r : conn().query("SELECT * FROM " + t)) {
+                QStringList cells;
+                for (int i = 0; i < r.count(); ++i)
+                    cells << r.columnName(i).toLower() + "=" + r.value(i).toString();
+                all << t + ": " + cells.join(u'|');
+            }
+        }
+        all.sort();
+        return all;
+    }
+
+    QVariant cell(const QString& table, const QString& column, const QString& paycode, const QString& extra = {},
+                  const db::Params& extraParams = {})
+    {
+        return scalar("SELECT " + column + " FROM " + table + " WHERE PAYCODE = ?" + extra,
+                      db::Params{paycode} + extraParams);
+    }
+};
+
+}  // namespace settlement::testing
