@@ -1,6 +1,7 @@
 #include "settlement/registration.h"
 
 #include "settlement/frm_gratuity.h"
+#include "settlement/frm_leave_encash.h"
 #include "settlement/schema.h"
 #include "shell/openers.h"
 
@@ -14,6 +15,7 @@ void registerSchema()
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmGRATUITY"), [] { openGratuity(); });
+    shell::registerWindow(QStringLiteral("frmLeaveEncash"), [] { openLeaveEncash(); });
 }
 
 }  // namespace settlement

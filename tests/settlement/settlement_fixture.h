@@ -26,6 +26,39 @@ protected:
         PayRunTest::TearDown();
     }
 
+    // Company, department and category of the office's employees, and the
+    // leave kinds: EL (L01) and SL (L03) encashable, CL (L02) not.
+    void office()
+    {
+        insert("tblCompany", {{"COMPANYCODE", "C01"}, {"COMPANYNAME", "Carrowby Mills"}});
+        insert("tblDepartment", {{"DEPARTMENTCODE", "D01"}, {"DEPARTMENTNAME", "Weaving"}});
+        insert("tblCatagory", {{"CAT", "K01"}, {"CATAGORYNAME", "Staff"}});
+        const std::tuple<const char*, const char*, const char*> kinds[] = {
+            {"L01", "EL", "Earned Leave"}, {"L02", "CL", "Casual Leave"}, {"L03", "SL", "Sick Leave"}};
+        for (const auto& [field, code, description] : kinds)
+            insert("tblLeaveMaster",
+                   {{"LeaveField", field}, {"LeaveCode", code}, {"LeaveDescription", description}, {"LeaveType", "L"}});
+        setup({{"LVFIELD", "L01L03"}});
+    }
+
+    // An employee of the office: department, category and designation set.
+    void officeEmployee(const QString& code, const QDate& joined, const QDate& left = {})
+    {
+        employee(code, joined, left);
+        conn().execute(
+            "UPDATE tblEmployee SET DEPARTMENTCODE = 'D01', CAT = 'K01', DESIGNATION = 'Weaver',"
+            " PRESENTCARDNO = ?, ACTIVE = 'Y' WHERE PAYCODE = ?",
+            {code, code});
+    }
+
+    // The ledger row of a year: credited and availed days per field.
+    void ledger(const QString& code, int year, const Values& values)
+    {
+        Values v = {{"paycode", code}, {"lyear", year}};
+        v.insert(v.end(), values.begin(), values.end());
+        insert("tblLeaveLedger", v);
+    }
+
     // Sets columns of the payroll setup row.
     void setup(const Values& values)
     {
