@@ -86,6 +86,31 @@ std::optional<DeleteRefusal> bankCheck(db::Connection& c, const DeleteKeys& k)
     return std::nullopt;
 }
 
+// A formula that another formula refers to as "#X#" stays: the other could
+// never be computed again. References are read as the formula engine reads
+// them: a "#", one character, a "#", taken left to right without overlap.
+std::optional<DeleteRefusal> formulaCheck(db::Connection& c, const DeleteKeys& k)
+{
+    if (k.key.size() != 1 || !c.tableExists("pay_formula"))
+        return std::nullopt;
+    const QChar code = k.key[0].toUpper();
+    for (const db::Row& row : c.query("SELECT CODE, FORM FROM pay_formula ORDER BY CODE")) {
+        const QString other = row.text("CODE").trimmed();
+        if (other.compare(k.key, Qt::CaseInsensitive) == 0)
+            continue;
+        const QString text = row.text("FORM");
+        for (qsizetype i = 0; i + 2 < text.size(); ++i) {
+            if (text[i] != u'#' || text[i + 2] != u'#')
+                continue;
+            if (text[i + 1].toUpper() == code)
+                return DeleteRefusal{"The formula " + k.key + " is used by formula " + other + ".",
+                                     ui::Icon::Information, QString()};
+            i += 2;
+        }
+    }
+    return std::nullopt;
+}
+
 Remove deleteWhere(const QString& table, const QString& column, bool numeric = false)
 {
     return [=](db::Connection& c, const DeleteKeys& k, bool) {
@@ -179,7 +204,7 @@ const std::vector<KindDelete>& kindDeletes()
         {19, {}, deleteWhere("tblCardReplace", "New_Number")},
         {20, {}, deleteWhere("tblmachine", "id_no")},
         {21, {}, [](db::Connection& c, const DeleteKeys& k, bool first) { runCascade(c, payMasterCascade(), k, first); }},
-        {22, {}, deleteWhere("pay_formula", "code")},
+        {22, {formulaCheck}, deleteWhere("pay_formula", "code")},
         {33, {}, deleteWhere("pay_tdstaxsetup", "snno")},
         {34, {}, deleteWhere("pay_taxscale", "id_no", true)},
         {35, {}, deleteWhere("PROFESSIONALTAX", "id_no", true)},

@@ -112,7 +112,7 @@ void insertScheduleRows(db::Connection& conn, const QString& paycode, AdvanceKin
 
 }  // namespace
 
-qint64 grantAdvance(db::Connection& conn, const GrantEntry& e)
+qint64 grantAdvance(db::Connection& conn, const GrantEntry& e, BuiltMonths* built)
 {
     const QString total = e.total.trimmed();
     const auto totalPaise = paiseOf(total);
@@ -138,6 +138,8 @@ qint64 grantAdvance(db::Connection& conn, const GrantEntry& e)
          rupees(*totalPaise), rupees(*instalment), static_cast<int>(schedule.size()), kindCode(e.kind)});
     insertScheduleRows(conn, employee->paycode, e.kind, id, schedule);
     tx.commit();
+    if (built)
+        *built = BuiltMonths{schedule, *instalment};
     return id;
 }
 
@@ -187,7 +189,7 @@ std::vector<ScheduleRow> settleSchedule(const ScheduleRow& row, SettleBy by, Pai
     return rows;
 }
 
-bool settleAdvance(db::Connection& conn, const Settlement& s)
+bool settleAdvance(db::Connection& conn, const Settlement& s, BuiltMonths* rebuilt)
 {
     const QString text = s.amount.trimmed();
     const auto amount = text.isEmpty() ? std::optional<Paise>(0) : paiseOf(text);
@@ -221,8 +223,11 @@ bool settleAdvance(db::Connection& conn, const Settlement& s)
             db::Params{month});
     conn.execute("DELETE FROM TBLADVANCEDATA WHERE PAYCODE = ? AND A_L = ? AND IDNO = ? AND MON_YEAR > ?",
                  key + db::Params{month});
-    insertScheduleRows(conn, paycode, s.kind, s.id, {rows.begin() + 1, rows.end()});
+    const std::vector<ScheduleRow> later(rows.begin() + 1, rows.end());
+    insertScheduleRows(conn, paycode, s.kind, s.id, later);
     tx.commit();
+    if (rebuilt)
+        *rebuilt = BuiltMonths{later, standard};
     return true;
 }
 

@@ -77,6 +77,13 @@ std::vector<ScheduleRow> buildSchedule(Paise total, Paise instalment, const QDat
 // by a three-digit sequence. Refused past the 999th.
 qint64 nextAdvanceId(db::Connection& conn, const QString& paycode, int year);
 
+// The months a grant or a settlement wrote, and the standard instalment they
+// were built with.
+struct BuiltMonths {
+    std::vector<ScheduleRow> rows;
+    Paise standard = 0;
+};
+
 // What the granting window's boxes hold.
 struct GrantEntry {
     QString paycode;
@@ -85,9 +92,9 @@ struct GrantEntry {
     QDate advanceMonth, transactionMonth, entryDate;
 };
 // Checks as Save runs them, then writes the header and the schedule in one
-// transaction. Returns the id. Throws Refused (nothing written) or db::Error
-// (rolled back).
-qint64 grantAdvance(db::Connection& conn, const GrantEntry& entry);
+// transaction. Returns the id; `built`, when given, receives the schedule.
+// Throws Refused (nothing written) or db::Error (rolled back).
+qint64 grantAdvance(db::Connection& conn, const GrantEntry& entry, BuiltMonths* built = nullptr);
 
 // The ids of the employee's advances or loans, as the server returns them.
 std::vector<qint64> advanceIds(db::Connection& conn, const QString& paycode, AdvanceKind kind);
@@ -116,10 +123,11 @@ struct Settlement {
     QString amount;  // the box's text; empty counts as 0
 };
 // Rewrites the month and rebuilds the later ones in one transaction. Returns
-// false (nothing changed) when the header of that kind and id is not found.
-// Throws Refused for an amount that is not a number or a header instalment
-// of 0, db::Error (rolled back) for a failing statement.
-bool settleAdvance(db::Connection& conn, const Settlement& settlement);
+// false (nothing changed) when the header of that kind and id is not found;
+// `rebuilt`, when given, receives the later months written. Throws Refused
+// for an amount that is not a number or a header instalment of 0, db::Error
+// (rolled back) for a failing statement.
+bool settleAdvance(db::Connection& conn, const Settlement& settlement, BuiltMonths* rebuilt = nullptr);
 
 // ---- Piece entry ------------------------------------------------------------
 

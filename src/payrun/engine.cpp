@@ -6,6 +6,7 @@
 #include "platform/script/evaluator.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace payrun {
 
@@ -125,9 +126,6 @@ struct MonthData {
     QHash<QString, std::vector<ArrearPayment>> arrears;
     QHash<QString, std::vector<EncashmentPayment>> encashments;
     QHash<QString, double> bonusDays;
-    // The weekly offs and holidays as captured, from the pay register: the
-    // month row's own counts are the paid counts of the previous run.
-    QHash<QString, std::pair<double, double>> captured;
 };
 
 MonthData readMonthData(db::Connection& conn, const RunSelection& s, const SalarySetup& setup)
@@ -189,30 +187,14 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
                                     {bonusStart, bonusEnd}))
         d.bonusDays.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
 
-    const auto rows = conn.query("SELECT R.Paycode, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE, E.LEAVINGDATE FROM " +
-                                     s.book->payRegister +
-                                     " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode WHERE R.processmonth = ?"
-                                     " AND R.Paycode BETWEEN ? AND ? ORDER BY R.Paycode, R.DateOffice",
-                                 {processMonth(s.payMonth()), s.paycodeFrom, s.paycodeTo});
-    for (std::size_t i = 0; i < rows.size();) {
-        const QString code = paycodeKey(rows[i].text(0));
-        const QDate leaving = db::toDate(rows[i].value(4));
-        std::vector<RegisterRow> mine;
-        for (; i < rows.size() && paycodeKey(rows[i].text(0)) == code; ++i) {
-            RegisterRow row;
-            row.dateOffice = db::toDate(rows[i].value(1));
-            row.woValue = rows[i].value(2).toDouble();
-            row.holidayValue = rows[i].value(3).toDouble();
-            mine.push_back(row);
-        }
-        const AttendanceSummary summary = summariseAttendance(mine, leaving);
-        d.captured.insert(code, {summary.wo, summary.hld});
-    }
     return d;
 }
 
 // The month row's amounts, written once per employee: the stored figures
-// with the arrears and encashments of the month already in them.
+// with the arrears and encashments of the month already in them. The weekly
+// offs and holidays paid go beside VWO and VHLD, which keep what attendance
+// says (as captured or corrected by hand), so a second run prices the same
+// days again and a correction is never overwritten.
 const QStringList& storedColumns()
 {
     static const QStringList columns = [] {
@@ -227,8 +209,8 @@ const QStringList& storedColumns()
           << "VLEAVE"
           << "VSALARY"
           << "VTDAYS"
-          << "VWO"
-          << "VHLD"
+          << "VPAID_WO"
+          << "VPAID_HLD"
           << "AmtOnEPF"
           << "AmtOnFPF"
           << "arrear_Days"
@@ -335,16 +317,31 @@ FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode)
     return book;
 }
 
-FormulaBook prepareRunFormulas(db::Connection& conn)
+FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>& rows, const SalarySetup& setup,
+                               const SalaryVariant& variant)
 {
-    QString failedCode;
-    try {
-        return prepareFormulas(conn, &failedCode);
-    } catch (const paysetup::FormulaError& e) {
-        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
-    } catch (const script::ScriptError& e) {
-        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
+    paysetup::PayFormulaStore store(conn);
+    FormulaBook book;
+    QSet<QString> prepared;
+    for (const MonthRow& row : rows) {
+        for (const QString& code : formulaCodesUsed(row, setup, variant)) {
+            if (prepared.contains(code))
+                continue;
+            prepared.insert(code);
+            // A code that names no formula prices its head at 0.
+            const auto text = code.size() == 1 ? store.formulaText(code[0]) : std::nullopt;
+            if (!text)
+                continue;
+            try {
+                book.add(code[0], paysetup::PreparedFormula::prepare(*text, store));
+            } catch (const paysetup::FormulaError& e) {
+                throw SalaryFormulaError(e.number(), e.description(), code, row.paycode.trimmed());
+            } catch (const script::ScriptError& e) {
+                throw SalaryFormulaError(e.number(), e.description(), code, row.paycode.trimmed());
+            }
+        }
     }
+    return book;
 }
 
 bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
@@ -362,7 +359,6 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
     db::Transaction tx(conn);
 
     const SalarySetup setup = readSalarySetup(conn).value_or(SalarySetup{});
-    const FormulaBook formulas = prepareRunFormulas(conn);
     std::vector<TaxSlab> slabs;
     for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
         slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
@@ -377,6 +373,14 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         " AS EmployeeWoLess" +
             from + " ORDER BY A.PAYCODE",
         params);
+    QHash<QString, int> positions;
+    std::vector<MonthRow> monthRows;
+    monthRows.reserve(rows.size());
+    for (const db::Row& dbRow : rows)
+        monthRows.push_back(monthRow(Fields(dbRow, positions)));
+    // Only the formulas these rows price with: one nobody uses, however
+    // broken, does not stop the month.
+    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup);
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
@@ -396,14 +400,15 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                                   " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
                                   " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
                                   " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    db::Statement insertBonus(conn, "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)");
+    db::Statement insertBonus(conn,
+                              "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays,"
+                              " BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
 
     ProgressPacer pacer(progress);
     int done = 0;
-    QHash<QString, int> positions;
-    for (const db::Row& dbRow : rows) {
-        const Fields r(dbRow, positions);
-        const MonthRow row = monthRow(r);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Fields r(rows[i], positions);
+        const MonthRow& row = monthRows[i];
         const QString k = paycodeKey(row.paycode);
         pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / qMax<std::size_t>(rows.size(), 1)));
 
@@ -418,13 +423,7 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         in.arrears = data.arrears.value(k);
         in.encashments = data.encashments.value(k);
         in.bonusPresentDays = data.bonusDays.value(k);
-        MonthRow priced = row;
-        if (const auto captured = data.captured.constFind(k); captured != data.captured.constEnd()) {
-            priced.wo = captured->first;
-            priced.hld = captured->second;
-        }
-
-        const SalaryResult result = computeSalary(priced, in, setup, formulas, slabs);
+        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs);
 
         updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};

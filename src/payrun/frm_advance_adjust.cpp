@@ -166,8 +166,9 @@ void frmAdvanceAdjust::cmdSave_Click()
     if (txtAdInstallmentAmt->text().trimmed().isEmpty())
         txtAdInstallmentAmt->setText("0");
     s.amount = txtAdInstallmentAmt->text();
+    BuiltMonths rebuilt;
     try {
-        settleAdvance(shell::gcnPayroll(), s);
+        settleAdvance(shell::gcnPayroll(), s, &rebuilt);
     } catch (const Refused& refused) {
         ui::msgBox(refused.message(), ui::Buttons::Ok, ui::Icon::Information);
         if (auto* control = findChild<QWidget*>(refused.control()))
@@ -176,6 +177,10 @@ void frmAdvanceAdjust::cmdSave_Click()
     } catch (const db::Error& e) {
         ui::msgBox(e.text());
     }
+    // The box shows the last month rebuilt: its short instalment, or the
+    // standard one.
+    if (const auto last = lastInstalmentText(rebuilt, amountText(rebuilt.standard)))
+        txtAdInstallmentAmt->setText(*last);
     ShowSchedule();
 }
 

@@ -242,8 +242,9 @@ void frmAdvanceEntry::cmdSave_Click()
     e.transactionMonth = dtpTmonth->date();
     e.entryDate = QDate::currentDate();
     qint64 id = 0;
+    BuiltMonths built;
     try {
-        id = grantAdvance(shell::gcnPayroll(), e);
+        id = grantAdvance(shell::gcnPayroll(), e, &built);
     } catch (const Refused& r) {
         ui::msgBox(r.message(), ui::Buttons::Ok, ui::Icon::Information);
         if (auto* control = findChild<QWidget*>(r.control()))
@@ -253,6 +254,9 @@ void frmAdvanceEntry::cmdSave_Click()
         ui::msgBox(err.text());
         return;
     }
+    // A short last instalment is shown where the standard one was typed.
+    if (const auto last = lastInstalmentText(built, txtAdInstallmentAmt->text()))
+        txtAdInstallmentAmt->setText(*last);
     ListIds();
     ui::msgBox("Your Transaction Saved On Id Number - " + QString::number(id));
 }

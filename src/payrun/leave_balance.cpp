@@ -52,7 +52,8 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
             continue;
         for (const auto& r :
              attendance.query("SELECT PAYCODE, " + column + " FROM tblLeaveLedger WHERE LYEAR = ?", {year}))
-            credit[kind].insert(paycodeKey(r.text(0)), r.value(1).toDouble());
+            if (!r.value(1).isNull())
+                credit[kind].insert(paycodeKey(r.text(0)), r.value(1).toDouble());
     }
     QHash<QString, int> halfDays;
     for (const auto& r : attendance.query("SELECT PAYCODE, COUNT(PAYCODE) FROM tblTimeRegister WHERE DateOffice >= ?"
@@ -70,9 +71,15 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
         if (status)
             status("Processing Leave of " + code);
         const double used = availed.value(k);
-        // A missing credit or a year without leave days counts 0 for its part.
-        const double cl = known[0] ? credit[0].value(k) - used : 0;
-        const double pl = known[1] ? credit[1].value(k) - used : 0;
+        // Without a credit for the year there is no balance to draw on: 0,
+        // never the year's leave days as a debt. A year without leave days
+        // keeps the whole credit.
+        auto balance = [&](int kind) {
+            const auto found = credit[kind].constFind(k);
+            return known[kind] && found != credit[kind].constEnd() ? *found - used : 0.0;
+        };
+        const double cl = balance(0);
+        const double pl = balance(1);
         payroll.execute("DELETE FROM tblLeaveBalance WHERE Paycode = ? AND Mon_Year = ?", {code, periodStart});
         payroll.execute("INSERT INTO tblLeaveBalance (Paycode, Mon_Year, BCL, BPL, HDay) VALUES (?, ?, ?, ?, ?)",
                         {code, periodStart, cl, pl, halfDays.value(k)});

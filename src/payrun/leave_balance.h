@@ -11,7 +11,8 @@
 namespace payrun {
 
 // For every employee of the range employed in the period: the year's CL and
-// PL balance (credit less the year's leave days, each part 0 when missing)
+// PL balance (credit less the year's leave days; 0 without a credit, the
+// credit without leave days)
 // and the period's half-present days, read from the attendance database and
 // stored in tblLeaveBalance of the payroll database (one row per employee and
 // period start). Nothing is written without a CL or PL leave type. The import

@@ -50,6 +50,16 @@ QString amountText(Paise paise)
     return QString::number(toRupees(paise), 'f', 2);
 }
 
+std::optional<QString> lastInstalmentText(const BuiltMonths& built, const QString& full)
+{
+    if (built.rows.empty())
+        return std::nullopt;
+    const Paise last = built.rows.back().instalment;
+    if (last >= built.standard)
+        return full;
+    return QStringLiteral("%1").arg(toRupees(last), 9, 'f', 2, QLatin1Char('0'));
+}
+
 void showSchedule(QTableWidget* grid, const std::vector<ScheduleRow>& rows, bool withCash)
 {
     QStringList headers{"MON_YEAR", "INST_AMT"};

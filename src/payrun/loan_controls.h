@@ -9,6 +9,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QButtonGroup;
@@ -67,6 +68,10 @@ LoanTypeOptions buildLoanEmployeeControls(LoanEmployeeControls& c, QWidget* wind
 void showSchedule(QTableWidget* grid, const std::vector<ScheduleRow>& rows, bool withCash);
 // Amounts as the grids and boxes show them: "3000.00".
 QString amountText(Paise paise);
+// The amount box after a save built months: a last instalment short of the
+// standard one zero-padded as "001000.00", else `full`; nothing when no month
+// was built.
+std::optional<QString> lastInstalmentText(const BuiltMonths& built, const QString& full);
 // The labels showing an employee, "--" style placeholders put back by `clear`.
 void showEmployee(const std::vector<QLabel*>& labels, const QStringList& values);
 

@@ -354,6 +354,10 @@ private:
     {
         if (r_.paidDays == 0 && !variant_.structureRules)
             return;
+        // A piece worker's days stay the attendance's, but without a piece
+        // amount nothing was earned to take deductions from.
+        if (variant_.byEmployeeType && isCode(row_.employeeType, "P") && !(month_.pieces && month_.pieces->amount != 0))
+            return;
         for (int i = 0; i < 10; ++i)
             r_.ded[i] = rndFlag(formulaHead(row_.ded[i]), setup_.dedRnd[i]);
     }
@@ -442,9 +446,10 @@ private:
             r_.esiWage = above && (month == 4 || month == 10) ? 0 : wage;
             return;
         }
-        if (variant_.esiCeiling)
-            wage = capped(wage, setup_.esiFixed, setup_.esiLimit);
-        r_.esi = upToRupee(setup_.esiE * wage / 100.0, setup_.esiRnd);
+        // The ceiling limits what the ESI is priced on; the wage kept as its
+        // base stays whole, as the month that pays it reports it.
+        const double priced = variant_.esiCeiling ? capped(wage, setup_.esiFixed, setup_.esiLimit) : wage;
+        r_.esi = upToRupee(setup_.esiE * priced / 100.0, setup_.esiRnd);
         r_.esiWage = r_.esi == 0 ? 0 : wage;
     }
 
@@ -523,6 +528,37 @@ SalaryResult computeSalary(const MonthRow& row, const MonthInputs& month, const 
                            const FormulaBook& formulas, const std::vector<TaxSlab>& slabs, const SalaryVariant& variant)
 {
     return Computation(row, month, setup, formulas, variant).run(slabs);
+}
+
+QStringList formulaCodesUsed(const MonthRow& row, const SalarySetup& setup, const SalaryVariant& variant)
+{
+    QStringList codes;
+    auto add = [&codes](const QString& code) {
+        const QString c = code.trimmed().toUpper();
+        if (!c.isEmpty() && !codes.contains(c))
+            codes << c;
+    };
+    for (int i = 0; i < 10; ++i) {
+        // An earning whose REIMBREL position is neither "0" nor "1" is priced
+        // nowhere.
+        const QChar place = maskAt(setup.reimbRel, i + 3);
+        const bool priced = !variant.reimbursement || place == u'0' || place == u'1';
+        if (priced && formulaCodeSet(row.earn[i].code))
+            add(row.earn[i].code);
+    }
+    if (variant.otTdsDeductionsAndTax) {
+        add(row.otFlag);
+        const QString tds = row.tds.code.trimmed();
+        if (variant.structureRules || !isCode(tds, "N"))
+            add(tds);
+        for (const RatedHead& d : row.ded) {
+            if (formulaCodeSet(d.code))
+                add(d.code);
+        }
+    }
+    if (variant.monthExtras && row.bonusAllowed)
+        add(setup.bonusFormula);
+    return codes;
 }
 
 }  // namespace payrun

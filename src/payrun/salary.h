@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <map>
@@ -131,7 +132,7 @@ struct SalaryVariant {
     bool reimbursement = true;   // REIMBREL splits heads off
     bool otTdsDeductionsAndTax = true;
     bool pfLimitProration = true;  // PF wage prorated from the limit for a basic above it
-    bool esiCeiling = false;       // ESI wage capped at ESILIMIT when ESIFIXED
+    bool esiCeiling = false;       // ESI priced on the wage capped at ESILIMIT when ESIFIXED
     bool monthExtras = true;       // instalments, arrears, encashments, bonus
     // The salary structure reports' reduced rules: attendance and holidays
     // as the row holds them; overtime the rate or its formula's value, not
@@ -200,6 +201,12 @@ private:
 SalaryResult computeSalary(const MonthRow& row, const MonthInputs& month, const SalarySetup& setup,
                            const FormulaBook& formulas, const std::vector<TaxSlab>& slabs,
                            const SalaryVariant& variant = {});
+
+// The formula codes computeSalary may evaluate for the row under the
+// variant, each once, upper-cased: those of the earnings, the overtime, the
+// TDS and the deductions, and the bonus formula of an employee entitled to
+// bonus. A run prepares these and no other.
+QStringList formulaCodesUsed(const MonthRow& row, const SalarySetup& setup, const SalaryVariant& variant = {});
 
 // The salary days the setup gives for a month (0 when the setup fixes none).
 double setupSalaryDays(const SalarySetup& setup, const QDate& payMonth);

@@ -1,6 +1,10 @@
 #include "payrun/schema.h"
 
+#include "payrun/capture.h"
+#include "platform/db/dialect.h"
 #include "shell/globals.h"
+
+#include <map>
 
 namespace payrun {
 
@@ -113,6 +117,10 @@ const std::vector<db::Column>& payResultColumns()
         c.push_back(days("LvEncash_Days"));
         c.push_back(money("LeaveEncashment_Amt"));
         c.push_back(money("Bonus_Amt"));
+        // The weekly offs and holidays the run paid (what the slips print);
+        // VWO and VHLD keep what attendance says.
+        c.push_back(days("VPAID_WO"));
+        c.push_back(days("VPAID_HLD"));
         return c;
     }();
     return columns;
@@ -284,6 +292,53 @@ void declareTables()
         pieceDataTable(),
         professionalTaxTable(),
     });
+}
+
+void movePaidCountsApart(db::Connection& conn)
+{
+    for (const PayBook* book : {&PayBook::firstBook(), &PayBook::secondBook()}) {
+        const QString earlier = " WHERE VPAID_WO IS NULL AND VPAID_HLD IS NULL";
+        const auto rows = conn.query("SELECT PAYCODE, MON_YEAR FROM " + book->payResult + earlier);
+        if (rows.empty())
+            continue;
+        conn.execute("UPDATE " + book->payResult + " SET VPAID_WO = VWO, VPAID_HLD = VHLD" + earlier);
+
+        // The register's counts of each employee and month, summed as the
+        // earlier runs summed them.
+        std::map<std::pair<QString, int>, AttendanceSummary> counted;
+        const auto days = conn.query(
+            "SELECT R.Paycode, R.processmonth, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE,"
+            " E.LEAVINGDATE FROM " +
+            book->payRegister +
+            " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode"
+            " ORDER BY R.Paycode, R.processmonth, R.DateOffice");
+        for (std::size_t i = 0; i < days.size();) {
+            const std::pair<QString, int> key{paycodeKey(days[i].text(0)), days[i].value(1).toInt()};
+            const QDate leaving = db::toDate(days[i].value(5));
+            std::vector<RegisterRow> mine;
+            for (;
+                 i < days.size() && paycodeKey(days[i].text(0)) == key.first && days[i].value(1).toInt() == key.second;
+                 ++i) {
+                RegisterRow r;
+                r.dateOffice = db::toDate(days[i].value(2));
+                r.woValue = days[i].value(3).toDouble();
+                r.holidayValue = days[i].value(4).toDouble();
+                mine.push_back(r);
+            }
+            counted.emplace(key, summariseAttendance(mine, leaving));
+        }
+        for (const auto& r : rows) {
+            const QDate month = db::toDate(r.value(1));
+            const QDate first(month.year(), month.month(), 1);
+            const auto found = counted.find({paycodeKey(r.text(0)), processMonth(first)});
+            if (found == counted.end())
+                continue;
+            const auto [start, end] = db::dialect::monthRange(first);
+            conn.execute("UPDATE " + book->payResult +
+                             " SET VWO = ?, VHLD = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?",
+                         {found->second.wo, found->second.hld, r.value(0), start, end});
+        }
+    }
 }
 
 }  // namespace payrun

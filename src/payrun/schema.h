@@ -3,6 +3,7 @@
 // reimbursement rows of each pay book, bonus, leave balance, arrears, loans
 // and advances, piece work, and the professional-tax slabs that the salary
 // engine reads before their own subsystem owns them.
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ struct PayBook {
     static const PayBook& of(bool firstBook);
 };
 
-// The columns of a month row in their fixed order (122 of them: readers copy
+// The columns of a month row in their fixed order (124 of them: readers copy
 // rows by position, so the order is part of the format).
 const std::vector<db::Column>& payResultColumns();
 QStringList payResultColumnNames();
@@ -56,5 +57,13 @@ QString assignments(const QStringList& columns);
 
 // Declares the tables this subsystem owns in the program's schema.
 void declareTables();
+
+// The data repair that comes with VPAID_WO and VPAID_HLD, for month rows
+// written before them (both still empty): runs then stored the weekly offs
+// and holidays they paid in VWO and VHLD and priced on the pay register's
+// counts. The paid counts move to their own columns and VWO and VHLD take
+// the register's counts again where it holds rows of the month, so such a
+// month is processed again as it was. The caller holds the transaction.
+void movePaidCountsApart(db::Connection& conn);
 
 }  // namespace payrun

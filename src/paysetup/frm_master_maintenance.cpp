@@ -515,6 +515,12 @@ void frmMasterMaintenance::cmdOk_Click()
         txtPaycode->setText(next);
         if (next.isEmpty())
             txtPaycode->setFocus();
+        // Rates and switches carry over to the next new row; the statutory
+        // numbers, PAN and bank account belong to one person only, so the
+        // next employee starts without them unless his stored row has them.
+        for (QLineEdit* box : {txtCPFNo, txtPFNo, txtESINo, txtPanNo, txtBankno})
+            box->clear();
+        CboBankInfo->setCurrentIndex(0);
         GETVALUE();
         return;
     }

@@ -3,6 +3,8 @@
 // arrear differs from the pay run on the same inputs.
 #include "arrears/arrear_entry.h"
 #include "arrears_fixture.h"
+#include "payrun/capture.h"
+#include "payrun/engine.h"
 #include "payrun/salary.h"
 
 namespace {
@@ -146,14 +148,22 @@ TEST_F(Recompute, RulesWorkedByHand)
          30,
          rates(3000),
          {{"AMTONESI", 3000}, {"VESI_AMT", 53}}},
-        // The pay run does not cap the ESI wage; the arrear does.
-        {"ESI wage capped: 1.75 % of 2000 = 35",
+        // The pay run does not cap the ESI wage; the arrear prices its ESI
+        // on the capped wage and keeps the whole wage as the ESI base.
+        {"ESI on the wage capped at 2000: 1.75 % of 2000 = 35, base 3000",
          {{"ESIE", 1.75}, {"ESIREL", "1"}, {"ESIFIXED", "Y"}, {"ESILIMIT", 2000}},
          {},
          june,
          30,
          rates(3000),
-         {{"AMTONESI", 2000}, {"VESI_AMT", 35}}},
+         {{"AMTONESI", 3000}, {"VESI_AMT", 35}}},
+        {"ESIFIXED N: no cap, 1.75 % of 3000 = 52.50 -> 53",
+         {{"ESIE", 1.75}, {"ESIREL", "1"}, {"ESIFIXED", "N"}, {"ESILIMIT", 2000}},
+         {},
+         june,
+         30,
+         rates(3000),
+         {{"AMTONESI", 3000}, {"VESI_AMT", 53}}},
         // PF 12 % of 2000 = 240, EPF 3.67 % of 2400 = 88, FPF 8.33 % of 2400
         // = 200, so EPF = 240 - 200 = 40; VPF 2 % of the whole 2400 = 48 goes
         // into the PF: 288. The pay run would take its PF wage from the limit
@@ -214,6 +224,49 @@ TEST_F(Recompute, RulesWorkedByHand)
     }
 }
 
+// Basic 15000 above an ESI limit of 10000 with ESIFIXED "Y": the arrear's
+// ESI is priced on 10000 and its ESI base is the true wage of 15000, which
+// the payable month's ESI base then carries.
+TEST_F(Recompute, TheArrearsEsiBaseIsTheWholeWage)
+{
+    setup(kRules);
+    setup({{"ESIREL", "1"}, {"ESIE", 0.75}, {"ESIFIXED", "Y"}, {"ESILIMIT", 10000}});
+    payMaster("E01", {{"VIT_1", ""}, {"PF_ALLOWED", "N"}, {"ESI_ALLOWED", "Y"}, {"VPF_ALLOWED", "N"}});
+    const QDate june(2025, 6, 1);
+    // June, 30 days of 30: basic 15000 / 30 * 30 = 15000.00; ESI 0.75 % of
+    // the capped 10000 = 75.00, a whole rupee already.
+    const db::Row row = apply(june, 30, rates(15000));
+    EXPECT_DOUBLE_EQ(row.number("VSALARY"), 15000);
+    EXPECT_DOUBLE_EQ(row.number("VESI_AMT"), 75);
+    EXPECT_DOUBLE_EQ(row.number("AMTONESI"), 15000);
+    ASSERT_TRUE(storeArrear(conn(), "S1", "E01", june));
+    const auto stored = conn().queryRow("SELECT * FROM arrear WHERE paycode = 'E01' AND for_month = ?", {june});
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->number("arrearesi"), 75);
+    EXPECT_DOUBLE_EQ(stored->number("ARREARESIONAMT"), 15000);
+
+    // March 2026, the payable month, without attendance: the month's own
+    // basic is 0, so its ESI is 0 and so is its ESI base; the arrear adds
+    // ESI 75 on a base of 15000 (not 10000).
+    payrun::RunSelection march;
+    march.paycodeFrom = "0000000000";
+    march.paycodeTo = "ZZZZZZZZZZ";
+    march.dateFrom = QDate(2026, 3, 1);
+    march.dateTo = QDate(2026, 3, 31);
+    {
+        db::Transaction tx(conn());
+        payrun::DATACAPTURE(conn(), march, false, QDate(2026, 4, 2));
+        payrun::RXDoProcess(conn(), march);
+        tx.commit();
+    }
+    const auto m = conn().queryRow("SELECT * FROM " + book().payResult + " WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
+                                   {QDate(2026, 3, 1)});
+    ASSERT_TRUE(m);
+    EXPECT_DOUBLE_EQ(m->number("VSALARY"), 0);
+    EXPECT_NEAR(m->number("VESI_AMT"), 75, 1e-6);
+    EXPECT_NEAR(m->number("AMTONESI"), 15000, 1e-6);
+}
+
 // One month row priced as the pay run prices it and as the arrear variant
 // does: only the rules the arrear leaves out or changes differ.
 TEST(ArrearVariant, DiffersFromThePayRunOnlyWhereItSays)
@@ -250,8 +303,10 @@ TEST(ArrearVariant, DiffersFromThePayRunOnlyWhereItSays)
         payrun::computeSalary(row, june, setup, {}, {}, payrun::SalaryVariant::arrear(30, 30));
 
     // The same: the earnings of the whole month, FPF 8.33 % of 2000 = 166.6
-    // -> 167 and EPF balanced to 240 - 167 = 73, the PF wage capped at 2000.
+    // -> 167 and EPF balanced to 240 - 167 = 73, the PF wage capped at 2000;
+    // the ESI wage is the whole 2400 + 600 + 300 = 3300 in both.
     for (const auto* r : {&run, &arrear}) {
+        EXPECT_DOUBLE_EQ(r->esiWage, 3300);
         EXPECT_DOUBLE_EQ(r->basic, 2400);
         EXPECT_DOUBLE_EQ(r->da, 300);
         EXPECT_DOUBLE_EQ(r->hra, 600);
@@ -264,8 +319,8 @@ TEST(ArrearVariant, DiffersFromThePayRunOnlyWhereItSays)
     // wage from the limit (basic rate 2400 above 2000): VPF 2 % of 2000 = 40,
     // PF 240 + 40; ESI 0.75 % of the whole 3300 = 24.75 -> 25.
     // The arrear: conveyance paid, no deductions; PF wage 2400 + 600 + 300 =
-    // 3300, VPF 2 % of it = 66, PF 240 + 66 = 306; ESI wage capped at 3000:
-    // 22.50 -> 23.
+    // 3300, VPF 2 % of it = 66, PF 240 + 66 = 306; ESI priced on the wage
+    // capped at 3000: 22.50 -> 23.
     using R = payrun::SalaryResult;
     struct Differs {
         const char* what;
@@ -280,7 +335,6 @@ TEST(ArrearVariant, DiffersFromThePayRunOnlyWhereItSays)
         {"VPF", [](const R& r) { return r.vpf; }, 40, 66},
         {"PF", [](const R& r) { return r.pf; }, 280, 306},
         {"EPF wage", [](const R& r) { return r.epfWage; }, 2000, 3300},
-        {"ESI wage", [](const R& r) { return r.esiWage; }, 3300, 3000},
         {"ESI", [](const R& r) { return r.esi; }, 25, 23},
     };
     for (const Differs& d : differs) {

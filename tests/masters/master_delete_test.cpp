@@ -155,6 +155,43 @@ TEST_F(Delete, OtherKindsRefuseWhatIsStillUsed)
     EXPECT_FALSE(masters::checkDelete(conn(), 14, DeleteKeys{"2", {}}));
 }
 
+// A formula another formula refers to ("#A#", in either case) stays: the
+// one referring to it could never be computed again.
+TEST_F(Delete, AFormulaAnotherRefersToIsRefused)
+{
+    if (!conn().tableExists("pay_formula"))
+        insert("CREATE TABLE pay_formula (CODE TEXT, FORM TEXT)");
+    insert(
+        "INSERT INTO pay_formula (CODE, FORM) VALUES ('A', '( BASIC * 10 / 100 )'), ('B', '#a# + 5'), "
+        "('C', '( HRA )'), ('D', '#B# * 2 + #C#'), ('E', 'IF( BASIC > 100 ,[ #C# ],[ 0 ])'), ('F', '( #Fa# )'), "
+        "('G', '#C#D# + 1')");
+    struct Case {
+        QString code, usedBy;
+        const char* why;
+    };
+    const std::vector<Case> cases = {
+        {"A", "B", "a reference in lower case"},
+        {"B", "D", "one reference"},
+        {"C", "D", "the first by code of D, E and G"},
+        {"D", "", "G's \"#C#D#\" refers to C alone"},
+        {"E", "", "no reference"},
+        {"F", "", "\"#Fa#\" refers to no formula"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const auto refusal = masters::checkDelete(conn(), 22, DeleteKeys{c.code, {}});
+        ASSERT_EQ(refusal.has_value(), !c.usedBy.isEmpty());
+        if (refusal) {
+            EXPECT_EQ(refusal->text, "The formula " + c.code + " is used by formula " + c.usedBy + ".");
+            EXPECT_EQ(refusal->icon, ui::Icon::Information);
+        }
+    }
+    // Once D is gone B is free.
+    masters::deleteMaster(conn(), 22, DeleteKeys{"D", {}}, true);
+    EXPECT_FALSE(masters::checkDelete(conn(), 22, DeleteKeys{"B", {}}));
+    EXPECT_EQ(masters::checkDelete(conn(), 22, DeleteKeys{"c", {}})->text, "The formula c is used by formula E.");
+}
+
 TEST_F(Delete, KindsWithoutListsYetDeleteFromTheirTables)
 {
     struct Case {

@@ -61,6 +61,15 @@ TEST_F(LeaveBalance, CreditLessTheYearsLeaveAndHalfDays)
     day("E01", 6, 3, 0, 0.5);
     day("E01", 6, 4, 0, 0.5);
     day("E01", 5, 4, 0, 0.5);
+    // E03 took two days of leave in March but has no ledger row this year
+    // (his 2020 row is no credit for 2021).
+    insert("tblLeaveLedger", {{"PAYCODE", "E03"}, {"LYEAR", 2020}, {"L01_ADD", 8}, {"L02_ADD", 15}});
+    day("E03", 3, 1, 1, 0);
+    day("E03", 3, 2, 1, 0);
+    // E05's row gives no PL credit: the PL balance is 0, not 0 - 1.
+    employee("E05", QDate(2015, 1, 1));
+    insert("tblLeaveLedger", {{"PAYCODE", "E05"}, {"LYEAR", 2021}, {"L01_ADD", 8}, {"L02_ADD", QVariant()}});
+    day("E05", 4, 1, 1, 0);
     build();
     // CL 8 - 1.5, PL 15 - 1.5 (every leave day of the year), HDay 3.
     auto e1 = balance("E01");
@@ -71,8 +80,11 @@ TEST_F(LeaveBalance, CreditLessTheYearsLeaveAndHalfDays)
     // E02 took no leave this year: the full credit stays.
     EXPECT_EQ(balance("E02")->number("BCL"), 8);
     EXPECT_EQ(balance("E02")->number("BPL"), 15);
-    // E03 has no ledger row: 0.
+    // E03 has no ledger row: both balances 0, whatever leave he took.
     EXPECT_EQ(balance("E03")->number("BCL"), 0);
+    EXPECT_EQ(balance("E03")->number("BPL"), 0);
+    EXPECT_EQ(balance("E05")->number("BCL"), 7);
+    EXPECT_EQ(balance("E05")->number("BPL"), 0);
     // E04 left before the period.
     EXPECT_FALSE(balance("E04"));
 

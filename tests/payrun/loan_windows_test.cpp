@@ -205,4 +205,88 @@ TEST_F(LoanWindows, GrantSettleAndPiecesReachThePayRun)
     EXPECT_EQ(monthRow("E02").number("VADVANCE"), 0);
 }
 
+// After Save the amount box holds the last instalment the window built: a
+// short last one in the "000000.00" form; when granting ends on a full
+// instalment the box keeps what was typed, when settling it shows the
+// standard instalment.
+TEST_F(LoanWindows, AmountBoxesShowTheLastInstalmentBuilt)
+{
+    drive<frmAdvanceEntry>("frmAdvanceEntry", [this](frmAdvanceEntry* w) {
+        w->txtPayCode->setText("E01");
+        w->txtPayCode_LostFocus(w->cboIDno);
+        w->dtpMonth->setDate(QDate(2021, 3, 1));
+        struct Grant {
+            const char *total, *instalment, *box, *why;
+            int id;
+        };
+        const Grant grants[] = {
+            {"10000", "3000", "001000.00", "3000 x 3, then 1000 is left", 2021001},
+            {"9000", "3000", "3000", "three full instalments", 2021002},
+            {"500", "3000", "000500.00", "one instalment: the whole 500", 2021003},
+        };
+        for (const Grant& g : grants) {
+            SCOPED_TRACE(g.why);
+            w->optType[1]->click();
+            w->txtAdTotAdvance->setText(g.total);
+            w->txtAdInstallmentAmt->setText(g.instalment);
+            messages->expect("Your Transaction Saved On Id Number - " + QString::number(g.id));
+            w->cmdSave->click();
+            EXPECT_EQ(w->txtAdInstallmentAmt->text(), g.box);
+        }
+    });
+
+    // Four loans of 10000 at 3000 from March 2021: March 3000 (7000 left),
+    // April 3000 (4000), May 3000 (1000), June 1000 (0); each settled once on
+    // April, whose opening balance is 3000 + 0 + 4000 = 7000.
+    GrantEntry loan;
+    loan.paycode = "E01";
+    loan.kind = AdvanceKind::Loan;
+    loan.total = "10000";
+    loan.instalment = "3000";
+    loan.count = "4";
+    loan.advanceMonth = loan.transactionMonth = loan.entryDate = QDate(2021, 3, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(grantAdvance(conn(), loan), 2021004 + i);
+    struct Settle {
+        qint64 id;
+        int byIndex;  // 0 salary, 1 cash
+        const char *amount, *box, *why;
+    };
+    const Settle settles[] = {
+        // 7000 - 3000 - 2000 = 2000: May 2000 (0).
+        {2021004, 1, "2000", "002000.00", "cash 2000: May takes the 2000 left"},
+        // 7000 - 500 = 6500: May 3000 (3500), June 3000 (500), July 500 (0).
+        {2021005, 0, "500", "000500.00", "salary 500: July takes the 500 left"},
+        // 7000 - 1000 = 6000: May 3000 (3000), June 3000 (0).
+        {2021006, 0, "1000", "3000.00", "salary 1000: June is a full instalment"},
+        // 7000 - 3000 - 4000 = 0: nothing after April.
+        {2021007, 1, "4000", "4000", "cash 4000 clears the loan: no month rebuilt"},
+    };
+    drive<frmAdvanceAdjust>("frmAdvanceAdjust", [&](frmAdvanceAdjust* w) {
+        w->txtPayCode->setText("E01");
+        w->txtPayCode_LostFocus(w->cmdSave);
+        w->chkType[1]->click();
+        for (const Settle& c : settles) {
+            SCOPED_TRACE(c.why);
+            w->cboIDno->setCurrentIndex(w->cboIDno->findText(QString::number(c.id)));
+            w->cboIDno_Click();
+            ASSERT_EQ(w->grdAdvance->rowCount(), 4);
+            w->grdAdvance->setCurrentCell(1, 1);
+            w->optType[c.byIndex]->setChecked(true);
+            w->txtAdInstallmentAmt->setText(c.amount);
+            w->cmdSave->click();
+            EXPECT_EQ(w->txtAdInstallmentAmt->text(), c.box);
+        }
+    });
+    // The schedules themselves, as settled.
+    auto last = [this](qint64 id) {
+        const auto rows = advanceSchedule(conn(), "E01", id, AdvanceKind::Loan);
+        return rows.empty() ? ScheduleRow{} : rows.back();
+    };
+    EXPECT_EQ(last(2021004), (ScheduleRow{QDate(2021, 5, 1), toPaise(2000), 0, 0}));
+    EXPECT_EQ(last(2021005), (ScheduleRow{QDate(2021, 7, 1), toPaise(500), 0, 0}));
+    EXPECT_EQ(last(2021006), (ScheduleRow{QDate(2021, 6, 1), toPaise(3000), 0, 0}));
+    EXPECT_EQ(last(2021007), (ScheduleRow{QDate(2021, 4, 1), toPaise(3000), toPaise(4000), 0}));
+}
+
 }  // namespace

@@ -232,4 +232,49 @@ TEST_F(PayMasterWindowTest, NewRowsOneAfterAnother)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_masterd").toInt(), 0);
 }
 
+// The next employee after Yes keeps the rates and switches just saved, but
+// never the last one's statutory numbers, PAN or bank account: salary paid
+// into another's account is not put right by a correction slip.
+TEST_F(PayMasterWindowTest, AnotherEmployeeBorrowsNoIdentity)
+{
+    conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D1' WHERE PAYCODE = 'E003'");
+    open(true, [this](frmMasterMaintenance* w) {
+        w->txtPaycode->setText("E002");
+        w->txtBasic->setText("7000");
+        w->cboActive->setCurrentText("Bank Transfer");
+        w->CboBankInfo->setCurrentText("City Bank");
+        const std::pair<QLineEdit*, const char*> typed[] = {{w->txtCPFNo, "UAN-RAVI"},
+                                                            {w->txtPFNo, "42"},
+                                                            {w->txtESINo, "ESI-RAVI"},
+                                                            {w->txtPanNo, "PANRAVI"},
+                                                            {w->txtBankno, "AC-RAVI"}};
+        for (const auto& [box, text] : typed)
+            box->setText(QString::fromLatin1(text));
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes);
+        w->cmdOk->click();
+
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E003"));
+        for (const auto& [box, text] : typed)
+            EXPECT_EQ(box->text(), QString()) << box->objectName().toStdString();
+        EXPECT_EQ(w->CboBankInfo->currentText(), QStringLiteral("N/A"));
+        // What the operator set for the run of new rows stays.
+        EXPECT_EQ(w->txtBasic->text(), QStringLiteral("7000"));
+        EXPECT_EQ(w->cboActive->currentText(), QStringLiteral("Bank Transfer"));
+        EXPECT_TRUE(w->chkPF->isChecked());
+
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::No);
+        w->cmdOk->click();
+    });
+    const auto ravi = conn().queryRow("SELECT * FROM pay_master WHERE PAYCODE = 'E002'");
+    ASSERT_TRUE(ravi);
+    EXPECT_EQ(ravi->text("VCPF_NO"), QStringLiteral("UAN-RAVI"));
+    EXPECT_EQ(ravi->text("VBANKCODE"), QStringLiteral("B2"));
+    const auto noor = conn().queryRow("SELECT * FROM pay_master WHERE PAYCODE = 'E003'");
+    ASSERT_TRUE(noor);
+    for (const char* column : {"VCPF_NO", "VESI_NO", "VPAN_NO", "VBANKACC", "VBANKCODE"})
+        EXPECT_EQ(noor->text(column).trimmed(), QString()) << column;
+    EXPECT_DOUBLE_EQ(noor->number("VPF_NO"), 0);
+    EXPECT_DOUBLE_EQ(noor->number("VBASIC"), 7000);
+}
+
 }  // namespace

@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"if 1 > 2 then 'x'", ""}, Case{"1 < 2 or 1 / 0 > 0", "True"},
                       Case{"10 / 0", "0"},  // a share of nothing prints 0
                       Case{"Sum({t.basic}) + Count({t.basic}, page)", "20"}, Case{"Twice(21)", "42"},
-                      Case{"ToText(PrintDate, 'dd/MM/yyyy')", "03/05/2021"}));
+                      Case{"ToText(PrintDate, 'dd/MM/yyyy')", "03/05/2021"},
+                      // An empty date prints nothing, not a 0 through the number
+                      // patterns; an empty amount still counts as 0.
+                      Case{"'DOB: ' & ToText({t.none}, 'dd/MM/yyyy')", "DOB: "},
+                      Case{"ToText({t.none}, '0.00')", "0.00"}, Case{"ToText({t.none}, 2)", "0.00"}));
 
 struct Refusal {
     const char* expression;

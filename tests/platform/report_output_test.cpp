@@ -8,6 +8,7 @@
 #include "report_fixture.h"
 
 #include <QFileDialog>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -133,7 +134,10 @@ TEST_F(ReportOutput, FourChallanCopiesComeOutInOrder)
 
 TEST_F(ReportOutput, TemplatesAreFoundWhateverTheCaseAndSeparators)
 {
-    QFile::copy(reportFile("slots.rpt"), reportFile("salaryslip.rpt"));
+    // The program folder holds the real slip; this one needs no function of
+    // a later subsystem.
+    QFile::remove(reportFile("salaryslip.rpt"));
+    ASSERT_TRUE(QFile::copy(reportFile("slots.rpt"), reportFile("salaryslip.rpt")));
     control.setDestination(report::kToPrinter);
     for (const QString& path : {windowsPath("SalarySlip.rpt"), folder() + "\\REPORTS\\\\salaryslip.RPT",
                                 folder() + "/reports//SALARYSLIP.rpt"}) {
@@ -300,9 +304,104 @@ TEST_F(ReportOutput, DevanagariIsWrittenWithADevanagariFont)
     control.setPrintFileName(file);
     control.run();
     EXPECT_EQ(report::pageLines(control.lastPages()->pages[0]).first(), QString::fromUtf8("वेतन पर्ची"));
-    // pdftotext does not give Qt's Devanagari clusters back whole, so the
-    // font is what shows the heading was shaped as Devanagari.
     EXPECT_TRUE(run("pdffonts", {file}).contains("NotoSansDevanagari")) << run("pdffonts", {file}).toStdString();
+    // The conjunct र्च comes back whole from the text layer.
+    EXPECT_EQ(pdfPages(file).at(0).value(0).toStdString(), "वेतन पर्ची");
+}
+
+// A page of the Hindi slip's words: conjuncts (कर्मचारी, शुद्ध), vowel signs
+// drawn before their consonant (विभाग, निधि), Hindi and English on one
+// line, in every alignment and in bold.
+report::PageModel hindiPage()
+{
+    struct Line {
+        const char* text;
+        int align;
+        bool bold;
+    } lines[] = {
+        {"कर्मचारी का नाम Priya D'Souza", Qt::AlignLeft, false},
+        {"वेतन पर्ची - Salary Slip For the Month of June 2021", Qt::AlignHCenter, true},
+        {"शुद्ध देय वेतन", Qt::AlignRight, true},
+        {"विभाग भविष्य निधि कर्मचारी राज्य बीमा", Qt::AlignLeft, false},
+        {"महंगाई भत्ता मकान किराया भत्ता 6,000.00", Qt::AlignRight, false},
+        {"Gross Earnings 28,100.00", Qt::AlignLeft, false},
+    };
+    report::PageModel model;
+    model.title = "hindi";
+    model.pages.resize(1);
+    double y = 10;
+    for (const Line& l : lines) {
+        report::PageItem item;
+        item.rect = QRectF(10, y, 190, 6);
+        item.text = QString::fromUtf8(l.text);
+        item.font = "Noto Sans Devanagari";
+        item.size = 10;
+        item.bold = l.bold;
+        item.align = l.align;
+        model.pages[0].items.push_back(item);
+        y += 8;
+    }
+    return model;
+}
+
+TEST_F(ReportOutput, APdfsTextLayerReadsAsThePageShowsIt)
+{
+    const QString file = folder() + "/hindi.pdf";
+    const report::PageModel model = hindiPage();
+    report::writePdf(model, file);
+    const auto pages = pdfPages(file);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].join('\n').toStdString(), report::pageLines(model.pages[0]).join('\n').toStdString());
+}
+
+// Texts land where QPainter::drawText puts them with the same flags: the
+// page painter lays text out itself so that a PDF can carry its characters.
+TEST_F(ReportOutput, TextIsPaintedAsDrawTextPaintsIt)
+{
+    struct Case {
+        const char* text;
+        double width;
+        int align;
+        bool wrap;
+    } cases[] = {
+        {"कर्मचारी का नाम", 40, Qt::AlignLeft, false},
+        {"वेतन पर्ची - Salary Slip For the Month of June 2021", 150, Qt::AlignHCenter, false},
+        {"24,800.00", 30, Qt::AlignRight, false},
+        {"Twenty Four Thousand Eight Hundred Only", 30, Qt::AlignLeft, true},  // three lines
+        {"महंगाई भत्ता मकान किराया भत्ता", 20, Qt::AlignRight, true},
+        {"Employee with a name longer than the box", 20, Qt::AlignLeft, false},  // cut at the box
+        {"first\nsecond", 40, Qt::AlignLeft, false},                             // a line break
+    };
+    const double dotsPerMm = 8;
+    for (const Case& c : cases) {
+        report::PageItem item;
+        item.rect = QRectF(5, 5, c.width, 20);
+        item.text = QString::fromUtf8(c.text);
+        item.font = "Noto Sans Devanagari";
+        item.size = 9;
+        item.align = c.align;
+        item.wrap = c.wrap;
+        report::Page page;
+        page.items.push_back(item);
+
+        QImage painted(int(200 * dotsPerMm), int(40 * dotsPerMm), QImage::Format_ARGB32);
+        painted.fill(Qt::white);
+        QImage expected = painted;
+        {
+            QPainter p(&painted);
+            report::paintPage(p, page, dotsPerMm);
+        }
+        {
+            QPainter p(&expected);
+            QFont font(item.font);
+            font.setPointSizeF(item.size);
+            p.setFont(font);
+            const QRectF r(item.rect.x() * dotsPerMm, item.rect.y() * dotsPerMm, item.rect.width() * dotsPerMm,
+                           item.rect.height() * dotsPerMm);
+            p.drawText(r, c.align | Qt::AlignTop | (c.wrap ? Qt::TextWordWrap : 0), item.text);
+        }
+        EXPECT_TRUE(painted == expected) << c.text;
+    }
 }
 
 }  // namespace

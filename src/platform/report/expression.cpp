@@ -337,6 +337,15 @@ Value compare(const QString& op, const Value& a, const Value& b)
     return Value::ofBool(c >= 0);
 }
 
+bool isDatePattern(const QString& pattern)
+{
+    for (const QChar c : pattern) {
+        if (c == u'd' || c == u'M' || c == u'y')
+            return true;
+    }
+    return false;
+}
+
 Value toText(const std::vector<Value>& args)
 {
     const Value& v = args[0];
@@ -344,6 +353,10 @@ Value toText(const std::vector<Value>& args)
         return Value::of(v.kind == Value::Kind::Number ? formatNumber(v.number, QStringLiteral("#,##0.00"))
                                                        : v.toText());
     const Value& how = args[1];
+    // An empty date has no number behind it: a date pattern read as a number
+    // pattern would print it as 0.
+    if (v.isNull() && how.kind == Value::Kind::Text && isDatePattern(how.text))
+        return Value::of(QString());
     if (v.kind == Value::Kind::Date)
         return Value::of(formatDate(v.date.date(), how.toText()));
     if (how.kind == Value::Kind::Number) {

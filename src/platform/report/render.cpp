@@ -2,14 +2,170 @@
 
 #include "platform/report/errors.h"
 
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
+#include <QTextLayout>
 
 namespace report {
+
+namespace {
+
+// Lines from the top of the box, aligned across it and broken at words when
+// asked: the layout QPainter::drawText gives the same flags.
+void layOut(QTextLayout& layout, const QRectF& box, int flags)
+{
+    QTextOption option(Qt::Alignment(flags & Qt::AlignHorizontal_Mask));
+    option.setWrapMode((flags & Qt::TextWordWrap) ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(box.width());
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+// A character of a line and the glyph its font's character map gives it.
+struct CharGlyph {
+    QRawFont font;
+    quint32 glyph = 0;
+    qreal advance = 0;
+    bool mapped = false;
+};
+
+// The characters of `line` with their own glyphs, and whether shaping left
+// every character its own glyph in place. Where it did not (a conjunct, a
+// vowel sign drawn before its consonant, a ligature), a PDF writer that maps
+// glyphs back to characters through the character map loses or reorders
+// the characters of the text layer.
+bool ownGlyphs(const QTextLayout& layout, const QTextLine& line, std::vector<CharGlyph>& chars)
+{
+    const QString& text = layout.text();
+    const int end = line.textStart() + line.textLength();
+    bool kept = true;
+    QRawFont previous;
+    for (int i = line.textStart(); i < end;) {
+        const int n = text[i].isHighSurrogate() && i + 1 < end ? 2 : 1;
+        CharGlyph c;
+        const QList<QGlyphRun> runs = layout.glyphRuns(i, n);
+        QList<quint32> shaped;
+        for (const QGlyphRun& run : runs) {
+            if (!c.font.isValid())
+                c.font = run.rawFont();
+            shaped += run.glyphIndexes();
+        }
+        // A blank may have no glyph of its own: it goes with the font before.
+        if (!c.font.isValid())
+            c.font = previous;
+        int count = 1;
+        if (c.font.isValid() && c.font.glyphIndexesForChars(text.constData() + i, n, &c.glyph, &count) && count == 1) {
+            c.mapped = true;
+            QPointF advance;
+            c.font.advancesForGlyphIndexes(&c.glyph, &advance, 1);
+            c.advance = advance.x();
+            if (!runs.isEmpty() && (shaped.size() != 1 || shaped[0] != c.glyph))
+                kept = false;
+            previous = c.font;
+        }
+        chars.push_back(c);
+        i += n;
+    }
+    return kept;
+}
+
+// Draws a laid-out text into a PDF so that its text layer reads as the text.
+// A line whose glyphs map back to its characters is drawn as text. Any
+// other is drawn as the outlines of its shaped glyphs, and its characters go
+// underneath as transparent glyphs of their own, one after another across
+// the width the line takes: what a reader searches and copies.
+void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF& origin)
+{
+    for (int l = 0; l < layout.lineCount(); ++l) {
+        const QTextLine line = layout.lineAt(l);
+        std::vector<CharGlyph> chars;
+        if (ownGlyphs(layout, line, chars)) {
+            line.draw(&painter, origin);
+            continue;
+        }
+        QPainterPath outline;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size(); ++i)
+                outline.addPath(run.rawFont().pathForGlyph(glyphs[i]).translated(positions[i]));
+        }
+        painter.fillPath(outline.translated(origin), painter.pen().color());
+
+        qreal own = 0;
+        for (const CharGlyph& c : chars)
+            own += c.advance;
+        const QRectF shown = line.naturalTextRect();
+        const qreal scale = own > 0 ? shown.width() / own : 1;
+        const qreal baseline = line.y() + line.ascent();
+        qreal x = shown.left();
+        painter.save();
+        painter.setPen(Qt::transparent);
+        for (size_t i = 0; i < chars.size();) {
+            // One run per font.
+            const QRawFont font = chars[i].font;
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            size_t j = i;
+            for (; j < chars.size() && (!chars[j].mapped || chars[j].font == font); ++j) {
+                if (chars[j].mapped) {
+                    glyphs << chars[j].glyph;
+                    positions << QPointF(x, baseline);
+                }
+                x += chars[j].advance * scale;
+            }
+            if (!glyphs.isEmpty() && font.isValid()) {
+                QGlyphRun run;
+                run.setRawFont(font);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                painter.drawGlyphRun(origin, run);
+            }
+            i = j;
+        }
+        painter.restore();
+    }
+}
+
+void drawText(QPainter& painter, const QRectF& box, int flags, QString text)
+{
+    text.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(text, painter.font(), painter.device());
+    layOut(layout, box, flags);
+    qreal width = 0, height = 0;
+    for (int l = 0; l < layout.lineCount(); ++l) {
+        width = std::max(width, layout.lineAt(l).naturalTextWidth());
+        height += layout.lineAt(l).height();
+    }
+    // Text that runs out of its box is cut at the box.
+    const bool clip = width > box.width() || height > box.height();
+    if (clip) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
+        drawSearchable(painter, layout, box.topLeft());
+    else
+        layout.draw(&painter, box.topLeft());
+    if (clip)
+        painter.restore();
+}
+
+}  // namespace
 
 void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
 {
@@ -44,7 +200,7 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
                     flags |= Qt::TextWordWrap;
                 // A box of no size lets the text run on from its corner.
                 const QRectF box = r.width() > 0 && r.height() > 0 ? r : QRectF(r.topLeft(), QSizeF(1e6, 1e6));
-                painter.drawText(box, flags, item.text);
+                drawText(painter, box, flags, item.text);
                 break;
             }
         }

@@ -15,7 +15,9 @@ namespace report {
 // top-left corner at the painter's origin.
 void paintPage(QPainter& painter, const Page& page, double dotsPerMm);
 
-// Writes every page to a PDF file; throws ReportError kOutputFailed.
+// Writes every page to a PDF file; throws ReportError kOutputFailed. The
+// file's text layer gives back every text as printed, Devanagari conjuncts
+// and vowel signs included, so a reader can search and copy it.
 void writePdf(const PageModel& model, const QString& file);
 
 // Paints every page on a printer already set up (or chosen in a dialog).
