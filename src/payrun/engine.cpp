@@ -287,6 +287,7 @@ std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
     s.pfRnd = r.integer("PFRND");
     s.esiRnd = r.integer("ESIRND");
     s.epf58 = yes(r, "EPF58");
+    s.leaveEsi = yes(r, "LEAVEESI");
     s.bonusFormula = r.text("Bonus_Formula").trimmed();
     s.bonusYearFrom = r.isNull("BonusYearFrom") ? 4 : r.integer("BonusYearFrom");
     s.bonusYearTo = r.isNull("BonusYearTo") ? 3 : r.integer("BonusYearTo");
@@ -351,7 +352,14 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
     return conn.exists("SELECT 1" + from, params);
 }
 
-int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+namespace {
+
+// The pay run's road through a month, also taken by one employee's month
+// under another variant: reads what the month brings, prices each month row,
+// writes each row once with its reimbursement row, and removes the month's
+// rows without a pay master row. `last` receives the last row's result.
+int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant& variant, double leaveInCash,
+                const RunProgress& progress, std::optional<SalaryResult>* last)
 {
     const PayBook& book = *s.book;
     const QDate month = s.payMonth();
@@ -380,7 +388,7 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         monthRows.push_back(monthRow(Fields(dbRow, positions)));
     // Only the formulas these rows price with: one nobody uses, however
     // broken, does not stop the month.
-    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup);
+    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup, variant);
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
@@ -400,6 +408,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                                   " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
                                   " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
                                   " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    std::optional<db::Statement> updateBonusAmount;
+    if (variant.storeBonusAmount)
+        updateBonusAmount.emplace(conn, "UPDATE " + book.payResult +
+                                            " SET Bonus_Amt = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     db::Statement insertBonus(conn,
                               "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays,"
                               " BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
@@ -423,7 +435,8 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         in.arrears = data.arrears.value(k);
         in.encashments = data.encashments.value(k);
         in.bonusPresentDays = data.bonusDays.value(k);
-        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs);
+        in.leaveInCash = leaveInCash;
+        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs, variant);
 
         updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};
@@ -433,6 +446,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         if (result.bonusAction == BonusAction::Store)
             insertBonus.execute(
                 {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+        if (updateBonusAmount)
+            updateBonusAmount->execute({result.bonus, row.paycode, start, end});
+        if (last)
+            *last = result;
         ++done;
     }
 
@@ -449,6 +466,26 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      {start, end});
     tx.commit();
     return done;
+}
+
+}  // namespace
+
+int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+{
+    return processRows(conn, s, SalaryVariant{}, 0, progress, nullptr);
+}
+
+std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
+                                                 const QDate& month, const SalaryVariant& variant, double leaveInCash)
+{
+    RunSelection s;
+    s.paycodeFrom = s.paycodeTo = paycode.trimmed();
+    s.dateFrom = QDate(month.year(), month.month(), 1);
+    s.dateTo = s.dateFrom.addMonths(1).addDays(-1);
+    s.book = &book;
+    std::optional<SalaryResult> result;
+    processRows(conn, s, variant, leaveInCash, {}, &result);
+    return result;
 }
 
 }  // namespace payrun

@@ -51,6 +51,21 @@ SalaryVariant SalaryVariant::arrear(double monthDays, double paidDays)
     return v;
 }
 
+SalaryVariant SalaryVariant::settlement()
+{
+    SalaryVariant v;
+    v.absenceCredit = false;
+    v.woLessGrades = false;
+    v.pfLimitProration = false;
+    v.esiCeiling = true;
+    v.esiOnOtUnlessSwitchedOff = true;
+    v.otFormulaSeesWeeklyOffs = false;
+    v.leaveInCashInEsiWage = true;
+    v.bonusOnlyAboveWorkDays = true;
+    v.storeBonusAmount = true;
+    return v;
+}
+
 double roundHalfEven(double value)
 {
     return std::nearbyint(value);
@@ -178,7 +193,7 @@ public:
             r_.profTax = rndFlag(slabTax(slabs, r_.gross), setup_.profTaxRnd);
         if (variant_.structureRules)
             r_.esiOnOt = r_.esi > 0 ? rnd(r_.ot * setup_.esiEmployer / 100.0, setup_.esiRnd) : 0;
-        else if (row_.esiAllowed && maskAt(setup_.esiRel, 16) == u'1' && r_.esi > 0)
+        else if (row_.esiAllowed && esiOnOvertime() && r_.esi > 0)
             r_.esiOnOt = upToRupee(setup_.esiE * r_.ot / 100.0, setup_.esiRnd);
         if (variant_.reimbursement)
             reimbursement();
@@ -192,6 +207,12 @@ public:
     }
 
 private:
+    bool esiOnOvertime() const
+    {
+        const QChar switched = maskAt(setup_.esiRel, 16);
+        return variant_.esiOnOtUnlessSwitchedOff ? switched != u'0' : switched == u'1';
+    }
+
     void days()
     {
         r_.salaryDays = variant_.givenSalaryDays ? *variant_.givenSalaryDays : setupSalaryDays(setup_, month_.payMonth);
@@ -202,13 +223,14 @@ private:
         double paid = (setup_.salOnP ? present_ : 0) + r_.holidays + r_.weeklyOffs + (setup_.salOnL ? r_.leaveDays : 0);
         // A grade whose weekly offs are not paid has them neither paid nor
         // in the divisor.
-        if (month_.woLessGrade) {
+        if (month_.woLessGrade && variant_.woLessGrades) {
             r_.salaryDays -= r_.weeklyOffs;
             paid -= r_.weeklyOffs;
             r_.weeklyOffs = 0;
         }
         paidBeforeCredit_ = paid;
-        if (row_.abs > 0 && setup_.maxDaysForFullCalc && row_.abs <= *setup_.maxDaysForFullCalc) {
+        if (variant_.absenceCredit && row_.abs > 0 && setup_.maxDaysForFullCalc &&
+            row_.abs <= *setup_.maxDaysForFullCalc) {
             present_ += row_.abs;
             paid += row_.abs;
         }
@@ -331,9 +353,11 @@ private:
         }
         double value;
         if (!row_.otFlag.trimmed().isEmpty()) {
-            // The OT formula sees the weekly offs where the others see holidays.
+            // The pay run's OT formula sees the weekly offs where the others
+            // see holidays.
             paysetup::PayValues ot = v_;
-            ot.hld = r_.weeklyOffs;
+            if (variant_.otFormulaSeesWeeklyOffs)
+                ot.hld = r_.weeklyOffs;
             value = formula(row_.otFlag, ot);
         } else {
             value = row_.otRate * v_.ot;
@@ -439,6 +463,8 @@ private:
         double wage = maskedWage(setup_.esiRel, 15);
         if (maskAt(setup_.esiRel, 16) == u'1')
             wage += r_.ot;
+        if (variant_.leaveInCashInEsiWage && setup_.leaveEsi)
+            wage += month_.leaveInCash;
         if (variant_.structureRules) {
             const bool above = setup_.esiLimit && wage > *setup_.esiLimit;
             const int month = month_.payMonth.month();
@@ -467,8 +493,10 @@ private:
         double bonus = 0;
         if (formulas_.find(setup_.bonusFormula)) {
             r_.bonusWage = formula(setup_.bonusFormula, v_);
-            if (roundHalfEven(month_.bonusPresentDays) >= setup_.bonusWorkDays &&
-                !(setup_.bonusSalaryLimit && r_.bonusWage > *setup_.bonusSalaryLimit)) {
+            const double worked = roundHalfEven(month_.bonusPresentDays);
+            const bool enoughDays =
+                variant_.bonusOnlyAboveWorkDays ? worked > setup_.bonusWorkDays : worked >= setup_.bonusWorkDays;
+            if (enoughDays && !(setup_.bonusSalaryLimit && r_.bonusWage > *setup_.bonusSalaryLimit)) {
                 const double wage = capped(r_.bonusWage, true, setup_.bonusWageLimit);
                 bonus = setup_.bonusRate * prorated(wage, r_.paidDays) / 100.0;
             }
