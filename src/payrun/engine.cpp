@@ -170,10 +170,13 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     }
     for (const auto& r :
          conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
+        // A row paid again in a later month (a leaver's settlement folds its
+        // leave into the year's row) pays only what no earlier month paid.
         EncashmentPayment e;
         for (int k = 1; k <= 20; ++k)
             e.days += r.number(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')));
-        e.amount = r.number("ENCASHMENT_AMT");
+        e.days -= r.number("PaidEarlier_Days");
+        e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
         e.pf = r.number("VPF_AMT");
         e.epf = r.number("VEPF_AMT");
         e.fpf = r.number("VFPF_AMT");

@@ -1,5 +1,6 @@
 #include "settlement/registration.h"
 
+#include "settlement/frm_full_final.h"
 #include "settlement/frm_gratuity.h"
 #include "settlement/frm_leave_encash.h"
 #include "settlement/schema.h"
@@ -14,6 +15,7 @@ void registerSchema()
 
 void registerWindows()
 {
+    shell::registerWindow(QStringLiteral("FrmFullFinal"), [] { openFullFinal(); });
     shell::registerWindow(QStringLiteral("frmGRATUITY"), [] { openGratuity(); });
     shell::registerWindow(QStringLiteral("frmLeaveEncash"), [] { openLeaveEncash(); });
 }

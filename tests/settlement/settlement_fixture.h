@@ -81,7 +81,7 @@ protected:
     // Makes every insert or update of `table` fail with "refused" (a
     // database fault part-way through a command); only for one paycode when
     // `paycode` is given.
-    void refuseWrites(const QString& table, const QString& paycode = {})
+    QString refuseWrites(const QString& table, const QString& paycode = {})
     {
         static int made = 0;
         const QString name = QStringLiteral("refuse_%1").arg(++made);
@@ -96,6 +96,18 @@ protected:
                            " THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$");
             conn().execute("CREATE TRIGGER " + name + " BEFORE INSERT OR UPDATE ON " + table +
                            " FOR EACH ROW EXECUTE FUNCTION " + name + "()");
+        }
+        return name;
+    }
+
+    // Lifts a refusal made by refuseWrites.
+    void allowWrites(const QString& table, const QString& name)
+    {
+        if (conn().backend() == db::Backend::SQLite) {
+            conn().execute("DROP TRIGGER " + name + "INSERT");
+            conn().execute("DROP TRIGGER " + name + "UPDATE");
+        } else {
+            conn().execute("DROP TRIGGER " + name + " ON " + table);
         }
     }
 
