@@ -198,7 +198,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
 // offs and holidays paid go beside VWO and VHLD, which keep what attendance
 // says (as captured or corrected by hand), so a second run prices the same
 // days again and a correction is never overwritten.
-const QStringList& storedColumns()
+const QStringList& allStoredColumns()
 {
     static const QStringList columns = [] {
         QStringList c = {"AMTONPF",      "VPF_AMT",  "VEPF_AMT",  "VFPF_AMT", "VVPF_AMT", "VTDS_AMT",
@@ -224,6 +224,18 @@ const QStringList& storedColumns()
         return c;
     }();
     return columns;
+}
+
+// Without the month's extras, their columns and the days paid beside the
+// attendance keep what they hold.
+const QStringList& storedColumns(bool extras = true)
+{
+    static const QStringList withoutExtras = [] {
+        QStringList c = allStoredColumns();
+        c.resize(c.indexOf(QStringLiteral("VPAID_WO")));
+        return c;
+    }();
+    return extras ? allStoredColumns() : withoutExtras;
 }
 
 db::Params storedValues(const SalaryResult& r)
@@ -395,7 +407,8 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
-    {
+    const bool extras = variant.bonusArrearsAndEncashments;
+    if (variant.monthExtras && extras) {
         db::Params p{start, end};
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
@@ -404,7 +417,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
                      p + sel);
     }
 
-    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
+    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns(extras)) +
                                       " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     db::Statement updateReimb(conn,
                               "UPDATE " + book.reimbursh +
@@ -441,7 +454,9 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
         in.leaveInCash = leaveInCash;
         const SalaryResult result = computeSalary(row, in, setup, formulas, slabs, variant);
 
-        updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
+        db::Params stored = storedValues(result);
+        stored.resize(storedColumns(extras).size());
+        updateRow.execute(stored + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};
         for (double e : result.reimbEarn)
             reimb << e;

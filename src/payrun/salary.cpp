@@ -66,6 +66,19 @@ SalaryVariant SalaryVariant::settlement()
     return v;
 }
 
+SalaryVariant SalaryVariant::finalMonthProcess(double monthDays, double paidDays)
+{
+    SalaryVariant v;
+    v.givenSalaryDays = monthDays;
+    v.givenPaidDays = paidDays;
+    v.byEmployeeType = false;
+    v.structureRules = true;
+    v.otHourlyRate = true;
+    v.vpfWithEmployeesPf = true;
+    v.bonusArrearsAndEncashments = false;
+    return v;
+}
+
 double roundHalfEven(double value)
 {
     return std::nearbyint(value);
@@ -200,8 +213,10 @@ public:
         if (variant_.monthExtras) {
             r_.advance = month_.advanceInstalments;
             r_.fine = month_.loanInstalments;
-            bonus();
-            arrearsAndEncashments();
+            if (variant_.bonusArrearsAndEncashments) {
+                bonus();
+                arrearsAndEncashments();
+            }
         }
         return r_;
     }
@@ -345,6 +360,12 @@ private:
 
     void overtime()
     {
+        if (variant_.otHourlyRate) {
+            const double rate = row_.otFlag.trimmed().isEmpty() ? row_.otRate : formula(row_.otFlag, v_);
+            r_.ot = rndFlag(rate / 60.0 * v_.ot, setup_.otAmtRnd);
+            v_.iOtAmt = r_.ot;
+            return;
+        }
         if (variant_.structureRules) {
             const double value = row_.otFlag.trimmed().isEmpty() ? row_.otRate : formula(row_.otFlag, v_);
             r_.ot = rndFlag(value, setup_.otAmtRnd);
@@ -427,7 +448,10 @@ private:
             r_.fpf = r_.pf - r_.epf;
             if (row_.vpfAllowed) {
                 r_.vpf = rnd(wage * setup_.vpf / 100.0, d);
-                r_.fpf += r_.vpf;
+                if (variant_.vpfWithEmployeesPf)
+                    r_.pf += r_.vpf;
+                else
+                    r_.fpf += r_.vpf;
             }
             r_.pfWage = capped(wage, setup_.pfFixed, setup_.pfLimit);
             return;
@@ -584,7 +608,7 @@ QStringList formulaCodesUsed(const MonthRow& row, const SalarySetup& setup, cons
                 add(d.code);
         }
     }
-    if (variant.monthExtras && row.bonusAllowed)
+    if (variant.monthExtras && variant.bonusArrearsAndEncashments && row.bonusAllowed)
         add(setup.bonusFormula);
     return codes;
 }

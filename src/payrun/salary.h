@@ -167,11 +167,25 @@ struct SalaryVariant {
     // The month row keeps the bonus in Bonus_Amt (the engine's side).
     bool storeBonusAmount = false;
 
+    // Overtime as the hourly rate (or its formula's value) times the
+    // minutes, over 60, under any rules.
+    bool otHourlyRate = false;
+    // Under the reduced rules, VPF is the employee's and deducted with the
+    // PF (else it goes to the employer's FPF).
+    bool vpfWithEmployeesPf = false;
+    // With the month's extras, the bonus, arrears and encashments too (else
+    // the instalments alone); the engine then leaves their columns alone.
+    bool bonusArrearsAndEncashments = true;
+
     // One past month recomputed on given rates: the month's calendar days,
     // the paid days given, earnings, PF and ESI only.
     static SalaryVariant arrear(double monthDays, double paidDays);
     // A leaver's final month, recomputed for the settlement.
     static SalaryVariant settlement();
+    // A leaver's final month on the reduced rules: every employee paid by
+    // the month on the month's days and the paid days given, instalments
+    // kept, no bonus, arrears or encashments.
+    static SalaryVariant finalMonthProcess(double monthDays, double paidDays);
 };
 
 enum class BonusAction { Keep, Delete, Store };
