@@ -73,22 +73,9 @@ protected:
                     {"VOT_RATE", 0},     {"BONUS_ALLOWED", "Y"}, {"GRADUTY_ALLOWED", "Y"}};
         v.insert(v.end(), rates.begin(), rates.end());
         payMaster(code, v);
-        QStringList columns = {"VBASIC",  "VDA_RATE",   "VDA_F",       "VHRA_RATE",   "VHRA_F",          "VCONV_RATE",
-                               "VCONV_F", "VMED_RATE",  "VMED_F",      "VOT_RATE",    "VOT_FLAG",        "VTDS_RATE",
-                               "VTDS_F",  "PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "PROF_TAX_ALLOWED"};
-        for (int k = 1; k <= 10; ++k)
-            columns << QStringLiteral("VI_%1").arg(k) << QStringLiteral("VIT_%1").arg(k)
-                    << QStringLiteral("VD_%1").arg(k) << QStringLiteral("VDT_%1").arg(k);
-        conn().execute("INSERT INTO " + book().payResult + " (PAYCODE, MON_YEAR, " + columns.join(", ") +
-                           ") SELECT PAYCODE, ?, " + columns.join(", ") + " FROM " + book().payMaster +
-                           " WHERE PAYCODE = ?",
-                       {QDate(2025, 6, 1), code});
-        insert(book().reimbursh, {{"PAYCODE", code}, {"MON_YEAR", QDate(2025, 6, 1)}});
         Values attendance = {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}};
         attendance.insert(attendance.end(), june.begin(), june.end());
-        for (const auto& [c, value] : attendance)
-            conn().execute("UPDATE " + book().payResult + " SET " + c + " = ? WHERE PAYCODE = ? AND MON_YEAR = ?",
-                           {value, code, QDate(2025, 6, 1)});
+        captureFromMaster(code, QDate(2025, 6, 1), attendance);
     }
 
     // Types the paycode and tabs on to the leaving date.

@@ -59,6 +59,26 @@ protected:
         insert("tblLeaveLedger", v);
     }
 
+    // The month row (and its reimbursement row) as capture makes it: the pay
+    // master's rates, then the attendance given.
+    void captureFromMaster(const QString& code, const QDate& month, const Values& attendance)
+    {
+        QStringList columns = {"VBASIC",  "VDA_RATE",   "VDA_F",       "VHRA_RATE",   "VHRA_F",          "VCONV_RATE",
+                               "VCONV_F", "VMED_RATE",  "VMED_F",      "VOT_RATE",    "VOT_FLAG",        "VTDS_RATE",
+                               "VTDS_F",  "PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "PROF_TAX_ALLOWED"};
+        for (int k = 1; k <= 10; ++k)
+            columns << QStringLiteral("VI_%1").arg(k) << QStringLiteral("VIT_%1").arg(k)
+                    << QStringLiteral("VD_%1").arg(k) << QStringLiteral("VDT_%1").arg(k);
+        conn().execute("INSERT INTO " + book().payResult + " (PAYCODE, MON_YEAR, " + columns.join(", ") +
+                           ") SELECT PAYCODE, ?, " + columns.join(", ") + " FROM " + book().payMaster +
+                           " WHERE PAYCODE = ?",
+                       {month, code});
+        insert(book().reimbursh, {{"PAYCODE", code}, {"MON_YEAR", month}});
+        for (const auto& [c, value] : attendance)
+            conn().execute("UPDATE " + book().payResult + " SET " + c + " = ? WHERE PAYCODE = ? AND MON_YEAR = ?",
+                           {value, code, month});
+    }
+
     // Sets columns of the payroll setup row.
     void setup(const Values& values)
     {
