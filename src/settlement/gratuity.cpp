@@ -112,8 +112,7 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
     QSet<QString> existing;
     for (const auto& r : conn.query("SELECT PAYCODE FROM PAY_GRATUITY"))
         existing.insert(payrun::paycodeKey(r.text(0)));
-    db::Statement insert(conn,
-                         "INSERT INTO PAY_GRATUITY (PAYCODE, ASONDATE, GRATUITY_AMT, PERIOD) VALUES (?, ?, ?, ?)");
+    db::BulkInsert insert(conn, "PAY_GRATUITY", {"PAYCODE", "ASONDATE", "GRATUITY_AMT", "PERIOD"});
     db::Statement update(conn, "UPDATE PAY_GRATUITY SET ASONDATE = ?, GRATUITY_AMT = ?, PERIOD = ? WHERE PAYCODE = ?");
     for (const Entitled& e : entitled) {
         if (!e.joined.isValid()) {
@@ -126,10 +125,11 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
         if (existing.contains(payrun::paycodeKey(e.paycode))) {
             update.execute({asOn, f.amount, f.years, e.paycode});
         } else {
-            insert.execute({e.paycode, asOn, f.amount, f.years});
+            insert.add({e.paycode, asOn, f.amount, f.years});
             existing.insert(payrun::paycodeKey(e.paycode));
         }
     }
+    insert.flush();
     tx.commit();
     return read;
 }

@@ -2,6 +2,7 @@
 // list, "&Ok"'s rows, the undo and redo, the refusals, and every command
 // leaving the tables as they were when a statement fails.
 #include "settlement/full_final.h"
+#include "masters/employee_search.h"
 #include "payrun/engine.h"
 #include "platform/ui/number_box.h"
 #include "settlement/frm_full_final.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -382,6 +384,70 @@ TEST_P(FullFinal, LeaveIsPaidOnce)
     EXPECT_EQ(row->date("PAYED_date"), QDate(2025, 3, 1));
     EXPECT_EQ(row->number("L03_CASH"), 2);
     EXPECT_EQ(row->number("PaidEarlier_Amt"), 0);
+}
+
+TEST_P(FullFinal, TheReimbursementHeadsAndTheSearch)
+{
+    // Conveyance and earnings 1 and 3 reimbursed, earning 3 without a name;
+    // earnings 9 and 10 lie beyond the mask and keep the window's own.
+    setup({{"REIMBREL", "1010100000"}, {"VIES_1", "Washing"}, {"VIES_3", QVariant(QMetaType::fromType<QString>())}});
+    drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
+        EXPECT_EQ(w->windowTitle(), "Full Final Entry Window");
+        EXPECT_EQ(w->lblHeading->text(), "Full & Final Entry");
+        EXPECT_FALSE(w->txtEarningConv->isHidden());
+        EXPECT_TRUE(w->txtEarningMed->isHidden());
+        EXPECT_EQ(w->lbl[0]->text(), "Washing");
+        EXPECT_FALSE(w->txtEarningEarn[0]->isHidden());
+        EXPECT_TRUE(w->lbl[1]->isHidden());
+        EXPECT_TRUE(w->txtEarningEarn[1]->isHidden());
+        // Named nothing: an empty label shown, its box hidden.
+        EXPECT_FALSE(w->lbl[2]->isHidden());
+        EXPECT_TRUE(w->txtEarningEarn[2]->isHidden());
+        EXPECT_EQ(w->lbl[8]->text(), "e9");
+        EXPECT_FALSE(w->txtEarningEarn[9]->isHidden());
+        EXPECT_TRUE(w->prvMonth->isHidden());
+        EXPECT_TRUE(w->CmdBonusShow->isHidden());
+        EXPECT_TRUE(w->cmdLeaveShow->isHidden());
+        // F2 opens the employee search for this window.
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        windows->onModal("frmSearch", [](QDialog* d) {
+            auto* search = qobject_cast<masters::frmSearch*>(d);
+            QTest::keyClicks(search->txtSearchText, "employee e01");
+            search->cmdOK->click();
+        });
+        QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
+        EXPECT_EQ(shell::g().gintSearchCaller, 21);
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
+    });
+}
+
+TEST_P(FullFinal, AFormulaFaultStopsApplyWithOneBox)
+{
+    setup({{"GRADUTY_FORMULA", " BASIC * year "}});
+    const QStringList before = dumpTables();
+    messages->expectContaining("Formula Gratuity, Paycode E01");
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+    });
+    EXPECT_EQ(dumpTables(), before);
+}
+
+TEST_P(FullFinal, TheBonusBase)
+{
+    // April 2024 to March 2025: February paid a basic of 5000 at a rate of
+    // 6000, within the wage limit 7000; March paid 9000 at 10000, above it,
+    // and does not count; the other months paid no basic. With bonus on
+    // arrears the span's basic arrear of 700 joins: 5700.
+    setup({{"BONUS_WAGELIMIT", 7000}, {"BONUS_ARRIER", "Y"}});
+    conn().execute("UPDATE " + book().payResult + " SET VSALARY = 9000, VBASIC = 10000 WHERE MON_YEAR = ?",
+                   {QDate(2025, 3, 1)});
+    conn().execute("UPDATE " + book().payResult + " SET VSALARY = 5000, VBASIC = 6000 WHERE MON_YEAR = ?",
+                   {QDate(2025, 2, 1)});
+    insert("arrear", {{"paycode", "E01"}, {"mon_year", QDate(2024, 11, 1)}, {"arrearbasic_amt", 700}});
+    EXPECT_EQ(bonusBase(conn(), book(), "E01", QDate(2024, 4, 1), QDate(2025, 3, 1)), 5700);
+    // A span outside the arrear's month: the pay alone.
+    EXPECT_EQ(bonusBase(conn(), book(), "E01", QDate(2025, 1, 1), QDate(2025, 3, 1)), 5000);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBooks, FullFinal, ::testing::Values(true, false),
