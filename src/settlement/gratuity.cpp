@@ -70,6 +70,20 @@ GratuityFigures GratuityCalculator::compute(const QDate& joined, const QDate& en
 
 namespace {
 
+// SQLite hands dates over as text: read by hand, they spare a format parse
+// for each of many rows.
+QDate readDate(const db::RowView& r, int column)
+{
+    const QVariant v = r.value(column);
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 10 && s[4] == u'-' && s[7] == u'-')
+            return QDate(QStringView(s).left(4).toInt(), QStringView(s).mid(5, 2).toInt(),
+                         QStringView(s).mid(8, 2).toInt());
+    }
+    return db::toDate(v);
+}
+
 struct Entitled {
     QString paycode, name;
     QDate joined, end;
@@ -91,21 +105,29 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
     for (int k = 1; k <= 10; ++k)
         columns << QStringLiteral("A.VI_%1").arg(k) << QStringLiteral("A.VD_%1").arg(k);
 
-    int read = 0;
+    const QString from = " FROM " + book.payMaster + " A JOIN tblEmployee B ON B.PAYCODE = A.PAYCODE";
+    const int read = conn.scalar("SELECT COUNT(*)" + from).toInt();
     std::vector<Entitled> entitled;
-    conn.each("SELECT " + columns.join(", ") + " FROM " + book.payMaster +
-                  " A JOIN tblEmployee B ON B.PAYCODE = A.PAYCODE ORDER BY A.PAYCODE",
-              {}, [&](const db::RowView& r) {
-                  ++read;
-                  if (r.text("GRADUTY_ALLOWED").trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) != 0)
-                      return;
+    conn.each("SELECT " + columns.join(", ") + from + " WHERE A.GRADUTY_ALLOWED = 'Y' ORDER BY A.PAYCODE", {},
+              [&](const db::RowView& r) {
+                  // Read by position, in the order of `columns`.
                   Entitled e;
-                  e.paycode = r.text("PAYCODE").trimmed();
-                  e.name = r.text("EMPNAME").trimmed();
-                  e.joined = r.date("DATEOFJOIN");
-                  const QDate left = r.date("LEAVINGDATE");
+                  e.paycode = r.text(0).trimmed();
+                  e.name = r.text(10).trimmed();
+                  e.joined = readDate(r, 8);
+                  const QDate left = readDate(r, 9);
                   e.end = left.isValid() ? left : asOn;
-                  e.values = gratuityValues(r);
+                  paysetup::PayValues& v = e.values;
+                  v.basic = r.number(2);
+                  v.da = r.number(3);
+                  v.hra = r.number(4);
+                  v.conv = r.number(5);
+                  v.med = r.number(6);
+                  v.otRate = r.number(7);
+                  for (int k = 0; k < 10; ++k) {
+                      v.earn[k] = r.number(11 + 2 * k);
+                      v.deduct[k] = r.number(12 + 2 * k);
+                  }
                   entitled.push_back(std::move(e));
               });
 
