@@ -3,6 +3,7 @@
 #include "payrun/loan_controls.h"
 #include "payrun/salary.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
@@ -59,8 +60,7 @@ FrmFullFinal::FrmFullFinal(QWidget* parent) : QDialog(parent)
     txtapplicablefrom = named(new QDateEdit, "txtapplicablefrom");
     txtapplicablefrom->setDisplayFormat("dd/MM/yyyy");
     txtapplicablefrom->setCalendarPopup(true);
-    txtPayableMonth = named(new QDateEdit, "txtPayableMonth");
-    txtPayableMonth->setDisplayFormat("MM/yyyy");
+    txtPayableMonth = named(new ui::MonthBox, "txtPayableMonth");
     LblEmployeename = named(new QLabel, "LblEmployeename");
     LblDepartment = named(new QLabel, "LblDepartment");
     LblDesignation = named(new QLabel, "LblDesignation");
@@ -95,10 +95,8 @@ FrmFullFinal::FrmFullFinal(QWidget* parent) : QDialog(parent)
     prvMonth = named(new QCheckBox("Previous Month Also"), "prvMonth");
     CmdBonusShow = named(new QPushButton(".."), "CmdBonusShow");
     FrameBonusDuration = named(new QGroupBox, "FrameBonusDuration");
-    DtpBonusFrom = named(new QDateEdit, "DtpBonusFrom");
-    DtpBonusTo = named(new QDateEdit, "DtpBonusTo");
-    for (QDateEdit* d : {DtpBonusFrom, DtpBonusTo})
-        d->setDisplayFormat("MM/yyyy");
+    DtpBonusFrom = named(new ui::MonthBox, "DtpBonusFrom");
+    DtpBonusTo = named(new ui::MonthBox, "DtpBonusTo");
     auto* bonusGrid = new QGridLayout(FrameBonusDuration);
     bonusGrid->addWidget(new QLabel("From"), 0, 0);
     bonusGrid->addWidget(DtpBonusFrom, 0, 1);

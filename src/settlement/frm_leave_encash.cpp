@@ -3,6 +3,7 @@
 #include "payrun/loan_controls.h"
 #include "payrun/schema.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
@@ -57,8 +58,7 @@ frmLeaveEncash::frmLeaveEncash(QWidget* parent) : QDialog(parent)
     txtOnlyYear = named(new QLineEdit, "txtOnlyYear");
     txtOnlyYear->setMaxLength(4);
     txtOnlyYear->installEventFilter(this);
-    txtPayableMonth = named(new QDateEdit, "txtPayableMonth");
-    txtPayableMonth->setDisplayFormat("MM/yyyy");
+    txtPayableMonth = named(new ui::MonthBox, "txtPayableMonth");
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel("Pay Code No."), 0, 0);

@@ -181,7 +181,9 @@ void storeSettlement(db::Connection& conn, const payrun::PayBook& book, const Se
     const auto old =
         conn.queryRow("SELECT * FROM PAY_LEAVEENCASHMENT WHERE PAYCODE = ? AND ACC_YEAR = ?", {code, year});
     if (!old)
-        conn.execute("INSERT INTO PAY_LEAVEENCASHMENT (PAYCODE, ACC_YEAR) VALUES (?, ?)", {code, year});
+        conn.execute(
+            "INSERT INTO PAY_LEAVEENCASHMENT (PAYCODE, ACC_YEAR, ENCASHMENT_AMT, ESIONLEAVE) VALUES (?, ?, 0, 0)",
+            {code, year});
     // What of the row an earlier month's run has paid stays paid: the
     // payable month pays only the rest.
     double paidEarlierAmt = old ? old->number("PaidEarlier_Amt") : 0;

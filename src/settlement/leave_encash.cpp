@@ -94,7 +94,9 @@ EncashOutcome storeEncashment(db::Connection& conn, const payrun::PayBook& book,
     db::Transaction tx(conn);
     const QString year = accYear(q.year);
     if (!conn.exists("SELECT 1 FROM PAY_LEAVEENCASHMENT WHERE PAYCODE = ? AND ACC_YEAR = ?", {code, year}))
-        conn.execute("INSERT INTO PAY_LEAVEENCASHMENT (PAYCODE, ACC_YEAR) VALUES (?, ?)", {code, year});
+        conn.execute(
+            "INSERT INTO PAY_LEAVEENCASHMENT (PAYCODE, ACC_YEAR, ENCASHMENT_AMT, ESIONLEAVE) VALUES (?, ?, 0, 0)",
+            {code, year});
     // The amount replaces the row's: none of it has been paid by an earlier
     // month's run.
     const LeaveDeductions& d = f.deductions;

@@ -63,15 +63,12 @@ db::Table leaveEncashmentTable()
 {
     db::Table t;
     t.name = "PAY_LEAVEENCASHMENT";
-    t.columns = {db::text("PAYCODE", kPaycode).required(),
-                 db::text("ACC_YEAR", 8),
-                 money("ENCASHMENT_AMT").withDefault(0),
-                 db::date("PAYED_date"),
-                 money("VPF_AMT"),
-                 money("VEPF_AMT"),
-                 money("VFPF_AMT"),
-                 db::decimal("ESIONLEAVE", 10, 2).withDefault(0),
-                 db::decimal("AmtOnEsi", 10, 2)};
+    // The columns the pay run read before this table was ours keep their
+    // shape, so that databases of every version agree; every writer sets
+    // the amount and the ESI itself.
+    t.columns = {db::text("PAYCODE", kPaycode), db::text("ACC_YEAR", 8), db::date("PAYED_date")};
+    for (const char* m : {"ENCASHMENT_AMT", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "ESIONLEAVE", "AmtOnEsi"})
+        t.columns.push_back(money(m));
     addCashDays(t.columns);
     // What of the row a pay run paid before the row was paid again in a
     // later month (a settlement folding its leave into the year's row): the
