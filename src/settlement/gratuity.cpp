@@ -7,6 +7,7 @@
 #include "shell/helpers.h"
 
 #include <QSet>
+#include <array>
 #include <vector>
 
 namespace settlement {
@@ -46,7 +47,12 @@ GratuityFigures GratuityCalculator::compute(const QDate& joined, const QDate& en
                                             const QString& paycode)
 {
     GratuityFigures f;
-    f.years = serviceYears(joined, end);
+    // Many employees share a length of service: each is worked out once.
+    const qint64 days = joined.daysTo(end);
+    auto known = years_.find(days);
+    if (known == years_.end())
+        known = years_.emplace(days, serviceYears(joined, end)).first;
+    f.years = known->second;
     if (!setup_.minYears || f.years < *setup_.minYears)
         return f;
     f.due = true;
@@ -84,10 +90,16 @@ QDate readDate(const db::RowView& r, int column)
     return db::toDate(v);
 }
 
+// The rates the formula sees, kept compact while every row is read.
+struct Rates {
+    double basic, da, hra, conv, med, otRate;
+    std::array<double, 10> earn, deduct;
+};
+
 struct Entitled {
     QString paycode, name;
     QDate joined, end;
-    paysetup::PayValues values;
+    Rates rates;
 };
 
 }  // namespace
@@ -113,11 +125,12 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
                   // Read by position, in the order of `columns`.
                   Entitled e;
                   e.paycode = r.text(0).trimmed();
-                  e.name = r.text(10).trimmed();
                   e.joined = readDate(r, 8);
                   const QDate left = readDate(r, 9);
                   e.end = left.isValid() ? left : asOn;
-                  paysetup::PayValues& v = e.values;
+                  if (!e.joined.isValid())
+                      e.name = r.text(10).trimmed();
+                  Rates& v = e.rates;
                   v.basic = r.number(2);
                   v.da = r.number(3);
                   v.hra = r.number(4);
@@ -141,7 +154,16 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
             ui::msgBox(kNoDateOfJoining + e.name, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
             continue;
         }
-        const GratuityFigures f = calculator.compute(e.joined, e.end, e.values, e.paycode);
+        paysetup::PayValues values;
+        values.basic = e.rates.basic;
+        values.da = e.rates.da;
+        values.hra = e.rates.hra;
+        values.conv = e.rates.conv;
+        values.med = e.rates.med;
+        values.otRate = e.rates.otRate;
+        values.earn = e.rates.earn;
+        values.deduct = e.rates.deduct;
+        const GratuityFigures f = calculator.compute(e.joined, e.end, values, e.paycode);
         if (!f.due)
             continue;
         if (existing.contains(payrun::paycodeKey(e.paycode))) {

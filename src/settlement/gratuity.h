@@ -52,6 +52,7 @@ private:
     GratuitySetup setup_;
     paysetup::FormulaSource& source_;
     std::map<int, paysetup::PreparedFormula> prepared_;
+    std::map<qint64, double> years_;  // by days of service
 };
 
 // The values the gratuity formula sees: the rates of a pay master or month
