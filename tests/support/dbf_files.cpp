@@ -1,0 +1,88 @@
+#include "support/dbf_files.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+namespace test {
+
+namespace {
+void putLE(QByteArray& b, int at, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+}  // namespace
+
+QByteArray dbfDescriptor(const DbfField& field, quint32 address)
+{
+    QByteArray d(32, '\0');
+    const QByteArray name(field.name);
+    for (int i = 0; i < name.size() && i < 10; ++i)
+        d[i] = name[i];
+    d[11] = field.type;
+    putLE(d, 12, address, 4);
+    d[16] = char(field.width);
+    d[17] = char(field.decimals);
+    return d;
+}
+
+int dbfRecordLength(const DbfLayout& layout)
+{
+    int n = 1;
+    for (const DbfField& f : layout.fields)
+        n += f.width;
+    return n;
+}
+
+QByteArray dbfFile(const DbfLayout& layout, const QByteArray& records, int recordCount)
+{
+    const bool fox = layout.version == 0x30;
+    const int headerLength = 32 + 32 * int(layout.fields.size()) + 1 + (fox ? 263 : 0);
+    QByteArray b(32, '\0');
+    b[0] = char(layout.version);
+    b[1] = char(layout.year - 1900);
+    b[2] = char(layout.month);
+    b[3] = char(layout.day);
+    putLE(b, 4, quint32(recordCount), 4);
+    putLE(b, 8, quint32(headerLength), 2);
+    putLE(b, 10, quint32(dbfRecordLength(layout)), 2);
+    b[29] = char(layout.codePageMark);
+    quint32 offset = 1;
+    for (const DbfField& f : layout.fields) {
+        b += dbfDescriptor(f, offset);
+        offset += quint32(f.width);
+    }
+    b += '\x0D';
+    if (fox)
+        b += layout.backlink.leftJustified(263, '\0', true);
+    b += records;
+    b += '\x1A';
+    return b;
+}
+
+DbfLayout punchTemplate()
+{
+    DbfLayout l;
+    l.fields = {{"EMPCD", 'N', 4, 0}, {"INTIME", 'N', 5, 2}, {"OUTTIME", 'N', 5, 2},
+                {"PDATE", 'D', 8, 0}, {"EMPPRE", 'C', 4, 0}, {"EMPNAME", 'C', 30, 0}};
+    return l;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << path.toStdString();
+        return {};
+    }
+    return f.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+}  // namespace test
