@@ -40,18 +40,7 @@ TEST_F(DbfTest, AFileFromTheTemplateHoldsTheWorkedBytes)
         EXPECT_EQ(out.table().append({123, 8.05, 0.0, QDate(2021, 3, 1), "000", "RAVI KUMAR"}), 0);
         out.commit(QDate(2021, 3, 15));
     }
-    // Header: version 3; 2021 = 1900 + 0x79, March, the 15th; two records;
-    // header length 32 + 6 x 32 + 1 = 225 (0xE1); record length
-    // 1 + 4 + 5 + 5 + 8 + 4 + 30 = 57 (0x39); bytes 12-28 zero, the code page
-    // mark 0x03 at 29, then two zero bytes.
-    QByteArray expected = hex("03 79 03 0F 02 00 00 00 E1 00 39 00");
-    expected += QByteArray(17, '\0');
-    expected += hex("03 00 00");
-    // The six descriptors and the terminator as the template holds them.
-    expected += pattern.mid(32, 6 * 32 + 1);
-    expected += ' ' + QByteArray("1234") + " 9.35" + "18.05" + "20210301" + "0000" + "ASHA RAO" + QByteArray(22, ' ');
-    expected += ' ' + QByteArray(" 123") + " 8.05" + " 0.00" + "20210301" + "000 " + "RAVI KUMAR" + QByteArray(20, ' ');
-    expected += '\x1A';
+    const QByteArray expected = test::workedPunchFile(pattern);
     const QByteArray written = readFile(path("DINTREPO.DBF"));
     ASSERT_EQ(written.size(), 340);  // 225 + 2 x 57 + 1
     EXPECT_EQ(written.toHex(' '), expected.toHex(' '));

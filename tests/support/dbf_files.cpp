@@ -68,6 +68,26 @@ DbfLayout punchTemplate()
     return l;
 }
 
+QByteArray workedPunchFile(const QByteArray& pattern)
+{
+    // Header: version 3; 2021 = 1900 + 0x79, March, the 15th; two records;
+    // header length 32 + 6 x 32 + 1 = 225 (0xE1); record length
+    // 1 + 4 + 5 + 5 + 8 + 4 + 30 = 57 (0x39); bytes 12-28 zero, the code
+    // page mark 0x03 at 29, then two zero bytes.
+    QByteArray f = QByteArray::fromHex("03 79 03 0F 02 00 00 00 E1 00 39 00");
+    f += QByteArray(17, '\0');
+    f += QByteArray::fromHex("03 00 00");
+    // The six descriptors and the terminator 0x0D as the template holds them.
+    f += pattern.mid(32, 6 * 32 + 1);
+    // 00001234 splits 4 + 4: 1234 and "0000"; 09:35 is 9.35, 18:05:40 is
+    // 18.05 (seconds dropped); the name blank-padded to 30.
+    f += ' ' + QByteArray("1234") + " 9.35" + "18.05" + "20210301" + "0000" + "ASHA RAO" + QByteArray(22, ' ');
+    // 000123 splits 3 + 3: 123 and "000" (padded to 4); no out-time is 0.
+    f += ' ' + QByteArray(" 123") + " 8.05" + " 0.00" + "20210301" + "000 " + "RAVI KUMAR" + QByteArray(20, ' ');
+    f += '\x1A';
+    return f;  // 225 + 2 x 57 + 1 = 340 bytes
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile f(path);

@@ -39,6 +39,12 @@ int dbfRecordLength(const DbfLayout& layout);
 // EMPNAME C 30 (header 225 bytes, records 57), dated 1 January 2019.
 DbfLayout punchTemplate();
 
+// DINTREPO.DBF as the daily-punch export writes it from the punch template
+// (`pattern`, its bytes) on 15 March 2021 for 1 March 2021 with two rows:
+// 00001234 "ASHA RAO" in 09:35:00 out 18:05:40; 000123 "RAVI KUMAR" in
+// 08:05:00 with no out-time.
+QByteArray workedPunchFile(const QByteArray& pattern);
+
 QByteArray readFile(const QString& path);
 void writeFile(const QString& path, const QByteArray& bytes);
 

@@ -329,11 +329,13 @@ std::unique_ptr<Table> Table::open(const QString& path, bool writable)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(
-            QStringLiteral("The file %1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            QStringLiteral("The file %1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), file.errorString()),
+            Error::Kind::Unreadable);
     const QByteArray head = file.read(32);
     file.close();
     if (head.size() < 32)
-        throw Error(QStringLiteral("The file %1 is not a DBF table.").arg(QDir::toNativeSeparators(path)));
+        throw Error(QStringLiteral("The file %1 is not a DBF table.").arg(QDir::toNativeSeparators(path)),
+                    Error::Kind::Unreadable);
     std::unique_ptr<Table> t(new Table);
     t->path_ = path;
     t->version_ = static_cast<unsigned char>(head[0]);
@@ -343,7 +345,8 @@ std::unique_ptr<Table> Table::open(const QString& path, bool writable)
     if (!t->handle_)
         throw Error(
             QStringLiteral("The file %1 is not a DBF table that can be %2.")
-                .arg(QDir::toNativeSeparators(path), writable ? QStringLiteral("written") : QStringLiteral("read")));
+                .arg(QDir::toNativeSeparators(path), writable ? QStringLiteral("written") : QStringLiteral("read")),
+            Error::Kind::Unreadable);
     int offset = 1;
     const int count = DBFGetFieldCount(h(t->handle_));
     for (int i = 0; i < count; ++i) {
@@ -473,10 +476,12 @@ Output::Output(const QString& templatePath, const QString& targetPath) : target_
         QFile file(templatePath);
         if (!file.open(QIODevice::ReadOnly))
             throw Error(QStringLiteral("The file %1 cannot be opened: %2")
-                            .arg(QDir::toNativeSeparators(templatePath), file.errorString()));
+                            .arg(QDir::toNativeSeparators(templatePath), file.errorString()),
+                        Error::Kind::Unreadable);
         header = file.read(pattern->headerLength());
         if (header.size() != pattern->headerLength())
-            throw Error(QStringLiteral("The file %1 is not a DBF table.").arg(QDir::toNativeSeparators(templatePath)));
+            throw Error(QStringLiteral("The file %1 is not a DBF table.").arg(QDir::toNativeSeparators(templatePath)),
+                        Error::Kind::Unreadable);
     }
     // The copy starts with the template's header and no records.
     putLE(header.data() + 4, 0, 4);

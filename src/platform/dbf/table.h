@@ -19,11 +19,20 @@ namespace dbf {
 // the text names the file or the field.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    enum class Kind {
+        Unreadable,  // the file cannot be opened or is not a DBF table
+        Refused      // a code page, field or value this layer will not write
+    };
+    explicit Error(const QString& text, Kind kind = Kind::Refused)
+        : std::runtime_error(text.toStdString()), text_(text), kind_(kind)
+    {
+    }
     QString text() const { return text_; }
+    Kind kind() const { return kind_; }
 
 private:
     QString text_;
+    Kind kind_;
 };
 
 struct Field {
