@@ -40,6 +40,41 @@ void checkLayout(const dbf::Table& table)
     }
 }
 
+int digitsAt(const QString& s, int at, int count)
+{
+    int n = 0;
+    for (int i = at; i < at + count; ++i) {
+        const int d = s.at(i).digitValue();
+        if (d < 0)
+            return -1;
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+// The day and the time of a register value as the driver hands them: a date
+// or date-time, or their ISO text. Read without the time-zone work of a
+// full local date-time, which would cost more than the rest of a record.
+QDate dayOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString();
+    return s.size() >= 10 ? QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)) : QDate();
+}
+
+QTime timeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    const QString s = v.toString();
+    return s.size() >= 19 ? QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)) : QTime();
+}
+
 }  // namespace
 
 std::optional<QDate> readBoxDate(const QString& text)
@@ -62,23 +97,46 @@ SpanCheck checkSpan(const QDate& from, const QDate& to)
     return SpanCheck::Ok;
 }
 
-double hoursMinutes(const QDateTime& time)
+double hoursMinutes(const QTime& time)
 {
-    const QString text = time.toString(QStringLiteral("HH:mm:ss"));
-    return (text.left(2) + QLatin1Char('.') + text.mid(text.size() - 5, 2)).toDouble();
+    // The hour's and the minute's digits either side of the point; dividing
+    // the whole number gives the same double as reading "09.35".
+    return (time.hour() * 100 + time.minute()) / 100.0;
 }
 
 std::optional<PaycodeParts> splitPaycode(const QString& paycode)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     const QString code = paycode.trimmed();
     if (code.size() != 6 && code.size() != 8)
         return std::nullopt;
     const int half = int(code.size()) / 2;
-    const QString last = code.right(half);
-    if (!digits.match(last).hasMatch())
+    const int last = digitsAt(code, half, half);
+    if (last < 0)
         return std::nullopt;
-    return PaycodeParts{code.left(half), last.toDouble()};
+    return PaycodeParts{code.left(half), double(last)};
+}
+
+db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragment& selection)
+{
+    // The login's company and department limits, on the two tables the
+    // query joins; a filter of another table has no part in it.
+    const QStringList joined = {QStringLiteral("tblEmployee"), QStringLiteral("tblTimeRegister")};
+    db::Fragment where = db::Fragment::eq(QStringLiteral("tblEmployee.ACTIVE"), QStringLiteral("Y")) &&
+                         db::Fragment{QStringLiteral("tblTimeRegister.IN1 IS NOT NULL"), {}} &&
+                         db::Fragment{QStringLiteral("tblTimeRegister.DATEOFFICE >= ? AND "
+                                                     "tblTimeRegister.DATEOFFICE < ?"),
+                                      {from, to.addDays(1)}};
+    if (!selection.sql.trimmed().isEmpty())
+        where = where && selection;
+    where = where && shell::filterFor(shell::LoginFilter::Company, joined) &&
+            shell::filterFor(shell::LoginFilter::Dept, joined) &&
+            shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
+            shell::filterFor(shell::LoginFilter::EmpDept, joined);
+    return {QStringLiteral("SELECT tblEmployee.EMPNAME, tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE, "
+                           "tblTimeRegister.IN1, tblTimeRegister.OUT2 FROM tblTimeRegister INNER JOIN tblEmployee "
+                           "ON tblTimeRegister.PAYCODE = tblEmployee.PAYCODE WHERE ") +
+                where.sql + QStringLiteral(" ORDER BY tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE"),
+            where.params};
 }
 
 PunchExportResult exportDailyPunches(db::Connection& connection, const QString& folder, const QDate& from,
@@ -102,30 +160,12 @@ PunchExportResult exportDailyPunches(db::Connection& connection, const QString& 
     checkLayout(table);
     const int prefixWidth = table.fields()[4].width;
 
-    // The login's company and department limits, on the two tables the
-    // query joins; a filter of another table has no part in it.
-    const QStringList joined = {QStringLiteral("tblEmployee"), QStringLiteral("tblTimeRegister")};
-    db::Fragment where = db::Fragment::eq(QStringLiteral("tblEmployee.ACTIVE"), QStringLiteral("Y")) &&
-                         db::Fragment{QStringLiteral("tblTimeRegister.IN1 IS NOT NULL"), {}} &&
-                         db::Fragment{QStringLiteral("tblTimeRegister.DATEOFFICE >= ? AND "
-                                                     "tblTimeRegister.DATEOFFICE < ?"),
-                                      {from, to.addDays(1)}};
-    if (!selection.sql.trimmed().isEmpty())
-        where = where && selection;
-    where = where && shell::filterFor(shell::LoginFilter::Company, joined) &&
-            shell::filterFor(shell::LoginFilter::Dept, joined) &&
-            shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-            shell::filterFor(shell::LoginFilter::EmpDept, joined);
-    const QString sql = QStringLiteral(
-                            "SELECT tblEmployee.EMPNAME, tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE, "
-                            "tblTimeRegister.IN1, tblTimeRegister.OUT2 FROM tblTimeRegister INNER JOIN tblEmployee "
-                            "ON tblTimeRegister.PAYCODE = tblEmployee.PAYCODE WHERE ") +
-                        where.sql + QStringLiteral(" ORDER BY tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE");
+    const db::Fragment query = dailyPunchQuery(from, to, selection);
     selection = db::Fragment{};
 
     PunchExportResult result;
     QVariantList values(kPositions);
-    connection.each(sql, where.params, [&](const db::RowView& row) {
+    connection.each(query.sql, query.params, [&](const db::RowView& row) {
         ++result.rows;
         const QString paycode = row.text(1).trimmed();
         const std::optional<PaycodeParts> parts = splitPaycode(paycode);
@@ -134,9 +174,13 @@ PunchExportResult exportDailyPunches(db::Connection& connection, const QString& 
             return;
         }
         values[0] = parts->last;
-        values[1] = hoursMinutes(row.dateTime(3));
-        values[2] = row.isNull(4) ? 0.0 : hoursMinutes(row.dateTime(4));
-        values[3] = row.date(2);
+        const QTime in = timeOf(row.value(3));
+        const QDate day = dayOf(row.value(2));
+        if (!in.isValid() || !day.isValid())
+            throw dbf::Error(QStringLiteral("The day %1 of %2 cannot be read.").arg(row.text(2), paycode));
+        values[1] = hoursMinutes(in);
+        values[2] = row.isNull(4) ? 0.0 : hoursMinutes(timeOf(row.value(4)));
+        values[3] = day;
         values[4] = parts->first;
         values[5] = row.text(0).trimmed();
         if (table.append(values) > 0)

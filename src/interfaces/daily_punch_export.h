@@ -31,7 +31,7 @@ enum class SpanCheck { Ok, ToBeforeFrom, MoreThanAMonth };
 SpanCheck checkSpan(const QDate& from, const QDate& to);
 
 // A time as hours.minutes: 09:35:00 gives 9.35.
-double hoursMinutes(const QDateTime& time);
+double hoursMinutes(const QTime& time);
 
 // A paycode of 6 characters splits 3 + 3, one of 8 characters 4 + 4; the
 // last part must be a whole number. Nothing for any other paycode.
@@ -62,6 +62,10 @@ struct PunchExportResult {
     QStringList notWritten;  // paycodes the record layout cannot hold
     QStringList namesCut;    // paycodes whose names lost characters to the code page
 };
+
+// The export's query: active employees' days from `from` to `to` with an
+// in-time, in paycode order, narrowed by `selection` and the login.
+db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragment& selection);
 
 // Runs the export for the days `from` to `to` into `folder`. `selection`
 // (the Selection Criteria condition) is used and emptied when the query

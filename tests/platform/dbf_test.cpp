@@ -120,6 +120,9 @@ TEST(DbfEncoding, ValuesAreWrittenAsTheirFieldsHoldThem)
         {n62, -0.004, 1252, "  0.00", 0},
         {n62, QVariant(), 1252, "      ", 0},
         {{"CODE", 'N', 4, 0}, 123.5, 1252, " 124", 0},
+        // 1234567.005 is held just below its text; the text's half rounds up.
+        {{"BIG", 'N', 12, 2}, 1234567.005, 1252, "  1234567.01", 0},
+        {{"BIG", 'N', 18, 3}, -98765432109.8765, 1252, "  -98765432109.877", 0},
         {{"RATE", 'F', 8, 3}, 1.0005, 1252, "   1.001", 0},
         // "é" is 0xE9 in 1252 and 0x82 in 437; the rupee sign is in neither.
         {c4, QString::fromUtf8("é"), 1252, "\xE9   ", 0},

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace dbf {
 
@@ -36,6 +37,12 @@ void putLE(char* out, quint64 v, int bytes)
         out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
+void putDigits(char* out, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        out[i] = char('0' + value % 10);
+}
+
 quint64 getLE(const char* in, int bytes)
 {
     quint64 v = 0;
@@ -44,18 +51,36 @@ quint64 getLE(const char* in, int bytes)
     return v;
 }
 
+// The digits of |value| x 10^decimals rounded by the program's rule. A value
+// whose scaled form lies within a millionth of a whole number below 10^9
+// rounds to that number under the rule too (its 15-digit text is off by far
+// less than the distance to a half), so it skips the rule's text work.
+std::string scaledDigits(double value, int decimals)
+{
+    static constexpr double kPowers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals >= 0 && decimals <= 9) {
+        const double scaled = std::fabs(value) * kPowers[decimals];
+        const double whole = std::nearbyint(scaled);
+        if (scaled < 1e9 && std::fabs(scaled - whole) < 1e-6)
+            return std::to_string(static_cast<long long>(whole));
+    }
+    return script::roundedDigits(value, decimals).toStdString();
+}
+
 // The plain decimal text of `value` rounded to `decimals` places by the
 // program's rounding rule ("-12.35", "0.13", "1234").
-QString numberText(double value, int decimals)
+std::string numberText(double value, int decimals)
 {
-    QString digits = script::roundedDigits(value, decimals);
+    std::string digits = scaledDigits(value, decimals);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
     if (decimals > 0) {
-        if (digits.size() <= decimals)
-            digits = QString(decimals + 1 - digits.size(), QLatin1Char('0')) + digits;
-        digits.insert(digits.size() - decimals, QLatin1Char('.'));
+        if (int(digits.size()) <= decimals)
+            digits.insert(0, size_t(decimals + 1) - digits.size(), '0');
+        digits.insert(digits.size() - size_t(decimals), 1, '.');
     }
-    const bool zero = digits.count(QLatin1Char('0')) + digits.count(QLatin1Char('.')) == digits.size();
-    return value < 0 && !zero ? QLatin1Char('-') + digits : digits;
+    if (value < 0 && !zero)
+        digits.insert(0, 1, '-');
+    return digits;
 }
 
 bool isNull(const QVariant& v)
@@ -170,12 +195,13 @@ int encodeValue(const Field& field, const QVariant& value, int codePage, char* o
                 std::memset(out, ' ', w);
                 return 0;
             }
-            const QString text = numberText(toDouble(field, value), field.decimals);
-            if (text.size() > w)
-                throw Error(QStringLiteral("The number %1 does not fit the field %2.").arg(text, describe(field)));
-            std::memset(out, ' ', w - text.size());
-            const QByteArray latin = text.toLatin1();
-            std::memcpy(out + w - text.size(), latin.constData(), latin.size());
+            const std::string text = numberText(toDouble(field, value), field.decimals);
+            const int n = int(text.size());
+            if (n > w)
+                throw Error(QStringLiteral("The number %1 does not fit the field %2.")
+                                .arg(QString::fromStdString(text), describe(field)));
+            std::memset(out, ' ', w - n);
+            std::memcpy(out + w - n, text.data(), size_t(n));
             return 0;
         }
         case 'D': {
@@ -187,8 +213,11 @@ int encodeValue(const Field& field, const QVariant& value, int codePage, char* o
                 std::memset(out, ' ', w);
                 return 0;
             }
-            const QByteArray text = d.toString(QStringLiteral("yyyyMMdd")).toLatin1();
-            std::memcpy(out, text.constData(), 8);
+            if (d.year() < 1 || d.year() > 9999)
+                throw Error(QStringLiteral("The field %1 cannot hold the year %2.").arg(describe(field)).arg(d.year()));
+            putDigits(out, d.year(), 4);
+            putDigits(out + 4, d.month(), 2);
+            putDigits(out + 6, d.day(), 2);
             return 0;
         }
         case 'T': {
