@@ -133,6 +133,17 @@ TEST_F(DailyPunchExport, TheDateBoxesFollowTheFocusAndRefresh)
         EXPECT_EQ(w->windowTitle(), "Payroll Interface");
         EXPECT_EQ(w->MaskEDBoxFROM->displayText(), "15/03/2021");
         EXPECT_EQ(w->MaskEdBoxTO->displayText(), interfaces::kEmptyDateBox);
+        const QList<QWidget*> order = {w->MaskEDBoxFROM, w->MaskEdBoxTO, w->cmdGenerate,
+                                       w->cmdrefresh,    w->cmdcancel,   w->cmdoption};
+        // The next widget the Tab key stops at.
+        auto nextStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (next != from && !(next->focusPolicy() & Qt::TabFocus))
+                next = next->nextInFocusChain();
+            return next;
+        };
+        for (qsizetype i = 0; i + 1 < order.size(); ++i)
+            EXPECT_EQ(nextStop(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
         // Leaving the From box copies it; coming back keeps a typed date.
         w->MaskEDBoxFROM->setText("02/03/2021");
         w->MaskEDBoxFROM_LostFocus();

@@ -61,6 +61,20 @@ TEST_F(DbfTest, AFileFromTheTemplateHoldsTheWorkedBytes)
         EXPECT_EQ(t->fields()[i].offset, offsets[i]) << t->fields()[i].name.toStdString();
 }
 
+TEST_F(DbfTest, AFileWithoutRecordsStillCarriesItsDate)
+{
+    const QString data = makeTemplate(test::punchTemplate());
+    QByteArray expected = readFile(data);
+    {
+        dbf::Output out(data, path("EMPTY.DBF"));
+        out.commit(QDate(2021, 3, 15));
+    }
+    expected[1] = char(121);  // 2021
+    expected[2] = 3;
+    expected[3] = 15;
+    EXPECT_EQ(readFile(path("EMPTY.DBF")).toHex(' '), expected.toHex(' '));
+}
+
 TEST_F(DbfTest, AFoxProTemplateKeepsItsHeaderAndGetsBinaryValues)
 {
     DbfLayout fox;

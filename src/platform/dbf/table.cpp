@@ -483,8 +483,11 @@ void Table::each(const std::function<void(const QVariantList&)>& fn) const
 
 void Table::setModifiedDate(const QDate& date)
 {
-    if (handle_ && date.isValid())
+    if (handle_ && date.isValid()) {
         DBFSetLastModifiedDate(h(handle_), date.year() - 1900, date.month(), date.day());
+        // Written now: a table without new records would keep its old date.
+        DBFUpdateHeader(h(handle_));
+    }
 }
 
 void Table::close()
