@@ -148,16 +148,21 @@ PunchExportResult exportDailyPunches(db::Connection& connection, const QString& 
     QString target = dbf::findFile(folder, kPunchReport);
     if (target.isEmpty())
         target = QDir(folder).filePath(kPunchReport);
-    std::optional<dbf::Output> out;
-    try {
-        out.emplace(pattern, target);
-    } catch (const dbf::Error& e) {
-        if (e.kind() == dbf::Error::Kind::Unreadable)
-            throw TemplateMissing();
-        throw TemplateRefused(e.text());
+    {
+        std::unique_ptr<dbf::Table> layout;
+        try {
+            layout = dbf::Table::open(pattern);
+            layout->checkWritable();
+        } catch (const dbf::Error& e) {
+            if (e.kind() == dbf::Error::Kind::Unreadable)
+                throw TemplateMissing();
+            throw TemplateRefused(e.text());
+        }
+        checkLayout(*layout);
     }
-    dbf::Table& table = out->table();
-    checkLayout(table);
+    // From here a file error is the run's failure.
+    dbf::Output out(pattern, target);
+    dbf::Table& table = out.table();
     const int prefixWidth = table.fields()[4].width;
 
     const db::Fragment query = dailyPunchQuery(from, to, selection);
@@ -191,7 +196,7 @@ PunchExportResult exportDailyPunches(db::Connection& connection, const QString& 
     result.namesCut.removeDuplicates();
     if (result.rows == 0)
         return result;  // the earlier file stays
-    out->commit(today);
+    out.commit(today);
     return result;
 }
 

@@ -325,31 +325,38 @@ TEST_F(DailyPunchExport, ARefusedOrFailedRunLeavesTheEarlierFile)
     five.fields.pop_back();
     test::DbfLayout dateAsNumber = test::punchTemplate();
     dateAsNumber.fields[3] = {"PDATE", 'N', 8, 0};
+    test::DbfLayout eastern = test::punchTemplate();
+    eastern.codePageMark = 0xC8;
     struct Case {
         const char* what;
-        std::optional<test::DbfLayout> pattern;  // none: no template at all
+        QByteArray pattern;  // empty: no template at all
         QString from;
         QString box;
     };
     const Case cases[] = {
-        {"no template", std::nullopt, "01/03/2021",
+        {"no template", {}, "01/03/2021", "The template DATA.DBF is not in the program folder; nothing was written."},
+        {"not a table", "DATA", "01/03/2021",
          "The template DATA.DBF is not in the program folder; nothing was written."},
-        {"five fields", five, "01/03/2021",
+        {"five fields", test::dbfFile(five), "01/03/2021",
          "The template DATA.DBF has 5 fields; the export writes 6. Nothing was written."},
-        {"a date into a number", dateAsNumber, "01/03/2021",
+        {"a date into a number", test::dbfFile(dateAsNumber), "01/03/2021",
          "The field PDATE (type N) of the template DATA.DBF cannot hold the day. Nothing was written."},
-        {"a number too wide", narrow, "01/03/2021",
+        {"an unknown code page", test::dbfFile(eastern), "01/03/2021",
+         "The file " + QDir::toNativeSeparators(path("DATA.DBF")) +
+             " is written in a code page this program does not know (mark 0xC8 in its header)."},
+        {"a number too wide", test::dbfFile(narrow), "01/03/2021",
          "File Already Exist ( Pellwick)\n0\nThe number 1234 does not fit the field EMPCD (N 3.0)."},
-        {"no rows", test::punchTemplate(), "02/03/2021", "Blank report cannot Be Generated"},
+        {"no rows", test::dbfFile(test::punchTemplate()), "02/03/2021", "Blank report cannot Be Generated"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path("DATA.DBF"));
-        if (c.pattern)
-            writeTemplate(*c.pattern);
+        if (!c.pattern.isEmpty())
+            test::writeFile(path("DATA.DBF"), c.pattern);
         withWindow([&](frmdatainterface* w) { generate(w, c.from, c.from, {c.box}); });
         EXPECT_EQ(report(), earlier);
-        EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(".DBF", Qt::CaseInsensitive).size(), c.pattern ? 2 : 1)
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(".DBF", Qt::CaseInsensitive).size(),
+                  c.pattern.isEmpty() ? 1 : 2)
             << "no temporary file stays";
     }
 
