@@ -239,14 +239,20 @@ TEST_F(DbfTest, RecordsAreRewrittenAndDeletedOnesSkipped)
         EXPECT_TRUE(t->isDeleted(1));
         t->rewrite(2, {"C09", 42});
         t->append({"D04", 4});
+        // Reads and writes interleaved on the open file.
+        EXPECT_EQ(t->read(0), QVariantList({"A01", 1.0}));
+        EXPECT_EQ(t->read(2), QVariantList({"C09", 42.0}));
+        t->append({"E05", 5});
+        EXPECT_EQ(t->read(3), QVariantList({"D04", 4.0}));
+        t->rewrite(0, {"A07", 7});
     }
     const auto t = dbf::Table::open(path("T.DBF"));
-    ASSERT_EQ(t->recordCount(), 4);
+    ASSERT_EQ(t->recordCount(), 5);
     QVariantList codes;
     t->each([&](const QVariantList& r) { codes << r[0]; });
-    EXPECT_EQ(codes, QVariantList({"A01", "C09", "D04"}));
-    EXPECT_EQ(t->read(2), QVariantList({"C09", 42.0}));
-    EXPECT_EQ(readFile(path("T.DBF")).right(15), QByteArray(" C09 42 D04  4\x1A"));
+    EXPECT_EQ(codes, QVariantList({"A07", "C09", "D04", "E05"}));
+    EXPECT_EQ(readFile(path("T.DBF")).right(36), QByteArray(" A07  7*B02  2 C09 42 D04  4 E05  5\x1A"));
+    EXPECT_EQ(readFile(path("T.DBF"))[4], char(5));  // the record count
 }
 
 TEST_F(DbfTest, FilesAreFoundWithoutRegardToCase)

@@ -107,16 +107,86 @@ QDate toDate(const QVariant& value)
     return value.toDate();
 }
 
+// The file under shapelib. It seeks before every record it writes, and a
+// seek of a C stream hands the buffered bytes to the system: a write and a
+// seek per record. Seeks to where the stream stands already are dropped here,
+// keeping the stream's own rule that reads and writes meet only across a
+// flush or a seek.
+struct StreamFile {
+    std::FILE* file = nullptr;
+    SAOffset at = 0;
+    enum class Last { Seek, Read, Write } last = Last::Seek;
+};
+
+StreamFile* stream(SAFile f)
+{
+    return reinterpret_cast<StreamFile*>(f);
+}
+
 // shapelib opens "name.dbf" or "name.DBF" whatever the path's extension;
-// the hook opens the path itself when shapelib asks for it in another case
-// ("Data.Dbf" copied from a file system that ignores case).
+// the open hook takes the path itself when shapelib asks for it in another
+// case ("Data.Dbf" copied from a file system that ignores case).
 thread_local const char* tRealPath = nullptr;
 
-SAFile openRealPath(const char* name, const char* access)
+SAFile streamOpen(const char* name, const char* access)
 {
     if (tRealPath && QByteArray(name).compare(tRealPath, Qt::CaseInsensitive) == 0)
         name = tRealPath;
-    return reinterpret_cast<SAFile>(std::fopen(name, access));
+    std::FILE* file = std::fopen(name, access);
+    if (!file)
+        return nullptr;
+    return reinterpret_cast<SAFile>(new StreamFile{file});
+}
+
+SAOffset streamRead(void* p, SAOffset size, SAOffset count, SAFile f)
+{
+    StreamFile* s = stream(f);
+    if (s->last == StreamFile::Last::Write)
+        std::fflush(s->file);
+    const SAOffset n = std::fread(p, size, count, s->file);
+    s->at += n * size;
+    s->last = StreamFile::Last::Read;
+    return n;
+}
+
+SAOffset streamWrite(void* p, SAOffset size, SAOffset count, SAFile f)
+{
+    StreamFile* s = stream(f);
+    if (s->last == StreamFile::Last::Read)
+        std::fseek(s->file, long(s->at), SEEK_SET);
+    const SAOffset n = std::fwrite(p, size, count, s->file);
+    s->at += n * size;
+    s->last = StreamFile::Last::Write;
+    return n;
+}
+
+SAOffset streamSeek(SAFile f, SAOffset offset, int whence)
+{
+    StreamFile* s = stream(f);
+    if (whence == SEEK_SET && offset == s->at)
+        return 0;
+    const int result = std::fseek(s->file, long(offset), whence);
+    s->at = SAOffset(std::ftell(s->file));
+    s->last = StreamFile::Last::Seek;
+    return SAOffset(result);
+}
+
+SAOffset streamTell(SAFile f)
+{
+    return stream(f)->at;
+}
+
+int streamFlush(SAFile f)
+{
+    return std::fflush(stream(f)->file);
+}
+
+int streamClose(SAFile f)
+{
+    StreamFile* s = stream(f);
+    const int result = std::fclose(s->file);
+    delete s;
+    return result;
 }
 
 DBFHandle openDbf(const QString& path, bool writable)
@@ -124,10 +194,20 @@ DBFHandle openDbf(const QString& path, bool writable)
     const QByteArray real = QFile::encodeName(path);
     SAHooks hooks;
     SASetupDefaultHooks(&hooks);
-    hooks.FOpen = openRealPath;
+    hooks.FOpen = streamOpen;
+    hooks.FRead = streamRead;
+    hooks.FWrite = streamWrite;
+    hooks.FSeek = streamSeek;
+    hooks.FTell = streamTell;
+    hooks.FFlush = streamFlush;
+    hooks.FClose = streamClose;
     tRealPath = real.constData();
     DBFHandle handle = DBFOpenLL(real.constData(), writable ? "rb+" : "rb", &hooks);
     tRealPath = nullptr;
+    // The end byte is written once when the file is closed, not after each
+    // record (which would seek back a byte for the next one).
+    if (handle && writable)
+        DBFSetWriteEndOfFileChar(handle, 0);
     return handle;
 }
 
@@ -447,6 +527,7 @@ int Table::write(int record, const QVariantList& values)
         lost +=
             encodeValue(f, i < size_t(values.size()) ? values[qsizetype(i)] : QVariant(), codePage_, out + f.offset);
     }
+    written_ = true;
     if (!DBFWriteTuple(h(handle_), record, out))
         throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path_)));
     return lost;
@@ -490,11 +571,18 @@ void Table::setModifiedDate(const QDate& date)
     }
 }
 
-void Table::close()
+bool Table::close()
 {
-    if (handle_)
-        DBFClose(h(handle_));
+    if (!handle_)
+        return true;
+    const qint64 end = headerLength_ + qint64(recordCount()) * recordLength_;
+    DBFClose(h(handle_));
     handle_ = nullptr;
+    if (!written_)
+        return true;
+    // The end byte after the last record, and nothing beyond it.
+    QFile file(path_);
+    return file.open(QIODevice::ReadWrite) && file.seek(end) && file.write("\x1A", 1) == 1 && file.resize(end + 1);
 }
 
 Output::Output(const QString& templatePath, const QString& targetPath) : target_(targetPath)
@@ -544,7 +632,8 @@ Output::~Output()
 void Output::commit(const QDate& modified)
 {
     table_->setModifiedDate(modified);
-    table_->close();
+    if (!table_->close())
+        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(temporary_)));
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporary_.toStdU16String()),
                             std::filesystem::path(target_.toStdU16String()), error);

@@ -91,8 +91,9 @@ public:
 
     // The date the header carries when the file is closed.
     void setModifiedDate(const QDate& date);
-    // Writes the header and closes the file; further calls do nothing.
-    void close();
+    // Writes the header and the end byte and closes the file; false when the
+    // end could not be written. Further calls do nothing.
+    bool close();
 
 private:
     Table() = default;
@@ -105,6 +106,7 @@ private:
     int codePage_ = 1252;
     unsigned char version_ = 0;
     QByteArray buffer_;  // one record, reused
+    bool written_ = false;
 };
 
 // Encodes one value into `out` (field.width bytes) as a record holds it.
