@@ -188,24 +188,24 @@ TEST_F(DailyPunchExport, DateMessagesComeInOrderAndWriteNothing)
 {
     workedRows();
     const QString invalid = "Invalid Date, Please verify. The Format of the date is [mm/dd/yyyy].";
+    const QString to = "To-Date is less than From-Date";
+    const QString month = "Difference is more than one month";
     struct Case {
         QString from, to;
-        ui::Message box;
+        QString text;
+        QString title;
+        ui::Icon icon;
     };
     const Case cases[] = {
-        {"  /  /    ", "  /  /    ", {"Please Fill the date from", ui::kDefaultTitle}},
-        {"01/03/2021", "  /  /    ", {"Please Fill the Date To", ui::kDefaultTitle}},
+        {"  /  /    ", "  /  /    ", "Please Fill the date from", ui::kDefaultTitle, ui::Icon::None},
+        {"01/03/2021", "  /  /    ", "Please Fill the Date To", ui::kDefaultTitle, ui::Icon::None},
         // The From box is read first, as dd/mm/yyyy.
-        {"31/02/2021", "  /  /2021", {invalid, ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::Information}},
-        {"31/02/2021", "01/13/2021", {invalid, ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::Information}},
-        {"01/03/2021", "03/15/2021", {invalid, ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::Information}},
-        {"1/03/2021", "01/03/2021", {invalid, ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::Information}},
-        {"15/03/2021",
-         "14/03/2021",
-         {"To-Date is less than From-Date", ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::Critical}},
-        {"20/12/2020",
-         "05/01/2021",
-         {"Difference is more than one month", ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::Critical}},
+        {"31/02/2021", "  /  /2021", invalid, ui::kPayrollTitle, ui::Icon::Information},
+        {"31/02/2021", "01/13/2021", invalid, ui::kPayrollTitle, ui::Icon::Information},
+        {"01/03/2021", "03/15/2021", invalid, ui::kPayrollTitle, ui::Icon::Information},
+        {"1/03/2021", "01/03/2021", invalid, ui::kPayrollTitle, ui::Icon::Information},
+        {"15/03/2021", "14/03/2021", to, ui::kPayrollTitle, ui::Icon::Critical},
+        {"20/12/2020", "05/01/2021", month, ui::kPayrollTitle, ui::Icon::Critical},
     };
     shell::g().gvarSelectionWhere = db::Fragment::eq("tblEmployee.PAYCODE", "000123");
     withWindow([&](frmdatainterface* w) {
@@ -213,7 +213,7 @@ TEST_F(DailyPunchExport, DateMessagesComeInOrderAndWriteNothing)
             SCOPED_TRACE((c.from + " - " + c.to).toStdString());
             w->MaskEDBoxFROM->setText(c.from);
             w->MaskEdBoxTO->setText(c.to);
-            messages->expect({c.box.text, false, ui::Answer::Ok, c.box.title, c.box.icon});
+            messages->expect({c.text, false, ui::Answer::Ok, c.title, c.icon});
             w->cmdGenerate->click();
             messages->verify();
         }
