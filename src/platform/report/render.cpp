@@ -87,9 +87,9 @@ bool ownGlyphs(const QTextLayout& layout, const QTextLine& line, std::vector<Cha
 // Whether the line is one run of glyphs, each the one its font's character
 // map gives the character at its place: what nearly every line of a register
 // is, told from one look at the line instead of one per character.
-bool plainGlyphs(const QTextLayout& layout, const QTextLine& line)
+bool plainGlyphs(const QTextLayout& layout, const QTextLine& line, QList<QGlyphRun>& runs)
 {
-    const QList<QGlyphRun> runs = line.glyphRuns();
+    runs = line.glyphRuns();
     if (runs.size() != 1)
         return false;
     const int n = line.textLength();
@@ -118,8 +118,13 @@ void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF&
 {
     for (int l = 0; l < layout.lineCount(); ++l) {
         const QTextLine line = layout.lineAt(l);
+        QList<QGlyphRun> runs;
+        if (plainGlyphs(layout, line, runs)) {
+            painter.drawGlyphRun(origin, runs.front());
+            continue;
+        }
         std::vector<CharGlyph> chars;
-        if (plainGlyphs(layout, line) || ownGlyphs(layout, line, chars)) {
+        if (ownGlyphs(layout, line, chars)) {
             line.draw(&painter, origin);
             continue;
         }
