@@ -16,25 +16,6 @@ namespace report {
 
 namespace {
 
-QString indianGroups(const QString& digits)
-{
-    const qsizetype n = digits.size();
-    if (n <= 3)
-        return digits;
-    // The head in pairs (its first group one or two digits), then the last three.
-    QString out;
-    out.reserve(n + n / 2);
-    const qsizetype head = n - 3;
-    for (qsizetype i = 0; i < head; ++i) {
-        if (i > 0 && (head - i) % 2 == 0)
-            out += u',';
-        out += digits[i];
-    }
-    out += u',';
-    out += QStringView(digits).mid(head);
-    return out;
-}
-
 // Widths of texts in millimetres, measured the same on every machine: a
 // paint device of 72 dots per inch makes one dot one point.
 class Measure {
@@ -112,46 +93,61 @@ QString formatNumber(double value, const QString& pattern)
             return QString::number(qlonglong(value));
         return QString::number(value, 'g', 15);
     }
-    const qsizetype point = pattern.indexOf(u'.');
-    const QString whole = point < 0 ? pattern : pattern.left(point);
-    const QString fraction = point < 0 ? QString() : pattern.mid(point + 1);
-    const int decimals = int(fraction.count(u'0') + fraction.count(u'#'));
+    const QStringView p(pattern);
+    const qsizetype point = p.indexOf(u'.');
+    const QStringView whole = point < 0 ? p : p.left(point);
+    const QStringView fraction = point < 0 ? QStringView() : p.mid(point + 1);
+    const int required = int(fraction.count(u'0'));
+    const int decimals = required + int(fraction.count(u'#'));
     const int minWhole = int(whole.count(u'0'));
     const bool grouped = whole.contains(u',');
 
     bool negative;
-    QString intPart, fracPart;
+    QString digits;  // the rounded amount's digits, its decimals last
     if (std::isfinite(value) && std::abs(value) * std::pow(10.0, decimals) < 1e15) {
         // Below 10^15 the rounded digits are what the rounded amount prints.
-        QString digits = script::roundedDigits(value, decimals);
+        digits = script::roundedDigits(value, decimals);
         negative = value < 0 && digits != QLatin1String("0");
         if (digits.size() <= decimals)
             digits.prepend(QString(decimals + 1 - digits.size(), u'0'));
-        intPart = digits.left(digits.size() - decimals);
-        fracPart = digits.right(decimals);
     } else {
         const double rounded = script::roundHalfAway(value, decimals);
         negative = rounded < 0;
-        const QString text = QString::number(std::abs(rounded), 'f', decimals);
-        intPart = decimals > 0 ? text.left(text.indexOf(u'.')) : text;
-        fracPart = decimals > 0 ? text.mid(text.indexOf(u'.') + 1) : QString();
+        digits = QString::number(std::abs(rounded), 'f', decimals);
+        if (decimals > 0)
+            digits.remove(digits.size() - decimals - 1, 1);
     }
+    QStringView intPart = QStringView(digits).left(digits.size() - decimals);
+    QStringView fracPart = QStringView(digits).right(decimals);
     // Optional decimals (#) drop their trailing zeros.
-    const int required = int(fraction.count(u'0'));
     while (fracPart.size() > required && fracPart.endsWith(u'0'))
         fracPart.chop(1);
-    if (intPart == QLatin1String("0") && minWhole == 0)
-        intPart.clear();
-    while (intPart.size() < minWhole)
-        intPart.prepend(u'0');
-    if (grouped)
-        intPart = indianGroups(intPart);
-    QString out = intPart;
-    if (!fracPart.isEmpty())
-        out += u'.' + fracPart;
-    if (out.isEmpty())
-        out = QStringLiteral("0");
-    return negative ? u'-' + out : out;
+    if (intPart == u"0" && minWhole == 0)
+        intPart = {};
+    const qsizetype padding = std::max<qsizetype>(0, minWhole - intPart.size());
+    const qsizetype wholeDigits = padding + intPart.size();
+
+    QString out;
+    out.reserve(2 + wholeDigits + wholeDigits / 2 + fracPart.size());
+    if (negative)
+        out += u'-';
+    // Indian grouping: the last three whole digits, pairs before them.
+    auto commaBefore = [&](qsizetype i) {
+        const qsizetype after = wholeDigits - i;
+        return grouped && i > 0 && after >= 3 && (after == 3 || (after - 3) % 2 == 0);
+    };
+    for (qsizetype i = 0; i < wholeDigits; ++i) {
+        if (commaBefore(i))
+            out += u',';
+        out += i < padding ? QChar(u'0') : intPart[i - padding];
+    }
+    if (!fracPart.isEmpty()) {
+        out += u'.';
+        out += fracPart;
+    }
+    if (out.isEmpty() || out == u"-")
+        out = negative ? QStringLiteral("-0") : QStringLiteral("0");
+    return out;
 }
 
 QString formatDate(const QDate& date, const QString& pattern)

@@ -12,8 +12,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRawFont>
+#include <QSet>
 #include <QTextLayout>
 #include <QVarLengthArray>
+#include <deque>
 
 namespace report {
 
@@ -109,18 +111,79 @@ bool plainGlyphs(const QTextLayout& layout, const QTextLine& line, QList<QGlyphR
     return true;
 }
 
+// Texts already found plain, by font: a register repeats its amounts, and a
+// text found plain once is plain in the same font wherever it stands alone
+// on its line. Two generations keep the memo small: texts that stop coming
+// back (names, codes) leave with the older one, texts that do come back
+// move to the newer.
+class PlainTexts {
+public:
+    void useFont(const PageItem& item)
+    {
+        for (Font& f : fonts_) {
+            if (f.size == item.size && f.bold == item.bold && f.italic == item.italic && f.family == item.font) {
+                current_ = &f;
+                return;
+            }
+        }
+        fonts_.push_back(Font{item.font, item.size, item.bold, item.italic, {}, {}});
+        current_ = &fonts_.back();
+    }
+    bool known(const QString& text)
+    {
+        if (!current_)
+            return false;
+        if (current_->newer.contains(text))
+            return true;
+        if (!current_->older.contains(text))
+            return false;
+        remember(text);
+        return true;
+    }
+    void remember(const QString& text)
+    {
+        if (!current_)
+            return;
+        if (current_->newer.size() >= kGeneration) {
+            current_->older = std::move(current_->newer);
+            current_->newer = QSet<QString>();
+        }
+        current_->newer.insert(text);
+    }
+
+private:
+    static constexpr qsizetype kGeneration = 20000;
+    struct Font {
+        QString family;
+        double size;
+        bool bold;
+        bool italic;
+        QSet<QString> newer;
+        QSet<QString> older;
+    };
+    std::deque<Font> fonts_;
+    Font* current_ = nullptr;
+};
+
 // Draws a laid-out text into a PDF so that its text layer reads as the text.
 // A line whose glyphs map back to its characters is drawn as text. Any
 // other is drawn as the outlines of its shaped glyphs, and its characters go
 // underneath as transparent glyphs of their own, one after another across
 // the width the line takes: what a reader searches and copies.
-void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF& origin)
+void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF& origin, PlainTexts& plain)
 {
+    const bool oneLine = layout.lineCount() == 1 && layout.lineAt(0).textLength() == layout.text().size();
+    if (oneLine && plain.known(layout.text())) {
+        layout.lineAt(0).draw(&painter, origin);
+        return;
+    }
     for (int l = 0; l < layout.lineCount(); ++l) {
         const QTextLine line = layout.lineAt(l);
         QList<QGlyphRun> runs;
         if (plainGlyphs(layout, line, runs)) {
-            painter.drawGlyphRun(origin, runs.front());
+            if (oneLine)
+                plain.remember(layout.text());
+            line.draw(&painter, origin);
             continue;
         }
         std::vector<CharGlyph> chars;
@@ -172,10 +235,13 @@ void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF&
     }
 }
 
-void drawText(QPainter& painter, const QRectF& box, int flags, QString text)
+void drawText(QPainter& painter, const QRectF& box, int flags, QString text, PlainTexts& plain)
 {
     text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, painter.font(), painter.device());
+    // Keeps the shaped glyphs past the layout, for the drawing and the look
+    // at them, instead of shaping the text again for each.
+    layout.setCacheEnabled(true);
     layOut(layout, box, flags);
     qreal width = 0, height = 0;
     for (int l = 0; l < layout.lineCount(); ++l) {
@@ -189,16 +255,14 @@ void drawText(QPainter& painter, const QRectF& box, int flags, QString text)
         painter.setClipRect(box, Qt::IntersectClip);
     }
     if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
-        drawSearchable(painter, layout, box.topLeft());
+        drawSearchable(painter, layout, box.topLeft(), plain);
     else
         layout.draw(&painter, box.topLeft());
     if (clip)
         painter.restore();
 }
 
-}  // namespace
-
-void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
+void paintItems(QPainter& painter, const Page& page, double dotsPerMm, PlainTexts& plain)
 {
     auto dots = [dotsPerMm](const QRectF& r) {
         return QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm);
@@ -236,6 +300,7 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
                     font.setBold(item.bold);
                     font.setItalic(item.italic);
                     painter.setFont(font);
+                    plain.useFont(item);
                     fontOf = &item;
                 }
                 int flags = (item.align ? item.align : int(Qt::AlignLeft)) | Qt::AlignTop;
@@ -243,12 +308,20 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
                     flags |= Qt::TextWordWrap;
                 // A box of no size lets the text run on from its corner.
                 const QRectF box = r.width() > 0 && r.height() > 0 ? r : QRectF(r.topLeft(), QSizeF(1e6, 1e6));
-                drawText(painter, box, flags, item.text);
+                drawText(painter, box, flags, item.text, plain);
                 break;
             }
         }
     }
     painter.restore();
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
+{
+    PlainTexts plain;
+    paintItems(painter, page, dotsPerMm, plain);
 }
 
 namespace {
@@ -265,10 +338,11 @@ QPageLayout layoutOf(const PageModel& model)
 void paintAll(const PageModel& model, QPagedPaintDevice& device, QPainter& painter)
 {
     const double dotsPerMm = device.logicalDpiX() / 25.4;
+    PlainTexts plain;
     for (size_t i = 0; i < model.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
-        paintPage(painter, model.pages[i], dotsPerMm);
+        paintItems(painter, model.pages[i], dotsPerMm, plain);
     }
 }
 
