@@ -12,10 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRawFont>
-#include <QSet>
 #include <QTextLayout>
 #include <QVarLengthArray>
-#include <deque>
 
 namespace report {
 
@@ -89,9 +87,9 @@ bool ownGlyphs(const QTextLayout& layout, const QTextLine& line, std::vector<Cha
 // Whether the line is one run of glyphs, each the one its font's character
 // map gives the character at its place: what nearly every line of a register
 // is, told from one look at the line instead of one per character.
-bool plainGlyphs(const QTextLayout& layout, const QTextLine& line, QList<QGlyphRun>& runs)
+bool plainGlyphs(const QTextLayout& layout, const QTextLine& line)
 {
-    runs = line.glyphRuns();
+    const QList<QGlyphRun> runs = line.glyphRuns();
     if (runs.size() != 1)
         return false;
     const int n = line.textLength();
@@ -111,83 +109,17 @@ bool plainGlyphs(const QTextLayout& layout, const QTextLine& line, QList<QGlyphR
     return true;
 }
 
-// Texts already found plain, by font: a register repeats its amounts, and a
-// text found plain once is plain in the same font wherever it stands alone
-// on its line. Two generations keep the memo small: texts that stop coming
-// back (names, codes) leave with the older one, texts that do come back
-// move to the newer.
-class PlainTexts {
-public:
-    void useFont(const PageItem& item)
-    {
-        for (Font& f : fonts_) {
-            if (f.size == item.size && f.bold == item.bold && f.italic == item.italic && f.family == item.font) {
-                current_ = &f;
-                return;
-            }
-        }
-        fonts_.push_back(Font{item.font, item.size, item.bold, item.italic, {}, {}});
-        current_ = &fonts_.back();
-    }
-    bool known(const QString& text)
-    {
-        if (!current_)
-            return false;
-        if (current_->newer.contains(text))
-            return true;
-        if (!current_->older.contains(text))
-            return false;
-        remember(text);
-        return true;
-    }
-    void remember(const QString& text)
-    {
-        if (!current_)
-            return;
-        if (current_->newer.size() >= kGeneration) {
-            current_->older = std::move(current_->newer);
-            current_->newer = QSet<QString>();
-        }
-        current_->newer.insert(text);
-    }
-
-private:
-    static constexpr qsizetype kGeneration = 20000;
-    struct Font {
-        QString family;
-        double size;
-        bool bold;
-        bool italic;
-        QSet<QString> newer;
-        QSet<QString> older;
-    };
-    std::deque<Font> fonts_;
-    Font* current_ = nullptr;
-};
-
 // Draws a laid-out text into a PDF so that its text layer reads as the text.
 // A line whose glyphs map back to its characters is drawn as text. Any
 // other is drawn as the outlines of its shaped glyphs, and its characters go
 // underneath as transparent glyphs of their own, one after another across
 // the width the line takes: what a reader searches and copies.
-void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF& origin, PlainTexts& plain)
+void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF& origin)
 {
-    const bool oneLine = layout.lineCount() == 1 && layout.lineAt(0).textLength() == layout.text().size();
-    if (oneLine && plain.known(layout.text())) {
-        layout.lineAt(0).draw(&painter, origin);
-        return;
-    }
     for (int l = 0; l < layout.lineCount(); ++l) {
         const QTextLine line = layout.lineAt(l);
-        QList<QGlyphRun> runs;
-        if (plainGlyphs(layout, line, runs)) {
-            if (oneLine)
-                plain.remember(layout.text());
-            line.draw(&painter, origin);
-            continue;
-        }
         std::vector<CharGlyph> chars;
-        if (ownGlyphs(layout, line, chars)) {
+        if (plainGlyphs(layout, line) || ownGlyphs(layout, line, chars)) {
             line.draw(&painter, origin);
             continue;
         }
@@ -235,7 +167,7 @@ void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF&
     }
 }
 
-void drawText(QPainter& painter, const QRectF& box, int flags, QString text, PlainTexts& plain)
+void drawText(QPainter& painter, const QRectF& box, int flags, QString text)
 {
     text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, painter.font(), painter.device());
@@ -255,14 +187,16 @@ void drawText(QPainter& painter, const QRectF& box, int flags, QString text, Pla
         painter.setClipRect(box, Qt::IntersectClip);
     }
     if (painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf)
-        drawSearchable(painter, layout, box.topLeft(), plain);
+        drawSearchable(painter, layout, box.topLeft());
     else
         layout.draw(&painter, box.topLeft());
     if (clip)
         painter.restore();
 }
 
-void paintItems(QPainter& painter, const Page& page, double dotsPerMm, PlainTexts& plain)
+}  // namespace
+
+void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
 {
     auto dots = [dotsPerMm](const QRectF& r) {
         return QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm);
@@ -300,7 +234,6 @@ void paintItems(QPainter& painter, const Page& page, double dotsPerMm, PlainText
                     font.setBold(item.bold);
                     font.setItalic(item.italic);
                     painter.setFont(font);
-                    plain.useFont(item);
                     fontOf = &item;
                 }
                 int flags = (item.align ? item.align : int(Qt::AlignLeft)) | Qt::AlignTop;
@@ -308,20 +241,12 @@ void paintItems(QPainter& painter, const Page& page, double dotsPerMm, PlainText
                     flags |= Qt::TextWordWrap;
                 // A box of no size lets the text run on from its corner.
                 const QRectF box = r.width() > 0 && r.height() > 0 ? r : QRectF(r.topLeft(), QSizeF(1e6, 1e6));
-                drawText(painter, box, flags, item.text, plain);
+                drawText(painter, box, flags, item.text);
                 break;
             }
         }
     }
     painter.restore();
-}
-
-}  // namespace
-
-void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
-{
-    PlainTexts plain;
-    paintItems(painter, page, dotsPerMm, plain);
 }
 
 namespace {
@@ -338,11 +263,10 @@ QPageLayout layoutOf(const PageModel& model)
 void paintAll(const PageModel& model, QPagedPaintDevice& device, QPainter& painter)
 {
     const double dotsPerMm = device.logicalDpiX() / 25.4;
-    PlainTexts plain;
     for (size_t i = 0; i < model.pages.size(); ++i) {
         if (i > 0)
             device.newPage();
-        paintItems(painter, model.pages[i], dotsPerMm, plain);
+        paintPage(painter, model.pages[i], dotsPerMm);
     }
 }
 
