@@ -501,7 +501,11 @@ private:
 
     void startPage()
     {
+        // Pages of a report are much alike: room for as many items as the
+        // page before spares the copies of a growing page.
+        const size_t before = model_.pages.empty() ? 0 : model_.pages.back().items.size();
         model_.pages.emplace_back();
+        model_.pages.back().items.reserve(before);
         ++pageNumber_;
         y_ = spec_.margins.top();
         pageFirst_ = -1;

@@ -65,17 +65,18 @@ private:
     QExplicitlySharedDataPointer<const NumberLook> look_;
 };
 
+// A register holds over a million of these: the small members go together.
 struct PageItem {
     enum class Kind : std::uint8_t { Text, Line, Box, Image };
     Kind kind = Kind::Text;
-    QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
-    ItemText text;
-    QString font;
-    double size = 9;  // points
     bool bold = false;
     bool italic = false;
-    int align = 0;  // Qt::Alignment
     bool wrap = false;
+    int align = 0;  // Qt::Alignment
+    QRectF rect;    // a line runs from rect.topLeft() to rect.bottomRight()
+    ItemText text;
+    QString font;
+    double size = 9;         // points
     double lineWidth = 0.2;  // mm
     QImage image;
 };
