@@ -153,9 +153,19 @@ public:
             c.start = c.end = start;
         }
         const long long saved = row_;
+        const Node& of = *node.args[0];
+        // A sum or count of a plain field reads its cells as they are.
+        const bool sum = node.op == QLatin1String("sum"), count = node.op == QLatin1String("count");
+        if (of.kind == Node::Kind::Field && (sum || count)) {
+            for (; c.end < end; ++c.end) {
+                ++c.acc.count;
+                if (sum)
+                    c.acc.sum += rows_.number(c.end, of.index);
+            }
+        }
         for (; c.end < end; ++c.end) {
             row_ = c.end;
-            c.acc.add(node.op, evaluate(*node.args[0], *this));
+            c.acc.add(node.op, evaluate(of, *this));
         }
         row_ = saved;
         return c.acc.result(node.op);
@@ -618,12 +628,27 @@ private:
                         deferred_.push_back({int(model_.pages.size()) - 1, page.items.size(), &e, row_, pageFirst_,
                                              pageLast_, groupStart_, groupEnd_});
                     } else {
-                        item.text = e.value.empty() ? ItemText(s.literal) : text(e, evaluate(e.value, *this));
+                        item.text = e.value.empty() ? ItemText(s.literal) : valueText(e);
                     }
                     break;
             }
             page.items.push_back(std::move(item));
         }
+    }
+
+    // The element's text for this record; an amount straight from its
+    // field goes to the page as the number it is.
+    ItemText valueText(const CompiledElement& e)
+    {
+        const Node& root = *e.value.root;
+        if (root.kind == Node::Kind::Field && row_ >= 0 && row_ < rowCount_ &&
+            rows_.kind(row_, root.index) == Value::Kind::Number) {
+            const double n = rows_.number(row_, root.index);
+            if (e.spec->blankWhenZero && n == 0)
+                return {};
+            return ItemText(n, e.look);
+        }
+        return text(e, evaluate(e.value, *this));
     }
 
     ItemText text(const CompiledElement& e, const Value& v)

@@ -53,7 +53,7 @@ void RowStore::appendEmpty()
 
 Value RowStore::value(long long row, int column) const
 {
-    const Cell& c = cells_[size_t(row) * size_t(width_) + size_t(column)];
+    const Cell& c = cell(row, column);
     switch (c.kind) {
         case Value::Kind::Number:
             return Value::of(c.number);

@@ -24,6 +24,14 @@ public:
 
     long long rows() const { return (long long)(cells_.size() / size_t(width_)); }
     Value value(long long row, int column) const;
+    // The same as value(row, column).kind and .toNumber(), without making
+    // the value: sums and amounts read a million of them.
+    Value::Kind kind(long long row, int column) const { return cell(row, column).kind; }
+    double number(long long row, int column) const
+    {
+        const Cell& c = cell(row, column);
+        return c.kind == Value::Kind::Number ? c.number : value(row, column).toNumber();
+    }
 
     // Puts the records in `order` (a permutation of the record numbers).
     void reorder(const std::vector<long long>& order);
@@ -34,6 +42,8 @@ private:
         std::uint32_t index = 0;  // a text's place in texts_, another value's in others_
         Value::Kind kind = Value::Kind::Null;
     };
+    const Cell& cell(long long row, int column) const { return cells_[size_t(row) * size_t(width_) + size_t(column)]; }
+
     int width_;
     std::vector<Cell> cells_;
     std::vector<QString> texts_;
