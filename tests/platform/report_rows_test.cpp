@@ -38,6 +38,10 @@ TEST(ReportRows, ValuesComeBackAsReadRecordByRecordAfterReordering)
     for (int r = 0; r < 3; ++r)
         check(r, r);
     EXPECT_EQ(rows.value(2, 3).date, QDateTime(QDate(2021, 5, 1), QTime(10, 30)));
+    // As sums read them: an amount, nothing as 0, a name as 0.
+    EXPECT_EQ(rows.number(0, 2), 1234.5);
+    EXPECT_EQ(rows.number(2, 2), 0);
+    EXPECT_EQ(rows.number(0, 1), 0);
 
     rows.reorder({2, 0, 1});
     check(0, 2);
