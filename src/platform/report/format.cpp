@@ -3,6 +3,7 @@
 #include "platform/report/page_model.h"
 #include "platform/script/rounding.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <algorithm>
@@ -84,6 +85,21 @@ private:
     std::deque<Font> fonts_;
 };
 
+// The fonts measured so far. Pages are made and painted on the thread of the
+// windows; the measures go with the application, before the fonts they hold.
+Measure& measures()
+{
+    static Measure* current = nullptr;
+    if (!current) {
+        current = new Measure;
+        qAddPostRoutine([] {
+            delete current;
+            current = nullptr;
+        });
+    }
+    return *current;
+}
+
 }  // namespace
 
 QString formatNumber(double value, const QString& pattern)
@@ -160,9 +176,7 @@ QString formatDate(const QDate& date, const QString& pattern)
 
 QString printNumber(double number, const NumberLook& look)
 {
-    // Fonts are measured once per thread: pages are made and painted on the
-    // thread of the window that shows them.
-    thread_local Measure measure;
+    Measure& measure = measures();
     const QString t = formatNumber(number, look.pattern);
     if (look.width > 0 && !measure.fits(t, look.width, look.font, look.size, look.bold, look.italic)) {
         const double hash = measure.width(QStringLiteral("#"), look.font, look.size, look.bold, look.italic);
