@@ -172,12 +172,13 @@ void recompute(db::Connection& conn, const db::Params& key)
     if (!row)
         return;
     const payrun::SalarySetup setup = payrun::readSalarySetup(conn).value_or(payrun::SalarySetup{});
-    const payrun::FormulaBook formulas = payrun::prepareRunFormulas(conn);
     payrun::MonthInputs month;
     month.payMonth = row->date("for_month");
-    const payrun::SalaryResult r =
-        payrun::computeSalary(monthRowOf(*row), month, setup, formulas, {},
-                              payrun::SalaryVariant::arrear(month.payMonth.daysInMonth(), row->number("VTDAYS")));
+    const payrun::MonthRow priced = monthRowOf(*row);
+    const payrun::SalaryVariant variant =
+        payrun::SalaryVariant::arrear(month.payMonth.daysInMonth(), row->number("VTDAYS"));
+    const payrun::FormulaBook formulas = payrun::prepareRunFormulas(conn, {priced}, setup, variant);
+    const payrun::SalaryResult r = payrun::computeSalary(priced, month, setup, formulas, {}, variant);
 
     QStringList columns = {"AMTONPF",  "VPF_AMT",  "VEPF_AMT", "VFPF_AMT", "VVPF_AMT",
                            "AMTONESI", "VESI_AMT", "AmtOnEPF", "AMTonFpf"};

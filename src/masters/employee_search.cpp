@@ -1,6 +1,7 @@
 #include "masters/employee_search.h"
 
 #include "platform/db/statement.h"
+#include "platform/ui/typing.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/globals.h"
@@ -32,16 +33,6 @@ const std::map<int, int>& callers()
 // Callers below this id search every employee; the others only employees
 // with a pay master.
 constexpr int kPayMasterCallers = 8;
-
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 }  // namespace
 
@@ -94,7 +85,7 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     txtSearchText = new QLineEdit(this);
     txtSearchText->setObjectName("txtSearchText");
     txtSearchText->setMaxLength(30);
-    txtSearchText->setValidator(new UpperCaseValidator(txtSearchText));
+    ui::setTyping(txtSearchText, 0, ui::Typing::UpperCase);
     txtSearchText->installEventFilter(this);
     lblResult = new QLabel("&Result Window (Employee List)", this);
     lines = new QStringListModel(this);

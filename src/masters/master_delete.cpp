@@ -1,6 +1,7 @@
 #include "masters/master_delete.h"
 
 #include "masters/browse_kinds.h"
+#include "platform/db/schema.h"
 #include "shell/connections.h"
 #include "shell/error_box.h"
 #include "shell/globals.h"
@@ -25,11 +26,18 @@ struct KindDelete {
     bool reloadShiftTimings = false;
 };
 
+// A declared table is always there (the updater makes it), so a missing one
+// fails with the driver's text; a table no version declares yet may be absent.
+bool mayHold(db::Connection& c, const QString& table)
+{
+    return db::Schema::instance().find(table) || c.tableExists(table);
+}
+
 // Refuses while `table` has a row whose `column` holds the key.
 Check usedIn(const QString& table, const QString& column, const QString& text, ui::Icon icon = ui::Icon::Information)
 {
     return [=](db::Connection& c, const DeleteKeys& k) -> std::optional<DeleteRefusal> {
-        if (!c.tableExists(table))
+        if (!mayHold(c, table))
             return std::nullopt;
         if (c.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ?", {k.key}).toInt() > 0)
             return DeleteRefusal{text, icon, QString()};
@@ -45,7 +53,7 @@ const QString kShiftInUse = QStringLiteral("Sorry,You can't delete this Shift as
 std::optional<DeleteRefusal> shiftCheck(db::Connection& c, const DeleteKeys& k)
 {
     const DeleteRefusal refusal{kShiftInUse, ui::Icon::Information, QString()};
-    if (c.tableExists("tblTimeRegister") &&
+    if (mayHold(c, "tblTimeRegister") &&
         c.scalar("SELECT COUNT(*) FROM tblTimeRegister WHERE Shift = ? OR ShiftAttended = ?", {k.key, k.key}).toInt() >
             0)
         return refusal;
@@ -79,7 +87,7 @@ std::optional<DeleteRefusal> lastSetupCheck(db::Connection& c, const DeleteKeys&
 std::optional<DeleteRefusal> bankCheck(db::Connection& c, const DeleteKeys& k)
 {
     for (const char* table : {"pay_master", "pay_masterd"})
-        if (c.tableExists(table) &&
+        if (mayHold(c, table) &&
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VBANKCODE = ?").arg(table), {k.key}).toInt() > 0)
             return DeleteRefusal{"Sorry,You can't delete this Bank as it has been assigned for an Employee",
                                  ui::Icon::Information, QString()};
@@ -114,7 +122,7 @@ std::optional<DeleteRefusal> formulaCheck(db::Connection& c, const DeleteKeys& k
 Remove deleteWhere(const QString& table, const QString& column, bool numeric = false)
 {
     return [=](db::Connection& c, const DeleteKeys& k, bool) {
-        if (!c.tableExists(table))
+        if (!mayHold(c, table))
             return;
         c.execute("DELETE FROM " + table + " WHERE " + column + " = ?",
                   {numeric ? QVariant(k.key.toDouble()) : QVariant(k.key)});
@@ -125,7 +133,7 @@ void runCascade(db::Connection& c, const std::vector<CascadeStep>& steps, const 
 {
     for (const CascadeStep& step : steps) {
         for (const QString& table : stepTables(step, firstPayBook)) {
-            if (!c.tableExists(table))
+            if (!mayHold(c, table))
                 continue;
             if (step.key == CascadeKey::Card) {
                 // A card given to another employee since carries that
@@ -156,14 +164,14 @@ QDate gridDate(const QString& text)
 // planned shift back.
 void deleteHoliday(db::Connection& c, const DeleteKeys& k, bool)
 {
-    if (!c.tableExists("Holiday"))
+    if (!mayHold(c, "Holiday"))
         return;
     const QDate day = gridDate(k.key);
     const auto rows = c.query("SELECT * FROM Holiday WHERE COMPANYCODE = ? AND HDate = ?", {k.second, day});
     if (rows.empty())
         return;
     c.execute("DELETE FROM Holiday WHERE HDate = ? AND COMPANYCODE = ?", {day, k.second});
-    if (!c.tableExists("tblTimeRegister"))
+    if (!mayHold(c, "tblTimeRegister"))
         return;
     for (const db::Row& r : rows) {
         const QDate adjusted = r.date("ADJUSTMENTHOLIDAY");
@@ -206,7 +214,7 @@ const std::vector<KindDelete>& kindDeletes()
         {21, {}, [](db::Connection& c, const DeleteKeys& k, bool first) { runCascade(c, payMasterCascade(), k, first); }},
         {22, {formulaCheck}, deleteWhere("pay_formula", "code")},
         {33, {}, deleteWhere("pay_tdstaxsetup", "snno")},
-        {34, {}, deleteWhere("pay_taxscale", "id_no", true)},
+        {34, {}, deleteWhere("pay_taxscale", "id_no")},
         {35, {}, deleteWhere("PROFESSIONALTAX", "id_no", true)},
         {36, {usedIn("tblPieceData", "Pcode", "There are some related information exists. So you could not delete...", Icon::Critical)},
             deleteWhere("tblpiece", "pcode")},

@@ -5,26 +5,16 @@
 #include "payrun/leave_balance.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
-#include "platform/ui/messages.h"
 #include "shell/connections.h"
-#include "shell/error_box.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 
-#include <QApplication>
-#include <QDateEdit>
 #include <QHash>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
 #include <QSet>
 
 namespace payrun {
 
 namespace {
-
-const QString kNoAttendance = QStringLiteral("No Attendace Found for the selected month");
-const QString kImported = QStringLiteral("Data Imported successfully.");
 
 bool is(const QString& text, const char* code)
 {
@@ -325,50 +315,15 @@ ImportResult importAttendance(db::Connection& attendance, db::Connection& payrol
     return result;
 }
 
-std::optional<ImportedLeave> importForPayRun(frmCapture& w)
-{
-    if (!shell::OpenAttendanceConnection())
-        return std::nullopt;
-    RunSelection s;
-    s.paycodeFrom = w.txtPaycodeFrom->text().trimmed();
-    s.paycodeTo = w.txtPaycodeTo->text().trimmed();
-    s.dateFrom = w.txtDateFrom->date();
-    s.dateTo = w.txtDateTo->date();
-    s.book = &PayBook::current();
-    RunProgress progress;
-    progress.show = [&w](const QString& status, int percent) {
-        w.lblDisplay->setText(status);
-        w.Progress->setValue(percent);
-        QApplication::processEvents();
-    };
-    w.Progress->setValue(0);
-    w.Progress->show();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::optional<ImportResult> result;
-    QString failure;
-    try {
-        result = importAttendance(shell::gcnAttendance(), shell::gcnPayroll(), s, ImportOptions::payRun(),
-                                  QDate::currentDate(), progress);
-    } catch (const db::Error& e) {
-        failure = e.text();
-    }
-    QApplication::restoreOverrideCursor();
-    shell::gcnAttendance().close();
-    w.Progress->hide();
-    w.lblDisplay->clear();
-    if (!result) {
-        shell::showError(failure);
-        return std::nullopt;
-    }
-    if (result->road == ImportRoad::Register)
-        ui::msgBox(result->found ? kImported : kNoAttendance, ui::Buttons::Ok, ui::Icon::Information,
-                   result->found ? ui::kPayrollTitle : QString());
-    return std::move(result->leaveForNewMonthRows);
-}
-
 void registerPayRunImport()
 {
-    registerAttendanceImport({[] { return shell::AttendanceDbExists(); }, importForPayRun});
+    AttendanceSource source;
+    source.exists = [] { return shell::AttendanceDbExists(); };
+    source.open = []() -> db::Connection* {
+        return shell::OpenAttendanceConnection() ? &shell::gcnAttendance() : nullptr;
+    };
+    source.close = [] { shell::gcnAttendance().close(); };
+    registerAttendanceSource(std::move(source));
 }
 
 }  // namespace payrun

@@ -12,7 +12,9 @@
 
 namespace payrun {
 
-class frmCapture;
+// What the import tells when it read the hand-kept register.
+inline const QString kImported = QStringLiteral("Data Imported successfully.");
+inline const QString kNoAttendance = QStringLiteral("No Attendace Found for the selected month");
 
 struct ImportOptions {
     // Read the hand-kept attendance register rather than the product's days.
@@ -52,12 +54,7 @@ struct ImportResult {
 ImportResult importAttendance(db::Connection& attendance, db::Connection& payroll, const RunSelection& selection,
                               const ImportOptions& options, const QDate& today, const RunProgress& progress = {});
 
-// The pay-run window's import: opens the attendance connection, imports with
-// the window's fields and shows the run's messages. Nothing when the import
-// failed (its message shown), else the leave kinds the capture is to take.
-std::optional<ImportedLeave> importForPayRun(frmCapture& window);
-
-// Hands importForPayRun to the pay-run window.
+// Hands the attendance database to the pay-run window as its import's source.
 void registerPayRunImport();
 
 }  // namespace payrun

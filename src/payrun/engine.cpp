@@ -6,6 +6,7 @@
 #include "platform/script/evaluator.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace payrun {
 
@@ -125,9 +126,6 @@ struct MonthData {
     QHash<QString, std::vector<ArrearPayment>> arrears;
     QHash<QString, std::vector<EncashmentPayment>> encashments;
     QHash<QString, double> bonusDays;
-    // The weekly offs and holidays as captured, from the pay register: the
-    // month row's own counts are the paid counts of the previous run.
-    QHash<QString, std::pair<double, double>> captured;
 };
 
 MonthData readMonthData(db::Connection& conn, const RunSelection& s, const SalarySetup& setup)
@@ -172,10 +170,13 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     }
     for (const auto& r :
          conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
+        // A row paid again in a later month (a leaver's settlement folds its
+        // leave into the year's row) pays only what no earlier month paid.
         EncashmentPayment e;
         for (int k = 1; k <= 20; ++k)
             e.days += r.number(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')));
-        e.amount = r.number("ENCASHMENT_AMT");
+        e.days -= r.number("PaidEarlier_Days");
+        e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
         e.pf = r.number("VPF_AMT");
         e.epf = r.number("VEPF_AMT");
         e.fpf = r.number("VFPF_AMT");
@@ -189,31 +190,15 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
                                     {bonusStart, bonusEnd}))
         d.bonusDays.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
 
-    const auto rows = conn.query("SELECT R.Paycode, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE, E.LEAVINGDATE FROM " +
-                                     s.book->payRegister +
-                                     " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode WHERE R.processmonth = ?"
-                                     " AND R.Paycode BETWEEN ? AND ? ORDER BY R.Paycode, R.DateOffice",
-                                 {processMonth(s.payMonth()), s.paycodeFrom, s.paycodeTo});
-    for (std::size_t i = 0; i < rows.size();) {
-        const QString code = paycodeKey(rows[i].text(0));
-        const QDate leaving = db::toDate(rows[i].value(4));
-        std::vector<RegisterRow> mine;
-        for (; i < rows.size() && paycodeKey(rows[i].text(0)) == code; ++i) {
-            RegisterRow row;
-            row.dateOffice = db::toDate(rows[i].value(1));
-            row.woValue = rows[i].value(2).toDouble();
-            row.holidayValue = rows[i].value(3).toDouble();
-            mine.push_back(row);
-        }
-        const AttendanceSummary summary = summariseAttendance(mine, leaving);
-        d.captured.insert(code, {summary.wo, summary.hld});
-    }
     return d;
 }
 
 // The month row's amounts, written once per employee: the stored figures
-// with the arrears and encashments of the month already in them.
-const QStringList& storedColumns()
+// with the arrears and encashments of the month already in them. The weekly
+// offs and holidays paid go beside VWO and VHLD, which keep what attendance
+// says (as captured or corrected by hand), so a second run prices the same
+// days again and a correction is never overwritten.
+const QStringList& allStoredColumns()
 {
     static const QStringList columns = [] {
         QStringList c = {"AMTONPF",      "VPF_AMT",  "VEPF_AMT",  "VFPF_AMT", "VVPF_AMT", "VTDS_AMT",
@@ -227,8 +212,8 @@ const QStringList& storedColumns()
           << "VLEAVE"
           << "VSALARY"
           << "VTDAYS"
-          << "VWO"
-          << "VHLD"
+          << "VPAID_WO"
+          << "VPAID_HLD"
           << "AmtOnEPF"
           << "AmtOnFPF"
           << "arrear_Days"
@@ -239,6 +224,18 @@ const QStringList& storedColumns()
         return c;
     }();
     return columns;
+}
+
+// Without the month's extras, their columns and the days paid beside the
+// attendance keep what they hold.
+const QStringList& storedColumns(bool extras = true)
+{
+    static const QStringList withoutExtras = [] {
+        QStringList c = allStoredColumns();
+        c.resize(c.indexOf(QStringLiteral("VPAID_WO")));
+        return c;
+    }();
+    return extras ? allStoredColumns() : withoutExtras;
 }
 
 db::Params storedValues(const SalaryResult& r)
@@ -305,6 +302,7 @@ std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
     s.pfRnd = r.integer("PFRND");
     s.esiRnd = r.integer("ESIRND");
     s.epf58 = yes(r, "EPF58");
+    s.leaveEsi = yes(r, "LEAVEESI");
     s.bonusFormula = r.text("Bonus_Formula").trimmed();
     s.bonusYearFrom = r.isNull("BonusYearFrom") ? 4 : r.integer("BonusYearFrom");
     s.bonusYearTo = r.isNull("BonusYearTo") ? 3 : r.integer("BonusYearTo");
@@ -335,16 +333,31 @@ FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode)
     return book;
 }
 
-FormulaBook prepareRunFormulas(db::Connection& conn)
+FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>& rows, const SalarySetup& setup,
+                               const SalaryVariant& variant)
 {
-    QString failedCode;
-    try {
-        return prepareFormulas(conn, &failedCode);
-    } catch (const paysetup::FormulaError& e) {
-        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
-    } catch (const script::ScriptError& e) {
-        throw SalaryFormulaError(e.number(), e.description(), failedCode, QString());
+    paysetup::PayFormulaStore store(conn);
+    FormulaBook book;
+    QSet<QString> prepared;
+    for (const MonthRow& row : rows) {
+        for (const QString& code : formulaCodesUsed(row, setup, variant)) {
+            if (prepared.contains(code))
+                continue;
+            prepared.insert(code);
+            // A code that names no formula prices its head at 0.
+            const auto text = code.size() == 1 ? store.formulaText(code[0]) : std::nullopt;
+            if (!text)
+                continue;
+            try {
+                book.add(code[0], paysetup::PreparedFormula::prepare(*text, store));
+            } catch (const paysetup::FormulaError& e) {
+                throw SalaryFormulaError(e.number(), e.description(), code, row.paycode.trimmed());
+            } catch (const script::ScriptError& e) {
+                throw SalaryFormulaError(e.number(), e.description(), code, row.paycode.trimmed());
+            }
+        }
     }
+    return book;
 }
 
 bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
@@ -354,7 +367,14 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
     return conn.exists("SELECT 1" + from, params);
 }
 
-int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+namespace {
+
+// The pay run's road through a month, also taken by one employee's month
+// under another variant: reads what the month brings, prices each month row,
+// writes each row once with its reimbursement row, and removes the month's
+// rows without a pay master row. `last` receives the last row's result.
+int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant& variant, double leaveInCash,
+                const RunProgress& progress, std::optional<SalaryResult>* last)
 {
     const PayBook& book = *s.book;
     const QDate month = s.payMonth();
@@ -362,7 +382,6 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
     db::Transaction tx(conn);
 
     const SalarySetup setup = readSalarySetup(conn).value_or(SalarySetup{});
-    const FormulaBook formulas = prepareRunFormulas(conn);
     std::vector<TaxSlab> slabs;
     for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
         slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
@@ -377,10 +396,19 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         " AS EmployeeWoLess" +
             from + " ORDER BY A.PAYCODE",
         params);
+    QHash<QString, int> positions;
+    std::vector<MonthRow> monthRows;
+    monthRows.reserve(rows.size());
+    for (const db::Row& dbRow : rows)
+        monthRows.push_back(monthRow(Fields(dbRow, positions)));
+    // Only the formulas these rows price with: one nobody uses, however
+    // broken, does not stop the month.
+    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup, variant);
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
-    {
+    const bool extras = variant.bonusArrearsAndEncashments;
+    if (variant.monthExtras && extras) {
         db::Params p{start, end};
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
@@ -389,21 +417,26 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      p + sel);
     }
 
-    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
+    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns(extras)) +
                                       " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     db::Statement updateReimb(conn,
                               "UPDATE " + book.reimbursh +
                                   " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
                                   " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
                                   " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    db::Statement insertBonus(conn, "INSERT INTO Pay_Bonus VALUES (?, ?, ?, ?, ?, ?)");
+    std::optional<db::Statement> updateBonusAmount;
+    if (variant.storeBonusAmount)
+        updateBonusAmount.emplace(conn, "UPDATE " + book.payResult +
+                                            " SET Bonus_Amt = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    db::Statement insertBonus(conn,
+                              "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays,"
+                              " BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
 
     ProgressPacer pacer(progress);
     int done = 0;
-    QHash<QString, int> positions;
-    for (const db::Row& dbRow : rows) {
-        const Fields r(dbRow, positions);
-        const MonthRow row = monthRow(r);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Fields r(rows[i], positions);
+        const MonthRow& row = monthRows[i];
         const QString k = paycodeKey(row.paycode);
         pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / qMax<std::size_t>(rows.size(), 1)));
 
@@ -418,15 +451,12 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         in.arrears = data.arrears.value(k);
         in.encashments = data.encashments.value(k);
         in.bonusPresentDays = data.bonusDays.value(k);
-        MonthRow priced = row;
-        if (const auto captured = data.captured.constFind(k); captured != data.captured.constEnd()) {
-            priced.wo = captured->first;
-            priced.hld = captured->second;
-        }
+        in.leaveInCash = leaveInCash;
+        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs, variant);
 
-        const SalaryResult result = computeSalary(priced, in, setup, formulas, slabs);
-
-        updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
+        db::Params stored = storedValues(result);
+        stored.resize(storedColumns(extras).size());
+        updateRow.execute(stored + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};
         for (double e : result.reimbEarn)
             reimb << e;
@@ -434,6 +464,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         if (result.bonusAction == BonusAction::Store)
             insertBonus.execute(
                 {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+        if (updateBonusAmount)
+            updateBonusAmount->execute({result.bonus, row.paycode, start, end});
+        if (last)
+            *last = result;
         ++done;
     }
 
@@ -450,6 +484,26 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      {start, end});
     tx.commit();
     return done;
+}
+
+}  // namespace
+
+int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+{
+    return processRows(conn, s, SalaryVariant{}, 0, progress, nullptr);
+}
+
+std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
+                                                 const QDate& month, const SalaryVariant& variant, double leaveInCash)
+{
+    RunSelection s;
+    s.paycodeFrom = s.paycodeTo = paycode.trimmed();
+    s.dateFrom = QDate(month.year(), month.month(), 1);
+    s.dateTo = s.dateFrom.addMonths(1).addDays(-1);
+    s.book = &book;
+    std::optional<SalaryResult> result;
+    processRows(conn, s, variant, leaveInCash, {}, &result);
+    return result;
 }
 
 }  // namespace payrun

@@ -22,9 +22,13 @@ inline const QString kNoSalaryDays =
 // Every stored formula prepared once. Raises paysetup::FormulaError with the
 // code of the formula that cannot be prepared in `failedCode`.
 FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode = nullptr);
-// The same for a run that writes: a formula that cannot be prepared is
-// raised as the SalaryFormulaError the run shows, before anything is written.
-FormulaBook prepareRunFormulas(db::Connection& conn);
+// For a run that writes: only the formulas that pricing these rows under the
+// variant may evaluate (formulaCodesUsed), each with what it refers to. A
+// formula that cannot be prepared is raised as the SalaryFormulaError the run
+// shows, naming it and the first employee whose pay uses it; a stored
+// formula that nobody's pay uses is never read.
+FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>& rows, const SalarySetup& setup,
+                               const SalaryVariant& variant = {});
 
 // The month rows of the selection; the processing mode's check.
 bool monthRowsExist(db::Connection& conn, const RunSelection& selection);
@@ -34,5 +38,14 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection);
 // paysetup::FormulaError, script::ScriptError and RunCancelled; the caller
 // holds the transaction. Returns how many employees it priced.
 int RXDoProcess(db::Connection& conn, const RunSelection& selection, const RunProgress& progress = {});
+
+// One employee's month priced and stored under a variant, on the pay run's
+// road: what the month brings, the one update of the month row, the
+// reimbursement row, the bonus and the month's clean-up. Nothing when the
+// month has no row for the paycode. Raises as RXDoProcess does; the caller
+// holds the transaction.
+std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
+                                                 const QDate& month, const SalaryVariant& variant,
+                                                 double leaveInCash = 0);
 
 }  // namespace payrun

@@ -1,12 +1,12 @@
 #include "payrun/frm_capture.h"
 
 #include "masters/employee_search.h"
-#include "payrun/capture.h"
 #include "payrun/engine.h"
 #include "paysetup/payroll_setup.h"
 #include "platform/script/evaluator.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
+#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -23,16 +23,57 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace payrun {
 
 namespace {
 
-AttendanceImport& attendanceImport()
+AttendanceSource& attendanceSource()
 {
-    static AttendanceImport import;
-    return import;
+    static AttendanceSource source;
+    return source;
 }
+
+// The run's progress while it writes. Closing it asks the run to stop.
+class RunProgressWindow : public QWidget {
+public:
+    RunProgressWindow(const QString& title, std::function<void()> cancel)
+        : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), cancel_(std::move(cancel))
+    {
+        setObjectName("RunProgress");
+        setWindowTitle(title);
+        setWindowModality(Qt::ApplicationModal);
+        auto* layout = new QVBoxLayout(this);
+        status = new QLabel;
+        status->setObjectName("lblStatus");
+        status->setAlignment(Qt::AlignCenter);
+        status->setMinimumWidth(360);
+        bar = new QProgressBar;
+        bar->setObjectName("barProgress");
+        cmdClose = new QPushButton("&Close");
+        cmdClose->setObjectName("cmdClose");
+        layout->addWidget(status);
+        layout->addWidget(bar);
+        layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
+        QObject::connect(cmdClose, &QPushButton::clicked, this, [this] { cancel_(); });
+    }
+
+    QLabel* status;
+    QProgressBar* bar;
+    QPushButton* cmdClose;
+
+protected:
+    // The window goes when the run is over; until then closing it cancels.
+    void closeEvent(QCloseEvent* event) override
+    {
+        cancel_();
+        event->ignore();
+    }
+
+private:
+    std::function<void()> cancel_;
+};
 
 const QString kSeparator = QStringLiteral("  :  ");
 
@@ -50,9 +91,9 @@ QString errorText(const QString& tag, const QString& description)
 
 }  // namespace
 
-void registerAttendanceImport(AttendanceImport import)
+void registerAttendanceSource(AttendanceSource source)
 {
-    attendanceImport() = std::move(import);
+    attendanceSource() = std::move(source);
 }
 
 frmCapture::frmCapture(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
@@ -189,127 +230,140 @@ void frmCapture::cmdOk_Click()
         close();
 }
 
-bool frmCapture::runMonth()
+void frmCapture::startRun()
 {
-    db::Connection& conn = shell::gcnPayroll();
-    const PayBook& book = PayBook::current();
-
-    const AttendanceImport& import = attendanceImport();
-    std::optional<ImportedLeave> imported;
-    if (import.databaseExists && import.run && import.databaseExists() &&
-        ui::msgBox("Do you want to import Attendance Data From Carrowby", ui::Buttons::YesNo, ui::Icon::Question) ==
-            ui::Answer::Yes) {
-        imported = import.run(*this);
-        if (!imported)
-            return false;
-    }
-
-    const QDate latest = db::toDate(conn.scalar("SELECT MAX(MON_YEAR) FROM " + book.payResult));
-    const QDate to = txtDateTo->date();
-    if (latest.isValid() && latest.year() * 100 + latest.month() > to.year() * 100 + to.month() &&
-        ui::msgBox("Processing Month Already Closed,You Want Recapture as per Current Setup?", ui::Buttons::YesNo,
-                   ui::Icon::Question) != ui::Answer::Yes)
-        return false;
-
-    if (txtPaycodeFrom->text().trimmed().isEmpty()) {
-        ui::msgBox("Paycode should not be empty", ui::Buttons::Ok, ui::Icon::Information);
-        txtPaycodeFrom->setFocus();
-        return false;
-    }
-    if (txtPaycodeTo->text().trimmed().isEmpty())
-        txtPaycodeTo->setText(txtPaycodeFrom->text());
-    if (txtDateFrom->date() > txtDateTo->date()) {
-        ui::msgBox("Invalid a, Pl. verify", ui::Buttons::Ok, ui::Icon::Information);
-        txtDateTo->setFocus();
-        txtDateTo->setDate(QDate::currentDate());
-        return false;
-    }
-
-    RunSelection selection;
-    selection.paycodeFrom = txtPaycodeFrom->text().trimmed();
-    selection.paycodeTo = txtPaycodeTo->text().trimmed();
-    selection.dateFrom = txtDateFrom->date();
-    selection.dateTo = txtDateTo->date();
-    selection.companyCode = companyCode();
-    selection.book = &book;
-    selection.importedLeave = imported ? &*imported : nullptr;
-    const QString monthText = monthName(to) + u' ' + QString::number(to.year());
-
-    const auto setup = readSalarySetup(conn);
-    if (setup && !setup->salOnMonday && setup->noOfSalDay == 0) {
-        ui::msgBox(kNoSalaryDays, ui::Buttons::Ok, ui::Icon::Information);
-        return false;
-    }
-
-    // The questions come before anything is written.
-    bool capture = !processing_;
-    if (selection.paycodeFrom != selection.paycodeTo && monthRowsExist(conn, selection) &&
-        ui::msgBox("Data has already been capture for the specified period. Do you want to overwrite it ?",
-                   ui::Buttons::YesNo, ui::Icon::Question) != ui::Answer::Yes)
-        capture = false;
-    bool overwrite = false;
-    if (capture && registerHasRows(conn, selection))
-        overwrite = ui::msgBox("You have already imported data.Do you want to overwrite ?", ui::Buttons::YesNo,
-                               ui::Icon::Question) == ui::Answer::Yes;
-
     running_ = true;
     cancelRequested_ = false;
     cmdOk->setEnabled(false);
     Progress->setValue(0);
     Progress->show();
+    auto* window = new RunProgressWindow(windowTitle(), [this] { cancelRequested_ = true; });
+    progressWindow_ = window;
+    progressStatus_ = window->status;
+    progressBar_ = window->bar;
+    window->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    RunProgress progress;
-    progress.show = [this](const QString& status, int percent) {
-        lblDisplay->setText(status);
-        Progress->setValue(percent);
-        QApplication::processEvents();
-    };
-    progress.cancelled = [this] { return cancelRequested_; };
-    auto finish = [this] {
-        QApplication::restoreOverrideCursor();
-        running_ = false;
-        cmdOk->setEnabled(true);
-        Progress->hide();
-        lblDisplay->clear();
-    };
+}
 
-    QString tag = capture ? QStringLiteral(" -- Function DataCapture ") : QStringLiteral(" --> RXDoProcess ");
+void frmCapture::finishRun()
+{
+    if (!running_)
+        return;
+    QApplication::restoreOverrideCursor();
+    running_ = false;
+    cmdOk->setEnabled(true);
+    Progress->hide();
+    lblDisplay->clear();
+    delete progressWindow_;
+    progressWindow_ = nullptr;
+    progressStatus_ = nullptr;
+    progressBar_ = nullptr;
+}
+
+void frmCapture::showProgress(const QString& status, int percent)
+{
+    lblDisplay->setText(status);
+    Progress->setValue(percent);
+    if (progressStatus_) {
+        progressStatus_->setText(status);
+        progressBar_->setValue(percent);
+    }
+    QApplication::processEvents();
+}
+
+bool frmCapture::runMonth()
+{
+    db::Connection& conn = shell::gcnPayroll();
+    MonthRunRequest request;
+    request.mode = processing_ ? RunMode::Processing : RunMode::Capture;
+    request.selection.paycodeFrom = txtPaycodeFrom->text().trimmed();
+    request.selection.paycodeTo = txtPaycodeTo->text().trimmed();
+    request.selection.dateFrom = txtDateFrom->date();
+    request.selection.dateTo = txtDateTo->date();
+    request.selection.companyCode = companyCode();
+    request.selection.book = &PayBook::current();
+    request.today = QDate::currentDate();
+    const RunSelection& s = request.selection;
+    const QDate to = s.dateTo;
+
+    RunOperator answers;
+    answers.ask = [](RunQuestion q) {
+        return ui::msgBox(questionText(q), ui::Buttons::YesNo, ui::Icon::Question) == ui::Answer::Yes;
+    };
+    answers.writing = [this] { startRun(); };
+    RunProgress progress;
+    progress.show = [this](const QString& status, int percent) { showProgress(status, percent); };
+    progress.cancelled = [this] { return cancelRequested_; };
+
+    MonthRunResult result;
     try {
-        db::Transaction tx(conn);
-        if (capture && !DATACAPTURE(conn, selection, overwrite, QDate::currentDate(), progress)) {
-            // The clean-up of the range stays even when nobody was found.
-            tx.commit();
-            finish();
-            ui::msgBox("No data found in Performance from Paycode " + selection.paycodeFrom + " to " +
-                           selection.paycodeTo + "\n\rdate between " + selection.dateFrom.toString("dd/MM/yyyy") +
-                           " to " + selection.dateTo.toString("dd/MM/yyyy") + "\r",
-                       ui::Buttons::Ok, ui::Icon::Information);
-            txtPaycodeFrom->setFocus();
-            return false;
-        }
-        if (!capture && processing_ && !monthRowsExist(conn, selection)) {
-            finish();
-            ui::msgBox("Please capture data for " + monthText, ui::Buttons::Ok, ui::Icon::Information);
-            return false;
-        }
-        tag = QStringLiteral(" --> RXDoProcess ");
-        RXDoProcess(conn, selection, progress);
-        tx.commit();
+        result = runPayMonth(conn, attendanceSource(), request, answers, progress);
     } catch (const SalaryFormulaError& e) {
-        finish();
+        finishRun();
         ui::msgBox(e.boxText(), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     } catch (const RunCancelled&) {
-        finish();
+        finishRun();
         ui::msgBox("The run was cancelled. Nothing has been changed.", ui::Buttons::Ok, ui::Icon::Information);
         return false;
-    } catch (const db::Error& e) {
-        finish();
-        ui::msgBox(errorText(tag, e.text()), ui::Buttons::Ok,
-                   capture && tag.contains("DataCapture") ? ui::Icon::Information : ui::Icon::None);
+    } catch (const RunStepError& e) {
+        finishRun();
+        switch (e.step()) {
+            case RunStep::Import:
+                shell::showError(e.text());
+                break;
+            case RunStep::Capture:
+                ui::msgBox(errorText(QStringLiteral(" -- Function DataCapture "), e.text()), ui::Buttons::Ok,
+                           ui::Icon::Information);
+                break;
+            case RunStep::Processing:
+                ui::msgBox(errorText(QStringLiteral(" --> RXDoProcess "), e.text()), ui::Buttons::Ok, ui::Icon::None);
+                break;
+        }
         return false;
     }
-    finish();
+    finishRun();
+
+    if (result.end != RunEnd::PaycodeEmpty && result.end != RunEnd::Declined &&
+        txtPaycodeTo->text().trimmed().isEmpty())
+        txtPaycodeTo->setText(txtPaycodeFrom->text());
+    switch (result.end) {
+        case RunEnd::Declined:
+        case RunEnd::ImportUnavailable:
+            return false;
+        case RunEnd::PaycodeEmpty:
+            ui::msgBox("Paycode should not be empty", ui::Buttons::Ok, ui::Icon::Information);
+            txtPaycodeFrom->setFocus();
+            return false;
+        case RunEnd::DatesReversed:
+            ui::msgBox("Invalid a, Pl. verify", ui::Buttons::Ok, ui::Icon::Information);
+            txtDateTo->setFocus();
+            txtDateTo->setDate(QDate::currentDate());
+            return false;
+        case RunEnd::NoSalaryDays:
+            ui::msgBox(kNoSalaryDays, ui::Buttons::Ok, ui::Icon::Information);
+            return false;
+        case RunEnd::NotCaptured:
+            ui::msgBox("Please capture data for " + monthName(to) + u' ' + QString::number(to.year()), ui::Buttons::Ok,
+                       ui::Icon::Information);
+            return false;
+        case RunEnd::NoRegisterRows:
+            ui::msgBox("No data found in Performance from Paycode " + s.paycodeFrom + " to " +
+                           (s.paycodeTo.isEmpty() ? s.paycodeFrom : s.paycodeTo) + "\n\rdate between " +
+                           s.dateFrom.toString("dd/MM/yyyy") + " to " + s.dateTo.toString("dd/MM/yyyy") + "\r",
+                       ui::Buttons::Ok, ui::Icon::Information);
+            txtPaycodeFrom->setFocus();
+            return false;
+        case RunEnd::Done:
+            break;
+    }
+    // What the import found, told once the month it belongs to is stored.
+    if (result.import && result.import->road == ImportRoad::Register) {
+        if (result.import->found)
+            ui::msgBox(kImported, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+        else
+            ui::msgBox(kNoAttendance, ui::Buttons::Ok, ui::Icon::Information);
+    }
     ui::msgBox(QString(processing_ ? "Processing data successful of " : "Capturing data successful of ") +
                    monthName(to) + "  " + QString::number(to.year()),
                ui::Buttons::Ok, ui::Icon::Question);

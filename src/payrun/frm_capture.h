@@ -1,12 +1,11 @@
 #pragma once
 // "Capturing Data" / "Processing Data": the window from which a pay month is
-// captured and processed. One press of OK is one transaction: a failure or
-// Close during the run leaves the month as it was.
-#include "payrun/capture.h"
+// captured and processed. The window reads its fields and shows the boxes;
+// runPayMonth asks its questions and does the run, in one transaction, so a
+// failure or Close during the run leaves every table as it was.
+#include "payrun/month_run.h"
 
 #include <QWidget>
-#include <functional>
-#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -25,6 +24,9 @@ public:
     void Form_Load();
     bool processingMode() const { return processing_; }
     bool running() const { return running_; }
+    // While a run writes: the run's progress, application-modal, so that no
+    // other window takes input; its Close cancels the run. Null otherwise.
+    QWidget* runProgressWindow() const { return progressWindow_; }
 
     QLabel* lblDateFrom;
     QDateEdit* txtDateFrom;
@@ -53,23 +55,22 @@ protected:
 
 private:
     bool runMonth();
+    void startRun();
+    void finishRun();
+    void showProgress(const QString& status, int percent);
     QString companyCode() const;
 
     bool processing_ = false;
     bool running_ = false;
     bool cancelRequested_ = false;
+    QWidget* progressWindow_ = nullptr;
+    QLabel* progressStatus_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
 };
 
-// The attendance import the window offers before a run, when one is
-// registered: whether the attendance database exists, and the import itself
-// (given the window, whose fields it reads). The import gives the leave kinds
-// of the month rows the capture is about to create, or nothing when it
-// failed: the run then stops.
-struct AttendanceImport {
-    std::function<bool()> databaseExists;
-    std::function<std::optional<ImportedLeave>(frmCapture&)> run;
-};
-void registerAttendanceImport(AttendanceImport import);
+// The attendance database the window offers to import from before a run,
+// when one is registered.
+void registerAttendanceSource(AttendanceSource source);
 
 // Opens the window modeless in the mode gstrCaptureMode names.
 void openCapture();

@@ -1,6 +1,10 @@
 #include "payrun/schema.h"
 
+#include "payrun/capture.h"
+#include "platform/db/dialect.h"
 #include "shell/globals.h"
+
+#include <map>
 
 namespace payrun {
 
@@ -113,6 +117,10 @@ const std::vector<db::Column>& payResultColumns()
         c.push_back(days("LvEncash_Days"));
         c.push_back(money("LeaveEncashment_Amt"));
         c.push_back(money("Bonus_Amt"));
+        // The weekly offs and holidays the run paid (what the slips print);
+        // VWO and VHLD keep what attendance says.
+        c.push_back(days("VPAID_WO"));
+        c.push_back(days("VPAID_HLD"));
         return c;
     }();
     return columns;
@@ -189,7 +197,6 @@ db::Table reimburshTable(const QString& name)
 
 db::Table payBonusTable()
 {
-    // Rows are inserted in this order: the order is part of the format.
     return make("Pay_Bonus",
                 {paycode("Paycode"), db::date("Mon_Year").required(), db::decimal("Bonus_Amount", 10, 2),
                  db::decimal("Bonus_Percentage", 10, 2), days("PreDays"), money("BonusOnAmt")},
@@ -229,7 +236,6 @@ db::Table advanceTable()
 
 db::Table advanceDataTable()
 {
-    // Inserted by position: the order is part of the format.
     return make("TBLADVANCEDATA",
                 {paycode(), code("A_L"), db::bigint("IDNO").required(), db::date("MON_YEAR").required(),
                  money("INST_AMT"), money("CASH_AMT"), money("BALANCE_AMT")},
@@ -245,23 +251,6 @@ db::Table pieceDataTable()
         {"paycode", "pcode", "entry_date"});
 }
 
-db::Table professionalTaxTable()
-{
-    return make("professionaltax",
-                {db::integer("id_no").required(), money("Lowerlimit"), money("UpperLimit"), money("TAXAMOUNT")},
-                {"id_no"});
-}
-
-db::Table leaveEncashmentTable()
-{
-    std::vector<db::Column> c = {db::text("Paycode", kPaycode), db::date("Payed_Date")};
-    for (int k = 1; k <= 20; ++k)
-        c.push_back(db::real(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0'))).withDefault(0));
-    for (const char* m : {"ENCASHMENT_AMT", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "ESIONLEAVE", "AmtOnEsi"})
-        c.push_back(money(m));
-    return make("PAY_LEAVEENCASHMENT", std::move(c));
-}
-
 QString paycodeKey(const QString& paycode)
 {
     return paycode.trimmed().toUpper();
@@ -275,8 +264,33 @@ QString assignments(const QStringList& columns)
     return parts.join(", ");
 }
 
+namespace {
+
+// Amounts the older release left empty count as none: encashed days, and the
+// wages on which EPF and FPF were computed, in both pay books.
+void declareRepairs()
+{
+    db::Schema& schema = db::Schema::instance();
+    schema.repair(2, "the encashments' empty days", [](db::Connection& c, const db::UpgradeRun&) {
+        for (int k = 1; k <= 20; ++k)
+            db::fillWhereNull(c, "PAY_LEAVEENCASHMENT",
+                              {{QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')), 0}});
+    });
+    schema.repair(2, "the pay results' empty EPF and FPF wages", [](db::Connection& c, const db::UpgradeRun&) {
+        for (const PayBook* book : {&PayBook::firstBook(), &PayBook::secondBook()}) {
+            db::fillWhereNull(c, book->payResult, {{"AmtOnEPF", 0}});
+            db::fillWhereNull(c, book->payResult, {{"AmtOnFPF", 0}});
+        }
+    });
+    schema.repair(2, "the weekly offs and holidays paid, kept apart from attendance",
+                  [](db::Connection& c, const db::UpgradeRun&) { movePaidCountsApart(c); });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     const PayBook& one = PayBook::firstBook();
     const PayBook& two = PayBook::secondBook();
     db::Schema::instance().add({
@@ -292,9 +306,54 @@ void declareTables()
         advanceTable(),
         advanceDataTable(),
         pieceDataTable(),
-        professionalTaxTable(),
-        leaveEncashmentTable(),
     });
+}
+
+void movePaidCountsApart(db::Connection& conn)
+{
+    for (const PayBook* book : {&PayBook::firstBook(), &PayBook::secondBook()}) {
+        const QString earlier = " WHERE VPAID_WO IS NULL AND VPAID_HLD IS NULL";
+        const auto rows = conn.query("SELECT PAYCODE, MON_YEAR FROM " + book->payResult + earlier);
+        if (rows.empty())
+            continue;
+        conn.execute("UPDATE " + book->payResult + " SET VPAID_WO = VWO, VPAID_HLD = VHLD" + earlier);
+
+        // The register's counts of each employee and month, summed as the
+        // earlier runs summed them.
+        std::map<std::pair<QString, int>, AttendanceSummary> counted;
+        const auto days = conn.query(
+            "SELECT R.Paycode, R.processmonth, R.DateOffice, R.WO_VALUE, R.HOLIDAY_VALUE,"
+            " E.LEAVINGDATE FROM " +
+            book->payRegister +
+            " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode"
+            " ORDER BY R.Paycode, R.processmonth, R.DateOffice");
+        for (std::size_t i = 0; i < days.size();) {
+            const std::pair<QString, int> key{paycodeKey(days[i].text(0)), days[i].value(1).toInt()};
+            const QDate leaving = db::toDate(days[i].value(5));
+            std::vector<RegisterRow> mine;
+            for (;
+                 i < days.size() && paycodeKey(days[i].text(0)) == key.first && days[i].value(1).toInt() == key.second;
+                 ++i) {
+                RegisterRow r;
+                r.dateOffice = db::toDate(days[i].value(2));
+                r.woValue = days[i].value(3).toDouble();
+                r.holidayValue = days[i].value(4).toDouble();
+                mine.push_back(r);
+            }
+            counted.emplace(key, summariseAttendance(mine, leaving));
+        }
+        for (const auto& r : rows) {
+            const QDate month = db::toDate(r.value(1));
+            const QDate first(month.year(), month.month(), 1);
+            const auto found = counted.find({paycodeKey(r.text(0)), processMonth(first)});
+            if (found == counted.end())
+                continue;
+            const auto [start, end] = db::dialect::monthRange(first);
+            conn.execute("UPDATE " + book->payResult +
+                             " SET VWO = ?, VHLD = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?",
+                         {found->second.wo, found->second.hld, r.value(0), start, end});
+        }
+    }
 }
 
 }  // namespace payrun

@@ -1,8 +1,9 @@
 #pragma once
 // The tables of the monthly pay run: the pay register, the month rows and the
 // reimbursement rows of each pay book, bonus, leave balance, arrears, loans
-// and advances, piece work, and the two tables the salary engine reads before
-// their own subsystems own them (professional-tax slabs, leave encashment).
+// and advances, piece work, and the professional-tax slabs that the salary
+// engine reads before their own subsystem owns them.
+#include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ struct PayBook {
     static const PayBook& of(bool firstBook);
 };
 
-// The columns of a month row in their fixed order (122 of them: readers copy
+// The columns of a month row in their fixed order (124 of them: readers copy
 // rows by position, so the order is part of the format).
 const std::vector<db::Column>& payResultColumns();
 QStringList payResultColumnNames();
@@ -46,8 +47,6 @@ db::Table arrearTable();
 db::Table advanceTable();
 db::Table advanceDataTable();
 db::Table pieceDataTable();
-db::Table professionalTaxTable();
-db::Table leaveEncashmentTable();
 
 // Paycodes match without regard to case and trailing blanks: the key under
 // which the run keeps what it read for an employee.
@@ -57,5 +56,13 @@ QString assignments(const QStringList& columns);
 
 // Declares the tables this subsystem owns in the program's schema.
 void declareTables();
+
+// The data repair that comes with VPAID_WO and VPAID_HLD, for month rows
+// written before them (both still empty): runs then stored the weekly offs
+// and holidays they paid in VWO and VHLD and priced on the pay register's
+// counts. The paid counts move to their own columns and VWO and VHLD take
+// the register's counts again where it holds rows of the month, so such a
+// month is processed again as it was. The caller holds the transaction.
+void movePaidCountsApart(db::Connection& conn);
 
 }  // namespace payrun

@@ -1,10 +1,10 @@
 // Deleting masters from the browser: the usage checks of every kind, the
 // cascades of an employee and of a pay master, all or nothing.
 #include "masters/master_delete.h"
-#include "masters/db_faults.h"
 #include "masters/masters_fixture.h"
 #include "platform/db/schema.h"
 #include "shell/time_office_state.h"
+#include "support/db_faults.h"
 
 namespace {
 
@@ -202,7 +202,7 @@ TEST_F(Delete, KindsWithoutListsYetDeleteFromTheirTables)
     const std::vector<Case> cases = {
         {7, "tblReasonMaster", "ReasonCode", "R01", false}, {19, "tblCardReplace", "New_Number", "0042", false},
         {20, "tblmachine", "id_no", "01", false},           {33, "pay_tdstaxsetup", "snno", "3", false},
-        {34, "pay_taxscale", "id_no", "3", true},           {35, "PROFESSIONALTAX", "id_no", "3", true},
+        {34, "pay_taxscale", "id_no", "005", false},        {35, "PROFESSIONALTAX", "id_no", "3", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table.toStdString());

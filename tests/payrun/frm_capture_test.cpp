@@ -7,10 +7,12 @@
 #include "shell/openers.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -105,6 +107,34 @@ TEST_F(CaptureWindow, StopsWithItsMessagesAndKeepsTheWindow)
     expect("Paycode should not be empty", ui::Icon::Information);
     w->cmdOk->click();
     messages->verify();
+}
+
+TEST_F(CaptureWindow, TheRunWritesUnderAnApplicationModalProgressWhoseCloseCancels)
+{
+    frmCapture* w = open(true);
+    ASSERT_NE(w, nullptr);
+    const QStringList before = dump();
+    // Seen at the run's first progress, while its transaction is open.
+    bool seen = false;
+    QTimer::singleShot(0, w, [&] {
+        QWidget* progress = w->runProgressWindow();
+        ASSERT_NE(progress, nullptr);
+        seen = true;
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(QApplication::activeModalWidget(), progress);
+        progress->findChild<QPushButton*>("cmdClose")->click();
+    });
+    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::Yes);
+    expect("The run was cancelled. Nothing has been changed.", ui::Icon::Information);
+    w->cmdOk->click();
+    messages->verify();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(w->runProgressWindow(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdOk->isEnabled());
 }
 
 TEST_F(CaptureWindow, AFormulaFaultShowsOneBoxAndWritesNothing)

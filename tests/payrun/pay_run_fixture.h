@@ -4,6 +4,7 @@
 // pay register of the chosen book.
 #include "payrun/capture.h"
 #include "payrun/engine.h"
+#include "payrun/month_run.h"
 #include "support/program_test.h"
 
 #include <QStringList>
@@ -155,13 +156,34 @@ protected:
         return s;
     }
 
-    // Capture and processing as one OK press does them.
-    void captureAndProcess(bool overwrite = false, const RunProgress& progress = {})
+    // One press of OK in capture mode, without an import: the month rows
+    // are captured again whenever asked, and the register overwritten as
+    // `overwrite` answers.
+    MonthRunResult captureAndProcess(bool overwrite = false, const RunProgress& progress = {})
     {
-        db::Transaction tx(conn());
-        DATACAPTURE(conn(), june(), overwrite, QDate(2021, 7, 2), progress);
-        RXDoProcess(conn(), june(), progress);
-        tx.commit();
+        MonthRunRequest request;
+        request.mode = RunMode::Capture;
+        request.selection = june();
+        request.today = QDate(2021, 7, 2);
+        RunOperator answers;
+        answers.ask = [overwrite](RunQuestion q) { return q == RunQuestion::OverwriteRegister ? overwrite : true; };
+        const MonthRunResult result = runPayMonth(conn(), {}, request, answers, progress);
+        EXPECT_EQ(result.end, RunEnd::Done);
+        return result;
+    }
+
+    // One press of OK in processing mode ("Pay Processing").
+    MonthRunResult process()
+    {
+        MonthRunRequest request;
+        request.mode = RunMode::Processing;
+        request.selection = june();
+        request.today = QDate(2021, 7, 2);
+        RunOperator answers;
+        answers.ask = [](RunQuestion) { return true; };
+        const MonthRunResult result = runPayMonth(conn(), {}, request, answers);
+        EXPECT_EQ(result.end, RunEnd::Done);
+        return result;
     }
 
     db::Row monthRow(const QString& code)

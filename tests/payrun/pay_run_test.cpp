@@ -1,6 +1,7 @@
 // A month captured and processed on a real database, in either pay book:
 // the stored figures, worked by hand from the pay rules; a second run that
 // changes nothing; and failures and Cancel that leave the month as it was.
+#include "attendance/data_maintenance.h"
 #include "pay_run_fixture.h"
 #include "paysetup/formula_engine.h"
 
@@ -77,27 +78,40 @@ TEST_P(PayRun, TheWorkedMonth)
     // E01: the worked month (salary_test.cpp TheWorkedMonth).
     const db::Row e1 = monthRow("E01");
     const std::pair<const char*, double> worked[] = {
-        {"VPRE", 20},        {"VABS", 2},        {"VCL", 1},          {"VPL_EL", 2},
-        {"VOT", 2.30},       {"VSALARY", 14000}, {"VDA_AMT", 3000},   {"VHRA_AMT", 6000},
-        {"VCONV_AMT", 1600}, {"VMED_AMT", 0},    {"VOT_AMT", 250},    {"VI_1_AMT", 500},
-        {"VD_1_AMT", 200},   {"VTDS_AMT", 1000}, {"AMTONPF", 15000},  {"VPF_AMT", 1800},
-        {"VEPF_AMT", 550},   {"VFPF_AMT", 1250}, {"AmtOnEPF", 15000}, {"AmtOnFPF", 15000},
-        {"AMTONESI", 23250}, {"VESI_AMT", 175},  {"ESIONOT", 2},      {"PROF_TAX_AMT", 200},
-        {"VTOTAL_DAY", 30},  {"VTDAYS", 30},     {"VLEAVE", 3},       {"VWO", 4},
-        {"VHLD", 1},         {"Bonus_Amt", 0},   {"Arrear_Amt", 0},   {"LeaveEncashment_Amt", 0},
+        {"VPRE", 20},        {"VABS", 2},
+        {"VCL", 1},          {"VPL_EL", 2},
+        {"VOT", 2.30},       {"VSALARY", 14000},
+        {"VDA_AMT", 3000},   {"VHRA_AMT", 6000},
+        {"VCONV_AMT", 1600}, {"VMED_AMT", 0},
+        {"VOT_AMT", 250},    {"VI_1_AMT", 500},
+        {"VD_1_AMT", 200},   {"VTDS_AMT", 1000},
+        {"AMTONPF", 15000},  {"VPF_AMT", 1800},
+        {"VEPF_AMT", 550},   {"VFPF_AMT", 1250},
+        {"AmtOnEPF", 15000}, {"AmtOnFPF", 15000},
+        {"AMTONESI", 23250}, {"VESI_AMT", 175},
+        {"ESIONOT", 2},      {"PROF_TAX_AMT", 200},
+        {"VTOTAL_DAY", 30},  {"VTDAYS", 30},
+        {"VLEAVE", 3},       {"VWO", 4},
+        {"VHLD", 1},         {"VPAID_WO", 4},
+        {"VPAID_HLD", 1},    {"Bonus_Amt", 0},
+        {"Arrear_Amt", 0},   {"LeaveEncashment_Amt", 0},
     };
     for (const auto& [column, value] : worked)
         EXPECT_DOUBLE_EQ(e1.number(column), value) << column;
     EXPECT_DOUBLE_EQ(scalar("SELECT VMED_AMT FROM " + book().reimbursh + " WHERE PAYCODE = 'E01'").toDouble(), 1250);
 
     // E02: 26 salary days; 20 + 1 + 3 = 24 paid, 26 with the credit;
-    // 15000 / 26 x 24 = 13846.15 -> 13846; DA 3000 / 26 x 26.
+    // 15000 / 26 x 24 = 13846.15 -> 13846; DA 3000 / 26 x 26. The grade
+    // pays none of its 4 weekly offs, but the month row keeps the 4 that
+    // attendance counted; the 0 paid is stored beside them.
     const db::Row e2 = monthRow("E02");
     EXPECT_EQ(e2.number("VTOTAL_DAY"), 26);
     EXPECT_EQ(e2.number("VTDAYS"), 26);
     EXPECT_EQ(e2.number("VSALARY"), 13846);
     EXPECT_EQ(e2.number("VDA_AMT"), 3000);
-    EXPECT_EQ(e2.number("VWO"), 0);
+    EXPECT_EQ(e2.number("VWO"), 4);
+    EXPECT_EQ(e2.number("VPAID_WO"), 0);
+    EXPECT_EQ(e2.number("VPAID_HLD"), 1);
 
     // E03: 20 + 1 + 4 = 25 paid, 27 with the credit. Basic 500 x 22 present
     // (20 + 2 credited) = 11000; DA 3000 / 30 x 27 = 2700. PF wage 13700:
@@ -156,11 +170,87 @@ TEST_P(PayRun, ProcessingTwiceStoresTheSameRows)
     const QStringList once = dump();
     RXDoProcess(conn(), june());
     EXPECT_EQ(dump(), once);
-    // The weekly-off-less grade is priced on its captured weekly offs again,
-    // not on the 0 stored as paid.
+    // The weekly-off-less grade is priced on its attendance's 4 weekly offs
+    // again (26 salary days), not on the 0 stored as paid (which would give
+    // 30 salary days and 15000 / 30 x 24 = 12000).
     EXPECT_EQ(monthRow("E02").number("VSALARY"), 13846);
+    EXPECT_EQ(monthRow("E02").number("VWO"), 4);
     captureAndProcess();
     EXPECT_EQ(dump(), once);
+}
+
+TEST_P(PayRun, ACorrectedMonthIsPaidAndKept)
+{
+    captureAndProcess();
+    // "Attendance Maintinance" corrects two months of June (30 days): E06,
+    // who has only the capture's empty register row, and E02 of the grade
+    // whose weekly offs are not paid; each worked 24 days with 4 weekly offs
+    // and 2 holidays, nothing else.
+    const QDate june2021(2021, 6, 1);
+    for (const char* code : {"E06", "E02"}) {
+        attendance::MonthFigures f{};
+        f[attendance::DaysWorked] = 24;
+        f[attendance::WeeklyOffs] = 4;
+        f[attendance::Holidays] = 2;
+        ASSERT_EQ(attendance::saveMonthFigures(conn(), book(), code, june2021, f, true, true), 1);
+    }
+    struct Paid {
+        const char* paycode;
+        double salaryDays, paidDays, basic, da, paidWo;
+    };
+    const Paid paid[] = {
+        // 24 present + 2 holidays + 4 weekly offs = 30 of 30: the whole
+        // 15000 and 3000 (on the register's 0 weekly offs and holidays it
+        // was 24 days and 15000 / 30 x 24 = 12000).
+        {"E06", 30, 30, 15000, 3000, 4},
+        // The grade: salary days 30 - 4 = 26, paid 24 + 2 = 26: the whole
+        // 15000 and 3000; no weekly off paid.
+        {"E02", 26, 26, 15000, 3000, 0},
+    };
+    QStringList once;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        process();
+        for (const Paid& p : paid) {
+            SCOPED_TRACE(p.paycode);
+            const db::Row r = monthRow(p.paycode);
+            EXPECT_EQ(r.number("VTOTAL_DAY"), p.salaryDays);
+            EXPECT_EQ(r.number("VTDAYS"), p.paidDays);
+            EXPECT_EQ(r.number("VSALARY"), p.basic);
+            EXPECT_EQ(r.number("VDA_AMT"), p.da);
+            EXPECT_EQ(r.number("VPAID_WO"), p.paidWo);
+            EXPECT_EQ(r.number("VPAID_HLD"), 2);
+            // The correction is still what the window shows.
+            const auto shown = attendance::loadMonthFigures(conn(), book(), p.paycode, june2021);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ((*shown)[attendance::DaysWorked], 24);
+            EXPECT_EQ((*shown)[attendance::WeeklyOffs], 4);
+            EXPECT_EQ((*shown)[attendance::Holidays], 2);
+        }
+        if (run == 1)
+            once = dump();
+        else
+            EXPECT_EQ(dump(), once);
+    }
+}
+
+TEST_P(PayRun, MonthsStoredBeforeThePaidCountsHadTheirColumnsAreRepaired)
+{
+    captureAndProcess();
+    const QStringList now = dump();
+    // As an earlier run left the month: the paid counts in VWO and VHLD (E02's
+    // grade 0 weekly offs), nothing beside them.
+    conn().execute("UPDATE " + book().payResult +
+                   " SET VWO = VPAID_WO, VHLD = VPAID_HLD, VPAID_WO = NULL, VPAID_HLD = NULL");
+    ASSERT_EQ(monthRow("E02").number("VWO"), 0);
+    movePaidCountsApart(conn());
+    // The paid counts beside, the register's counts back (E02's 4): what a
+    // run stores now; so is a second repair.
+    EXPECT_EQ(dump(), now);
+    movePaidCountsApart(conn());
+    EXPECT_EQ(dump(), now);
+    RXDoProcess(conn(), june());
+    EXPECT_EQ(dump(), now);
 }
 
 TEST_P(PayRun, AFormulaFaultLeavesTheMonthAsItWas)
@@ -180,18 +270,54 @@ TEST_P(PayRun, AFormulaFaultLeavesTheMonthAsItWas)
     EXPECT_EQ(dump(), before);
 }
 
-TEST_P(PayRun, AMissingReferenceStopsTheRunBeforeAnythingIsWritten)
+TEST_P(PayRun, OnlyTheFormulasTheMonthUsesAreRead)
 {
+    // Y refers to a formula that no longer exists. Whichever head of whichever
+    // employee uses Y stops the month, naming Y and the first employee (in
+    // paycode order) who uses it; while nobody uses it, the month is paid.
     insert("pay_formula", {{"CODE", "Y"}, {"FORM", " ( #Q# + 1 ) "}});
-    const QStringList before = dump();
-    try {
-        RXDoProcess(conn(), june());
-        FAIL() << "the run succeeded";
-    } catch (const SalaryFormulaError& e) {
-        EXPECT_EQ(e.number(), paysetup::kFormulaMissing);
-        EXPECT_EQ(e.formulaCode(), "Y");
+    struct UseCase {
+        const char* name;
+        const char* column;   // pay master column given the code Y; none: unused
+        const char* paycode;  // the employees given it; the first of them is named
+        const char* named;
+    };
+    const UseCase cases[] = {
+        {"nobody uses Y", nullptr, nullptr, nullptr},
+        {"the third earning of E03 and E05", "VIT_3", "E03', 'E05", "E03"},
+        {"the fourth deduction of E04", "VDT_4", "E04", "E04"},
+        {"the overtime of E05", "VOT_FLAG", "E05", "E05"},
+        {"the TDS of E02", "VTDS_F", "E02", "E02"},
+        {"the bonus formula, E05 being entitled", "", "E05", "E05"},
+    };
+    for (const UseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("UPDATE pay_setup SET Bonus_Formula = 'W'");
+        if (c.column && QString(c.column).isEmpty())
+            conn().execute("UPDATE pay_setup SET Bonus_Formula = 'Y'");
+        else if (c.column)
+            conn().execute("UPDATE " + book().payMaster + " SET " + c.column + " = 'Y' WHERE PAYCODE IN ('" +
+                           c.paycode + "')");
+        const QStringList before = dump();
+        if (!c.named) {
+            captureAndProcess();
+            // E01 as the worked month: 15000 / 30 x 28 = 14000.
+            EXPECT_EQ(monthRow("E01").number("VSALARY"), 14000);
+            continue;
+        }
+        try {
+            captureAndProcess();
+            ADD_FAILURE() << "the run succeeded";
+        } catch (const SalaryFormulaError& e) {
+            EXPECT_EQ(e.number(), paysetup::kFormulaMissing);
+            EXPECT_EQ(e.formulaCode(), "Y");
+            EXPECT_EQ(e.paycode(), c.named);
+        }
+        EXPECT_EQ(dump(), before);
+        if (c.column && !QString(c.column).isEmpty())
+            conn().execute("UPDATE " + book().payMaster + " SET " + c.column + " = '' WHERE PAYCODE IN ('" + c.paycode +
+                           "')");
     }
-    EXPECT_EQ(dump(), before);
 }
 
 TEST_P(PayRun, AStatementFailingAtTheFourthEmployeeLeavesTheMonthAsItWas)

@@ -154,6 +154,96 @@ TEST(Salary, DaysAndTheProratedHeads)
     }
 }
 
+TEST(Salary, APieceWorkerWithoutAPieceAmountPaysNoDeductions)
+{
+    // Canteen 200 and society 370: 570 of deductions a month. The worked
+    // month's 30 paid days stay the attendance's for a piece worker, so only
+    // the piece amount tells whether anything was earned to deduct from.
+    struct PieceCase {
+        const char* name;
+        const char* type;
+        std::optional<Pieces> pieces;
+        double basic, canteen, society;
+    };
+    const PieceCase cases[] = {
+        {"piece-rated, no piece rows: basic 0, nothing deducted", "P", std::nullopt, 0, 0, 0},
+        {"piece-rated, pieces worth 0: nothing deducted", "P", Pieces{10, 0}, 0, 0, 0},
+        {"piece-rated, 289 pieces worth 5780: both deducted", "P", Pieces{289, 5780}, 5780, 200, 370},
+        {"monthly-rated: 15000 / 30 x 28 = 14000, both deducted", "R", std::nullopt, 14000, 200, 370},
+    };
+    for (const PieceCase& pc : cases) {
+        Case c;
+        c.row.employeeType = pc.type;
+        c.month.pieces = pc.pieces;
+        c.row.ded[1] = {370, ""};
+        const SalaryResult r = c.run();
+        EXPECT_EQ(r.basic, pc.basic) << pc.name;
+        EXPECT_EQ(r.ded[0], pc.canteen) << pc.name;
+        EXPECT_EQ(r.ded[1], pc.society) << pc.name;
+    }
+}
+
+TEST(Salary, TheFormulasARowUses)
+{
+    // REIMBREL "010000000000" reimburses medical only; positions 3 to 12
+    // (earnings 1 to 10) are "0": every earning's formula is priced.
+    struct UseCase {
+        const char* name;
+        std::function<void(Case&)> change;
+        SalaryVariant variant;
+        QStringList codes;
+    };
+    const UseCase cases[] = {
+        {"no formula code set: none", [](Case&) {}, {}, {}},
+        {"earning, OT, TDS, deduction and bonus, in that order, each once",
+         [](Case& c) {
+             c.row.earn[2].code = "a";
+             c.row.earn[4].code = "B";
+             c.row.otFlag = "C";
+             c.row.tds.code = "A";
+             c.row.ded[0].code = "D";
+             c.row.bonusAllowed = true;
+             c.setup.bonusFormula = "W";
+         },
+         {},
+         {"A", "B", "C", "D", "W"}},
+        {"TDS \"N\", codes \"0\" and blank are no formulas",
+         [](Case& c) {
+             c.row.tds.code = "N";
+             c.row.earn[0].code = "0";
+             c.row.ded[0].code = " ";
+         },
+         {},
+         {}},
+        {"the bonus formula only for an employee entitled to bonus",
+         [](Case& c) { c.setup.bonusFormula = "W"; },
+         {},
+         {}},
+        {"an earning placed neither in the salary nor the reimbursement is not priced",
+         [](Case& c) {
+             c.row.earn[0].code = "E";
+             c.setup.reimbRel = "01X000000000";
+         },
+         {},
+         {}},
+        {"the arrear: earnings only",
+         [](Case& c) {
+             c.row.earn[0].code = "E";
+             c.row.otFlag = "C";
+             c.row.ded[0].code = "D";
+             c.row.bonusAllowed = true;
+             c.setup.bonusFormula = "W";
+         },
+         SalaryVariant::arrear(30, 30),
+         {"E"}},
+    };
+    for (const UseCase& u : cases) {
+        Case c;
+        u.change(c);
+        EXPECT_EQ(formulaCodesUsed(c.row, c.setup, u.variant), u.codes) << u.name;
+    }
+}
+
 TEST(Salary, HeadsRoundAtTheirFlagsHalfAwayFromZero)
 {
     struct RoundCase {

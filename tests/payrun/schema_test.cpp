@@ -14,7 +14,7 @@ using PayMonthTables = test::DbTest;
 TEST(PayResultColumns, SitAtTheirFixedPositions)
 {
     QStringList c = payrun::payResultColumnNames();
-    ASSERT_EQ(c.size(), 122);
+    ASSERT_EQ(c.size(), 124);
     // Position (1-based) and name, including every place a report relies on.
     const std::vector<std::pair<int, const char*>> fixed = {
         {1, "PAYCODE"},
@@ -59,6 +59,8 @@ TEST(PayResultColumns, SitAtTheirFixedPositions)
         {118, "arrear_Days"},
         {121, "LeaveEncashment_Amt"},
         {122, "Bonus_Amt"},
+        {123, "VPAID_WO"},
+        {124, "VPAID_HLD"},
     };
     for (const auto& [position, name] : fixed)
         EXPECT_EQ(c[position - 1], QString::fromLatin1(name)) << position;
@@ -69,7 +71,7 @@ TEST_F(PayMonthTables, BothBooksHaveTheSameColumnsAndKeepOneRowPerEmployeeAndMon
 {
     for (bool first : {true, false}) {
         const auto& book = payrun::PayBook::of(first);
-        EXPECT_EQ(conn().columns(book.payResult).size(), 122) << book.payResult.toStdString();
+        EXPECT_EQ(conn().columns(book.payResult).size(), 124) << book.payResult.toStdString();
         EXPECT_EQ(conn().columns(book.payRegister).size(), 23) << book.payRegister.toStdString();
         EXPECT_EQ(conn().columns(book.reimbursh).size(), 14) << book.reimbursh.toStdString();
         conn().execute("INSERT INTO " + book.payResult + " (PAYCODE, MON_YEAR) VALUES (?, ?)",

@@ -1,0 +1,114 @@
+#include "payrun/month_run.h"
+
+#include "payrun/engine.h"
+
+namespace payrun {
+
+QString questionText(RunQuestion question)
+{
+    switch (question) {
+        case RunQuestion::Import:
+            return QStringLiteral("Do you want to import Attendance Data From Carrowby");
+        case RunQuestion::RecaptureClosedMonth:
+            return QStringLiteral("Processing Month Already Closed,You Want Recapture as per Current Setup?");
+        case RunQuestion::OverwriteMonthRows:
+            return QStringLiteral(
+                "Data has already been capture for the specified period. Do you want to overwrite it ?");
+        case RunQuestion::OverwriteRegister:
+            return QStringLiteral("You have already imported data.Do you want to overwrite ?");
+    }
+    return QString();
+}
+
+bool monthClosed(db::Connection& conn, const PayBook& book, const QDate& dateTo)
+{
+    const QDate latest = db::toDate(conn.scalar("SELECT MAX(MON_YEAR) FROM " + book.payResult));
+    return latest.isValid() && latest.year() * 100 + latest.month() > dateTo.year() * 100 + dateTo.month();
+}
+
+MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& source, MonthRunRequest request,
+                           const RunOperator& runOperator, const RunProgress& progress)
+{
+    RunSelection& s = request.selection;
+    MonthRunResult result;
+    auto end = [&result](RunEnd how) {
+        result.end = how;
+        return result;
+    };
+    auto ask = [&runOperator](RunQuestion q) { return runOperator.ask && runOperator.ask(q); };
+
+    // The questions and checks, in the order the operator has always met
+    // them; none of them writes.
+    const bool import = source.exists && source.open && source.exists() && ask(RunQuestion::Import);
+    if (monthClosed(payroll, *s.book, s.dateTo) && !ask(RunQuestion::RecaptureClosedMonth))
+        return end(RunEnd::Declined);
+    if (s.paycodeFrom.isEmpty())
+        return end(RunEnd::PaycodeEmpty);
+    if (s.paycodeTo.isEmpty())
+        s.paycodeTo = s.paycodeFrom;
+    if (s.dateFrom > s.dateTo)
+        return end(RunEnd::DatesReversed);
+    const auto setup = readSalarySetup(payroll);
+    if (setup && !setup->salOnMonday && setup->noOfSalDay == 0)
+        return end(RunEnd::NoSalaryDays);
+    bool capture = request.mode == RunMode::Capture;
+    const bool captured = monthRowsExist(payroll, s);
+    if (s.paycodeFrom != s.paycodeTo && captured && !ask(RunQuestion::OverwriteMonthRows))
+        capture = false;
+    // The import only sets the leave kinds of month rows that exist, so what
+    // is missing now is missing after it.
+    if (!capture && !captured)
+        return end(RunEnd::NotCaptured);
+    // An import about to run fills the register, so the capture asks as it
+    // would after it.
+    bool overwrite = false;
+    if (capture && (import || registerHasRows(payroll, s)))
+        overwrite = ask(RunQuestion::OverwriteRegister);
+
+    db::Connection* attendance = nullptr;
+    if (import) {
+        attendance = source.open();
+        if (!attendance)
+            return end(RunEnd::ImportUnavailable);
+    }
+    struct Closer {
+        const AttendanceSource& source;
+        bool opened;
+        ~Closer()
+        {
+            if (opened && source.close)
+                source.close();
+        }
+    } closer{source, attendance != nullptr};
+
+    if (runOperator.writing)
+        runOperator.writing();
+    RunStep step = RunStep::Import;
+    try {
+        db::Transaction tx(payroll);
+        if (import) {
+            // The import covers the range whatever the company.
+            RunSelection range = s;
+            range.companyCode.clear();
+            range.importedLeave = nullptr;
+            result.import =
+                importAttendance(*attendance, payroll, range, ImportOptions::payRun(), request.today, progress);
+            s.importedLeave = &result.import->leaveForNewMonthRows;
+        }
+        if (capture) {
+            step = RunStep::Capture;
+            if (!DATACAPTURE(payroll, s, overwrite, request.today, progress)) {
+                tx.commit();
+                return end(RunEnd::NoRegisterRows);
+            }
+        }
+        step = RunStep::Processing;
+        result.processed = RXDoProcess(payroll, s, progress);
+        tx.commit();
+    } catch (const db::Error& e) {
+        throw RunStepError(step, e);
+    }
+    return end(RunEnd::Done);
+}
+
+}  // namespace payrun
