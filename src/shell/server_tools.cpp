@@ -117,8 +117,10 @@ bool StartLocalServer()
     try {
         if (!gcnMaster().isOpen())
             gcnMaster().openServer(connectionSettings(QString()));
-        // A server that opened but does not answer is no server.
-        gcnMaster().scalar(QStringLiteral("SELECT 1"));
+        // A server that opened but does not answer is no server. (An
+        // embedded database has no server: its folder is all there is.)
+        if (gcnMaster().backend() == db::Backend::PostgreSQL)
+            gcnMaster().scalar(QStringLiteral("SELECT 1"));
         return true;
     } catch (const db::Error& e) {
         ui::msgBox(QStringLiteral("Could not start or connect to SQL Server") + QLatin1Char('\r') + e.text());

@@ -406,3 +406,20 @@ TEST(AboutBox, ShowsTheProgramsLinesAndClosesWithEnterOrEscape)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Procedures, PasswordWindowOpensWithoutAnOwnerFromTheUnreachedOpener)
+{
+    w->windowOpener = shell::frmMdiMain::openRegistered;
+    w->mnuPassword_Click();
+    w->OpenPasswordWindow();
+    const auto shown = windows->modeless();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->parentWidget(), w.data());  // the menu's: beside the main window
+    EXPECT_EQ(shown[1]->parentWidget(), nullptr);   // this one's: on its own
+    for (const auto& window : shown)
+        delete window.data();
+}
+
+}  // namespace
