@@ -208,21 +208,30 @@ TEST_F(Procedures, OpenersShowTheirWindowTheWayEachIsMeant)
 TEST_F(Procedures, ModelessCopiesRunTheirCommandsChecks)
 {
     const QString leaveFirst = "Please enter Leave Detail in Leave Master before Accrual Entry ";
-    messages->expect({"Please enter COMPANY detail in Company Master before Employee entry", false, ui::Answer::Ok,
-                      ui::kPayrollTitle});
+    messages->expect({"Please enter COMPANY detail in Company Master before Employee entry",
+                      false,
+                      ui::Answer::Ok,
+                      ui::kPayrollTitle,
+                      {}});
     w->EmployeeModeless();
-    messages->expect({"Please enter Leave Detail in Leave Master before generate the Auto Leave Accrual", false,
-                      ui::Answer::Ok, ui::kPayrollTitle});
+    messages->expect({"Please enter Leave Detail in Leave Master before generate the Auto Leave Accrual",
+                      false,
+                      ui::Answer::Ok,
+                      ui::kPayrollTitle,
+                      {}});
     w->LeaveApplicationModeless();
     // This copy's leave-master box carries the default title, not the program's.
-    messages->expect({leaveFirst, false, ui::Answer::Ok, ui::kDefaultTitle});
+    messages->expect({leaveFirst, false, ui::Answer::Ok, ui::kDefaultTitle, {}});
     w->LeaveAccrualModeless();
     messages->verify();
     EXPECT_TRUE(log.empty());
 
     insert("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL')");
-    messages->expect({"Please enter Employee Detail in Employee Master before Accrual Entry", false, ui::Answer::Ok,
-                      ui::kPayrollTitle});
+    messages->expect({"Please enter Employee Detail in Employee Master before Accrual Entry",
+                      false,
+                      ui::Answer::Ok,
+                      ui::kPayrollTitle,
+                      {}});
     w->LeaveAccrualModeless();
     addEmployee();
     w->LeaveApplicationModeless();
@@ -254,7 +263,7 @@ TEST_F(Procedures, EndOfDayClearanceOffersTheFirstDayWaitingForIt)
 {
     // Nothing marks a day "Y" in this program, so the usual answer is the reminder.
     setDays({"-", "X", "-"});
-    messages->expect({"Do the processing first             ", false, ui::Answer::Ok, ui::kDefaultTitle});
+    messages->expect({"Do the processing first             ", false, ui::Answer::Ok, ui::kDefaultTitle, {}});
     w->EndOfDayClearance();
     messages->verify();
     EXPECT_TRUE(log.empty());
@@ -286,7 +295,7 @@ TEST_F(Procedures, ProcessNextCalendarDayOffersTheFirstOpenDay)
     EXPECT_EQ(log[0].window, shell::kMarkDatesProcessed);
 
     // No: the chosen day is forgotten and nothing is marked.
-    messages->expect({"Do you want to process for 03/Mar/2026", false, ui::Answer::No});
+    messages->expect({"Do you want to process for 03/Mar/2026", false, ui::Answer::No, {}, {}});
     w->ProcessNextCalendarDay();
     messages->verify();
     EXPECT_EQ(shell::dayEnd().gstrEndOfDayDate, "");
@@ -295,7 +304,7 @@ TEST_F(Procedures, ProcessNextCalendarDayOffersTheFirstOpenDay)
     // Every day closed: no day to offer, nothing stored, nothing marked.
     setDays({"X", "X"});
     shell::dayEnd().gstrEndOfDayDate = "01/Jan/2026";
-    messages->expect({"Invalid calender ", false, ui::Answer::Ok, ui::kDefaultTitle});
+    messages->expect({"Invalid calender ", false, ui::Answer::Ok, ui::kDefaultTitle, {}});
     w->ProcessNextCalendarDay();
     messages->verify();
     EXPECT_EQ(log.size(), 1u);
@@ -307,7 +316,7 @@ TEST_F(Procedures, DayEndCommandsNotHandedOverSayTheyAreNotBuilt)
 {
     w->windowOpener = shell::frmMdiMain::openRegistered;
     setDays({"-"});
-    messages->expect({"Do you want to process for 01/Mar/2026", false, ui::Answer::Yes});
+    messages->expect({"Do you want to process for 01/Mar/2026", false, ui::Answer::Yes, {}, {}});
     messages->expect(shell::notBuiltText(shell::kMarkDatesProcessed));
     w->ProcessNextCalendarDay();
     messages->verify();
