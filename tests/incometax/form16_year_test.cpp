@@ -3,6 +3,7 @@
 // as stored; the final worksheet summed from his pay results. Every figure is
 // worked by hand beside the test.
 #include "form16_office.h"
+#include "incometax/form16_process.h"
 #include "incometax/form16_store.h"
 
 #include <QDateEdit>
@@ -198,6 +199,40 @@ TEST_P(Form16Year, EdgesOfProcessQuery)
         }));
     }
     messages->verify();
+}
+
+// The projection is the salary engine's month: PF on the capped wage and
+// VPF at the setup's rate on the whole wage, an earning by its formula, a
+// formula code that names no formula, and professional tax of a gross
+// between two slabs by the engine's slab choice.
+TEST_P(Form16Year, TheProjectionThroughTheSalaryEngine)
+{
+    conn().execute("UPDATE pay_setup SET VPF = 10, PFLIMIT = 6500");
+    conn().execute("UPDATE " + book().payMaster +
+                   " SET VPF_ALLOWED = 'Y', VI_2 = 999, VIT_2 = 'E', VI_3 = 700, VIT_3 = 'Q' WHERE PAYCODE = 'E01'");
+    insert("pay_formula", {{"CODE", "E"}, {"FORM", " ( BASIC * 0.1 ) "}});
+    conn().execute("DELETE FROM professionaltax WHERE TAXAMOUNT = 200");
+    insert("professionaltax", {{"id_no", 9}, {"Lowerlimit", 25000}, {"UpperLimit", 99999999}, {"TAXAMOUNT", 250}});
+    conn().execute("DELETE FROM pay_tdstaxsetup");
+
+    incometax::Form16Sheet sheet(incometax::Form16Kind::Proposed);
+    sheet.set("txtPaycode", "E01");
+    sheet.set("txtMaxDeduction", "55555");  // no band of his sex: kept
+    sheet.setDateFrom(QDate(2004, 4, 1));
+    sheet.setDateTo(QDate(2004, 6, 1));  // three months
+    ASSERT_EQ(incometax::processForm16(conn(), sheet, book()), incometax::ProcessOutcome::Built);
+    // A month: earning 2 = 10 % of 12000 = 1200, earning 3 nothing; gross
+    // 12000 + 3000 + 4800 + 800 + 500 + 1200 = 22300, between 15000 and the
+    // slab from 25000: that slab's 250. PF 12 % of 6500 = 780, VPF 10 % of
+    // 15000 = 1500.
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"txtBasicB", "36000.00"},   {"txtHraB", "14400.00"}, {"txtConveyanceB", "2400.00"},
+        {"txtOthersB", "14100.00"},  // 3 x (3000 + 500 + 1200)
+        {"txtPf", "6840.00"},        // 3 x (780 + 1500)
+        {"txtProfTax", "750.00"},    {"txtMaxDeduction", "55555"},
+    };
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(sheet.text(name), QString::fromLatin1(text)) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBooks, Form16Year, ::testing::Values(true, false),
