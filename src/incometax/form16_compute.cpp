@@ -7,17 +7,19 @@ namespace incometax {
 Form16Slabs readForm16Slabs(db::Connection& conn, const QString& paycode, const QDate& periodEnd)
 {
     Form16Slabs slabs;
-    conn.each("SELECT Lowerlimit, UpperLimit, factor1, fixed FROM pay_f16standarddeduction "
-              "WHERE Lowerlimit IS NOT NULL AND UpperLimit IS NOT NULL ORDER BY Lowerlimit",
-              {}, [&](const db::RowView& r) {
-                  slabs.standard.push_back({r.number(0), r.number(1), r.number(2), r.number(3)});
-              });
+    conn.each(
+        "SELECT Lowerlimit, UpperLimit, factor1, fixed FROM pay_f16standarddeduction "
+        "WHERE Lowerlimit IS NOT NULL AND UpperLimit IS NOT NULL ORDER BY Lowerlimit",
+        {}, [&](const db::RowView& r) {
+            slabs.standard.push_back({r.number(0), r.number(1), r.number(2), r.number(3)});
+        });
     std::vector<IncomeTaxSlab> all;
-    conn.each("SELECT Lowerlimit, UpperLimit, percent16, fixed, empStatus FROM pay_taxscale "
-              "WHERE Lowerlimit IS NOT NULL AND UpperLimit IS NOT NULL ORDER BY Lowerlimit, id_no",
-              {}, [&](const db::RowView& r) {
-                  all.push_back({r.number(0), r.number(1), r.number(2), r.number(3), r.text(4)});
-              });
+    conn.each(
+        "SELECT Lowerlimit, UpperLimit, percent16, fixed, empStatus FROM pay_taxscale "
+        "WHERE Lowerlimit IS NOT NULL AND UpperLimit IS NOT NULL ORDER BY Lowerlimit, id_no",
+        {}, [&](const db::RowView& r) {
+            all.push_back({r.number(0), r.number(1), r.number(2), r.number(3), r.text(4)});
+        });
     const auto employee =
         conn.queryRow("SELECT SEX, DATEOFBIRTH FROM tblEmployee WHERE PAYCODE = ?", {paycode.trimmed()});
     const QString sex = employee ? employee->text("SEX") : QString();

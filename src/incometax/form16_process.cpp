@@ -6,6 +6,8 @@
 #include "payrun/engine.h"
 #include "platform/db/statement.h"
 
+#include <map>
+
 namespace incometax {
 
 namespace {
@@ -67,7 +69,9 @@ void headings(db::Connection& conn, Form16Sheet& sheet, const std::optional<db::
         company = conn.queryRow(
             "SELECT COMPANYNAME, COMPANYADDRESS, PANNUM, TANNUMBER, TDSCIRCLE FROM tblCompany WHERE COMPANYCODE = ?",
             {employee->text("COMPANYCODE")});
-    auto c = [&company](const char* column) { return company ? company->text(QString::fromLatin1(column)) : QString(); };
+    auto c = [&company](const char* column) {
+        return company ? company->text(QString::fromLatin1(column)) : QString();
+    };
     auto e = [&employee](const char* column) {
         return employee ? employee->text(QString::fromLatin1(column)) : QString();
     };
@@ -105,6 +109,33 @@ double firstAmount(db::Connection& conn, const QString& sql, const QString& payc
     const auto row = conn.queryRow(sql, {paycode, year});
     return row ? db::toNumber(row->value(0)) : 0;
 }
+
+// For one command the employee's band is looked up once, however often line
+// 15 is worked out.
+class BandOnce {
+public:
+    explicit BandOnce(Form16Sheet& sheet) : sheet_(sheet), lookup_(sheet.bandOf)
+    {
+        if (!lookup_)
+            return;
+        sheet_.bandOf = [this](const QString& paycode) {
+            const auto found = known_.find(paycode);
+            if (found != known_.end())
+                return found->second;
+            const std::optional<TaxBand> band = lookup_(paycode);
+            known_.emplace(paycode, band);
+            return band;
+        };
+    }
+    ~BandOnce() { sheet_.bandOf = lookup_; }
+    BandOnce(const BandOnce&) = delete;
+    BandOnce& operator=(const BandOnce&) = delete;
+
+private:
+    Form16Sheet& sheet_;
+    std::function<std::optional<TaxBand>(const QString&)> lookup_;
+    std::map<QString, std::optional<TaxBand>> known_;
+};
 
 }  // namespace
 
@@ -146,8 +177,8 @@ SalaryTotals projectSalary(const payrun::MonthRow& master, const payrun::SalaryS
     return t;
 }
 
-SalaryTotals sumPayResults(db::Connection& conn, const payrun::PayBook& book, const QString& paycode,
-                           const QDate& from, const QDate& to)
+SalaryTotals sumPayResults(db::Connection& conn, const payrun::PayBook& book, const QString& paycode, const QDate& from,
+                           const QDate& to)
 {
     SalaryTotals t;
     QString earnings;
@@ -176,6 +207,7 @@ SalaryTotals sumPayResults(db::Connection& conn, const payrun::PayBook& book, co
 
 void recalculateForm16(db::Connection& conn, Form16Sheet& sheet)
 {
+    BandOnce band(sheet);
     recalcForm16(sheet, readForm16Slabs(conn, sheet.text("txtPaycode"), sheet.dateTo()));
 }
 
@@ -185,11 +217,13 @@ ProcessOutcome processForm16(db::Connection& conn, Form16Sheet& sheet, const pay
     const QString paycode = sheet.text("txtPaycode").trimmed();
     const QString year = sheet.accountingYear();
     const bool proposed = sheet.proposed();
+    BandOnce band(sheet);
 
     if (proposed) {
-        const auto band = conn.queryRow("SELECT MaxDeductableAmt FROM pay_tdstaxsetup WHERE EmployeeType = "
-                                        "(SELECT SEX FROM tblEmployee WHERE PAYCODE = ?) ORDER BY Snno",
-                                        {paycode});
+        const auto band = conn.queryRow(
+            "SELECT MaxDeductableAmt FROM pay_tdstaxsetup WHERE EmployeeType = "
+            "(SELECT SEX FROM tblEmployee WHERE PAYCODE = ?) ORDER BY Snno",
+            {paycode});
         if (band)
             sheet.set("txtMaxDeduction", plainNumber(band->number("MaxDeductableAmt")));
     }

@@ -20,11 +20,11 @@ enum class ProcessOutcome {
 
 // The salary of the period as the worksheet's split shows it.
 struct SalaryTotals {
-    double basic = 0;       // the basic rate once a month (proposed) or the basic paid
+    double basic = 0;  // the basic rate once a month (proposed) or the basic paid
     double hraReceived = 0;
     double conveyance = 0;
-    double others = 0;      // DA, medical in the salary, earning heads (and overtime and arrears paid)
-    double pf = 0;          // PF with VPF
+    double others = 0;  // DA, medical in the salary, earning heads (and overtime and arrears paid)
+    double pf = 0;      // PF with VPF
     double profTax = 0;
     double taxDeducted = 0;
     int months = 0;
@@ -44,8 +44,8 @@ SalaryTotals projectSalary(const payrun::MonthRow& master, const payrun::SalaryS
                            const std::function<void(const payrun::SalaryFormulaError&)>& fault = {});
 
 // The pay results of the book from `from`'s month to `to`'s month summed.
-SalaryTotals sumPayResults(db::Connection& conn, const payrun::PayBook& book, const QString& paycode,
-                           const QDate& from, const QDate& to);
+SalaryTotals sumPayResults(db::Connection& conn, const payrun::PayBook& book, const QString& paycode, const QDate& from,
+                           const QDate& to);
 
 // Fills the sheet for its paycode and period from the database; writes
 // nothing. Formula faults of the projection are handed to `fault` once

@@ -138,7 +138,7 @@ QString taxStatus(const QString& sex, const QDate& dateOfBirth, const QDate& per
                 return QStringLiteral("S");
     }
     return sex.trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 ? QStringLiteral("M")
-                                                                                : QStringLiteral("F");
+                                                                               : QStringLiteral("F");
 }
 
 std::vector<IncomeTaxSlab> slabsOf(const std::vector<IncomeTaxSlab>& byLowerLimit, const QString& status)

@@ -185,7 +185,8 @@ db::Table form16DataFinalTable()
 
 db::Table bonusPaidTable()
 {
-    return make("pay_bonuspayed", {db::text("paycode", 10).required(), db::text("acc_year", 8).required(), money("bonusamt")},
+    return make("pay_bonuspayed",
+                {db::text("paycode", 10).required(), db::text("acc_year", 8).required(), money("bonusamt")},
                 {"paycode", "acc_year"});
 }
 

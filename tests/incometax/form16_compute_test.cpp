@@ -11,8 +11,10 @@ namespace {
 using namespace incometax;
 
 // The men's slabs of the worked year.
-const std::vector<IncomeTaxSlab> kMen = {
-    {0, 50000, 0, 0, "M"}, {50000, 60000, 10, 0, "M"}, {60000, 150000, 20, 1000, "M"}, {150000, 999999999, 30, 19000, "M"}};
+const std::vector<IncomeTaxSlab> kMen = {{0, 50000, 0, 0, "M"},
+                                         {50000, 60000, 10, 0, "M"},
+                                         {60000, 150000, 20, 1000, "M"},
+                                         {150000, 999999999, 30, 19000, "M"}};
 const std::vector<StandardDeductionSlab> kForty = {{0, 100000, 40, 30000}};
 const std::vector<StandardDeductionSlab> kSeeded = {
     {0, 100000, 40, 30000}, {100000, 500000, 0, 20000}, {500000, 999999999, 0, 0}};
@@ -94,8 +96,11 @@ TEST(Form16Recalc, EdgesOfTheComputation)
     const std::vector<Case> cases = {
         {"850000 exactly: no surcharge",
          {{"txtBasicB", "850000"}},
-         {{"txtTotalIncome", "850000.00"}, {"txtTotalTax", "85000.00"}, {"txtSum6Final", "0.00"},
-          {"txtSurcharge", "0.00"}, {"txtSum10", "85000.00"}}},
+         {{"txtTotalIncome", "850000.00"},
+          {"txtTotalTax", "85000.00"},
+          {"txtSum6Final", "0.00"},
+          {"txtSurcharge", "0.00"},
+          {"txtSum10", "85000.00"}}},
         {"a rupee more: 10 % of the tax payable",
          // tax 85000.1 -> 85000; surcharge 8500
          {{"txtBasicB", "850001"}},
@@ -104,15 +109,23 @@ TEST(Form16Recalc, EdgesOfTheComputation)
          // line 11 90000 on the men's slabs: 1000 + 20 % of 30000 = 7000; line 3
          // 90000 <= 100000 gives 30 % of 60000 = 18000, cut to 7000.
          {{"txtBasicB", "90000"}, {"txtPf", "60000"}, {"txtTaxDeducted", "2500"}},
-         {{"txtTotalTax", "7000.00"}, {"txtSum6Q", "60000.00"}, {"txtSum6Final", "7000.00"}, {"txtSum9", "0.00"},
+         {{"txtTotalTax", "7000.00"},
+          {"txtSum6Q", "60000.00"},
+          {"txtSum6Final", "7000.00"},
+          {"txtSum9", "0.00"},
           {"txtSum11", "-2500.00"}},
          &kMen},
         {"bonds raise the ceiling; the housing principal qualifies up to 20000",
          // 50000 + 40000 + 20000 = 110000 -> 100000; line 8 300000: 15 % = 15000
-         {{"txtBasicB", "300000"}, {"txtInvInBonds", "50000"}, {"txtLIC", "40000"},
+         {{"txtBasicB", "300000"},
+          {"txtInvInBonds", "50000"},
+          {"txtLIC", "40000"},
           {"txtPrincipalAmtHousing", "35000"}},
-         {{"txtPrincipalAmtHousingQ", "20000.00"}, {"txtSum6Q", "100000.00"}, {"txtSum6Final", "15000.00"},
-          {"txtTotalTax", "30000.00"}, {"txtSum9", "15000.00"}}},
+         {{"txtPrincipalAmtHousingQ", "20000.00"},
+          {"txtSum6Q", "100000.00"},
+          {"txtSum6Final", "15000.00"},
+          {"txtTotalTax", "30000.00"},
+          {"txtSum9", "15000.00"}}},
         {"section 88A: the relief is the amount",
          {{"txtBasicB", "300000"}, {"txt88AValueA", "300"}, {"txt88AValueB", "200"}},
          {{"txt88AValueAQ", "300.00"}, {"txtSum7", "500.00"}, {"txtSum8", "500.00"}, {"txtSum9", "29500.00"}}},
@@ -120,8 +133,11 @@ TEST(Form16Recalc, EdgesOfTheComputation)
          // line 8 50000; interest 150000 (its ceiling): limit 10 % of -100000 =
          // -10000 -> qualifying -10000, deductible -5000; line 10 145000
          {{"txtBasicB", "50000"}, {"txtIntHousing", "150000"}},
-         {{"txtIntHousingD", "150000.00"}, {"txtDonationQ", "-10000.00"}, {"txtDonationD", "-5000.00"},
-          {"txtSum5", "145000.00"}, {"txtTotalIncome", "-95000.00"}}},
+         {{"txtIntHousingD", "150000.00"},
+          {"txtDonationQ", "-10000.00"},
+          {"txtDonationD", "-5000.00"},
+          {"txtSum5", "145000.00"},
+          {"txtTotalIncome", "-95000.00"}}},
     };
     for (const Case& c : cases) {
         Form16Sheet sheet(Form16Kind::Final);

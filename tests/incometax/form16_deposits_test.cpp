@@ -117,11 +117,13 @@ TEST_P(Form16Deposits, ChecksBeforeASave)
 TEST_P(Form16Deposits, ARefusedInsertKeepsTheEntry)
 {
     if (conn().backend() == db::Backend::SQLite) {
-        conn().execute("CREATE TRIGGER refuse BEFORE INSERT ON pay_form16pay BEGIN SELECT RAISE(ABORT, 'refused'); "
-                       "END");
+        conn().execute(
+            "CREATE TRIGGER refuse BEFORE INSERT ON pay_form16pay BEGIN SELECT RAISE(ABORT, 'refused'); "
+            "END");
     } else {
-        conn().execute("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
-                       "'refused'; END $$");
+        conn().execute(
+            "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION "
+            "'refused'; END $$");
         conn().execute("CREATE TRIGGER refuse BEFORE INSERT ON pay_form16pay FOR EACH ROW EXECUTE FUNCTION refuse()");
     }
     messages->expectContaining("refused");

@@ -31,43 +31,43 @@ const std::vector<std::pair<const char*, const char*>> kWorkedProposed = {
     {"txtTDS", "Ward 2(1) Kanpur"},
     {"txtPanEmp", "APPLIED FOR"},
     {"txtMaxDeduction", "100000"},
-    {"txtBasicB", "144000.00"},        // 12 x 12000
-    {"txtHraB", "57600.00"},           // 12 x 4800
-    {"txtConveyanceB", "9600.00"},     // 12 x 800
+    {"txtBasicB", "144000.00"},     // 12 x 12000
+    {"txtHraB", "57600.00"},        // 12 x 4800
+    {"txtConveyanceB", "9600.00"},  // 12 x 800
     {"txtLeaveSalaryB", "0.00"},
     {"txtBonusB", "0.00"},
-    {"txtOthersB", "42000.00"},        // 12 x (DA 3000 + earning 500)
-    {"txtGross", "253200.00"},         // 144000 + 57600 + 9600 + 42000
-    {"txtPf", "21600.00"},             // 12 x 1800
-    {"txtProfTax", "2400.00"},         // 12 x 200
+    {"txtOthersB", "42000.00"},  // 12 x (DA 3000 + earning 500)
+    {"txtGross", "253200.00"},   // 144000 + 57600 + 9600 + 42000
+    {"txtPf", "21600.00"},       // 12 x 1800
+    {"txtProfTax", "2400.00"},   // 12 x 200
     {"txtConveyance", "9600.00"},
-    {"txtHRA", "45600.00"},            // rent 60000 - 14400 < 57600 received < 72000 half basic
+    {"txtHRA", "45600.00"},  // rent 60000 - 14400 < 57600 received < 72000 half basic
     {"txtSum1", "55200.00"},
     {"txtSum2", "198000.00"},
-    {"txtStandardDed", "20000.00"},    // 198000 in (100000, 500000]: the fixed 20000
-    {"txtSum3", "22400.00"},           // 20000 + 2400
+    {"txtStandardDed", "20000.00"},  // 198000 in (100000, 500000]: the fixed 20000
+    {"txtSum3", "22400.00"},         // 20000 + 2400
     {"txtSum4", "175600.00"},
     {"txtGrossTotalInc", "175600.00"},
     {"txtGrossTotalIncB", "175600.00"},
     {"txtMediclaimD", "8000.00"},
-    {"txtDonationQ", "0.00"},          // no donation; the limit 16760
+    {"txtDonationQ", "0.00"},  // no donation; the limit 16760
     {"txtDonationD", "0.00"},
     {"txtSum5", "8000.00"},
     {"txtTotalIncome", "167600.00"},
-    {"txtTotalTax", "24280.00"},       // men's slab above 150000: 19000 + 30 % of 17600
+    {"txtTotalTax", "24280.00"},  // men's slab above 150000: 19000 + 30 % of 17600
     {"txtPfQ", "21600.00"},
     {"txtLICQ", "10000.00"},
-    {"txtSum6Q", "31600.00"},          // under the ceiling of 70000
-    {"txtSum6Final", "4740.00"},       // line 8 in (150000, 500000]: 15 %
+    {"txtSum6Q", "31600.00"},     // under the ceiling of 70000
+    {"txtSum6Final", "4740.00"},  // line 8 in (150000, 500000]: 15 %
     {"txtSum8", "4740.00"},
     {"txtSum9", "19540.00"},
-    {"txtSurcharge", "0.00"},          // 167600 is not above 850000
-    {"txtEducationTax", "391.00"},     // 2 % of 19540 = 390.8
+    {"txtSurcharge", "0.00"},       // 167600 is not above 850000
+    {"txtEducationTax", "391.00"},  // 2 % of 19540 = 390.8
     {"txtSum10", "19931.00"},
     {"txtTaxDeducted", "0.00"},
     {"txtlessunder16b", "0.00"},
     {"txtSum11", "19931.00"},
-    {"txtWomenTax", ""},               // a man's relief boxes are empty and disabled
+    {"txtWomenTax", ""},  // a man's relief boxes are empty and disabled
     {"txtWomenTaxQ", ""},
 };
 
@@ -136,29 +136,24 @@ TEST_P(Form16Year, TheFinalYearSummedFromThePayResults)
         type(w, "txtMediclaim", "8000");
         type(w, "txtLIC", "10000");
         w->cmdProcess->click();
-        expectBoxes(w, {
-                           {"txtBasicB", "144000.00"},
-                           {"txtHraB", "57600.00"},
-                           {"txtConveyanceB", "9600.00"},
-                           {"txtOthersB", "43000.00"},  // 12 x (3000 + 500) + overtime 1000
-                           {"txtGross", "254200.00"},
-                           {"txtPf", "21600.00"},
-                           {"txtProfTax", "2400.00"},
-                           {"txtHRA", "45600.00"},
-                           {"txtSum2", "199000.00"},  // 254200 - 9600 - 45600
-                           {"txtStandardDed", "20000.00"},
-                           {"txtSum4", "176600.00"},  // 199000 - 22400
-                           {"txtSum5", "8000.00"},
-                           {"txtTotalIncome", "168600.00"},
-                           {"txtTotalTax", "24580.00"},    // 19000 + 30 % of 18600
-                           {"txtSum6Final", "4740.00"},    // 15 % of 31600
-                           {"txtSum9", "19840.00"},
-                           {"txtSurcharge", "0.00"},
-                           {"txtSum10", "19840.00"},       // no education tax in this window
-                           {"txtTaxDeducted", "5000.00"},  // June's
-                           {"txtSum11", "14840.00"},
-                       },
-                    "final");
+        expectBoxes(
+            w,
+            {
+                {"txtBasicB", "144000.00"},     {"txtHraB", "57600.00"},
+                {"txtConveyanceB", "9600.00"},  {"txtOthersB", "43000.00"},  // 12 x (3000 + 500) + overtime 1000
+                {"txtGross", "254200.00"},      {"txtPf", "21600.00"},
+                {"txtProfTax", "2400.00"},      {"txtHRA", "45600.00"},
+                {"txtSum2", "199000.00"},                                  // 254200 - 9600 - 45600
+                {"txtStandardDed", "20000.00"}, {"txtSum4", "176600.00"},  // 199000 - 22400
+                {"txtSum5", "8000.00"},         {"txtTotalIncome", "168600.00"},
+                {"txtTotalTax", "24580.00"},  // 19000 + 30 % of 18600
+                {"txtSum6Final", "4740.00"},  // 15 % of 31600
+                {"txtSum9", "19840.00"},        {"txtSurcharge", "0.00"},
+                {"txtSum10", "19840.00"},       // no education tax in this window
+                {"txtTaxDeducted", "5000.00"},  // June's
+                {"txtSum11", "14840.00"},
+            },
+            "final");
     }));
 }
 
@@ -170,8 +165,8 @@ TEST_P(Form16Year, EdgesOfProcessQuery)
     conn().execute("UPDATE " + book().payMaster + " SET VPAN_NO = 'ABCPE1234F' WHERE PAYCODE = 'E01'");
     insert("pay_bonuspayed", {{"paycode", "E01"}, {"acc_year", "20052004"}, {"bonusamt", 7000}});
     insert("PAY_LEAVEENCASHMENT", {{"PAYCODE", "E01"}, {"ACC_YEAR", "20052004"}, {"ENCASHMENT_AMT", 3100}});
-    messages->expect({"Paycode not available in master...", false, ui::Answer::Ok, "Unrecognized Paycode",
-                      ui::Icon::Information});
+    messages->expect(
+        {"Paycode not available in master...", false, ui::Answer::Ok, "Unrecognized Paycode", ui::Icon::Information});
     for (const char* name : {"frmForm16", "frmForm16Final"}) {
         EXPECT_TRUE(windows->drive<Form16Window>(name, [name](Form16Window* w) {
             w->dtpDateFrom->setDate(QDate(2005, 4, 1));
@@ -226,10 +221,10 @@ TEST_P(Form16Year, TheProjectionThroughTheSalaryEngine)
     // slab from 25000: that slab's 250. PF 12 % of 6500 = 780, VPF 10 % of
     // 15000 = 1500.
     const std::vector<std::pair<const char*, const char*>> expected = {
-        {"txtBasicB", "36000.00"},   {"txtHraB", "14400.00"}, {"txtConveyanceB", "2400.00"},
-        {"txtOthersB", "14100.00"},  // 3 x (3000 + 500 + 1200)
-        {"txtPf", "6840.00"},        // 3 x (780 + 1500)
-        {"txtProfTax", "750.00"},    {"txtMaxDeduction", "55555"},
+        {"txtBasicB", "36000.00"},     {"txtHraB", "14400.00"},
+        {"txtConveyanceB", "2400.00"}, {"txtOthersB", "14100.00"},  // 3 x (3000 + 500 + 1200)
+        {"txtPf", "6840.00"},                                       // 3 x (780 + 1500)
+        {"txtProfTax", "750.00"},      {"txtMaxDeduction", "55555"},
     };
     for (const auto& [name, text] : expected)
         EXPECT_EQ(sheet.text(name), QString::fromLatin1(text)) << name;
