@@ -208,7 +208,10 @@ SalaryTotals sumPayResults(db::Connection& conn, const payrun::PayBook& book, co
 void recalculateForm16(db::Connection& conn, Form16Sheet& sheet)
 {
     BandOnce band(sheet);
-    recalcForm16(sheet, readForm16Slabs(conn, sheet.text("txtPaycode"), sheet.dateTo()));
+    // Age is reckoned on the last day of the period's last month.
+    const QDate to = sheet.dateTo();
+    const QDate end = to.isValid() ? QDate(to.year(), to.month(), to.daysInMonth()) : to;
+    recalcForm16(sheet, readForm16Slabs(conn, sheet.text("txtPaycode"), end));
 }
 
 ProcessOutcome processForm16(db::Connection& conn, Form16Sheet& sheet, const payrun::PayBook& book,

@@ -230,6 +230,32 @@ TEST_P(Form16Year, TheProjectionThroughTheSalaryEngine)
         EXPECT_EQ(sheet.text(name), QString::fromLatin1(text)) << name;
 }
 
+// A man of 65 by the end of the period's last month is taxed on the seniors'
+// slabs; a paycode without an employee on the women's.
+TEST_P(Form16Year, TheSlabsOfTheEmployeesStatus)
+{
+    conn().execute("UPDATE tblEmployee SET DATEOFBIRTH = ? WHERE PAYCODE = 'E01'", {QDate(1940, 3, 20)});
+    insert("pay_taxscale", {{"id_no", "S01"},
+                            {"Lowerlimit", 0},
+                            {"UpperLimit", 999999999},
+                            {"percent16", 5},
+                            {"fixed", 0},
+                            {"empStatus", "S"}});
+    incometax::Form16Sheet sheet(incometax::Form16Kind::Proposed);
+    sheet.set("txtPaycode", "E01");
+    sheet.setDateFrom(QDate(2004, 4, 1));
+    sheet.setDateTo(QDate(2005, 3, 1));  // he is 65 on 20 March 2005
+    sheet.set("txtBasicB", "100000");    // less the seeded standard deduction of 30000: 70000
+    incometax::recalculateForm16(conn(), sheet);
+    EXPECT_EQ(sheet.text("txtTotalTax"), "3500.00");  // 5 % of 70000
+    sheet.setDateTo(QDate(2005, 2, 1));               // 64 at the end of February
+    incometax::recalculateForm16(conn(), sheet);
+    EXPECT_EQ(sheet.text("txtTotalTax"), "3000.00");  // the men's 1000 + 20 % of 10000
+    sheet.set("txtPaycode", "NOBODY");
+    incometax::recalculateForm16(conn(), sheet);
+    EXPECT_EQ(sheet.text("txtTotalTax"), "35700.00");  // the women's 700 + 50 % of 70000
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBooks, Form16Year, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "FirstBook" : "SecondBook"; });
 
