@@ -196,6 +196,21 @@ TEST_P(Form16Year, EdgesOfProcessQuery)
     messages->verify();
 }
 
+// A read that fails is shown with the driver's text and the window stays.
+TEST_P(Form16Year, AFailedReadIsShown)
+{
+    conn().execute("DROP TABLE pay_bonuspayed");
+    messages->expectContaining("pay_bonuspayed");
+    EXPECT_TRUE(windows->drive<Form16Window>("frmForm16", [](Form16Window* w) {
+        type(w, "txtPaycode", "E01");
+        w->cmdProcess->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(box(w, "txtPaycode"), "E01");
+        EXPECT_FALSE(w->cmdDelete->isEnabled());
+    }));
+    messages->verify();
+}
+
 // The projection is the salary engine's month: PF on the capped wage and
 // VPF at the setup's rate on the whole wage, an earning by its formula, a
 // formula code that names no formula, and professional tax of a gross
