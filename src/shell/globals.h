@@ -52,6 +52,13 @@ struct Globals {
     QString gstrAuthComp;    // companies picked for a head of department
     QString gstrAuthDept;    // departments picked for a head of department
     QString gstrReportKey;   // report chosen in the report tree
+    // The challan details last confirmed (the bank paid into, the
+    // depositor), and the cheque's amount and date as the last monthly PF
+    // challan printed them: Form 12A prints them, for the program's run.
+    QString gstrChallanToBank;
+    QString gstrChallanDepositor;
+    QString gstrPfChallanChequeAmt;
+    QString gstrPfChallanChequeDate;
     // The address of the one company a report selection names, in three
     // 50-character lines for the report headings.
     QString gstrCompanyAddress1;
