@@ -91,6 +91,8 @@ void frmPFDetails::Form_Load()
     setWindowTitle(keyIs(h.key, "ESI3") ? "ESI Challan Details" : "PF Challan Details");
     move(100, 260);  // 1500 twips from the top, 3900 from the left
     dtpChequeDate->setDate(h.from);
+    // Empty, not 0: an amount left out is stored as 0 all the same.
+    mskChequeAmt->clear();
 }
 
 void frmPFDetails::cmdOK_Click()
