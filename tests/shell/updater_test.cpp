@@ -148,6 +148,12 @@ protected:
     {
         const QStringList statements = fixtureStatements(version);
         ASSERT_FALSE(statements.isEmpty()) << "no fixture of version " << version;
+        // From version 2 on, a database of a version is its frozen shape.
+        if (version >= 2) {
+            for (const QString& s : statements)
+                c.execute(s);
+            return;
+        }
         static const QRegularExpression key(",\\s*PRIMARY KEY \\([^)]*\\)");
         for (QString s : statements) {
             if (s.startsWith("CREATE TABLE TblReportHeaderPrint ") || s.startsWith("CREATE TABLE pay_resultd ") ||
@@ -283,7 +289,12 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         makeOld(old, std::max(version, 1));
         if (version == 0)
             old.execute("DROP TABLE tblSchemaVersion");
-        fillOld(old);
+        // A database of version 2 or later was repaired when it reached its
+        // version: it holds the rows as a new one does.
+        if (version >= 2)
+            fillExpected(old);
+        else
+            fillOld(old);
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);
