@@ -402,36 +402,40 @@ void buildForm6(ReportRun& run)
     const db::Params params = db::Params{run.in.from, run.in.to.addDays(1)} + sel.gstrPaySqlFilter.params +
                               sel.mstrSqlEmpTypeClause.params + login.params;
 
+    // The sums in memory first, then one short write: the read never waits
+    // on a transaction of its own rows' table.
     constexpr int kSums = 7;
+    std::vector<db::Params> rows;
+    QString code;
+    QVariant last;  // read as a date once per employee
+    double sums[kSums] = {};
+    const auto keep = [&] {
+        db::Params row{code, db::toDate(last)};
+        for (double s : sums)
+            row << s;
+        rows.push_back(std::move(row));
+    };
+    conn.each(sql, params, [&](const db::RowView& r) {
+        const QString rowCode = r.text(0);
+        if (!code.isEmpty() && rowCode != code) {
+            keep();
+            std::fill(std::begin(sums), std::end(sums), 0.0);
+        }
+        code = rowCode;
+        last = r.value(1);
+        for (int i = 0; i < kSums; ++i)
+            sums[i] += r.number(2 + i);
+    });
+    if (!code.isEmpty())
+        keep();
+
     db::Transaction tx(conn);
     conn.execute(db::dialect::truncate("form6"));
     db::BulkInsert out(conn, "form6",
                        {"paycode", "mon_year", "AMTONPF", "AMTONVPF", "vpf_amt", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT",
                         "vpre"});
-    QString code;
-    QDate last;
-    double sums[kSums] = {};
-    bool any = false;
-    const auto flush = [&] {
-        db::Params row{code, last};
-        for (double s : sums)
-            row << s;
+    for (const db::Params& row : rows)
         out.add(row);
-    };
-    conn.each(sql, params, [&](const db::RowView& r) {
-        const QString rowCode = r.text(0);
-        if (any && rowCode != code) {
-            flush();
-            std::fill(std::begin(sums), std::end(sums), 0.0);
-        }
-        any = true;
-        code = rowCode;
-        last = r.date(1);
-        for (int i = 0; i < kSums; ++i)
-            sums[i] += r.number(2 + i);
-    });
-    if (any)
-        flush();
     out.flush();
     tx.commit();
 }
