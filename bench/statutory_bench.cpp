@@ -28,9 +28,9 @@ void setUp(db::Connection& c, int employees)
     db::Transaction tx(c);
     db::BulkInsert emp(c, "tblEmployee", {"PAYCODE", "EMPNAME", "COMPANYCODE", "DEPARTMENTCODE", "ACTIVE"});
     db::BulkInsert master(c, "pay_master", {"PAYCODE", "PF_ALLOWED", "VEMPLOYEETYPE"});
-    db::BulkInsert pay(c, "pay_result",
-                       {"PAYCODE", "MON_YEAR", "AMTONPF", "AMTONVPF", "VPF_AMT", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT",
-                        "VPRE"});
+    db::BulkInsert pay(
+        c, "pay_result",
+        {"PAYCODE", "MON_YEAR", "AMTONPF", "AMTONVPF", "VPF_AMT", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT", "VPRE"});
     for (int i = 0; i < employees; ++i) {
         emp.add({code(i), "Employee", "C01", "D01", "Y"});
         master.add({code(i), "Y", "R"});

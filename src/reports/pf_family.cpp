@@ -75,8 +75,7 @@ QString statementSelection(const ReportRun& run)
         return p ? s + " and " + tail : tail;
     }
     if (keyIs(key, "PF3")) {
-        const QString tail =
-            "{" + result + ".VPF_AMT} > 0 AND {" + result + ".MON_YEAR} in Date(" + range(in);
+        const QString tail = "{" + result + ".VPF_AMT} > 0 AND {" + result + ".MON_YEAR} in Date(" + range(in);
         if (type.isEmpty())
             return p ? s + " and " + tail : " " + tail;
         return p ? s + " AND " + type + " and " + tail : type + " AND " + tail;
@@ -112,9 +111,8 @@ struct StatementKey {
 };
 
 const StatementKey kStatementKeys[] = {
-    {"PF1", "PFStatement.rpt"}, {"PF2", "PFReturnForm6A.rpt"}, {"PF3", "PFReturnForm3A.rpt"},
-    {"PF4", "PFForm5.rpt"},     {"PF5", "PFForm10.rpt"},       {"PF10", "PFform-2.rpt"},
-    {"PF11", "PFFORM11.rpt"},   {"PF12", "PFElgReg.rpt"},
+    {"PF1", "PFStatement.rpt"}, {"PF2", "PFReturnForm6A.rpt"}, {"PF3", "PFReturnForm3A.rpt"}, {"PF4", "PFForm5.rpt"},
+    {"PF5", "PFForm10.rpt"},    {"PF10", "PFform-2.rpt"},      {"PF11", "PFFORM11.rpt"},      {"PF12", "PFElgReg.rpt"},
 };
 
 QString statementTitle(const RunInputs& in)
@@ -178,8 +176,7 @@ void writeDefaultCompany(db::Connection& conn)
         ui::msgBox("No Default Company Found", ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
-    writeEstablishment(conn,
-                       {company->text("COMPANYNAME"), company->text("COMPANYADDRESS"), company->text("PFNO")});
+    writeEstablishment(conn, {company->text("COMPANYNAME"), company->text("COMPANYADDRESS"), company->text("PFNO")});
 }
 
 // The period's pay rows of the selection, the type and the login, joined to
@@ -221,8 +218,8 @@ const char* const kAmountColumns = "a.AMTONPF, a.AMTONFPF, a.VPF_AMT, a.VEPF_AMT
 
 PfCharges charges(const ReportRun& run, const Totals& t, PfChargeRule rule)
 {
-    return pfCharges(t.w, t.edliWages, run.setupNumber("pfac21"), run.setupNumber("pfac02"),
-                     run.setupNumber("pfac22"), rule);
+    return pfCharges(t.w, t.edliWages, run.setupNumber("pfac21"), run.setupNumber("pfac02"), run.setupNumber("pfac22"),
+                     rule);
 }
 
 // Slots 1 to 8 and 10, alike in both keys.
@@ -292,8 +289,8 @@ void monthlyChallan(ReportRun& run)
     // Form 12A prints the cheque of the latest challan of the program's run.
     shell::g().gstrPfChallanChequeAmt = amount;
     shell::g().gstrPfChallanChequeDate = dated;
-    rc.setFormulas(18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" +
-                           QString::number(run.in.to.year()) + "'");
+    rc.setFormulas(
+        18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" + QString::number(run.in.to.year()) + "'");
     rc.setFormulas(19, "AmtOnPf2='" + plain(t.wf) + "'");
 
     // The establishment printed is the first member's company, in paycode
@@ -357,8 +354,8 @@ void form12A(ReportRun& run)
     rc.setFormulas(15, g.gstrPfChallanChequeDate);
     rc.setFormulas(16, "CheqNo='" + QString::number(t.n - joined + left) + "'");
     rc.setFormulas(17, "Depositor=" + report::formulaText(g.gstrChallanDepositor));
-    rc.setFormulas(18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" +
-                           QString::number(run.in.to.year()) + "'");
+    rc.setFormulas(
+        18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" + QString::number(run.in.to.year()) + "'");
     rc.setFormulas(19, "amtonfpf= " + QString::number(t.wf, 'f', 2) + " ");
     run.mstrSortField1.clear();
     run.mstrSortField2.clear();
@@ -431,9 +428,9 @@ void buildForm6(ReportRun& run)
 
     db::Transaction tx(conn);
     conn.execute(db::dialect::truncate("form6"));
-    db::BulkInsert out(conn, "form6",
-                       {"paycode", "mon_year", "AMTONPF", "AMTONVPF", "vpf_amt", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT",
-                        "vpre"});
+    db::BulkInsert out(
+        conn, "form6",
+        {"paycode", "mon_year", "AMTONPF", "AMTONVPF", "vpf_amt", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT", "vpre"});
     for (const db::Params& row : rows)
         out.add(row);
     out.flush();

@@ -183,8 +183,8 @@ db::Table esiChallanDetailsTable()
 
 const std::vector<db::Table>& workTables()
 {
-    static const std::vector<db::Table> tables = {payTempTable(),      reportHeaderPrintTable(), balanceLeaveTable(),
-                                                  otDifferenceTable(), paySummaryTable(),        form6Table(),
+    static const std::vector<db::Table> tables = {payTempTable(),         reportHeaderPrintTable(), balanceLeaveTable(),
+                                                  otDifferenceTable(),    paySummaryTable(),        form6Table(),
                                                   companyNameForPfTable()};
     return tables;
 }

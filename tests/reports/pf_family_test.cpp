@@ -254,14 +254,14 @@ TEST_F(PfFamily, TheAnnualReturnSumsEachMembersYear)
     ASSERT_TRUE(generate(in).ran);
 
     std::vector<QStringList> rows;
-    conn().each("SELECT paycode, mon_year, AMTONPF, vpf_amt, VEPF_AMT, VFPF_AMT, AMTONVPF, VVPF_AMT, vpre "
-                "FROM form6 ORDER BY paycode",
-                {}, [&](const db::RowView& r) {
-                    rows.push_back({r.text(0), r.date(1).toString(Qt::ISODate), QString::number(r.number(2)),
-                                    QString::number(r.number(3)), QString::number(r.number(4)),
-                                    QString::number(r.number(5)), QString::number(r.number(6)),
-                                    QString::number(r.number(7)), QString::number(r.number(8))});
-                });
+    conn().each(
+        "SELECT paycode, mon_year, AMTONPF, vpf_amt, VEPF_AMT, VFPF_AMT, AMTONVPF, VVPF_AMT, vpre "
+        "FROM form6 ORDER BY paycode",
+        {}, [&](const db::RowView& r) {
+            rows.push_back({r.text(0), r.date(1).toString(Qt::ISODate), QString::number(r.number(2)),
+                            QString::number(r.number(3)), QString::number(r.number(4)), QString::number(r.number(5)),
+                            QString::number(r.number(6)), QString::number(r.number(7)), QString::number(r.number(8))});
+        });
     // vpre: 26 present days a month in the worked pay rows.
     EXPECT_EQ(rows, (std::vector<QStringList>{{"P01", "2021-06-01", "24000", "2880", "880", "2000", "0", "0", "52"},
                                               {"P02", "2021-06-01", "15000", "1800", "550", "1250", "0", "0", "26"},
@@ -293,7 +293,8 @@ TEST_F(PfFamily, SelectionTextsOfTheStatementAndTheReturns)
          " {PAY_MASTER.VEmployeeType} ='R' AND {PAY_RESULT.VPF_AMT} > 0 AND {PAY_RESULT.MON_YEAR} in Date(" + june21},
         {"PF3", true, "", true, s + " and {PAY_RESULT.VPF_AMT} > 0 AND {PAY_RESULT.MON_YEAR} in Date(" + june21},
         {"PF3", true, "R", false,
-         s + " AND  {PAY_MASTERd.VEmployeeType} ='R' and {PAY_RESULTd.VPF_AMT} > 0 AND {PAY_RESULTd.MON_YEAR} in "
+         s +
+             " AND  {PAY_MASTERd.VEmployeeType} ='R' and {PAY_RESULTd.VPF_AMT} > 0 AND {PAY_RESULTd.MON_YEAR} in "
              "Date(" +
              june21},
         {"PF4", false, "", true,
@@ -306,7 +307,8 @@ TEST_F(PfFamily, SelectionTextsOfTheStatementAndTheReturns)
          s + "and  {PAY_MASTER.PF_ALLOWED}='Y' AND {tblemployee.active}='Y' and {tblemployee.dateofjoin} in Date(" +
              june21},
         {"PF4", true, "R", true,
-         s + "and  {PAY_MASTER.VEmployeeType} ='R' AND {PAY_MASTER.PF_ALLOWED}='Y' AND {tblemployee.active}='Y' and "
+         s +
+             "and  {PAY_MASTER.VEmployeeType} ='R' AND {PAY_MASTER.PF_ALLOWED}='Y' AND {tblemployee.active}='Y' and "
              "{tblemployee.dateofjoin} in Date(" +
              june21},
         {"PF5", false, "", true, " {PAY_MASTER.PF_ALLOWED}='Y' AND  {tblemployee.leavingdate} in Date(" + june21},
@@ -315,7 +317,8 @@ TEST_F(PfFamily, SelectionTextsOfTheStatementAndTheReturns)
              june21},
         {"PF5", true, "", true, s + "and  {PAY_MASTER.PF_ALLOWED}='Y' AND {tblemployee.leavingdate} in Date(" + june21},
         {"PF5", true, "R", false,
-         s + "and  {PAY_MASTERd.VEmployeeType} ='R' AND {PAY_MASTERd.PF_ALLOWED}='Y' AND {tblemployee.leavingdate} "
+         s +
+             "and  {PAY_MASTERd.VEmployeeType} ='R' AND {PAY_MASTERd.PF_ALLOWED}='Y' AND {tblemployee.leavingdate} "
              "in Date(" +
              june21},
         {"PF10", false, "R", true, "{PAY_master.Pf_allowed} = 'Y'"},
@@ -370,8 +373,8 @@ TEST_F(PfFamily, KeysWithoutAReportSaySoAndPrintNothing)
 {
     workedMonth();
     for (const char* key : {"PF6", "PF8"}) {
-        messages->expect({QString("There is no report for the key ") + key + ".", false, ui::Answer::Ok, {},
-                          ui::Icon::Information});
+        messages->expect(
+            {QString("There is no report for the key ") + key + ".", false, ui::Answer::Ok, {}, ui::Icon::Information});
         EXPECT_FALSE(generate(june(key)).ran) << key;
         messages->verify();
     }
@@ -412,6 +415,40 @@ TEST_F(PfFamily, AHeadOfDepartmentPrintsHisDepartmentOnly)
     EXPECT_TRUE(slotSink->selections.back().endsWith(
         " And {tblEmployee.CompanyCode} In ['C01'] And {tblEmployee.DepartmentCode} In ['D01']"))
         << slotSink->selections.back().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace reports;
+using namespace reports::testing;
+
+// The second pay book's rows: the challan and the annual return read
+// pay_resultd and pay_masterd, so the worked month's figures come out the
+// same, and the first book's empty tables give nothing.
+class PfSecondBook : public PfTest {
+protected:
+    void SetUp() override
+    {
+        firstBook = false;
+        PfTest::SetUp();
+    }
+};
+
+TEST_F(PfSecondBook, TheChallanAndTheReturnReadTheSecondBook)
+{
+    workedMonth();
+    ASSERT_TRUE(generate(june("PF7")).ran);
+    EXPECT_EQ(slotsOf(0).mid(0, 5),
+              QStringList({"totemp=3", "totepf=2070", "totfpf=2250", "totpf=4320", "amtonpf=36000"}));
+
+    RunInputs in = june("PF2");
+    in.from = QDate(2021, 3, 1);
+    in.to = QDate(2022, 2, 28);
+    ASSERT_TRUE(generate(in).ran);
+    EXPECT_EQ(conn().scalar("SELECT COUNT(*) FROM form6").toInt(), 3);
+    EXPECT_EQ(conn().scalar("SELECT SUM(vpf_amt) FROM form6").toDouble(), 4320.0);
 }
 
 }  // namespace

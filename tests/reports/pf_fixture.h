@@ -52,8 +52,9 @@ protected:
         conn().execute(
             "UPDATE tblCompany SET COMPANYADDRESS = '12 Mill Road, Kanpur', PFNO = 'UP/KNP/12345', "
             "DefaultCompany = 'Y' WHERE COMPANYCODE = 'C01'");
-        conn().execute("UPDATE tblCompany SET COMPANYADDRESS = '4 Canal Street, Agra', PFNO = 'UP/AGR/777' "
-                       "WHERE COMPANYCODE = 'C02'");
+        conn().execute(
+            "UPDATE tblCompany SET COMPANYADDRESS = '4 Canal Street, Agra', PFNO = 'UP/AGR/777' "
+            "WHERE COMPANYCODE = 'C02'");
         shell::g().gstrChallanToBank.clear();
         shell::g().gstrChallanDepositor.clear();
         shell::g().gstrPfChallanChequeAmt.clear();
@@ -68,9 +69,10 @@ protected:
         staff("P02", "C01", "D01", {{"VPF_NO", 102}});
         staff("P03", "C01", p03Dept, {{"VPF_NO", 103}});
         conn().execute("UPDATE tblEmployee SET DATEOFJOIN = ? WHERE PAYCODE = 'P02'", {QDate(2021, 6, 1)});
-        conn().execute("UPDATE tblEmployee SET GUARDIANNAME = 'Ram Lal', SEX = 'M', DATEOFBIRTH = ? WHERE "
-                       "PAYCODE = 'P01'",
-                       {QDate(1985, 3, 12)});
+        conn().execute(
+            "UPDATE tblEmployee SET GUARDIANNAME = 'Ram Lal', SEX = 'M', DATEOFBIRTH = ? WHERE "
+            "PAYCODE = 'P01'",
+            {QDate(1985, 3, 12)});
         pfPay("P01", 12000, 12000, 1440, 440, 1000);
         pfPay("P02", 15000, 15000, 1800, 550, 1250);
         pfPay("P03", 9000, 0, 1080, 1080, 0);

@@ -124,8 +124,8 @@ TEST_F(PfGolden, EveryTemplateWritesItsPdf)
             info.start("pdfinfo", {file});
             ASSERT_TRUE(info.waitForFinished(60000));
             const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-            EXPECT_TRUE(infoText.contains(QRegularExpression(
-                "Pages:\\s+" + QString::number(model.pages.size()) + "\\n")))
+            EXPECT_TRUE(
+                infoText.contains(QRegularExpression("Pages:\\s+" + QString::number(model.pages.size()) + "\\n")))
                 << c.key << " " << infoText.toStdString();
             if (r > 0)
                 continue;
