@@ -3,6 +3,7 @@
 // values windows hand to one another, under the names the program has always
 // used for them. One instance, reached through g(); tests reset it.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "shell/login_filters.h"
 
 #include <QString>
@@ -52,6 +53,9 @@ struct Globals {
     QString gstrAuthComp;    // companies picked for a head of department
     QString gstrAuthDept;    // departments picked for a head of department
     QString gstrReportKey;   // report chosen in the report tree
+    // The export screens' selection from "Selection Criteria": a condition
+    // over tblEmployee and tblTimeRegister; empty selects every row.
+    db::Fragment gvarSelectionWhere;
     // The challan details last confirmed (the bank paid into, the
     // depositor), and the cheque's amount and date as the last monthly PF
     // challan printed them: Form 12A prints them, for the program's run.

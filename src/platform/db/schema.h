@@ -109,9 +109,14 @@ struct UpgradeRun;
 //      percentage, the report heading's copy); missing keys added; the
 //      weekly offs and holidays a run paid kept in VPAID_WO and VPAID_HLD,
 //      apart from the month row's attendance
-//   3  the PF reports' work tables (form6, TblCompanyNameForPF) and the
+//   3  the Form 16 tables: its constants, tax slabs, surcharge and cess bands,
+//      standard-deduction slabs (seeded) and the stored worksheets
+//   4  the settlement's tables: pay_fullfinal and PAY_GRATUITY; the leave
+//      encashment keyed by employee and leave year (ACC_YEAR) with what an
+//      earlier month paid of a row paid again later
+//   5  the PF reports' work tables (form6, TblCompanyNameForPF) and the
 //      months' PF and ESI challan details
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 5;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
