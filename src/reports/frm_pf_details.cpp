@@ -89,7 +89,7 @@ void frmPFDetails::Form_Load()
 {
     const ChallanDetailsHandOver& h = challanDetailsHandOver();
     setWindowTitle(keyIs(h.key, "ESI3") ? "ESI Challan Details" : "PF Challan Details");
-    move(100, 260);  // 1500 twips from the top, 3900 from the left
+    move(260, 100);  // 3900 twips from the left, 1500 from the top
     dtpChequeDate->setDate(h.from);
     // Empty, not 0: an amount left out is stored as 0 all the same.
     mskChequeAmt->clear();
