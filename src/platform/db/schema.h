@@ -116,7 +116,9 @@ struct UpgradeRun;
 //      earlier month paid of a row paid again later
 //   5  the bonus paid in a financial year (pay_bonuspayed) and the tax
 //      deposits (pay_form16pay)
-constexpr int kSchemaVersion = 5;
+//   6  the PF reports' work tables (form6, TblCompanyNameForPF) and the
+//      months' PF and ESI challan details
+constexpr int kSchemaVersion = 6;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
