@@ -1,12 +1,15 @@
 #include "payrun/salary.h"
 
 #include "platform/script/evaluator.h"
+#include "platform/script/rounding.h"
 #include "shell/helpers.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace payrun {
+
+using script::roundHalfEven;
 
 SalaryFormulaError::SalaryFormulaError(int number, const QString& description, const QString& formulaCode,
                                        const QString& paycode)
@@ -49,11 +52,6 @@ SalaryVariant SalaryVariant::arrear(double monthDays, double paidDays)
     v.monthExtras = false;
     v.epfAlwaysBalanced = true;
     return v;
-}
-
-double roundHalfEven(double value)
-{
-    return std::nearbyint(value);
 }
 
 double hourMinToMinutes(double hoursMinutes)

@@ -1,15 +1,12 @@
 #include "paysetup/increments.h"
 
+#include "paybook/heads.h"
+#include "paybook/paycode.h"
 #include "shell/globals.h"
 
 namespace paysetup {
 
 namespace {
-
-QString n(const char* prefix, int i)
-{
-    return QString::fromLatin1(prefix) + QString::number(i);
-}
 
 QString sumList()
 {
@@ -39,11 +36,7 @@ std::optional<CurrentSalary> salaryThrough(db::Connection& conn, const QString& 
     const HeadAmounts sums = incrementSums(conn, paycode, month);
     for (int i = 0; i < kIncrementHeads; ++i)
         s.rates[i] += sums[i];
-    QStringList names;
-    for (int i = 1; i <= 10; ++i)
-        names << n("VIES_", i);
-    for (int i = 1; i <= 10; ++i)
-        names << n("VDES_", i);
+    const QStringList names = paybook::earningCaptions() + paybook::deductionCaptions();
     if (const auto setup = conn.queryRow("SELECT " + names.join(u',') + " FROM pay_setup")) {
         for (int i = 0; i < 10; ++i) {
             s.earningNames[static_cast<std::size_t>(i)] = setup->text(names.at(i));
@@ -57,15 +50,7 @@ std::optional<CurrentSalary> salaryThrough(db::Connection& conn, const QString& 
 
 const QStringList& incrementHeads()
 {
-    static const QStringList heads = [] {
-        QStringList h = {"VBASIC", "VDA_RATE", "VHRA_RATE", "VCONV_RATE", "VMED_RATE"};
-        for (int i = 1; i <= 10; ++i)
-            h << n("VI_", i);
-        for (int i = 1; i <= 10; ++i)
-            h << n("VD_", i);
-        h << QStringLiteral("VTDS_RATE");
-        return h;
-    }();
+    static const QStringList heads = paybook::rateColumns(paybook::incrementedHeads());
     return heads;
 }
 
@@ -104,10 +89,7 @@ bool hasIncrementInForce(db::Connection& conn, const QString& paycode, const QDa
 
 QString MonthIncrements::key(const QString& paycode)
 {
-    QString k = paycode;
-    while (!k.isEmpty() && k.back().isSpace())
-        k.chop(1);
-    return k.toUpper();
+    return paybook::paycodeKey(paycode);
 }
 
 const HeadAmounts& MonthIncrements::of(const QString& paycode) const
@@ -181,21 +163,21 @@ db::Table incrementTable()
         flag("VOT_FLAG"),
     };
     for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VI_", i)));
-        t.columns.push_back(flag(n("VIT_", i)));
+        t.columns.push_back(narrow(paybook::earningHead(i).rate));
+        t.columns.push_back(flag(paybook::earningHead(i).code));
     }
     for (const char* c :
          {"PF_ALLOWED", "VESI_ALLOWED", "VPF_ALLOWED", "BONUS_ALLOWED", "GRADUTY_ALLOWED", "PROF_TAX_ALLOWED"})
         t.columns.push_back(flag(QString::fromLatin1(c)));
     for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VD_", i)));
-        t.columns.push_back(flag(n("VDT_", i)));
+        t.columns.push_back(narrow(paybook::deductionHead(i).rate));
+        t.columns.push_back(flag(paybook::deductionHead(i).code));
     }
     t.columns.push_back(wide("VTDS_RATE"));
     t.columns.push_back(flag("VTDS_F"));
     t.columns.push_back(flag("VBANKCODE"));
     for (int i = 1; i <= 5; ++i)
-        t.columns.push_back(db::text(n("REMARK", i), 150));
+        t.columns.push_back(db::text(QStringLiteral("REMARK%1").arg(i), 150));
     t.columns.push_back(db::date("APPLICABLEFROM").required());
     t.primaryKey = {"PAYCODE", "APPLICABLEFROM"};
     return t;

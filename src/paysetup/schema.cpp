@@ -1,5 +1,8 @@
 #include "paysetup/schema.h"
 
+#include "paybook/books.h"
+#include "paybook/heads.h"
+
 namespace paysetup {
 
 namespace {
@@ -12,10 +15,6 @@ db::Column flag(const QString& name)
 db::Column formulaCode(const QString& name)
 {
     return db::text(name, 1);
-}
-QString n(const char* prefix, int i)
-{
-    return QString::fromLatin1(prefix) + QString::number(i);
 }
 
 }  // namespace
@@ -56,21 +55,21 @@ db::Table payMasterTable(const QString& name)
         formulaCode("VOT_FLAG"),
     };
     for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VI_", i)));
-        t.columns.push_back(formulaCode(n("VIT_", i)));
+        t.columns.push_back(narrow(paybook::earningHead(i).rate));
+        t.columns.push_back(formulaCode(paybook::earningHead(i).code));
     }
     for (const char* c :
          {"PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "BONUS_ALLOWED", "GRADUTY_ALLOWED", "PROF_TAX_ALLOWED"})
         t.columns.push_back(flag(c));
     for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VD_", i)));
-        t.columns.push_back(formulaCode(n("VDT_", i)));
+        t.columns.push_back(narrow(paybook::deductionHead(i).rate));
+        t.columns.push_back(formulaCode(paybook::deductionHead(i).code));
     }
     t.columns.push_back(wide("VTDS_RATE"));
     t.columns.push_back(formulaCode("VTDS_F"));
     t.columns.push_back(db::text("VBANKCODE", 3));
     for (int i = 1; i <= 5; ++i)
-        t.columns.push_back(db::text(n("REMARK", i), 150));
+        t.columns.push_back(db::text(QStringLiteral("REMARK%1").arg(i), 150));
     t.columns.push_back(db::decimal("VPF_Per", 5, 2));
     // Zero means the percentage applies; older rows start so.
     t.columns.push_back(db::decimal("FlatVPF", 12, 2).withDefault(0));
@@ -97,8 +96,8 @@ void declareTables()
 {
     db::Schema::instance().add({
         paySetupTable(),
-        payMasterTable(QStringLiteral("pay_master")),
-        payMasterTable(QStringLiteral("pay_masterd")),
+        payMasterTable(paybook::PayBook::firstBook().payMaster),
+        payMasterTable(paybook::PayBook::secondBook().payMaster),
         payFormulaTable(),
     });
 }

@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "reports/controls.h"
+#include "reports/hand_over.h"
 #include "reports/selection.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -261,7 +262,6 @@ void frmPayOption::cmdOK_Click()
     in.employeeType = cboEmpType->currentText();
     selection() = buildSelection(in);
 
-    shell::Globals& g = shell::g();
     QString& name = shell::mainState().gstrCompanyName;
     name.clear();
     if (in.companies.isEmpty()) {
@@ -275,9 +275,9 @@ void frmPayOption::cmdOK_Click()
             if (in.companies.size() == 1) {
                 name = row->text("COMPANYNAME");
                 const QString address = row->text("COMPANYADDRESS");
-                g.gstrCompanyAddress1 = address.mid(0, 50);
-                g.gstrCompanyAddress2 = address.mid(50, 50);
-                g.gstrCompanyAddress3 = address.mid(100, 50);
+                handOver().gstrCompanyAddress1 = address.mid(0, 50);
+                handOver().gstrCompanyAddress2 = address.mid(50, 50);
+                handOver().gstrCompanyAddress3 = address.mid(100, 50);
             } else {
                 name += row->text("SHORTNAME") + ",";
             }

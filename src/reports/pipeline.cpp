@@ -1,5 +1,7 @@
 #include "reports/pipeline.h"
 
+#include "paybook/heads.h"
+#include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/registry/paths.h"
@@ -49,20 +51,10 @@ QString monthYear(const QDate& d)
     return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
 }
 
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 // The twenty head captions of the setup, in pay_temp's order.
 QStringList captionColumns()
 {
-    QStringList c;
-    for (int k = 1; k <= 10; ++k)
-        c << n("VDES_", k);
-    for (int k = 1; k <= 10; ++k)
-        c << n("VIES_", k);
-    return c;
+    return paybook::deductionCaptions() + paybook::earningCaptions();
 }
 
 QString prefixed(const QString& alias, const QStringList& columns)
@@ -451,11 +443,9 @@ bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int ye
         std::map<QString, QString> fields;  // leave code -> ledger column
         conn.each("SELECT LeaveField, LeaveCode FROM tblLeaveMaster WHERE LeaveCode IN ('SL', 'EL', 'CL')", {},
                   [&](const db::RowView& r) {
-                      const QString field = r.text(0).trimmed().toUpper();
                       // Only a ledger column L01 to L20 ever names a column here.
-                      bool number = false;
-                      const int k = field.mid(1).toInt(&number);
-                      if (field.size() == 3 && field.startsWith('L') && number && k >= 1 && k <= 20)
+                      const QString field = paybook::leaveFieldOf(r.text(0));
+                      if (!field.isEmpty())
                           fields[r.text(1).trimmed().toUpper()] = field;
                   });
         if (fields.empty())
