@@ -3,6 +3,7 @@
 #include "arrears/increment_entry.h"
 #include "payrun/loan_controls.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
@@ -78,7 +79,7 @@ frmIncrement::frmIncrement(QWidget* parent) : QDialog(parent)
     auto* top = new QGridLayout;
     txtPaycodeFrom = named(new QLineEdit, "txtPaycodeFrom");
     new payrun::PaycodeBox(txtPaycodeFrom, 27, [this](QWidget* next) { txtPaycodeFrom_LostFocus(next); });
-    txtapplicablefrom = named(new QDateEdit, "txtapplicablefrom");
+    txtapplicablefrom = named(new ui::MonthBox, "txtapplicablefrom");
     txtapplicablefrom->setDisplayFormat("MM/yyyy");
     lblempname = named(new QLabel, "lblempname");
     lblempdepartment = named(new QLabel, "lblempdepartment");

@@ -4,6 +4,7 @@
 #include "payrun/salary.h"
 #include "paysetup/pay_master.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
@@ -78,9 +79,9 @@ frmNewArrier::frmNewArrier(QWidget* parent) : QDialog(parent)
     auto* top = new QGridLayout;
     txtPaycodeFrom = named(new QLineEdit, "txtPaycodeFrom");
     new payrun::PaycodeBox(txtPaycodeFrom, 9, [this](QWidget* next) { txtPaycodeFrom_LostFocus(next); });
-    txtPayableMonth = named(new QDateEdit, "txtPayableMonth");
-    txtApplicablefrom = named(new QDateEdit, "txtApplicablefrom");
-    txtApplicableTo = named(new QDateEdit, "txtApplicableTo");
+    txtPayableMonth = named(new ui::MonthBox, "txtPayableMonth");
+    txtApplicablefrom = named(new ui::MonthBox, "txtApplicablefrom");
+    txtApplicableTo = named(new ui::MonthBox, "txtApplicableTo");
     for (QDateEdit* d : {txtPayableMonth, txtApplicablefrom, txtApplicableTo})
         d->setDisplayFormat("MM/yyyy");
     top->addWidget(new QLabel("Pay Code No."), 0, 0);

@@ -2,6 +2,7 @@
 
 #include "masters/employee_search.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
@@ -40,7 +41,7 @@ frmDataMaintenance::frmDataMaintenance(QWidget* parent) : QWidget(parent, Qt::Di
     txtPaycode = new QLineEdit;
     txtPaycode->setObjectName(QStringLiteral("txtPaycode"));
     txtPaycode->setMaxLength(10);
-    txtDate = new QDateEdit;
+    txtDate = new ui::MonthBox;
     txtDate->setObjectName(QStringLiteral("txtDate"));
     txtDate->setDisplayFormat(QStringLiteral("MM/yyyy"));
     txtCardNo = new QLineEdit;

@@ -21,27 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace attendance {
-
-namespace {
-
-// Letters (upper-cased), blanks and full stops; anything else is dropped.
-class DescriptionKeys : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        for (const QChar c : input)
-            if (!(c.isLetter() || c == u' ' || c == u'.'))
-                return Invalid;
-        return Acceptable;
-    }
-};
-
-}  // namespace
 
 frmLeave::frmLeave(QWidget* parent) : QDialog(parent)
 {
@@ -58,7 +39,7 @@ frmLeave::frmLeave(QWidget* parent) : QDialog(parent)
     ui::setTyping(txtLeaveCode, 3, ui::Typing::UpperCase);
     txtLeaveDescription = named(new QLineEdit, "txtLeaveDescription");
     txtLeaveDescription->setMaxLength(20);
-    txtLeaveDescription->setValidator(new DescriptionKeys(txtLeaveDescription));
+    ui::setTyping(txtLeaveDescription, 0, ui::Typing::Name);
     cboLeaveType = named(new QComboBox, "cboLeaveType");
     cboLeaveType->addItems({"Leave", "Absent", "Present"});
     chkWOinclude = named(new QCheckBox("Weekly Off Include (Yes/No)"), "chkWOinclude");

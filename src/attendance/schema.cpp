@@ -185,7 +185,6 @@ db::Table tblVoucherNoTable()
 db::Table tblAttendanceRegisterTable()
 {
     // One row per employee and month of hand-kept day codes and their counts.
-    // Rows are written without a column list, so the order is the format.
     db::Table t;
     t.name = "TblAttendanceRegister";
     t.columns = {db::text("PayCode", 10).required()};
@@ -198,8 +197,23 @@ db::Table tblAttendanceRegisterTable()
     return t;
 }
 
+namespace {
+
+// Encashed days the older release left empty count as none.
+void declareRepairs()
+{
+    db::Schema::instance().repair(2, "the leave ledger's empty encashments",
+                                  [](db::Connection& c, const db::UpgradeRun&) {
+                                      for (const QString& field : leaveFields())
+                                          db::fillWhereNull(c, "tblleaveledger", {{field + "_CASH", 0}});
+                                  });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     db::Schema::instance().add({tblSetupTable(), tblLeaveMasterTable(), timeRegisterTable("tblTimeRegister"),
                                 timeRegisterTable("tblTimeRegisterd"), tblLeaveLedgerTable(), tblVoucherNoTable(),
                                 tblAttendanceRegisterTable()});

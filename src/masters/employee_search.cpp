@@ -2,6 +2,7 @@
 
 #include "paybook/books.h"
 #include "platform/db/statement.h"
+#include "platform/ui/typing.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/globals.h"
@@ -33,16 +34,6 @@ const std::map<int, int>& callers()
 // Callers below this id search every employee; the others only employees
 // with a pay master.
 constexpr int kPayMasterCallers = 8;
-
-class UpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override
-    {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 }  // namespace
 
@@ -95,7 +86,7 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
     txtSearchText = new QLineEdit(this);
     txtSearchText->setObjectName("txtSearchText");
     txtSearchText->setMaxLength(30);
-    txtSearchText->setValidator(new UpperCaseValidator(txtSearchText));
+    ui::setTyping(txtSearchText, 0, ui::Typing::UpperCase);
     txtSearchText->installEventFilter(this);
     lblResult = new QLabel("&Result Window (Employee List)", this);
     lines = new QStringListModel(this);

@@ -56,40 +56,6 @@ frmEmployee::FileChooser& chooser()
     return c;
 }
 
-// What a name, a guardian's name or a card may hold as typed; a stored text
-// longer than the limit is still shown whole.
-class KeyRule : public QValidator {
-public:
-    enum Rule { Name, Card };
-    KeyRule(Rule rule, int limit, QObject* parent) : QValidator(parent), rule_(rule), limit_(limit) {}
-    State validate(QString& input, int& pos) const override
-    {
-        const bool digitsOnly =
-            rule_ == Card && shell::timeOffice().gstrSmart.trimmed().toUpper() == QLatin1String("N");
-        QString out;
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar c = input.at(i);
-            bool keep;
-            if (rule_ == Name)
-                keep = c.isLetter() || c == u'.' || c == u' ';
-            else
-                keep = !digitsOnly || c.isDigit() || c == u'.';
-            if (keep)
-                out += c.toUpper();
-            else if (i < pos)
-                --newPos;
-        }
-        input = out;
-        pos = newPos;
-        return input.size() > limit_ ? Invalid : Acceptable;
-    }
-
-private:
-    Rule rule_;
-    int limit_;
-};
-
 // The plain text boxes of the employee row and of the personal file.
 const ui::Binding& employeeTexts()
 {
@@ -149,12 +115,12 @@ QComboBox* combo(QWidget* parent, const QString& name, const QStringList& items 
     return c;
 }
 
-QLineEdit* box(QWidget* parent, const QString& name, int limit = 0)
+QLineEdit* box(QWidget* parent, const QString& name, int limit = 0, ui::Typing rule = ui::Typing::Any)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     // Limits typing only: a longer stored text is shown and saved whole.
-    ui::setTyping(e, limit);
+    ui::setTyping(e, limit, rule);
     return e;
 }
 
@@ -290,14 +256,13 @@ frmEmployee::frmEmployee(QWidget* parent) : QDialog(parent)
 void frmEmployee::buildOfficial(QWidget* tab)
 {
     txtPaycode = box(tab, "txtPaycode", 10);
-    txtCardNo = box(tab, "txtCardNo");
-    txtCardNo->setValidator(new KeyRule(KeyRule::Card, 8, txtCardNo));
+    // Without smart cards a card is a number.
+    const bool numericCards = shell::timeOffice().gstrSmart.trimmed().toUpper() == QLatin1String("N");
+    txtCardNo = box(tab, "txtCardNo", 8, numericCards ? ui::Typing::Digits : ui::Typing::UpperCase);
     txtCardNo->installEventFilter(this);
     txtPaycode->installEventFilter(this);
-    txtName = box(tab, "txtName");
-    txtName->setValidator(new KeyRule(KeyRule::Name, 25, txtName));
-    txtGuardianName = box(tab, "txtGuardianName");
-    txtGuardianName->setValidator(new KeyRule(KeyRule::Name, 35, txtGuardianName));
+    txtName = box(tab, "txtName", 25, ui::Typing::Name);
+    txtGuardianName = box(tab, "txtGuardianName", 35, ui::Typing::Name);
     CboCompany = combo(tab, "CboCompany");
     DBCombDept = combo(tab, "DBCombDept");
     DBCombDivision = combo(tab, "DBCombDivision");
@@ -414,18 +379,23 @@ void frmEmployee::buildPersonal(QWidget* tab)
     t->addRow("Address :-", txtTemporaryAddress);
     t->addRow("PinCode", txtPinCode_2);
     t->addRow("Telephone", txtTempTeleNo);
-    form->addRow(permanent);
-    form->addRow(temporary);
-    form->addRow("E-Mail", txtEMail_1);
-    form->addRow("Bus Route ", txtBusRoute);
-    form->addRow("Vehicle No.", txtVehicleNo);
-    form->addRow("Bank A/c No", txtBankno);
+    // The addresses stand beside the personal details, so that the tab is no
+    // taller than a laptop's screen.
+    auto* addresses = new QFormLayout;
+    addresses->addRow(permanent);
+    addresses->addRow(temporary);
+    addresses->addRow("E-Mail", txtEMail_1);
+    addresses->addRow("Bus Route ", txtBusRoute);
+    addresses->addRow("Vehicle No.", txtVehicleNo);
+    addresses->addRow("Bank A/c No", txtBankno);
     for (QWidget* w : std::initializer_list<QWidget*>{txtBusRoute, txtVehicleNo, txtBankno}) {
         w->setVisible(false);
-        if (QWidget* l = form->labelForField(w))
+        if (QWidget* l = addresses->labelForField(w))
             l->setVisible(false);
     }
-    tab->setLayout(form);
+    auto* columns = new QHBoxLayout(tab);
+    columns->addLayout(form);
+    columns->addLayout(addresses);
 }
 
 void frmEmployee::buildTimeOffice(QWidget* tab)
@@ -738,6 +708,8 @@ void frmEmployee::Form_Load()
     for (int t : {4, 3, 2, 5, 6}) {
         sstabEmployee->setTabEnabled(t, false);
         sstabEmployee->setTabVisible(t, false);
+        // A hidden tab never shows, so its controls do not size the window.
+        sstabEmployee->widget(t)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     }
     sstabEmployee->setCurrentIndex(0);
     for (const char* kind : {"COMPANY", "DEPARTMENT", "CATAGORY", "Division", "Grade"})
@@ -1057,9 +1029,14 @@ void frmEmployee::PUTVALUE(QVariantMap& s) const
     s["ISTIMELOSSALLOWED"] = yn(chkTimeLoss->isChecked());
     s["SHIFT"] = CboShift->currentText();
     s["SHIFTTYPE"] = cboShiftType->currentText().left(1);
-    // A pattern emptied by removal is saved empty.
+    // The label shows a pattern only for a rotational shift, so an empty
+    // label keeps the stored pattern (a Fixed or Ignore employee keeps his
+    // rotation for when he returns to it); only removing its last code clears it.
     const QString pattern = lblShiftPattern->text();
-    s["SHIFTPATTERN"] = pattern.size() >= 2 ? pattern.left(pattern.size() - 1) : QString();
+    if (pattern.size() >= 2)
+        s["SHIFTPATTERN"] = pattern.left(pattern.size() - 1);
+    else if (patternCleared_ || isNew_)
+        s["SHIFTPATTERN"] = QString();
     s["SHIFTREMAINDAYS"] = TXTShiftRemainDays->text().trimmed().toInt();
     s["CDAYS"] = TxtEmpMastSCAHMD->text().trimmed().toInt();
     s["ALTERNATE_OFF_DAYS"] = txtWeekdays->text();
@@ -1116,13 +1093,18 @@ void frmEmployee::cboShiftType_Click()
 
 void frmEmployee::cmdAddPattern_Click()
 {
-    if (lblShiftPattern->text().size() < 12 && !CboShiftPattern->currentText().isEmpty())
+    if (lblShiftPattern->text().size() < 12 && !CboShiftPattern->currentText().isEmpty()) {
         lblShiftPattern->setText(lblShiftPattern->text() + CboShiftPattern->currentText() + ",");
+        patternCleared_ = false;
+    }
 }
 
 void frmEmployee::cmdDelPattern_Click()
 {
-    lblShiftPattern->setText(cutCode(lblShiftPattern->text(), cboSPat->currentText()));
+    const QString before = lblShiftPattern->text();
+    lblShiftPattern->setText(cutCode(before, cboSPat->currentText()));
+    if (before.size() >= 2 && lblShiftPattern->text().size() < 2)
+        patternCleared_ = true;
 }
 
 void frmEmployee::chkRunAuthoShift_Click()

@@ -155,6 +155,7 @@ private:
     bool isNew_ = true;
     bool loaded_ = false;
     bool unloaded_ = false;
+    bool patternCleared_ = false;  // the operator removed the rotation's last code
     QString key_;
     QString storedCard_;
     PictureChoice photo_, signature_;

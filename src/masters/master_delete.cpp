@@ -2,6 +2,7 @@
 
 #include "masters/browse_kinds.h"
 #include "paybook/books.h"
+#include "platform/db/schema.h"
 #include "shell/connections.h"
 #include "shell/error_box.h"
 #include "shell/globals.h"
@@ -26,11 +27,18 @@ struct KindDelete {
     bool reloadShiftTimings = false;
 };
 
+// A declared table is always there (the updater makes it), so a missing one
+// fails with the driver's text; a table no version declares yet may be absent.
+bool mayHold(db::Connection& c, const QString& table)
+{
+    return db::Schema::instance().find(table) || c.tableExists(table);
+}
+
 // Refuses while `table` has a row whose `column` holds the key.
 Check usedIn(const QString& table, const QString& column, const QString& text, ui::Icon icon = ui::Icon::Information)
 {
     return [=](db::Connection& c, const DeleteKeys& k) -> std::optional<DeleteRefusal> {
-        if (!c.tableExists(table))
+        if (!mayHold(c, table))
             return std::nullopt;
         if (c.scalar("SELECT COUNT(*) FROM " + table + " WHERE " + column + " = ?", {k.key}).toInt() > 0)
             return DeleteRefusal{text, icon, QString()};
@@ -46,7 +54,7 @@ const QString kShiftInUse = QStringLiteral("Sorry,You can't delete this Shift as
 std::optional<DeleteRefusal> shiftCheck(db::Connection& c, const DeleteKeys& k)
 {
     const DeleteRefusal refusal{kShiftInUse, ui::Icon::Information, QString()};
-    if (c.tableExists("tblTimeRegister") &&
+    if (mayHold(c, "tblTimeRegister") &&
         c.scalar("SELECT COUNT(*) FROM tblTimeRegister WHERE Shift = ? OR ShiftAttended = ?", {k.key, k.key}).toInt() >
             0)
         return refusal;
@@ -80,7 +88,7 @@ std::optional<DeleteRefusal> lastSetupCheck(db::Connection& c, const DeleteKeys&
 std::optional<DeleteRefusal> bankCheck(db::Connection& c, const DeleteKeys& k)
 {
     for (const QString& table : {paybook::PayBook::firstBook().payMaster, paybook::PayBook::secondBook().payMaster})
-        if (c.tableExists(table) &&
+        if (mayHold(c, table) &&
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VBANKCODE = ?").arg(table), {k.key}).toInt() > 0)
             return DeleteRefusal{"Sorry,You can't delete this Bank as it has been assigned for an Employee",
                                  ui::Icon::Information, QString()};
@@ -115,7 +123,7 @@ std::optional<DeleteRefusal> formulaCheck(db::Connection& c, const DeleteKeys& k
 Remove deleteWhere(const QString& table, const QString& column, bool numeric = false)
 {
     return [=](db::Connection& c, const DeleteKeys& k, bool) {
-        if (!c.tableExists(table))
+        if (!mayHold(c, table))
             return;
         c.execute("DELETE FROM " + table + " WHERE " + column + " = ?",
                   {numeric ? QVariant(k.key.toDouble()) : QVariant(k.key)});
@@ -126,7 +134,7 @@ void runCascade(db::Connection& c, const std::vector<CascadeStep>& steps, const 
 {
     for (const CascadeStep& step : steps) {
         for (const QString& table : stepTables(step, firstPayBook)) {
-            if (!c.tableExists(table))
+            if (!mayHold(c, table))
                 continue;
             if (step.key == CascadeKey::Card) {
                 // A card given to another employee since carries that
@@ -157,14 +165,14 @@ QDate gridDate(const QString& text)
 // planned shift back.
 void deleteHoliday(db::Connection& c, const DeleteKeys& k, bool)
 {
-    if (!c.tableExists("Holiday"))
+    if (!mayHold(c, "Holiday"))
         return;
     const QDate day = gridDate(k.key);
     const auto rows = c.query("SELECT * FROM Holiday WHERE COMPANYCODE = ? AND HDate = ?", {k.second, day});
     if (rows.empty())
         return;
     c.execute("DELETE FROM Holiday WHERE HDate = ? AND COMPANYCODE = ?", {day, k.second});
-    if (!c.tableExists("tblTimeRegister"))
+    if (!mayHold(c, "tblTimeRegister"))
         return;
     for (const db::Row& r : rows) {
         const QDate adjusted = r.date("ADJUSTMENTHOLIDAY");

@@ -301,8 +301,22 @@ db::Table tblEmployeeInformationTable()
                  {"Paycode"});
 }
 
+namespace {
+
+// Companies kept before the default company was chosen are not the default.
+void declareRepairs()
+{
+    db::Schema::instance().repair(2, "companies without the default flag",
+                                  [](db::Connection& c, const db::UpgradeRun&) {
+                                      db::fillWhereNull(c, "tblCompany", {{"DefaultCompany", "N"}});
+                                  });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     db::Schema::instance().add({
         tblCompanyTable(),
         tblDepartmentTable(),

@@ -2,6 +2,7 @@
 
 #include "payrun/loan_controls.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
@@ -51,8 +52,8 @@ frmAdvanceEntry::frmAdvanceEntry(QWidget* parent) : QDialog(parent)
     txtAdInstallmentAmt->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*\\.?\\d*")), txtAdInstallmentAmt));
     txtAdInstallemtTimes = named(new QLineEdit, "txtAdInstallemtTimes");
-    dtpMonth = named(new QDateEdit, "dtpMonth");
-    dtpTmonth = named(new QDateEdit, "dtpTmonth");
+    dtpMonth = named(new ui::MonthBox, "dtpMonth");
+    dtpTmonth = named(new ui::MonthBox, "dtpTmonth");
     for (QDateEdit* d : {dtpMonth, dtpTmonth})
         d->setDisplayFormat("MM/yyyy");
     const std::pair<const char*, QWidget*> fields[] = {{"Total Advance", txtAdTotAdvance},

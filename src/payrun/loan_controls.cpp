@@ -1,6 +1,7 @@
 #include "payrun/loan_controls.h"
 
 #include "masters/employee_search.h"
+#include "platform/ui/typing.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
@@ -27,14 +28,7 @@ PaycodeBox::PaycodeBox(QLineEdit* box, int searchCaller, std::function<void(QWid
     box->installEventFilter(this);
     // The search's keys are seen before ours: F2 never reaches this filter.
     masters::wireEmployeeSearch(box, searchCaller, {box});
-    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-        const QString upper = text.toUpper();
-        if (upper != text) {
-            const int at = box->cursorPosition();
-            box->setText(upper);
-            box->setCursorPosition(at);
-        }
-    });
+    ui::setTyping(box, 0, ui::Typing::UpperCase);
 }
 
 bool PaycodeBox::eventFilter(QObject* watched, QEvent* event)

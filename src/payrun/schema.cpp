@@ -174,7 +174,6 @@ db::Table reimburshTable(const QString& name)
 
 db::Table payBonusTable()
 {
-    // Rows are inserted in this order: the order is part of the format.
     return make("Pay_Bonus",
                 {paycode("Paycode"), db::date("Mon_Year").required(), db::decimal("Bonus_Amount", 10, 2),
                  db::decimal("Bonus_Percentage", 10, 2), days("PreDays"), money("BonusOnAmt")},
@@ -217,7 +216,6 @@ db::Table advanceTable()
 
 db::Table advanceDataTable()
 {
-    // Inserted by position: the order is part of the format.
     return make("TBLADVANCEDATA",
                 {paycode(), code("A_L"), db::bigint("IDNO").required(), db::date("MON_YEAR").required(),
                  money("INST_AMT"), money("CASH_AMT"), money("BALANCE_AMT")},
@@ -258,8 +256,33 @@ QString assignments(const QStringList& columns)
     return parts.join(", ");
 }
 
+namespace {
+
+// Amounts the older release left empty count as none: encashed days, and the
+// wages on which EPF and FPF were computed, in both pay books.
+void declareRepairs()
+{
+    db::Schema& schema = db::Schema::instance();
+    schema.repair(2, "the encashments' empty days", [](db::Connection& c, const db::UpgradeRun&) {
+        for (int k = 1; k <= 20; ++k)
+            db::fillWhereNull(c, "PAY_LEAVEENCASHMENT",
+                              {{QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')), 0}});
+    });
+    schema.repair(2, "the pay results' empty EPF and FPF wages", [](db::Connection& c, const db::UpgradeRun&) {
+        for (const PayBook* book : {&PayBook::firstBook(), &PayBook::secondBook()}) {
+            db::fillWhereNull(c, book->payResult, {{"AmtOnEPF", 0}});
+            db::fillWhereNull(c, book->payResult, {{"AmtOnFPF", 0}});
+        }
+    });
+    schema.repair(2, "the weekly offs and holidays paid, kept apart from attendance",
+                  [](db::Connection& c, const db::UpgradeRun&) { movePaidCountsApart(c); });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     const PayBook& one = PayBook::firstBook();
     const PayBook& two = PayBook::secondBook();
     db::Schema::instance().add({

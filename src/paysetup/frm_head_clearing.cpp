@@ -1,6 +1,7 @@
 #include "paysetup/frm_head_clearing.h"
 
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
@@ -38,7 +39,7 @@ ClearHeadsWindow::ClearHeadsWindow(HeadKind kind, QWidget* parent) : QDialog(par
         Check[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("Check%1").arg(i + 1));
         grid->addWidget(Check[static_cast<std::size_t>(i)], row, col + 2);
     }
-    DTPicker1 = new QDateEdit(this);
+    DTPicker1 = new ui::MonthBox(this);
     DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
     DTPicker1->setDisplayFormat(QStringLiteral("MM/yyyy"));
     cmdOK = new QPushButton(QStringLiteral("Clear"), this);

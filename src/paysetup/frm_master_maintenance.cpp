@@ -3,6 +3,7 @@
 #include "paysetup/payroll_setup.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
@@ -75,7 +76,7 @@ frmMasterMaintenance::frmMasterMaintenance(shell::MasterBrowser* browser, QWidge
     lblEmpName->setObjectName(QStringLiteral("lblEmpName"));
     lblDepartmentName = new QLabel(Frame1);
     lblDepartmentName->setObjectName(QStringLiteral("lblDepartmentName"));
-    txtPayMonth = new QDateEdit(Frame1);
+    txtPayMonth = new ui::MonthBox(Frame1);
     txtPayMonth->setObjectName(QStringLiteral("txtPayMonth"));
     txtPayMonth->setDisplayFormat(QStringLiteral("MM/yyyy"));
     auto* payMonthLabel = new QLabel(QStringLiteral("Pay Month"), Frame1);

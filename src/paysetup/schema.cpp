@@ -92,8 +92,39 @@ db::Table payFormulaTable()
     return t;
 }
 
+namespace {
+
+// Rows of an older release lack what later setups and masters start with:
+// the day bases and switches as a new setup has them, and the employee's VPF
+// percentage as the setup's.
+void declareRepairs()
+{
+    db::Schema& schema = db::Schema::instance();
+    schema.repair(2, "the pay setup's empty switches", [](db::Connection& c, const db::UpgradeRun&) {
+        db::fillWhereNull(c, "pay_setup", {{"SalOnMonDay", "Y"}, {"NoOfSalDay", 0}});
+        db::fillWhereNull(c, "pay_setup", {{"SalOnP", "Y"}, {"SalOnH", "Y"}, {"SalOnW", "Y"}, {"SalOnL", "Y"}});
+        db::fillWhereNull(c, "pay_setup", {{"LIOnMonDay", "Y"}, {"NoOfLIDay", 0}});
+        db::fillWhereNull(c, "pay_setup", {{"Notice_Formula", ""}, {"Bonus_Formula", ""}});
+        db::fillWhereNull(c, "pay_setup", {{"EPF58", "N"}});
+        db::fillWhereNull(c, "pay_setup", {{"Bonus_SalaryLimit", 0}});
+    });
+    schema.repair(2, "the pay masters' empty VPF", [](db::Connection& c, const db::UpgradeRun&) {
+        // Both pay books, so their twins stay alike. The setup is one row;
+        // with several there is no telling which percentage was meant.
+        for (const char* master : {"pay_master", "pay_masterd"}) {
+            c.execute(QStringLiteral("UPDATE %1 SET VPF_Per = (SELECT MAX(VPF) FROM pay_setup) WHERE VPF_Per IS NULL "
+                                     "AND (SELECT COUNT(*) FROM pay_setup) = 1")
+                          .arg(QLatin1String(master)));
+            db::fillWhereNull(c, QLatin1String(master), {{"FlatVPF", 0}});
+        }
+    });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     db::Schema::instance().add({
         paySetupTable(),
         payMasterTable(paybook::PayBook::firstBook().payMaster),

@@ -437,9 +437,6 @@ bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int ye
 {
     try {
         conn.execute("DELETE FROM TblBalanceLeave");
-        // Until the leave ledger is part of the database there are no balances.
-        if (!conn.tableExists("TblLeaveLedger"))
-            return true;
         std::map<QString, QString> fields;  // leave code -> ledger column
         conn.each("SELECT LeaveField, LeaveCode FROM tblLeaveMaster WHERE LeaveCode IN ('SL', 'EL', 'CL')", {},
                   [&](const db::RowView& r) {

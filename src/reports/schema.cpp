@@ -150,8 +150,26 @@ const std::vector<db::Table>& workTables()
     return tables;
 }
 
+namespace {
+
+// A database that had the report heading but not its printing copy gets the
+// copy with the heading's flags, as the older release made it.
+void declareRepairs()
+{
+    db::Schema::instance().repair(
+        2, "the report heading's printing copy", [](db::Connection& c, const db::UpgradeRun& run) {
+            if (!run.created("TblReportHeaderPrint") || run.created("TblReportHeader"))
+                return;
+            const QString flags = headerFlagColumns().join(", ");
+            c.execute("INSERT INTO TblReportHeaderPrint (" + flags + ") SELECT " + flags + " FROM TblReportHeader");
+        });
+}
+
+}  // namespace
+
 void declareTables()
 {
+    declareRepairs();
     db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
                                 otDifferenceTable(), paySummaryTable()});
 }

@@ -11,6 +11,7 @@
 #include "shell/openers.h"
 #include "shell/program.h"
 #include "shell/session.h"
+#include "shell/updater.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -247,6 +248,16 @@ bool frmLogin::cmdOk_Sql()
             s.gstrAltDbMode = "Y";
             if (!OpenPayrollConnection())
                 return false;
+        }
+        // The users' table itself may be of an older shape: the database is
+        // brought up before anyone is looked up in it.
+        if (!bringUpAtLogin(gcnPayroll())) {
+            if (s.gstrAltDbMode == "Y") {
+                s.gstrAltDbMode.clear();
+                OpenPayrollConnection();
+            }
+            returnToLogin();
+            return false;
         }
         if (!gcnPayroll().tableExists("tblUser")) {
             ui::msgBox("Please Update Your DSN Setting.", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);

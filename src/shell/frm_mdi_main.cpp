@@ -2,6 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screen_fit.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_calander.h"
 #include "shell/globals.h"
@@ -27,7 +28,6 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -214,11 +214,10 @@ frmMdiMain::frmMdiMain(QWidget* parent) : QMainWindow(parent)
     layout->addWidget(mdiArea, 1);
     setCentralWidget(central);
     ui::setMdiArea(mdiArea);
-    // Never taller or wider than the screen: a laptop's 1366 x 768 included.
-    QSize size(1180, 900);
-    if (const QScreen* screen = this->screen())
-        size = size.boundedTo(screen->availableGeometry().size());
-    resize(size);
+    // Never taller or wider than the screen, title bar and borders included:
+    // a laptop's 1366 x 768 too.
+    resize(1180, 900);
+    ui::fitToScreen(this);
     syncToolbar2();
 }
 

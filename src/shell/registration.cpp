@@ -10,6 +10,7 @@
 #include "shell/frm_user_previlege.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
+#include "shell/updater.h"
 
 #include <QPointer>
 
@@ -23,6 +24,8 @@ void registerSchema()
 
 void registerWindows()
 {
+    // Administrator > Updates.
+    registerWindow("SchemaUpdater", [] { runUpdates(); });
     // Shown modeless beside the main window; it closes itself.
     registerWindow("FrmPasswordChange", [] {
         auto* w = new FrmPasswordChange(frmMdiMain::instance());

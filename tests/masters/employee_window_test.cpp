@@ -1,14 +1,15 @@
 // The employee window as an administrator uses it from the employee list.
-#include "masters/db_faults.h"
 #include "masters/frm_employee.h"
 #include "masters/hand_over.h"
 #include "masters/masters_fixture.h"
 #include "shell/time_office_state.h"
+#include "support/db_faults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -336,6 +337,128 @@ TEST_F(EmployeeWindow, TheSaveChecksACardTypedWithoutLeavingItsBox)
         w->cmdOK->click();
     });
     EXPECT_EQ(scalar("SELECT LEAVINGREASON FROM tblEmployee WHERE PAYCODE = 'E02'").toString(), "RETIRED");
+}
+
+// Types each character as a keyboard layout sends it: one key event carrying
+// the character (QTest's own typing knows Latin-1 only).
+void typeKeys(QWidget* box, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype units = text.at(i).isHighSurrogate() ? 2 : 1;
+        const QString key = text.mid(i, units);
+        i += units - 1;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, key);
+        QApplication::sendEvent(box, &press);
+        QApplication::sendEvent(box, &release);
+    }
+}
+
+TEST_F(EmployeeWindow, NamesAreStoredAsTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;
+    };
+    // Latin letters are upper-cased; Devanagari, Tamil, Greek and Cyrillic
+    // keep their letters, and every vowel sign and virama stays with them;
+    // apostrophes and combining accents stay; digits, hyphens and a mark with
+    // no letter before it are dropped.
+    const Case cases[] = {
+        {"Priya प्रिया D'Souza", "PRIYA प्रिया D'SOUZA"},
+        {"முருகன்", "முருகன்"},
+        {"Jose\u0301 Zo\u00eb o\u2019neil", "JOSE\u0301 ZO\u00cb O\u2019NEIL"},  // a combining and a typographic mark
+        {"Ελένη Ольга", "Ελένη Ольга"},
+        {"\u094dराम \u093f s.k. roy-2", "राम  S.K. ROY"},  // a virama and a vowel sign with no letter before them
+    };
+    int card = 0;
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed), stored = QString::fromUtf8(c.stored);
+        SCOPED_TRACE(c.typed);
+        const QString number = QString::number(++card);
+        open({}, [&](frmEmployee* w) {
+            QTest::keyClicks(w->txtCardNo, number);
+            w->txtCardNo_LostFocus();
+            typeKeys(w->txtName, typed);
+            typeKeys(w->txtGuardianName, typed);
+            EXPECT_EQ(w->txtName->text(), stored);
+            w->cmdOK->click();
+        });
+        const auto row = conn().queryRow("SELECT EMPNAME, GUARDIANNAME FROM tblEmployee WHERE PRESENTCARDNO = ?",
+                                         {number.rightJustified(8, '0')});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text("EMPNAME"), stored);
+        EXPECT_EQ(row->text("GUARDIANNAME"), stored);
+    }
+    // Loaded and saved again, a name keeps every mark and apostrophe.
+    const QString paycode = scalar("SELECT PAYCODE FROM tblEmployee WHERE PRESENTCARDNO = '00000001'").toString();
+    open(paycode, [&](frmEmployee* w) {
+        EXPECT_EQ(w->txtName->text(), QString::fromUtf8(cases[0].stored));
+        w->cmdOK->click();
+    });
+    EXPECT_EQ(scalar("SELECT EMPNAME FROM tblEmployee WHERE PAYCODE = ?", {paycode}).toString(),
+              QString::fromUtf8(cases[0].stored));
+}
+
+TEST_F(EmployeeWindow, AStoredRotationIsKeptUntilItsLastCodeIsRemoved)
+{
+    struct Case {
+        const char* type;  // stored shift type
+        std::function<void(frmEmployee*)> edit;
+        QVariant pattern;  // stored afterwards
+    };
+    const auto rename = [](frmEmployee* w) {
+        w->txtName->clear();
+        QTest::keyClicks(w->txtName, "RENAMED");
+    };
+    const auto removeCodes = [](QStringList codes) {
+        return [codes](frmEmployee* w) {
+            for (const QString& code : codes) {
+                w->cboSPat->setCurrentText(code);
+                w->cmdDelPattern_Click();
+            }
+        };
+    };
+    const Case cases[] = {
+        {"F", rename, "GEN,NIT"},  // a Fixed employee shows no pattern, yet keeps his
+        {"I", rename, "GEN,NIT"},
+        {"R", rename, "GEN,NIT"},
+        {"R", removeCodes({"NIT"}), "GEN"},
+        {"R", removeCodes({"GEN", "NIT"}), ""},  // the operator removed the last code
+        {"R",
+         [&](frmEmployee* w) {
+             removeCodes({"GEN", "NIT"})(w);
+             w->CboShiftPattern->setCurrentText("ROT");
+             w->cmdAddPattern_Click();
+         },
+         "ROT"},
+        {"F",
+         [](frmEmployee* w) {
+             w->cboShiftType->setCurrentText("Rotational");
+             w->cboShiftType_Click();
+             w->CboShiftPattern->setCurrentText("NIT");
+             w->cmdAddPattern_Click();
+         },
+         "NIT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " -> " + c.pattern.toString().toStdString());
+        conn().execute("DELETE FROM tblEmployee");
+        conn().execute("DELETE FROM tblEmployeeShiftMaster");
+        insert(
+            "INSERT INTO tblEmployee (PAYCODE, PRESENTCARDNO, EMPNAME, COMPANYCODE, DEPARTMENTCODE, DivisionCode, "
+            "GradeCode, CAT, ACTIVE) VALUES ('E01', '00000001', 'ONE', 'C01', 'D01', 'S01', 'G01', 'K01', 'Y')");
+        insert(
+            "INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT, SHIFTTYPE, SHIFTPATTERN, SECONDOFFDAY) VALUES "
+            "('E01', 'GEN', ?, 'GEN,NIT', 'NON')",
+            {c.type});
+        open("E01", [&](frmEmployee* w) {
+            c.edit(w);
+            w->cmdOK->click();
+        });
+        EXPECT_EQ(scalar("SELECT SHIFTPATTERN FROM tblEmployeeShiftMaster WHERE PAYCODE = 'E01'").toString(),
+                  c.pattern.toString());
+    }
 }
 
 TEST_F(EmployeeWindow, AHeadOfDepartmentListsOnlyHisCompaniesAndDepartments)

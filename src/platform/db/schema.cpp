@@ -1,5 +1,8 @@
 #include "platform/db/schema.h"
 
+#include "platform/db/catalogue.h"
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace db {
@@ -126,6 +129,13 @@ QString createIndexDdl(const Table& t, const Index& i)
         .arg(i.unique ? "UNIQUE " : "", i.name, t.name, i.columns.join(", "));
 }
 
+void Schema::repair(int version, const QString& what, RepairFn apply)
+{
+    if (version < 1 || version > kSchemaVersion)
+        throw std::logic_error("The repair \"" + what.toStdString() + "\" names a version the program does not have.");
+    repairs_.push_back(Repair{version, what, std::move(apply)});
+}
+
 namespace {
 const char* const kVersionTable = "tblSchemaVersion";
 
@@ -136,6 +146,65 @@ void writeVersion(Connection& connection)
     connection.execute(QString("DELETE FROM %1").arg(kVersionTable));
     connection.execute(QString("INSERT INTO %1 (Version) VALUES (?)").arg(kVersionTable), {kSchemaVersion});
 }
+
+void seed(Connection& connection, const Table& t)
+{
+    if (t.seedRows.empty())
+        return;
+    QStringList marks;
+    for (int i = 0; i < t.seedColumns.size(); ++i)
+        marks << "?";
+    const QString insert =
+        "INSERT INTO " + t.name + " (" + t.seedColumns.join(", ") + ") VALUES (" + marks.join(", ") + ")";
+    for (const auto& row : t.seedRows)
+        connection.execute(insert, row);
+}
+
+// A column added to a table that may hold rows: a required column with no
+// default could not take a value for them, so it comes without NOT NULL.
+QString addedColumnDdl(const Column& c, Backend backend)
+{
+    if (!c.notNull || c.defaultValue.isValid())
+        return columnDdl(c, backend);
+    Column loose = c;
+    loose.notNull = false;
+    return columnDdl(loose, backend);
+}
+
+// Brings one existing table to its declaration; every name comes from the
+// declaration.
+void alignTable(Connection& connection, const Table& t, const StoredTable& stored)
+{
+    const Backend backend = connection.backend();
+    for (const auto& c : t.columns) {
+        const StoredColumn* have = stored.column(c.name);
+        if (!have) {
+            connection.execute("ALTER TABLE " + t.name + " ADD COLUMN " + addedColumnDdl(c, backend));
+            continue;
+        }
+        // A decimal narrower than declared is widened, never narrowed: the
+        // digits on either side of the point are each the larger of the two.
+        if (backend == Backend::PostgreSQL && c.type == Type::Decimal && have->precision > 0) {
+            const int declaredPrecision = c.size > 0 ? c.size : 18;
+            const int whole = std::max(declaredPrecision - c.scale, have->precision - have->scale);
+            const int scale = std::max(c.scale, have->scale);
+            if (whole + scale != have->precision || scale != have->scale)
+                connection.execute(QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE NUMERIC(%3,%4)")
+                                       .arg(t.name, c.name)
+                                       .arg(whole + scale)
+                                       .arg(scale));
+        }
+    }
+    if (!t.primaryKey.isEmpty() && !stored.hasKey(t.primaryKey)) {
+        if (backend == Backend::PostgreSQL && stored.primaryKey.isEmpty())
+            connection.execute("ALTER TABLE " + t.name + " ADD PRIMARY KEY (" + t.primaryKey.join(", ") + ")");
+        else
+            connection.execute(createIndexDdl(t, Index{t.name + "_key", t.primaryKey, true}));
+    }
+    for (const auto& i : t.indexes)
+        connection.execute(createIndexDdl(t, i));
+}
+
 }  // namespace
 
 int storedSchemaVersion(Connection& connection)
@@ -145,36 +214,76 @@ int storedSchemaVersion(Connection& connection)
     return connection.scalar(QString("SELECT MAX(Version) FROM %1").arg(kVersionTable)).toInt();
 }
 
-void createMissing(Connection& connection, const Schema& schema)
+UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOptions& options)
 {
+    UpgradeRun run;
+    run.fromVersion = storedSchemaVersion(connection);
+    if (run.fromVersion > kSchemaVersion)
+        throw NewerDatabase();
     if (connection.backend() == Backend::PostgreSQL)
         connection.execute("CREATE EXTENSION IF NOT EXISTS citext");
+
+    std::vector<const Repair*> repairs;
     Transaction tx(connection);
+    const Catalogue catalogue = readCatalogue(connection);
+    run.fresh = true;
+    for (const auto& t : schema.tables())
+        if (catalogue.find(t.name))
+            run.fresh = false;
+    if (!run.fresh) {
+        for (const auto& r : schema.repairs())
+            if (r.version > run.fromVersion)
+                repairs.push_back(&r);
+        std::stable_sort(repairs.begin(), repairs.end(),
+                         [](const Repair* a, const Repair* b) { return a->version < b->version; });
+    }
+    const int total = int(schema.tables().size() + repairs.size());
+    int done = 0;
+    auto step = [&] {
+        ++done;
+        if (options.progress && !options.progress(done, total))
+            throw UpgradeStopped();
+    };
+
     for (const auto& t : schema.tables()) {
-        if (!connection.tableExists(t.name)) {
+        if (const StoredTable* stored = catalogue.find(t.name)) {
+            alignTable(connection, t, *stored);
+        } else {
             for (const auto& stmt : createTableDdl(t, connection.backend()))
                 connection.execute(stmt);
-            if (!t.seedRows.empty()) {
-                QStringList marks;
-                for (int i = 0; i < t.seedColumns.size(); ++i)
-                    marks << "?";
-                const QString insert =
-                    "INSERT INTO " + t.name + " (" + t.seedColumns.join(", ") + ") VALUES (" + marks.join(", ") + ")";
-                for (const auto& row : t.seedRows)
-                    connection.execute(insert, row);
-            }
-            continue;
+            seed(connection, t);
+            run.createdTables << t.name;
         }
-        const QStringList have = connection.columns(t.name);
-        for (const auto& c : t.columns) {
-            if (!have.contains(c.name, Qt::CaseInsensitive))
-                connection.execute("ALTER TABLE " + t.name + " ADD COLUMN " + columnDdl(c, connection.backend()));
-        }
-        for (const auto& i : t.indexes)
-            connection.execute(createIndexDdl(t, i));
+        step();
     }
+    for (const Repair* r : repairs) {
+        r->apply(connection, run);
+        step();
+    }
+    if (options.finish)
+        options.finish(connection, run);
     writeVersion(connection);
     tx.commit();
+    return run;
+}
+
+void createMissing(Connection& connection, const Schema& schema)
+{
+    upgrade(connection, schema);
+}
+
+void fillWhereNull(Connection& connection, const QString& table, const QList<QPair<QString, QVariant>>& values)
+{
+    if (values.isEmpty())
+        return;
+    QStringList set;
+    Params params;
+    for (const auto& [column, value] : values) {
+        set << column + " = ?";
+        params << value;
+    }
+    connection.execute("UPDATE " + table + " SET " + set.join(", ") + " WHERE " + values.first().first + " IS NULL",
+                       params);
 }
 
 }  // namespace db

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -84,9 +85,40 @@ struct Table {
     const Column* column(const QString& name) const;
 };
 
-// The schema's version, written by the attach into tblSchemaVersion and read
-// by the updater. Raise it whenever a declaration changes.
-constexpr int kSchemaVersion = 1;
+struct UpgradeRun;
+
+// The schema's version, kept in every database's tblSchemaVersion. The updater
+// brings a database of any earlier version to this one; a database of a later
+// version is refused.
+//
+// Every change to a declared table is a version of its own:
+//   1. before changing the declaration, freeze the one that stands, so CI
+//      keeps upgrading databases of that version:
+//          scripts/freeze-schema <the current kSchemaVersion>
+//   2. change the declaration and raise kSchemaVersion by one;
+//   3. only when rows kept under the old shape need mending, register the
+//      repair beside the table, in its owner's schema.cpp:
+//          db::Schema::instance().repair(<the new version>, "what it mends", fn);
+// The structure (tables, columns, keys, indexes) always follows the
+// declaration, so a version without repairs needs nothing more.
+//
+// The versions:
+//   0  no version recorded: an older release's database
+//   1  the declaration of the first versioned databases (tests/schema_versions/v1.*)
+//   2  rows of the older release mended (defaults where null, the VPF
+//      percentage, the report heading's copy); missing keys added; the
+//      weekly offs and holidays a run paid kept in VPAID_WO and VPAID_HLD,
+//      apart from the month row's attendance
+constexpr int kSchemaVersion = 2;
+
+// A data repair runs once, in the run that takes a database across its
+// version, after the structure is in place; never on a database made new.
+using RepairFn = std::function<void(Connection&, const UpgradeRun&)>;
+struct Repair {
+    int version = 0;
+    QString what;
+    RepairFn apply;
+};
 
 // The registry of every table of the program.
 class Schema {
@@ -102,8 +134,14 @@ public:
     const std::vector<Table>& tables() const { return tables_; }
     const Table* find(const QString& name) const;
 
+    // Registers a repair of rows that a database of an earlier version may
+    // hold; repairs of one version run in the order they were registered.
+    void repair(int version, const QString& what, RepairFn apply);
+    const std::vector<Repair>& repairs() const { return repairs_; }
+
 private:
     std::vector<Table> tables_;
+    std::vector<Repair> repairs_;
 };
 
 QString columnDdl(const Column& column, Backend backend);
@@ -114,9 +152,56 @@ QString createIndexDdl(const Table& table, const Index& index);
 // The version stored in the database; 0 when none is stored.
 int storedSchemaVersion(Connection& connection);
 
-// Creates every declared table the database lacks and seeds the new ones;
-// adds declared columns and indexes that an existing table lacks; records the
-// schema version. One transaction.
+inline const QString kNewerDatabase =
+    QStringLiteral("This database belongs to a newer version of the program; nothing was changed.");
+
+// Thrown, before anything changes, for a database of a later version.
+class NewerDatabase : public Error {
+public:
+    NewerDatabase() : Error(kNewerDatabase) {}
+};
+
+// Thrown when the run's progress callback asks it to stop; the run was
+// rolled back.
+class UpgradeStopped : public Error {
+public:
+    UpgradeStopped() : Error(QStringLiteral("The update was stopped; this database was left as it was.")) {}
+};
+
+// What the repairs of a run may ask about it.
+struct UpgradeRun {
+    int fromVersion = 0;
+    bool fresh = false;         // no declared table existed: a new database
+    QStringList createdTables;  // declared tables this run made
+    bool created(const QString& table) const { return createdTables.contains(table, Qt::CaseInsensitive); }
+};
+
+struct UpgradeOptions {
+    // Called after each table and repair with the steps done and their
+    // number; returning false stops the run, which then rolls back.
+    std::function<bool(int done, int total)> progress;
+    // Runs inside the transaction after the repairs, before the version is
+    // written.
+    std::function<void(Connection&, const UpgradeRun&)> finish;
+};
+
+// Brings the database to the declaration and to kSchemaVersion in one
+// transaction: creates the declared tables it lacks (seeded as in a new
+// database), adds missing columns with their defaults, missing keys (on
+// SQLite as a unique index) and indexes, widens a declared decimal wider than
+// the stored one (PostgreSQL; SQLite keeps no precision), runs the repairs of
+// every version above the stored one, and writes the version. Refuses a
+// newer database (NewerDatabase) before anything changes. Running it again
+// changes nothing.
+UpgradeRun upgrade(Connection& connection, const Schema& schema = Schema::instance(),
+                   const UpgradeOptions& options = {});
+
+// Creates every declared table the database lacks: the same run as upgrade(),
+// used where a database is attached or made.
 void createMissing(Connection& connection, const Schema& schema = Schema::instance());
+
+// Fills a column left empty with the value a new row would have: sets the
+// given columns where the first of them is null.
+void fillWhereNull(Connection& connection, const QString& table, const QList<QPair<QString, QVariant>>& values);
 
 }  // namespace db

@@ -5,58 +5,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QValidator>
 #include <cmath>
 #include <utility>
 
 namespace ui {
 
 namespace {
-
-class TypingValidator : public QValidator {
-public:
-    TypingValidator(QLineEdit* box, int limit, Typing rule) : QValidator(box), box_(box), limit_(limit), rule_(rule)
-    {
-        last_ = box->text();
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& t) { last_ = t; });
-    }
-
-    State validate(QString& input, int& pos) const override
-    {
-        if (rule_ != Typing::Any) {
-            QString out;
-            int newPos = pos;
-            for (qsizetype i = 0; i < input.size(); ++i) {
-                const QChar c = input.at(i);
-                const bool asciiLetterOrDigit = c.unicode() < 128 && c.isLetterOrNumber();
-                if (rule_ != Typing::CodeKey || asciiLetterOrDigit || c == u'.')
-                    out += c.toUpper();
-                else if (i < pos)
-                    --newPos;
-            }
-            input = out;
-            pos = newPos;
-        }
-        // Only what is typed is limited (setText leaves the box unmodified):
-        // a longer text already in the box (a stored value) stays whole, and
-        // nothing more goes in.
-        const qsizetype room = std::max<qsizetype>(limit_, last_.size());
-        if (limit_ > 0 && box_->isModified() && input.size() > room) {
-            const qsizetype excess = input.size() - room;
-            if (excess > pos)
-                return Invalid;
-            input.remove(pos - excess, excess);
-            pos -= static_cast<int>(excess);
-        }
-        return Acceptable;
-    }
-
-private:
-    QLineEdit* box_;
-    int limit_;
-    Typing rule_;
-    QString last_;  // the text before the change being validated
-};
 
 QString blankless(const QString& text)
 {
@@ -88,15 +42,6 @@ QString shownValue(const Field& f, const QVariant& v)
 }
 
 }  // namespace
-
-void setTyping(QLineEdit* box, int limit, Typing rule)
-{
-    if (limit <= 0 && rule == Typing::Any) {
-        box->setValidator(nullptr);
-        return;
-    }
-    box->setValidator(new TypingValidator(box, limit, rule));
-}
 
 namespace {
 // A field of one column and its control.

@@ -18,6 +18,7 @@
 // empty. Text boxes may also be QPlainTextEdit.
 #include "platform/db/connection.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/typing.h"
 
 #include <QMap>
 #include <QString>
@@ -37,13 +38,6 @@ enum class Kind {
     Whole,   // text box of a whole number as typed; blank saves 0
     Tick,    // check box: "Y" when ticked, else `off`
     List,    // combo box: its text; see Field::none
-};
-
-// What a text box lets the operator type.
-enum class Typing {
-    Any,
-    CodeKey,   // letters, digits and the full stop only, upper-cased
-    UpperCase  // any character, upper-cased
 };
 
 struct Field {
@@ -74,10 +68,6 @@ Field count(const QString& column, const QString& control, const QString& captio
 Field whole(const QString& column, const QString& control, const QString& caption);
 Field tick(const QString& column, const QString& control, const QVariant& off = QStringLiteral("N"));
 Field list(const QString& column, const QString& control, const QString& none = QString());
-
-// Puts a typing limit (0: none) and a typing rule on a text box. The limit
-// holds for typing and pasting only: setText() shows a longer text whole.
-void setTyping(QLineEdit* box, int limit, Typing rule = Typing::Any);
 
 // What the controls show, by control name: texts as shown ("0002500.00" for
 // a number box), "Y" or "" for ticks, the list's text.

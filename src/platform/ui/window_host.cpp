@@ -1,5 +1,7 @@
 #include "platform/ui/window_host.h"
 
+#include "platform/ui/screen_fit.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -38,10 +40,12 @@ std::shared_ptr<WindowHost>& current()
 
 int showModal(QDialog* window)
 {
+    fitToScreen(window);
     return current()->showModal(window);
 }
 void showModeless(QWidget* window)
 {
+    fitToScreen(window);
     current()->showModeless(window);
 }
 void setMdiArea(QMdiArea* a)

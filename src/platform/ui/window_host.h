@@ -18,6 +18,7 @@ public:
     virtual void showModeless(QWidget* window) = 0;
 };
 
+// Both fit the window to its screen first (screen_fit.h).
 int showModal(QDialog* window);
 void showModeless(QWidget* window);
 

@@ -1,0 +1,278 @@
+// On a laptop screen of 1366 x 768 every window the main window opens, the
+// edit windows of the master lists included, and the main window itself fit
+// the screen with their title bar and borders: no button sits off screen.
+// On the way, every month box of those windows takes a month typed into it.
+#include "platform/ui/messages.h"
+#include "platform/ui/month_box.h"
+#include "platform/ui/screen_fit.h"
+#include "platform/ui/window_host.h"
+#include "shell/frm_login.h"
+#include "shell/frm_mdi_main.h"
+#include "shell/globals.h"
+#include "shell/helpers.h"
+#include "shell/main_state.h"
+#include "shell/time_office_state.h"
+#include "support/program_test.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+namespace {
+
+const QSize kLaptop(1366, 768);
+
+// A window as it stood once shown.
+struct Seen {
+    QString name;
+    QSize size;   // without its frame
+    QRect outer;  // where its frame lies, on the screen or in the main window's area
+    QRect area;   // where it may lie
+    bool mdiChild = false;
+    QPushButton* lowest = nullptr;  // its lowest visible button
+};
+
+// Shows every window for real and notes how it stands, then closes it; an
+// employee or other master list also opens its edit window through Append.
+class FitRecorder : public ui::WindowHost, public ui::Responder {
+public:
+    int showModal(QDialog* window) override
+    {
+        note(window);
+        if (auto* append = window->findChild<QPushButton*>("CmdAddnew"); append && append->isEnabled())
+            append->click();
+        window->hide();
+        return QDialog::Rejected;
+    }
+    void showModeless(QWidget* window) override
+    {
+        if (ui::mdiArea() && !window->isWindow() && !qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+            ui::mdiArea()->addSubWindow(window);
+        note(window);
+        modeless << window;
+    }
+    ui::Answer respond(const ui::Message& message) override
+    {
+        switch (message.buttons) {
+            case ui::Buttons::YesNo:
+            case ui::Buttons::YesNoCancel:
+                return ui::Answer::No;
+            case ui::Buttons::OkCancel:
+            case ui::Buttons::RetryCancel:
+                return ui::Answer::Cancel;
+            default:
+                return ui::Answer::Ok;
+        }
+    }
+
+    void note(QWidget* window)
+    {
+        QWidget* shown = window->isWindow() ? window : window->parentWidget();
+        shown->show();
+        window->show();
+        QCoreApplication::processEvents();
+        Seen s;
+        s.name = window->objectName();
+        s.size = window->size();
+        s.mdiChild = !window->isWindow();
+        if (s.mdiChild) {
+            s.outer = shown->geometry();
+            s.area = ui::mdiArea()->viewport()->rect();
+        } else {
+            s.outer = QRect(window->pos(), window->size().grownBy(ui::kFrameAllowance));
+            s.area = window->screen()->availableGeometry();
+        }
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->isVisibleTo(window) &&
+                (!s.lowest || b->mapTo(window, QPoint()).y() > s.lowest->mapTo(window, QPoint()).y()))
+                s.lowest = b;
+        }
+        // The lowest button can be brought into view: it lies inside the
+        // window, or inside a scroll area that can scroll to it.
+        if (s.lowest) {
+            QScrollArea* scroll = nullptr;
+            for (QWidget* p = s.lowest->parentWidget(); p && p != window; p = p->parentWidget())
+                if (auto* a = qobject_cast<QScrollArea*>(p))
+                    scroll = a;
+            if (scroll)
+                scroll->ensureWidgetVisible(s.lowest, 0, 0);
+            QCoreApplication::processEvents();
+            const QRect button(s.lowest->mapTo(window, QPoint()), s.lowest->size());
+            EXPECT_TRUE(window->rect().contains(button))
+                << s.name.toStdString() << ": " << s.lowest->objectName().toStdString() << " cannot be reached";
+        }
+        seen.push_back(s);
+
+        for (QDateEdit* box : window->findChildren<QDateEdit*>()) {
+            if (box->displayFormat() != QStringLiteral("MM/yyyy") || !box->isEnabled())
+                continue;
+            SCOPED_TRACE((s.name + "." + box->objectName()).toStdString());
+            EXPECT_NE(qobject_cast<ui::MonthBox*>(box), nullptr) << "a month box of its own kind";
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_End);
+            QTest::keyClicks(box, "11/2026");
+            EXPECT_EQ(box->date(), QDate(2026, 11, 1));
+            monthBoxes << s.name + "." + box->objectName();
+        }
+    }
+
+    std::vector<Seen> seen;
+    QStringList monthBoxes;
+    QList<QPointer<QWidget>> modeless;
+};
+
+class WindowFit : public test::DbTest {
+protected:
+    void TearDown() override
+    {
+        shell::resetDesktop();
+        shell::resetMainState();
+        shell::resetTimeOffice();
+        DbTest::TearDown();
+    }
+
+    // The walk itself, on a screen of the laptop's size.
+    void walk();
+};
+
+void WindowFit::walk()
+{
+    auto* login = new shell::frmLogin;
+    login->show();
+    const db::Settings s = test::testServerSettings(QString());
+    login->txtServer->setText(s.port > 0 ? s.host + ":" + QString::number(s.port) : s.host);
+    login->txtserverName->setText(s.backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite");
+    login->txtuserId->setText(s.user);
+    login->txtDataBase->setText(databaseName());
+    QTest::keyClicks(login->txtUser, "QVN");
+    QTest::keyClicks(login->txtPassword, "QVN");
+    QTest::mouseClick(login->cmdOK, Qt::LeftButton);
+    auto* w = qobject_cast<shell::frmMdiMain*>(test::topLevel("frmMdiMain"));
+    ASSERT_NE(w, nullptr);
+    messages->verify();
+    QCoreApplication::processEvents();
+
+    const QRect screen = w->screen()->availableGeometry();
+    ASSERT_EQ(w->screen()->size(), kLaptop);
+    const QSize mainOuter = w->size().grownBy(ui::kFrameAllowance);
+    EXPECT_LE(mainOuter.width(), screen.width());
+    EXPECT_LE(mainOuter.height(), screen.height()) << "the main window's status bar below the screen";
+    EXPECT_LE(w->statusBar()->geometry().bottom(), w->rect().bottom());
+
+    // One of each master, so that the employee list opens and its Append
+    // shows "Employee Master".
+    for (const char* sql : {"INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C01', 'ACME')",
+                            "INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D01', 'STORES')",
+                            "INSERT INTO tblDivision (DivisionCode, DivisionNAME) VALUES ('S01', 'NORTH')",
+                            "INSERT INTO tblGrade (GradeCode, GradeNAME) VALUES ('G01', 'CLERK')",
+                            "INSERT INTO tblCatagory (CAT, CATAGORYNAME) VALUES ('K01', 'STAFF')",
+                            "INSERT INTO tblShiftMaster (Shift) VALUES ('GEN')"})
+        conn().execute(sql);
+
+    shell::desktop().findProgram = [](const QString&) { return QString(); };
+    auto recorder = std::make_shared<FitRecorder>();
+    const auto previousHost = ui::setWindowHost(recorder);
+    const auto previousResponder = ui::setResponder(recorder);
+
+    std::vector<std::function<void()>> commands;
+    std::function<void(QMenu*)> menu = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu())
+                menu(a->menu());
+            else if (!a->isSeparator())
+                commands.push_back([a] { a->trigger(); });
+        }
+    };
+    for (QAction* a : w->menuBar()->actions()) {
+        if (a->menu())
+            menu(a->menu());
+    }
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        commands.push_back([b] {
+            if (b->isEnabled())
+                b->click();
+        });
+    for (QToolBar* bar : {w->Toolbar1, w->Toolbar2}) {
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator())
+                commands.push_back([a] {
+                    if (a->isEnabled())
+                        a->trigger();
+                });
+    }
+    for (const auto& command : commands) {
+        command();
+        for (const auto& m : recorder->modeless)
+            if (m)
+                m->close();
+        recorder->modeless.clear();
+    }
+    ui::setWindowHost(previousHost);
+    ui::setResponder(previousResponder);
+
+    QStringList names;
+    for (const Seen& seen : recorder->seen) {
+        SCOPED_TRACE(seen.name.toStdString());
+        names << seen.name;
+        if (seen.mdiChild) {
+            EXPECT_TRUE(seen.area.contains(seen.outer)) << "beyond the main window's area";
+            continue;
+        }
+        EXPECT_LE(seen.size.width() + ui::kFrameAllowance.left() + ui::kFrameAllowance.right(), seen.area.width());
+        EXPECT_LE(seen.size.height() + ui::kFrameAllowance.top() + ui::kFrameAllowance.bottom(), seen.area.height());
+    }
+    for (const char* box : {"frmAdvanceEntry.dtpMonth", "frmAdvanceEntry.dtpTmonth", "frmNewArrier.txtPayableMonth",
+                            "frmIncrement.txtapplicablefrom", "frmDataMaintenance.txtDate"})
+        EXPECT_TRUE(recorder->monthBoxes.contains(box)) << box << " never typed in";
+    // The walk reached the windows that did not fit before.
+    for (const char* name : {"frmEmployee", "frmMasterMaintenance", "frmBrowse", "frmSetup"})
+        EXPECT_TRUE(names.contains(name)) << name << " never opened; opened: " << names.join(", ").toStdString();
+}
+
+TEST_F(WindowFit, EveryWindowFitsALaptopScreenWithItsFrame)
+{
+    if (QGuiApplication::primaryScreen()->size() == kLaptop) {
+        walk();
+        return;
+    }
+    // The test screen is of another size: the walk runs again in a program
+    // whose screen is the laptop's.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString config = dir.filePath("screen.json");
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
+                   .arg(kLaptop.width())
+                   .arg(kLaptop.height())
+                   .toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+    ASSERT_TRUE(child.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
+
+}  // namespace
