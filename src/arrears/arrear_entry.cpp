@@ -1,5 +1,6 @@
 #include "arrears/arrear_entry.h"
 
+#include "arrears/schema.h"
 #include "paybook/heads.h"
 #include "paybook/month_row.h"
 #include "payrun/engine.h"
@@ -7,6 +8,7 @@
 #include "payrun/schema.h"
 #include "paysetup/increments.h"
 #include "platform/db/dialect.h"
+#include "platform/db/work_table.h"
 
 namespace arrears {
 
@@ -159,33 +161,6 @@ void recompute(db::Connection& conn, const db::Params& key)
 
 }  // namespace
 
-db::Table arrearWorkTable()
-{
-    auto money = [](const QString& c) { return db::decimal(c, 18, 2); };
-    auto flag = [](const QString& c) { return db::text(c, 1); };
-    db::Table t;
-    t.name = QStringLiteral("arreartemp");
-    t.columns = {db::text("SESSIONKEY", 40).required(), db::text("PAYCODE", 10).required(), db::date("mon_year"),
-                 db::date("for_month").required(), db::decimal("VPF_Per", 5, 2)};
-    for (const QString& c : rateColumns())
-        t.columns.push_back(money(c));
-    for (const QString& c : codeColumns())
-        t.columns.push_back(flag(c));
-    for (const char* c : {"PF_ALLOWED", "VPF_ALLOWED", "ESI_ALLOWED"})
-        t.columns.push_back(flag(QString::fromLatin1(c)));
-    t.columns.push_back(money("FlatVPF"));
-    t.columns.push_back(db::date("DateOfBirth"));
-    t.columns.push_back(db::decimal("VTDAYS", 18, 2));
-    for (const QString& c : amountColumns())
-        t.columns.push_back(money(c));
-    for (const char* c :
-         {"AMTONPF", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "VVPF_AMT", "AmtOnEPF", "AMTonFpf", "AMTONESI", "VESI_AMT"})
-        t.columns.push_back(money(QString::fromLatin1(c)));
-    t.columns.push_back(money("AMTONVPF").withDefault(0));
-    t.primaryKey = {"SESSIONKEY", "PAYCODE", "for_month"};
-    return t;
-}
-
 std::optional<IncrementRates> latestIncrement(db::Connection& conn, const QString& paycode)
 {
     const auto row =
@@ -254,6 +229,7 @@ bool storeArrear(db::Connection& conn, const QString& session, const QString& pa
 {
     const db::Params key = workKey(session, paycode, forMonth);
     db::Transaction tx(conn);
+    db::useSessionTable(conn, arrearWorkTable());
     if (!conn.exists("SELECT 1 FROM arreartemp" + kWorkRow, key))
         return false;
     deleteArrears(conn, paycode, forMonth);
@@ -271,6 +247,7 @@ bool storeArrear(db::Connection& conn, const QString& session, const QString& pa
 
 void clearWorkRows(db::Connection& conn, const QString& session)
 {
+    db::useSessionTable(conn, arrearWorkTable());
     conn.execute("DELETE FROM arreartemp WHERE SESSIONKEY = ?", {session});
 }
 
