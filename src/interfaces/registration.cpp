@@ -1,6 +1,5 @@
 #include "interfaces/registration.h"
 
-#include "interfaces/frm_import.h"
 #include "interfaces/frm_import_master.h"
 #include "shell/openers.h"
 
@@ -9,7 +8,6 @@ namespace interfaces {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmImportMaster"), [] { openImportMaster(); });
-    shell::registerWindow(QStringLiteral("FrmImport"), [] { openImport(); });
 }
 
 }  // namespace interfaces
