@@ -279,7 +279,7 @@ const QStringList& storedColumns()
     return names;
 }
 
-db::Params storedValues(const SalaryResult& result, const QStringList& columns)
+StoredValues::StoredValues(const QStringList& columns)
 {
     static const QHash<QString, const Getter*> byName = [] {
         QHash<QString, const Getter*> h;
@@ -287,15 +287,27 @@ db::Params storedValues(const SalaryResult& result, const QStringList& columns)
             h.insert(c.column.toUpper(), &c.value);
         return h;
     }();
-    db::Params values;
-    values.reserve(columns.size());
+    values_.reserve(std::size_t(columns.size()));
     for (const QString& column : columns) {
         const auto found = byName.constFind(column.toUpper());
         if (found == byName.constEnd())
             throw std::invalid_argument("a priced result fills no column " + column.toStdString());
-        values << (**found)(result);
+        values_.push_back(**found);
     }
+}
+
+db::Params StoredValues::operator()(const SalaryResult& result) const
+{
+    db::Params values;
+    values.reserve(qsizetype(values_.size()));
+    for (const auto& value : values_)
+        values << value(result);
     return values;
+}
+
+db::Params storedValues(const SalaryResult& result, const QStringList& columns)
+{
+    return StoredValues(columns)(result);
 }
 
 }  // namespace paybook

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 class QSqlRecord;
@@ -111,5 +112,15 @@ const QStringList& storedColumns();
 // The values of `columns` (names from storedColumns, matched without
 // regard to case). Throws std::invalid_argument for another name.
 db::Params storedValues(const SalaryResult& result, const QStringList& columns);
+
+// The same for many results: the columns are looked up once.
+class StoredValues {
+public:
+    explicit StoredValues(const QStringList& columns);
+    db::Params operator()(const SalaryResult& result) const;
+
+private:
+    std::vector<std::function<QVariant(const SalaryResult&)>> values_;
+};
 
 }  // namespace paybook

@@ -276,6 +276,7 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
     }
 
     const QStringList& stored = paybook::storedColumns();
+    const paybook::StoredValues storedValues(stored);
     db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(stored) +
                                       " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     QStringList reimbursed = {paybook::convHead().amount, paybook::medHead().amount};
@@ -307,7 +308,7 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         in.bonusPresentDays = data.bonusDays.value(k);
         const SalaryResult result = computeSalary(row, in, setup, formulas, slabs);
 
-        updateRow.execute(paybook::storedValues(result, stored) + db::Params{row.paycode, start, end});
+        updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};
         for (double e : result.reimbEarn)
             reimb << e;

@@ -36,7 +36,6 @@ db::Table arrearTable();
 db::Table advanceTable();
 db::Table advanceDataTable();
 db::Table pieceDataTable();
-db::Table professionalTaxTable();
 db::Table leaveEncashmentTable();
 
 using paybook::paycodeKey;

@@ -148,6 +148,13 @@ protected:
     {
         const QStringList statements = fixtureStatements(version);
         ASSERT_FALSE(statements.isEmpty()) << "no fixture of version " << version;
+        if (version >= 2) {
+            // The version-2 run gave it all that: it lacks only what later
+            // versions declare.
+            for (const QString& s : statements)
+                c.execute(s);
+            return;
+        }
         static const QRegularExpression key(",\\s*PRIMARY KEY \\([^)]*\\)");
         for (QString s : statements) {
             if (s.startsWith("CREATE TABLE TblReportHeaderPrint ") || s.startsWith("CREATE TABLE pay_resultd ") ||
@@ -283,7 +290,11 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         makeOld(old, std::max(version, 1));
         if (version == 0)
             old.execute("DROP TABLE tblSchemaVersion");
-        fillOld(old);
+        // From version 2 on the rows were mended when the database reached it.
+        if (version >= 2)
+            fillExpected(old);
+        else
+            fillOld(old);
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);
