@@ -383,19 +383,14 @@ ZeroingStatements zeroingStatements(const QString& reimbRel)
 {
     QStringList reimbursable, nonReimbursable, arrear;
     const QString flags = reimbRel;
-    for (int position = 1; position <= 12 && position <= flags.size(); ++position) {
-        QString payTemp, arrearreg;
-        if (position == 1) {
-            payTemp = "Vconv_rate=0,Vconv_amt=0";
-            arrearreg = "arrearconv=0,arrearconv_amt=0";
-        } else if (position == 2) {
-            payTemp = "VMED_rate=0,VMED_amt=0";
-            arrearreg = "arrearmed=0,arrearmed_amt=0";
-        } else {
-            const QString k = QString::number(position - 2);
-            payTemp = "VI_" + k + "=0,VI_" + k + "_AMT=0,VIES_" + k + "=''";
-            arrearreg = "arrearamount" + k + "=0,arrearamount" + k + "_amt=0,VIES_" + k + "=''";
-        }
+    for (const paybook::Head& head : paybook::heads()) {
+        const int position = head.reimbPosition;
+        if (position < 1 || position > flags.size())
+            continue;
+        // The head's rate and amount emptied, and the caption of an earning.
+        const QString caption = head.caption.isEmpty() ? QString() : "," + head.caption + "=''";
+        const QString payTemp = head.rate + "=0," + head.amount + "=0" + caption;
+        const QString arrearreg = head.arrearRate + "=0," + head.arrearAmount + "=0" + caption;
         if (flags[position - 1] == u'1') {
             reimbursable << payTemp;
             arrear << arrearreg;
