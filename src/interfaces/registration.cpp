@@ -1,5 +1,6 @@
 #include "interfaces/registration.h"
 
+#include "interfaces/frm_datainterface.h"
 #include "interfaces/frm_import_master.h"
 #include "shell/openers.h"
 
@@ -8,6 +9,8 @@ namespace interfaces {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmImportMaster"), [] { openImportMaster(); });
+    // Nothing in the menus opens it; it is reached by name.
+    shell::registerWindow(QStringLiteral("frmdatainterface"), [] { openDataInterface(); });
 }
 
 }  // namespace interfaces

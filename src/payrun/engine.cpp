@@ -92,10 +92,13 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     }
     for (const auto& r :
          conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
+        // A row paid again in a later month (a leaver's settlement folds its
+        // leave into the year's row) pays only what no earlier month paid.
         EncashmentPayment e;
         for (const QString& field : paybook::leaveFields())
             e.days += r.number(field + "_CASH");
-        e.amount = r.number("ENCASHMENT_AMT");
+        e.days -= r.number("PaidEarlier_Days");
+        e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
         e.pf = r.number("VPF_AMT");
         e.epf = r.number("VEPF_AMT");
         e.fpf = r.number("VFPF_AMT");
@@ -166,6 +169,7 @@ std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
     s.pfRnd = r.integer("PFRND");
     s.esiRnd = r.integer("ESIRND");
     s.epf58 = yes(r, "EPF58");
+    s.leaveEsi = yes(r, "LEAVEESI");
     s.bonusFormula = r.text("Bonus_Formula").trimmed();
     s.bonusYearFrom = r.isNull("BonusYearFrom") ? 4 : r.integer("BonusYearFrom");
     s.bonusYearTo = r.isNull("BonusYearTo") ? 3 : r.integer("BonusYearTo");
@@ -230,7 +234,14 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
     return conn.exists("SELECT 1" + from, params);
 }
 
-int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+namespace {
+
+// The pay run's road through a month, also taken by one employee's month
+// under another variant: reads what the month brings, prices each month row,
+// writes each row once with its reimbursement row, and removes the month's
+// rows without a pay master row. `last` receives the last row's result.
+int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant& variant, double leaveInCash,
+                const RunProgress& progress, std::optional<SalaryResult>* last)
 {
     const PayBook& book = *s.book;
     const QDate month = s.payMonth();
@@ -262,11 +273,12 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
     }
     // Only the formulas these rows price with: one nobody uses, however
     // broken, does not stop the month.
-    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup);
+    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup, variant);
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
-    {
+    const bool extras = variant.bonusArrearsAndEncashments;
+    if (variant.monthExtras && extras) {
         db::Params p{start, end};
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
@@ -275,7 +287,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      p + sel);
     }
 
-    const QStringList& stored = paybook::storedColumns();
+    // Without the month's extras, their columns and the days paid beside
+    // the attendance keep what they hold.
+    const QStringList stored = extras ? paybook::storedColumns()
+                                      : paybook::storedColumns().mid(0, paybook::storedColumns().indexOf("VPAID_WO"));
     const paybook::StoredValues storedValues(stored);
     db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(stored) +
                                       " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
@@ -284,6 +299,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         reimbursed << paybook::earningHead(k).amount;
     db::Statement updateReimb(conn, "UPDATE " + book.reimbursh + " SET " + assignments(reimbursed) +
                                         " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    std::optional<db::Statement> updateBonusAmount;
+    if (variant.storeBonusAmount)
+        updateBonusAmount.emplace(conn, "UPDATE " + book.payResult +
+                                            " SET Bonus_Amt = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     db::Statement insertBonus(conn,
                               "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays,"
                               " BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
@@ -306,7 +325,8 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         in.arrears = data.arrears.value(k);
         in.encashments = data.encashments.value(k);
         in.bonusPresentDays = data.bonusDays.value(k);
-        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs);
+        in.leaveInCash = leaveInCash;
+        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs, variant);
 
         updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};
@@ -316,6 +336,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         if (result.bonusAction == BonusAction::Store)
             insertBonus.execute(
                 {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+        if (updateBonusAmount)
+            updateBonusAmount->execute({result.bonus, row.paycode, start, end});
+        if (last)
+            *last = result;
         ++done;
     }
 
@@ -332,6 +356,26 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      {start, end});
     tx.commit();
     return done;
+}
+
+}  // namespace
+
+int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+{
+    return processRows(conn, s, SalaryVariant{}, 0, progress, nullptr);
+}
+
+std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
+                                                 const QDate& month, const SalaryVariant& variant, double leaveInCash)
+{
+    RunSelection s;
+    s.paycodeFrom = s.paycodeTo = paycode.trimmed();
+    s.dateFrom = QDate(month.year(), month.month(), 1);
+    s.dateTo = s.dateFrom.addMonths(1).addDays(-1);
+    s.book = &book;
+    std::optional<SalaryResult> result;
+    processRows(conn, s, variant, leaveInCash, {}, &result);
+    return result;
 }
 
 }  // namespace payrun

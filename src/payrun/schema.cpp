@@ -231,16 +231,6 @@ db::Table pieceDataTable()
         {"paycode", "pcode", "entry_date"});
 }
 
-db::Table leaveEncashmentTable()
-{
-    std::vector<db::Column> c = {db::text("Paycode", kPaycode), db::date("Payed_Date")};
-    for (const QString& field : paybook::leaveFields())
-        c.push_back(db::real(field + "_CASH").withDefault(0));
-    for (const char* m : {"ENCASHMENT_AMT", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "ESIONLEAVE", "AmtOnEsi"})
-        c.push_back(money(m));
-    return make("PAY_LEAVEENCASHMENT", std::move(c));
-}
-
 QString assignments(const QStringList& columns)
 {
     QStringList parts;
@@ -257,9 +247,8 @@ void declareRepairs()
 {
     db::Schema& schema = db::Schema::instance();
     schema.repair(2, "the encashments' empty days", [](db::Connection& c, const db::UpgradeRun&) {
-        for (int k = 1; k <= 20; ++k)
-            db::fillWhereNull(c, "PAY_LEAVEENCASHMENT",
-                              {{QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')), 0}});
+        for (const QString& field : paybook::leaveFields())
+            db::fillWhereNull(c, "PAY_LEAVEENCASHMENT", {{field + "_CASH", 0}});
     });
     schema.repair(2, "the pay results' empty EPF and FPF wages", [](db::Connection& c, const db::UpgradeRun&) {
         for (const PayBook* book : {&PayBook::firstBook(), &PayBook::secondBook()}) {
@@ -291,7 +280,6 @@ void declareTables()
         advanceTable(),
         advanceDataTable(),
         pieceDataTable(),
-        leaveEncashmentTable(),
     });
 }
 

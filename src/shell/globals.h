@@ -3,6 +3,7 @@
 // values windows hand to one another, under the names the program has always
 // used for them. One instance, reached through g(); tests reset it.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "shell/login_filters.h"
 
 #include <QString>
@@ -47,12 +48,15 @@ struct Globals {
     QString gstrAutoProcess;    // read at login; nothing follows from it
 
     // Hand-over values between windows.
-    int gintMasterKind = 0;    // which master the browser shows
-    QString gstrAddNew;        // "Y" after Append, "N" after Modify
-    QString gstrBrowseFind;    // grid-search criterion left by the pay master save
-    QString gstrAuthComp;      // companies picked for a head of department
-    QString gstrAuthDept;      // departments picked for a head of department
-    QString gstrReportKey;     // report chosen in the report tree
+    int gintMasterKind = 0;  // which master the browser shows
+    QString gstrAddNew;      // "Y" after Append, "N" after Modify
+    QString gstrBrowseFind;  // grid-search criterion left by the pay master save
+    QString gstrAuthComp;    // companies picked for a head of department
+    QString gstrAuthDept;    // departments picked for a head of department
+    QString gstrReportKey;   // report chosen in the report tree
+    // The export screens' selection from "Selection Criteria": a condition
+    // over tblEmployee and tblTimeRegister; empty selects every row.
+    db::Fragment gvarSelectionWhere;
     QString gstrImportKind;    // which Excel import
     int gintSearchCaller = 0;  // which paycode box opened the employee search
     bool gbSearchOpen = false;
