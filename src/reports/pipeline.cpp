@@ -1,5 +1,7 @@
 #include "reports/pipeline.h"
 
+#include "paybook/heads.h"
+#include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/registry/paths.h"
@@ -7,6 +9,7 @@
 #include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
+#include "reports/hand_over.h"
 #include "reports/schema.h"
 #include "reports/work_tables.h"
 #include "shell/globals.h"
@@ -51,20 +54,10 @@ QString monthYear(const QDate& d)
     return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
 }
 
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 // The twenty head captions of the setup, in pay_temp's order.
 QStringList captionColumns()
 {
-    QStringList c;
-    for (int k = 1; k <= 10; ++k)
-        c << n("VDES_", k);
-    for (int k = 1; k <= 10; ++k)
-        c << n("VIES_", k);
-    return c;
+    return paybook::deductionCaptions() + paybook::earningCaptions();
 }
 
 QString prefixed(const QString& alias, const QStringList& columns)
@@ -435,7 +428,7 @@ void restrictSelectionToLogin(ReportRun& run)
 void companyHeading(ReportRun& run)
 {
     constexpr int kCompanySlot = 10;
-    const shell::Globals& g = shell::g();
+    const HandOver& g = handOver();
     const CompanyHeading h = run.selection.companies.isEmpty()
                                  ? loginCompanyHeading(run.conn)
                                  : CompanyHeading{shell::mainState().gstrCompanyName, g.gstrCompanyAddress1,
@@ -471,19 +464,14 @@ ZeroingStatements zeroingStatements(const QString& reimbRel)
 {
     QStringList reimbursable, nonReimbursable, arrear;
     const QString flags = reimbRel;
-    for (int position = 1; position <= 12 && position <= flags.size(); ++position) {
-        QString payTemp, arrearreg;
-        if (position == 1) {
-            payTemp = "Vconv_rate=0,Vconv_amt=0";
-            arrearreg = "arrearconv=0,arrearconv_amt=0";
-        } else if (position == 2) {
-            payTemp = "VMED_rate=0,VMED_amt=0";
-            arrearreg = "arrearmed=0,arrearmed_amt=0";
-        } else {
-            const QString k = QString::number(position - 2);
-            payTemp = "VI_" + k + "=0,VI_" + k + "_AMT=0,VIES_" + k + "=''";
-            arrearreg = "arrearamount" + k + "=0,arrearamount" + k + "_amt=0,VIES_" + k + "=''";
-        }
+    for (const paybook::Head& head : paybook::heads()) {
+        const int position = head.reimbPosition;
+        if (position < 1 || position > flags.size())
+            continue;
+        // The head's rate and amount emptied, and the caption of an earning.
+        const QString caption = head.caption.isEmpty() ? QString() : "," + head.caption + "=''";
+        const QString payTemp = head.rate + "=0," + head.amount + "=0" + caption;
+        const QString arrearreg = head.arrearRate + "=0," + head.arrearAmount + "=0" + caption;
         if (flags[position - 1] == u'1') {
             reimbursable << payTemp;
             arrear << arrearreg;
@@ -539,11 +527,9 @@ bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int ye
         std::map<QString, QString> fields;  // leave code -> ledger column
         conn.each("SELECT LeaveField, LeaveCode FROM tblLeaveMaster WHERE LeaveCode IN ('SL', 'EL', 'CL')", {},
                   [&](const db::RowView& r) {
-                      const QString field = r.text(0).trimmed().toUpper();
                       // Only a ledger column L01 to L20 ever names a column here.
-                      bool number = false;
-                      const int k = field.mid(1).toInt(&number);
-                      if (field.size() == 3 && field.startsWith('L') && number && k >= 1 && k <= 20)
+                      const QString field = paybook::leaveFieldOf(r.text(0));
+                      if (!field.isEmpty())
                           fields[r.text(1).trimmed().toUpper()] = field;
                   });
         if (fields.empty())

@@ -1,9 +1,11 @@
 #include "reports/salary_family.h"
 
+#include "paybook/heads.h"
 #include "platform/db/statement.h"
 #include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
+#include "reports/hand_over.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
@@ -87,11 +89,6 @@ int typeIndex(ReportType type)
     }
 }
 
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 // The pay_summary columns summed straight from the pay row of the same
 // meaning, in the table's order: (summary column, pay column).
 const std::vector<std::pair<QString, QString>>& summedColumns()
@@ -103,9 +100,9 @@ const std::vector<std::pair<QString, QString>>& summedColumns()
         c.emplace_back("VPROF_TAX_AMT", "PROF_TAX_AMT");
         c.emplace_back("VTDS_AMT", "VTDS_AMT");
         for (int k = 1; k <= 10; ++k)
-            c.emplace_back(n("VD_", k, "_AMT"), n("VD_", k, "_AMT"));
+            c.emplace_back(paybook::deductionHead(k).amount, paybook::deductionHead(k).amount);
         for (int k = 1; k <= 10; ++k)
-            c.emplace_back(n("VI_", k, "_AMT"), n("VI_", k, "_AMT"));
+            c.emplace_back(paybook::earningHead(k).amount, paybook::earningHead(k).amount);
         c.emplace_back("VDA_AMT", "VDA_AMT");
         return c;
     }();
@@ -180,9 +177,7 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
     db::Statement insert(run.conn,
                          "INSERT INTO pay_summary (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
 
-    QStringList arrearColumns = {"arrearbasic_amt", "arrearda_amt", "arrearhra_amt", "arrearConv_amt", "arrearMed_amt"};
-    for (int k = 1; k <= 10; ++k)
-        arrearColumns << n("arrearamount", k, "_amt");
+    const QStringList arrearColumns = paybook::arrearAmountColumns();
     QStringList arrearSum;
     for (const QString& c : arrearColumns)
         arrearSum << "COALESCE(" + c + ", 0)";

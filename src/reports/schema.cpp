@@ -1,5 +1,6 @@
 #include "reports/schema.h"
 
+#include "paybook/heads.h"
 #include "payrun/schema.h"
 
 namespace reports {
@@ -18,11 +19,6 @@ db::Column money(const QString& name)
     return db::decimal(name, 18, 2);
 }
 
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 db::Table make(const QString& name, std::vector<db::Column> columns, QStringList key = {})
 {
     db::Table t;
@@ -38,10 +34,10 @@ const std::vector<db::Column>& payTempColumns()
 {
     static const std::vector<db::Column> columns = [] {
         std::vector<db::Column> c = payrun::payResultColumns();
-        for (int k = 1; k <= 10; ++k)
-            c.push_back(db::text(n("VDES_", k), 12));
-        for (int k = 1; k <= 10; ++k)
-            c.push_back(db::text(n("VIES_", k), 12));
+        for (const QString& caption : paybook::deductionCaptions())
+            c.push_back(db::text(caption, 12));
+        for (const QString& caption : paybook::earningCaptions())
+            c.push_back(db::text(caption, 12));
         return c;
     }();
     return columns;
@@ -130,9 +126,9 @@ db::Table paySummaryTable()
                           "VPROF_TAX_AMT", "VTDS_AMT"})
         c.push_back(money(m));
     for (int k = 1; k <= 10; ++k)
-        c.push_back(money(n("VD_", k, "_AMT")));
+        c.push_back(money(paybook::deductionHead(k).amount));
     for (int k = 1; k <= 10; ++k)
-        c.push_back(money(n("VI_", k, "_AMT")));
+        c.push_back(money(paybook::earningHead(k).amount));
     c.push_back(money("VDA_AMT"));
     c.push_back(money("amtonesi"));
     for (const char* k : {"TOTEMPLOYEE", "ESIMEMBER", "PFMEMBER1", "PFMEMBER2", "VPFMEMBER1", "VPFMEMBER2"})

@@ -7,6 +7,7 @@
 #include "shell/login_filters.h"
 
 #include <QString>
+#include <functional>
 
 namespace shell {
 
@@ -63,27 +64,23 @@ struct Globals {
     QString gstrChallanDepositor;
     QString gstrPfChallanChequeAmt;
     QString gstrPfChallanChequeDate;
-    // The address of the one company a report selection names, in three
-    // 50-character lines for the report headings.
-    QString gstrCompanyAddress1;
-    QString gstrCompanyAddress2;
-    QString gstrCompanyAddress3;
-    QString gstrImportKind;         // which Excel import
-    QString gstrNormalisedFormula;  // result of NormaliseFormula
-    int gintSearchCaller = 0;       // which paycode box opened the employee search
+    QString gstrImportKind;    // which Excel import
+    int gintSearchCaller = 0;  // which paycode box opened the employee search
     bool gbSearchOpen = false;
     int gintCalendarMinYear = 0;
     int gintCalendarMaxYear = 0;
     QString gstrPhotoPath;
     QString gstrSignPath;
-    QString gstrProcessDateFrom;
-    QString gstrProcessDateTo;
 };
 
 Globals& g();
 // Puts every value back as at program start (the main window's and the time
-// office's state too) and closes the connections.
+// office's state too, and every subsystem's own hand-over values) and closes
+// the connections.
 void resetGlobals();
+// A subsystem that keeps hand-over values of its own registers here how to
+// put them back, so the shell never holds another subsystem's state.
+void registerStateReset(std::function<void()> reset);
 
 // The program's connections.
 db::Connection& gcnPayroll();
