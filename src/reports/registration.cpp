@@ -1,5 +1,6 @@
 #include "reports/registration.h"
 
+#include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
 #include "reports/frm_report_heading.h"
 #include "reports/salary_family.h"
@@ -17,6 +18,7 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmPayReport"), [] { openPayReport(); });
     shell::registerWindow(QStringLiteral("FrmReportHeading"), [] { openReportHeading(); });
+    shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
 }
 
