@@ -161,7 +161,7 @@ FrmEditor::FrmEditor(QWidget* parent) : QDialog(parent)
     int tag = 0;
     for (const auto& [caption, key] : indexEntries())
         addEntry(indexMenu, caption, key, ++tag);
-    indexAction_ = addButton("Index", "Change Index Order", indexMenu);
+    indexButton = addButton("Index", "Change Index Order", indexMenu);
     indexSeparator = tbToolBar->addSeparator();
     addButton("REMARK", "Put your remark");
     addButton("Exit", "Exit");
@@ -339,7 +339,7 @@ void FrmEditor::tbToolBar_ButtonMenuClick(int tag)
 
 void FrmEditor::Edit_Box_Change()
 {
-    indexAction_->setVisible(false);
+    indexButton->setVisible(false);
     indexSeparator->setVisible(false);
 }
 

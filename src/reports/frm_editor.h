@@ -56,7 +56,8 @@ public:
     // drop-down entries ("Dos", "Windows", "PayCode", ...).
     QToolButton* button(const QString& key) const;
     QAction* menuEntry(const QString& key) const;
-    QAction* indexSeparator;
+    QAction* indexButton = nullptr;  // the toolbar's place of "Index"
+    QAction* indexSeparator = nullptr;
 
 public Q_SLOTS:
     void tbToolBar_ButtonClick(const QString& key);
@@ -70,7 +71,6 @@ private:
 
     std::vector<QToolButton*> buttons_;
     std::vector<QAction*> entries_;
-    QAction* indexAction_ = nullptr;
 };
 
 class frmSorting : public QDialog {

@@ -118,7 +118,7 @@ FrmPrint::FrmPrint(const QString& text, QWidget* parent) : QDialog(parent), text
 
     auto* fraFont = named(new QGroupBox(QStringLiteral("Font Size")), "fraFont");
     txtFontSize = named(new QLineEdit, "txtFontSize");
-    txtFontSize->setInputMask(QStringLiteral("99.99;0"));
+    txtFontSize->setInputMask(QStringLiteral("99.99;_"));
     (new QHBoxLayout(fraFont))->addWidget(txtFontSize);
 
     fraPages = named(new QGroupBox(QStringLiteral("Page Selection")), "fraPages");

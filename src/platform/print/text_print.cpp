@@ -20,6 +20,17 @@ std::runtime_error failure(const QString& text)
     return std::runtime_error(text.toStdString());
 }
 
+// Blanks only: QString::trimmed() would take the form feed too.
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
 class PainterSink : public TextPrintSink {
 public:
     QStringList printers() override { return QPrinterInfo::availablePrinterNames(); }
@@ -255,7 +266,7 @@ void PrintTextFile(const QString& path, const TextJob& job, int copies, const Pr
             for (const QString& l : lines) {
                 if (!s.gbPrintContinue)
                     break;
-                if (l.trimmed() == QStringLiteral("\f"))
+                if (trimBlanks(l) == QStringLiteral("\f"))
                     sink.newPage();
                 else
                     sink.line(l);
