@@ -3,6 +3,7 @@
 #include "platform/print/text_print.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/screen_fit.h"
 #include "platform/ui/window_host.h"
 #include "reports/frm_print.h"
 #include "shell/openers.h"
@@ -109,7 +110,6 @@ FrmEditor::FrmEditor(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Report "));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
-    setWindowState(Qt::WindowMaximized);
     setAttribute(Qt::WA_DeleteOnClose);
 
     tbToolBar = new QToolBar(this);
@@ -189,6 +189,10 @@ FrmEditor::FrmEditor(QWidget* parent) : QDialog(parent)
     layout->addWidget(tbToolBar);
     layout->addWidget(Edit_Box, 1);
     layout->addWidget(StatusBar1);
+
+    // The whole room the screen gives it, frame included: the size of a
+    // maximised window that a window manager without maximising also keeps.
+    resize(ui::roomFor(this));
 
     connect(Edit_Box, &QTextEdit::textChanged, this, &FrmEditor::Edit_Box_Change);
     connect(Edit_Box, &QTextEdit::cursorPositionChanged, this, &FrmEditor::Edit_Box_SelChange);

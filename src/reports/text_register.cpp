@@ -8,8 +8,10 @@
 #include "shell/main_state.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QLocale>
 #include <array>
+#include <charconv>
 #include <stdexcept>
 
 namespace reports {
@@ -53,7 +55,9 @@ QString aligned(const QString& value, QChar letter, int width)
 
 QString amount(double v)
 {
-    return QString::number(v, 'f', 2);
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
 }
 
 // Blanks at the two ends of a text together.
@@ -119,7 +123,8 @@ QString orderClause(const QString& sortOrder)
 
 class RegisterWriter {
 public:
-    RegisterWriter(const RegisterTemplate& t, bool departmentWise) : t_(t), deptWise_(departmentWise)
+    RegisterWriter(const RegisterTemplate& t, bool departmentWise, QIODevice& file)
+        : t_(t), deptWise_(departmentWise), file_(file)
     {
         dash_ = QString(t.heading2.size(), QLatin1Char('-'));
         const shell::Globals& g = shell::g();
@@ -127,7 +132,7 @@ public:
         for (const QString& a : {g.gstrCompanyAddress1, g.gstrCompanyAddress2, g.gstrCompanyAddress3})
             if (!a.trimmed().isEmpty())
                 addresses_ << a;
-        out_.reserve(1 << 20);
+        out_.reserve(kChunk + 4096);
     }
 
     void row(const db::RowView& r)
@@ -164,21 +169,21 @@ public:
         QString line = QString::number(serial_).rightJustified(5, QLatin1Char(' ')) + QLatin1Char('|');
         for (size_t i = 0; i < t_.columns.size(); ++i)
             line += cell(r, i) + QLatin1Char('|');
-        buildTotals();
         write(line);
         write(QString());
         write(dash_);
         lines_ += 2;
     }
 
-    QByteArray finish()
+    void finish()
     {
         if (deptWise_)
             departmentTotal();
+        buildTotals();
         write(dash_);
         write(QStringLiteral("  ") + m_ + QLatin1Char('|'));
         write(QStringLiteral("  ") + blanks(edgeBlanks(m_)) + QString(m_.trimmed().size(), QLatin1Char('-')));
-        return out_;
+        flush();
     }
 
 private:
@@ -197,7 +202,18 @@ private:
     {
         out_ += line.toUtf8();
         out_ += "\r\n";
+        if (out_.size() >= kChunk)
+            flush();
     }
+
+    void flush()
+    {
+        if (file_.write(out_) != out_.size())
+            throw std::runtime_error(file_.errorString().toStdString());
+        out_.clear();
+    }
+
+    static constexpr qsizetype kChunk = 1 << 20;
 
     QString cell(const db::RowView& r, size_t i)
     {
@@ -271,8 +287,11 @@ private:
         currentDept_.clear();
     }
 
+    // The total lines are what the running totals give after the last row
+    // added, so they are built only when written.
     void departmentTotal()
     {
+        buildTotals();
         write(dash_);
         write(QStringLiteral("Dept. Total->") + blanks(65) + d_.trimmed() + QLatin1Char('|'));
         write(blanks(5) + blanks(edgeBlanks(d_)) + QString(d_.trimmed().size(), QLatin1Char('-')));
@@ -281,6 +300,7 @@ private:
 
     void monthTotal()
     {
+        buildTotals();
         write(dash_);
         write(m_ + QLatin1Char('|'));
         write(blanks(edgeBlanks(m_) - 3) + QString(m_.trimmed().size() + 3, QLatin1Char('-')));
@@ -294,6 +314,7 @@ private:
 
     const RegisterTemplate& t_;
     const bool deptWise_;
+    QIODevice& file_;
     QString dash_, company_;
     QStringList addresses_;
     QByteArray out_;
@@ -317,7 +338,13 @@ QString writeSalaryRegister(db::Connection& conn, const TextRegisterInputs& in)
         const RegisterTemplate t = readTemplate(platform::programFile(kRegisterTemplate));
         if (shell::mainState().gstrCompanyName.isEmpty())
             shell::LoadUserCompanyNames();
-        RegisterWriter writer(t, in.sortOrder.startsWith(QLatin1Char('D')));
+        // Written as it goes and put in place only when complete, so a run
+        // without rows leaves the previous file as it was.
+        const QString path = platform::programFile(kRegisterFile);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        RegisterWriter writer(t, in.sortOrder.startsWith(QLatin1Char('D')), file);
         db::Params params{in.from, in.to};
         params += in.filter.params;
         bool any = false;
@@ -331,12 +358,12 @@ QString writeSalaryRegister(db::Connection& conn, const TextRegisterInputs& in)
                       writer.row(r);
                   });
         if (!any) {
+            file.cancelWriting();
             ui::msgBox(QStringLiteral("No Data available for this report"));
             return {};
         }
-        const QString path = platform::programFile(kRegisterFile);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(writer.finish()) < 0)
+        writer.finish();
+        if (!file.commit())
             throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
         return path;
     } catch (const std::exception& e) {
