@@ -102,7 +102,7 @@ void BM_TextRegister(benchmark::State& state)
         "FROM Pay_SalaryReg a, tblEmployee b, tblDepartment X WHERE a.PayCode = b.PayCode "
         "AND a.Mon_Year BETWEEN '2021-01-01' AND '2021-12-31' AND b.DepartmentCode = X.DepartmentCode "
         "ORDER BY a.Mon_Year, b.DepartmentCode, b.Paycode";
-    double run = 0, floor = 0, growth = 0;
+    double run = 0, floor = 0, growth = 0, layer = 0;
     qint64 size = 0;
     for (auto _ : state) {
         reports::TextRegisterInputs in;
@@ -117,12 +117,24 @@ void BM_TextRegister(benchmark::State& state)
         growth = peak.megabytes();
         size = QFileInfo(path).size();
         floor = bench::floorRead(c, {query}) + bareWrite(QDir(home.path()).filePath("bare.txt"), size);
+        // The program's own read of the same rows, every value looked at once:
+        // what the database layer alone costs.
+        QElapsedTimer r;
+        r.start();
+        double sum = 0;
+        c.each(query, {}, [&](const db::RowView& row) {
+            for (int k = 0; k < row.count(); ++k)
+                sum += row.value(k).isNull() ? 0 : 1;
+        });
+        layer = r.nsecsElapsed() / 1e9;
+        benchmark::DoNotOptimize(sum);
     }
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kEmployees * kMonths;
     state.counters["file_MB"] = size / 1e6;
     state.counters["register_s"] = run;
     state.counters["floor_s"] = floor;
+    state.counters["layer_read_s"] = layer;
     state.counters["vs_floor"] = run / floor;
     state.counters["mem_growth_MB"] = growth;
 }

@@ -31,6 +31,9 @@ struct TemplateColumn {
     int width = 0;
     QChar letter;
     int total = -1;  // index into kTotals, or -1
+    // How its cells print: the employee's text (the first two columns), a
+    // minute count, nothing (a later PayCode or EmpName), or an amount.
+    enum class Kind { Text, Minutes, Nothing, Amount } kind = Kind::Amount;
 };
 
 struct RegisterTemplate {
@@ -58,6 +61,32 @@ QString amount(double v)
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
     return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+// Appends `text` (of `chars` characters) filled to the width as the letter
+// says, never cut.
+void appendAligned(QByteArray& out, const char* text, qsizetype bytes, qsizetype chars, QChar letter, int width)
+{
+    const qsizetype fill = std::max<qsizetype>(width - chars, 0);
+    if (letter == QLatin1Char('R'))
+        out.append(fill, ' ');
+    out.append(text, bytes);
+    if (letter == QLatin1Char('L'))
+        out.append(fill, ' ');
+}
+
+void appendAligned(QByteArray& out, const QString& text, QChar letter, int width)
+{
+    const QByteArray bytes = text.toUtf8();
+    appendAligned(out, bytes.constData(), bytes.size(), text.size(), letter, width);
+}
+
+void appendAmount(QByteArray& out, double v, QChar letter, int width)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, 2);
+    const qsizetype n = result.ptr - buffer;
+    appendAligned(out, buffer, n, n, letter, width);
 }
 
 // Blanks at the two ends of a text together.
@@ -98,6 +127,13 @@ RegisterTemplate readTemplate(const QString& path)
         for (size_t k = 0; k < kTotals.size(); ++k)
             if (c.name == QLatin1String(kTotals[k]))
                 c.total = int(k);
+        if (c.letter == QLatin1Char('N'))
+            c.kind = TemplateColumn::Kind::Minutes;
+        else if (t.columns.size() < 2)
+            c.kind = TemplateColumn::Kind::Text;
+        else if (c.name.compare(QStringLiteral("PayCode"), Qt::CaseInsensitive) == 0 ||
+                 c.name.compare(QStringLiteral("EmpName"), Qt::CaseInsensitive) == 0)
+            c.kind = TemplateColumn::Kind::Nothing;
         t.columns.push_back(c);
     }
     return t;
@@ -139,7 +175,7 @@ public:
     {
         if (indexes_.empty())
             bind(r);
-        const QDate month = r.date(monthIndex_);
+        const QString month = r.text(monthIndex_);
         const QString dept = r.text(deptIndex_);
         if (started_) {
             // The previous row's closing totals, now that the next row is known.
@@ -151,7 +187,7 @@ public:
         started_ = true;
 
         if (firstOfMonth_ || lines_ > 36 || (deptWise_ && dept != currentDept_))
-            newPage(month);
+            newPage(month, r.date(monthIndex_));
         for (size_t k = 0; k < kTotals.size(); ++k) {
             const double v = r.number(totalIndexes_[k]);
             monthTotals_[k] += v;
@@ -166,10 +202,15 @@ public:
             currentDept_ = dept;
         }
         ++serial_;
-        QString line = QString::number(serial_).rightJustified(5, QLatin1Char(' ')) + QLatin1Char('|');
-        for (size_t i = 0; i < t_.columns.size(); ++i)
-            line += cell(r, i) + QLatin1Char('|');
-        write(line);
+        char number[16];
+        const auto end = std::to_chars(number, number + sizeof number, serial_).ptr;
+        appendAligned(out_, number, end - number, end - number, QLatin1Char('R'), 5);
+        out_ += '|';
+        for (size_t i = 0; i < t_.columns.size(); ++i) {
+            cell(r, i);
+            out_ += '|';
+        }
+        out_ += "\r\n";
         write(QString());
         write(dash_);
         lines_ += 2;
@@ -215,32 +256,55 @@ private:
 
     static constexpr qsizetype kChunk = 1 << 20;
 
-    QString cell(const db::RowView& r, size_t i)
+    // Appends the row's cell of template column i.
+    void cell(const db::RowView& r, size_t i)
     {
         const TemplateColumn& c = t_.columns[i];
         const int at = indexes_[i];
         // A column the query does not return prints blanks of its width.
-        if (at < 0 || r.isNull(at))
-            return blanks(c.width);
-        if (c.letter == QLatin1Char('N')) {
-            const double v = r.number(at);
-            if (v == 0)
-                return blanks(c.width);
-            return amount(shell::MinutesToHourMin(r.text(at))).rightJustified(5, QLatin1Char(' '))
-                .leftJustified(c.width, QLatin1Char(' '));
+        if (at < 0 || r.isNull(at)) {
+            out_.append(c.width, ' ');
+            return;
         }
-        if (i < 2)
-            return aligned(r.text(at).trimmed(), c.letter, c.width);
-        if (c.name.compare(QStringLiteral("PayCode"), Qt::CaseInsensitive) == 0 ||
-            c.name.compare(QStringLiteral("EmpName"), Qt::CaseInsensitive) == 0)
-            return QString();
-        bool numeric = false;
-        const double v = r.value(at).toDouble(&numeric);
-        if (!numeric)
-            return aligned(r.text(at).trimmed(), c.letter, c.width);
+        switch (c.kind) {
+        case TemplateColumn::Kind::Minutes: {
+            const QString minutes = r.text(at);
+            if (db::toNumber(minutes) == 0)
+                out_.append(c.width, ' ');
+            else
+                appendAligned(out_, amount(shell::MinutesToHourMin(minutes)).rightJustified(5, QLatin1Char(' ')),
+                              QLatin1Char('L'), c.width);
+            return;
+        }
+        case TemplateColumn::Kind::Text:
+            appendAligned(out_, r.text(at).trimmed(), c.letter, c.width);
+            return;
+        case TemplateColumn::Kind::Nothing:
+            return;
+        case TemplateColumn::Kind::Amount:
+            break;
+        }
+        const QVariant value = r.value(at);
+        // A text column here prints its text.
+        if (value.typeId() == QMetaType::QString) {
+            bool numeric = false;
+            const double v = value.toString().toDouble(&numeric);
+            if (!numeric) {
+                appendAligned(out_, value.toString().trimmed(), c.letter, c.width);
+                return;
+            }
+            amountCell(v, c);
+            return;
+        }
+        amountCell(value.toDouble(), c);
+    }
+
+    void amountCell(double v, const TemplateColumn& c)
+    {
         if (v == 0)
-            return blanks(c.width);
-        return aligned(amount(v), c.letter, c.width);
+            out_.append(c.width, ' ');
+        else
+            appendAmount(out_, v, c.letter, c.width);
     }
 
     void buildTotals()
@@ -258,7 +322,7 @@ private:
         }
     }
 
-    void newPage(const QDate& month)
+    void newPage(const QString& month, const QDate& date)
     {
         if (firstOfMonth_)
             firstOfMonth_ = false;
@@ -275,7 +339,7 @@ private:
         }
         write(QString());
         write(blanks(45) + QStringLiteral("SALARY REGISTER FOR ") +
-              QLocale::c().toString(currentMonth_, QStringLiteral("MMMM yyyy")));
+              QLocale::c().toString(date, QStringLiteral("MMMM yyyy")));
         write(QString());
         write(QString());
         write(dash_);
@@ -325,7 +389,7 @@ private:
     QString m_, d_;
     int page_ = 1, serial_ = 0, lines_ = 0;
     bool firstOfMonth_ = true, started_ = false;
-    QDate currentMonth_;
+    QString currentMonth_;
     QString currentDept_;
 };
 
