@@ -20,7 +20,7 @@ constexpr int kEmployees = 10000;
 constexpr int kMonths = 12;
 constexpr int kDepartments = 20;
 
-const QStringList kAmounts = {"vsalary", "vda",      "vhra_amt", "vot_amt", "v_earn",   "V_GROSS", "vesi_amt",
+const QStringList kAmounts = {"vsalary", "vda",      "vhra_amt", "vot_amt",  "v_earn",   "V_GROSS", "vesi_amt",
                               "vpf_amt", "vfpf_amt", "VFINE",    "vadvance", "v_deduct", "vg_ded",  "v_net"};
 
 void fill(db::Connection& c)

@@ -257,8 +257,7 @@ void FrmEditor::runButton(const QString& key)
         if (!file)
             return;
         QFile out(*file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(Edit_Box->toPlainText().toUtf8()) < 0)
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(Edit_Box->toPlainText().toUtf8()) < 0)
             throw std::runtime_error(QStringLiteral("%1: %2").arg(*file, out.errorString()).toStdString());
     } else if (key == "Font") {
         const QTextCharFormat current = Edit_Box->currentCharFormat();

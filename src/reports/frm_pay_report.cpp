@@ -1,12 +1,12 @@
 #include "reports/frm_pay_report.h"
 
+#include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "reports/catalogue.h"
 #include "reports/controls.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_option.h"
 #include "reports/text_register.h"
-#include "platform/ui/messages.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"

@@ -270,8 +270,8 @@ void FrmPrint::cmdPrint_Click()
             s.gintPrintFromPage = rangeBoxPage(txtFrom->text(), 1);
             s.gintPrintToPage = rangeBoxPage(txtTo->text(), kLastPage);
             path = platform::programFile(QStringLiteral("TEMPREP.TXT"));
-            print::writeLines(path, print::copyPageRange(print::readLines(all), s.gintPrintFromPage,
-                                                         s.gintPrintToPage));
+            print::writeLines(path,
+                              print::copyPageRange(print::readLines(all), s.gintPrintFromPage, s.gintPrintToPage));
         }
         print::PrintTextFile(path, job, copies, progress);
     } catch (const std::exception& e) {
@@ -337,8 +337,7 @@ frmPageSelection::frmPageSelection(QWidget* parent) : QDialog(parent)
     buttons->addWidget(cmdCancel);
     layout->addLayout(buttons);
 
-    connect(optAll, &QRadioButton::clicked, this,
-            [this] { setRangeVisible(false, lblFrom, lblTo, txtFrom, txtTo); });
+    connect(optAll, &QRadioButton::clicked, this, [this] { setRangeVisible(false, lblFrom, lblTo, txtFrom, txtTo); });
     connect(optRange, &QRadioButton::clicked, this, [this] {
         setRangeVisible(true, lblFrom, lblTo, txtFrom, txtTo);
         txtFrom->setText(QStringLiteral("0001"));

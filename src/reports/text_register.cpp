@@ -8,8 +8,8 @@
 #include "shell/main_state.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QLocale>
+#include <QSaveFile>
 #include <array>
 #include <charconv>
 #include <stdexcept>
@@ -22,7 +22,7 @@ const QString kTitle = QStringLiteral("Yearly_SalaryRegister");
 
 // The amounts the totals add up; a template column of one of these names
 // (written exactly so) prints its totals.
-const std::array<const char*, 14> kTotals = {"VSALARY",  "VDA",      "VHRA_AMT", "VOT_AMT", "V_EARN",
+const std::array<const char*, 14> kTotals = {"VSALARY",  "VDA",      "VHRA_AMT", "VOT_AMT",  "V_EARN",
                                              "V_GROSS",  "VESI_AMT", "VPF_AMT",  "VFPF_AMT", "VFINE",
                                              "VADVANCE", "V_DEDUCT", "VG_DED",   "V_NET"};
 
@@ -148,9 +148,8 @@ QString orderClause(const QString& sortOrder)
     for (const SortOption& o : sortOptions())
         known = known || o.order == sortOrder;
     if (!known)
-        throw std::runtime_error(QStringLiteral("The sort order %1 is not one of the register's orders.")
-                                     .arg(sortOrder)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("The sort order %1 is not one of the register's orders.").arg(sortOrder).toStdString());
     QStringList columns{QStringLiteral("a.Mon_Year")};
     for (const QString& c : sortOrder.split(QLatin1Char(',')))
         columns << QStringLiteral("b.") + c;
@@ -195,8 +194,7 @@ public:
         }
         if (deptWise_ && dept != currentDept_) {
             write(QString());
-            write(QStringLiteral("Department Code & Name ") + dept + QStringLiteral(" : ") +
-                  r.text(deptNameIndex_));
+            write(QStringLiteral("Department Code & Name ") + dept + QStringLiteral(" : ") + r.text(deptNameIndex_));
             write(QString());
             lines_ += 3;
             currentDept_ = dept;
@@ -267,22 +265,22 @@ private:
             return;
         }
         switch (c.kind) {
-        case TemplateColumn::Kind::Minutes: {
-            const QString minutes = r.text(at);
-            if (db::toNumber(minutes) == 0)
-                out_.append(c.width, ' ');
-            else
-                appendAligned(out_, amount(shell::MinutesToHourMin(minutes)).rightJustified(5, QLatin1Char(' ')),
-                              QLatin1Char('L'), c.width);
-            return;
-        }
-        case TemplateColumn::Kind::Text:
-            appendAligned(out_, r.text(at).trimmed(), c.letter, c.width);
-            return;
-        case TemplateColumn::Kind::Nothing:
-            return;
-        case TemplateColumn::Kind::Amount:
-            break;
+            case TemplateColumn::Kind::Minutes: {
+                const QString minutes = r.text(at);
+                if (db::toNumber(minutes) == 0)
+                    out_.append(c.width, ' ');
+                else
+                    appendAligned(out_, amount(shell::MinutesToHourMin(minutes)).rightJustified(5, QLatin1Char(' ')),
+                                  QLatin1Char('L'), c.width);
+                return;
+            }
+            case TemplateColumn::Kind::Text:
+                appendAligned(out_, r.text(at).trimmed(), c.letter, c.width);
+                return;
+            case TemplateColumn::Kind::Nothing:
+                return;
+            case TemplateColumn::Kind::Amount:
+                break;
         }
         const QVariant value = r.value(at);
         // A text column here prints its text.

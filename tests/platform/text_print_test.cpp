@@ -78,8 +78,7 @@ protected:
     }
     void run(const QStringList& lines, int copies)
     {
-        print::PrintTextFile(file(lines), job, copies,
-                             [this](const QString& status, bool) { statuses << status; });
+        print::PrintTextFile(file(lines), job, copies, [this](const QString& status, bool) { statuses << status; });
     }
 
     std::shared_ptr<test::RecordingTextSink> sink;
@@ -91,8 +90,8 @@ TEST_F(TextPrintLoop, EveryFormFeedLineBreaksThePage)
 {
     run(kThreePages, 1);
     // " \f " trimmed is a form feed too, so it breaks the printed page.
-    EXPECT_EQ(sink->calls, QStringList({"begin", "A1", "A2", "<page>", "B1", "<page>", "B2", "<page>", "C1", "C2",
-                                        "end"}));
+    EXPECT_EQ(sink->calls,
+              QStringList({"begin", "A1", "A2", "<page>", "B1", "<page>", "B2", "<page>", "C1", "C2", "end"}));
     EXPECT_EQ(statuses, QStringList({"Status : Printing...", "Status :    Printing Over"}));
     EXPECT_FALSE(print::printState().gbPrintJobActive);
 }

@@ -1,12 +1,14 @@
 // The text-mode salary register against files written by hand from its
 // layout rules: pages per month (and department), serials, totals, the page
 // break after 36 counted lines, and its refusals.
+#include "reports/text_register.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
+#include "reports/frm_print.h"
 #include "reports/report_fixture.h"
-#include "reports/text_register.h"
 #include "support/qt_print.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -33,8 +35,8 @@ QString dashes(int n)
 // The worked template: two text columns, two total columns.
 const QString kHeading1 = " Sr. |Code      |Name           |     Basic|       Net|";
 const QString kHeading2 = "     |          |               |          |          |";
-const QStringList kTemplate = {"Print" + kHeading1, "Print" + kHeading2, "PayCode,10L", "EmpName,15L",
-                               "VSALARY,10R", "V_NET,10R"};
+const QStringList kTemplate = {"Print" + kHeading1, "Print" + kHeading2, "PayCode,10L",
+                               "EmpName,15L",       "VSALARY,10R",       "V_NET,10R"};
 
 class TextRegisterTest : public ReportRunTest {
 protected:
@@ -100,8 +102,17 @@ protected:
     // is 55 characters long).
     static QStringList heading(int page, const QString& month)
     {
-        return {"", "", "Page No. " + QString::number(page) + sp(45) + "Carrow Mills", "",
-                sp(45) + "SALARY REGISTER FOR " + month, "", "", dashes(55), kHeading1, kHeading2, dashes(55)};
+        return {"",
+                "",
+                "Page No. " + QString::number(page) + sp(45) + "Carrow Mills",
+                "",
+                sp(45) + "SALARY REGISTER FOR " + month,
+                "",
+                "",
+                dashes(55),
+                kHeading1,
+                kHeading2,
+                dashes(55)};
     }
     // An employee line: serial in five, then code in 10 and name in 15 to
     // the left, the amounts "0.00" in 10 to the right; a blank and a dash line.
@@ -136,14 +147,16 @@ TEST_F(TextRegisterTest, MonthsOnPagesOfTheirOwn)
     const QString m = totals("30000.00", "49600.00");
     QStringList expected = heading(1, "April 2021");
     expected << row(1, "E01", "15000.00", "24800.00") << row(2, "E02", "15000.00", "24800.00");
-    expected << dashes(55) << m + "|" << sp(27) + dashes(25) << "" << "\f";
+    expected << dashes(55) << m + "|" << sp(27) + dashes(25) << ""
+             << "\f";
     // The page number moves on after each heading and again at the month
     // total, so May starts on page 3; its serials start again at 1.
     expected << heading(3, "May 2021");
     expected << row(1, "E01", "15000.00", "24800.00") << row(2, "E02", "15000.00", "24800.00");
     // The final total: two blanks before M, and under it two blanks, E(M) =
     // 30 blanks and T(M)'s 22 dashes.
-    expected << dashes(55) << "  " + m + "|" << "  " + sp(30) + dashes(22);
+    expected << dashes(55) << "  " + m + "|"
+             << "  " + sp(30) + dashes(22);
     EXPECT_EQ(written(), expected);
 }
 
@@ -172,11 +185,13 @@ TEST_F(TextRegisterTest, DepartmentWiseStartsEachDepartmentOnANewPage)
     expected << deptTotal << "\f";
     // A new department starts a page; the serial runs on within the month.
     expected << heading(2, "April 2021") << dept("D02", "Stores") << row(2, "E02", "15000.00", "24800.00");
-    expected << deptTotal << dashes(55) << m + "|" << sp(27) + dashes(25) << "" << "\f";
+    expected << deptTotal << dashes(55) << m + "|" << sp(27) + dashes(25) << ""
+             << "\f";
     expected << heading(4, "May 2021") << dept("D01", "Weaving") << row(1, "E01", "15000.00", "24800.00");
     expected << deptTotal << "\f";
     expected << heading(5, "May 2021") << dept("D02", "Stores") << row(2, "E02", "15000.00", "24800.00");
-    expected << deptTotal << dashes(55) << "  " + m + "|" << "  " + sp(30) + dashes(22);
+    expected << deptTotal << dashes(55) << "  " + m + "|"
+             << "  " + sp(30) + dashes(22);
     EXPECT_EQ(written(), expected);
 }
 
@@ -202,8 +217,8 @@ TEST_F(TextRegisterTest, CellsOfMinutesZerosAndMissingColumns)
 {
     // vot_amt (lower case: not a total column) shown as hours.minutes; a
     // zero salary shows blanks; VCASH is no column of the query: blanks.
-    writeTemplate({"Print" + kHeading1, "PayCode,10L", "EmpName,15R", "vot_amt,6N", "VSALARY,10R", "VCASH,4R",
-                   "PayCode,3L"});
+    writeTemplate(
+        {"Print" + kHeading1, "PayCode,10L", "EmpName,15R", "vot_amt,6N", "VSALARY,10R", "VCASH,4R", "PayCode,3L"});
     employee("E01", "D01");
     pay("E01", kApril, 0, 0, {{"vot_amt", 90}});
     run("", kApril, QDate(2021, 4, 30));
@@ -229,8 +244,8 @@ TEST_F(TextRegisterTest, RefusalsWriteNothing)
     EXPECT_EQ(run("", kMay, QDate(2021, 5, 31)), QString());
     EXPECT_FALSE(QFile::exists(registerFile()));
 
-    messages->expect({"The sort order b.PayCode; DELETE FROM tblEmployee is not one of the register's orders.",
-                      false, ui::Answer::Ok, "Yearly_SalaryRegister", ui::Icon::Information});
+    messages->expect({"The sort order b.PayCode; DELETE FROM tblEmployee is not one of the register's orders.", false,
+                      ui::Answer::Ok, "Yearly_SalaryRegister", ui::Icon::Information});
     EXPECT_EQ(run("b.PayCode; DELETE FROM tblEmployee"), QString());
 
     QFile::remove(QDir(folder()).filePath("SalaryRegister.TXT"));
@@ -262,6 +277,19 @@ TEST_F(TextRegisterTest, SelectionAndReportByMenu)
     EXPECT_EQ(viewer->Edit_Box->toPlainText(), lines.join("\n") + "\n");
     EXPECT_FALSE(viewer->isVisible());
     delete viewer;
+}
+
+TEST_F(TextRegisterTest, UserListFromTheUserTable)
+{
+    insert("tblUser", {{"USER_R", "ASHA"}, {"USERTYPE", "U"}});
+    QWidget window;
+    auto* list = new QComboBox(&window);
+    list->setObjectName("cmbUser");
+    list->addItem("stale");
+    FillUserCombo(&window);
+    EXPECT_TRUE(list->findText("ASHA") >= 0);
+    EXPECT_EQ(list->findText("stale"), -1);
+    EXPECT_EQ(list->currentIndex(), 0);
 }
 
 }  // namespace

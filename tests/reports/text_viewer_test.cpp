@@ -151,6 +151,38 @@ TEST_F(TextViewerTest, FindsAndStylesTheSelection)
     EXPECT_EQ(editor->Edit_Box->textCursor().charFormat().foreground().color(), QColor(255, 0, 0));
 }
 
+TEST_F(TextViewerTest, CutAndPasteMoveTheSelection)
+{
+    editor->Edit_Box->setPlainText("one two");
+    QTextCursor c = editor->Edit_Box->textCursor();
+    c.setPosition(0);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    editor->Edit_Box->setTextCursor(c);
+    click("Cut");
+    EXPECT_EQ(editor->Edit_Box->toPlainText(), "two");
+    editor->Edit_Box->moveCursor(QTextCursor::End);
+    click("Paste");
+    EXPECT_EQ(editor->Edit_Box->toPlainText(), "twoone ");
+}
+
+TEST_F(TextViewerTest, TheMainWindowsEditorEntryOpensTheViewer)
+{
+    delete editor.data();
+    textReportState().gvarSelectionWhere = "kept until Exit";
+    EXPECT_TRUE(windows->drive<FrmEditor>("FrmEditor", [](FrmEditor* viewer) {
+        EXPECT_EQ(viewer->windowTitle(), "Report ");
+        EXPECT_EQ(viewer->Edit_Box->font().family(), "Courier New");
+        EXPECT_EQ(viewer->Edit_Box->font().pointSize(), 9);
+        EXPECT_EQ(viewer->Edit_Box->palette().color(QPalette::Base), QColor(192, 192, 255));
+        EXPECT_EQ(viewer->Edit_Box->lineWrapMode(), QTextEdit::NoWrap);
+        EXPECT_EQ(viewer->button("Print")->toolTip(), "Print   Report");
+        EXPECT_EQ(viewer->menuEntry("Dos")->data().toInt(), 91);
+        EXPECT_EQ(viewer->menuEntry("Windows")->data().toInt(), 92);
+        viewer->button("Exit")->click();
+    }));
+    EXPECT_EQ(textReportState().gvarSelectionWhere, "");
+}
+
 TEST_F(TextViewerTest, UnbuiltEntriesAndExit)
 {
     info(shell::notBuiltText("Put your remark"));
@@ -192,8 +224,8 @@ TEST_F(TextViewerTest, PrintDialogPrintsAllOrARangeAtTheBoxSize)
     EXPECT_FALSE(dlg->txtFrom->isVisibleTo(dlg));
 
     dlg->cmdPrint->click();
-    EXPECT_EQ(sink->calls, QStringList({"begin", "A1", "A2", "<page>", "B1", "<page>", "B2", "<page>", "C1", "C2",
-                                        "end"}));
+    EXPECT_EQ(sink->calls,
+              QStringList({"begin", "A1", "A2", "<page>", "B1", "<page>", "B2", "<page>", "C1", "C2", "end"}));
     EXPECT_DOUBLE_EQ(sink->jobs.back().fontSize, 8.16);
     EXPECT_EQ(dlg->lblStatus->text(), "Status :    Printing Over");
     EXPECT_EQ(read(QDir(folder()).filePath("EdBXTmp")), "A1\nA2\n\f\nB1\n \f \nB2\n\f\nC1\nC2\n");
@@ -207,8 +239,7 @@ TEST_F(TextViewerTest, PrintDialogPrintsAllOrARangeAtTheBoxSize)
         {"00.00", "0002", "0002", 1, {"begin", "B1", "<page>", "B2", "<page>", "end"}},
         {"10.50", "0003", "0003", 10.5, {"begin", "C1", "C2", "end"}},
         // An empty From reads as 1, a partly filled To as the last page.
-        {"10.50", "", "02", 10.5,
-         {"begin", "A1", "A2", "<page>", "B1", "<page>", "B2", "<page>", "C1", "C2", "end"}},
+        {"10.50", "", "02", 10.5, {"begin", "A1", "A2", "<page>", "B1", "<page>", "B2", "<page>", "C1", "C2", "end"}},
     };
     for (const Case& c : cases) {
         sink->calls.clear();
@@ -274,9 +305,14 @@ TEST_F(TextViewerTest, DosPrintingHandsTheBytesToLp)
         QByteArray job;  // DC2, then each line and CR LF
     };
     const std::vector<Case> cases = {
-        {false, {}, "\x12" "A1\r\nA2\r\n\f\r\nB1\r\n \f \r\nB2\r\n\f\r\nC1\r\nC2\r\n"},
+        {false,
+         {},
+         "\x12"
+         "A1\r\nA2\r\n\f\r\nB1\r\n \f \r\nB2\r\n\f\r\nC1\r\nC2\r\n"},
         // Leaving From copies it into To: pages 2 to 2.
-        {true, "0002", "\x12" "B1\r\n \f \r\nB2\r\n\f\r\n"},
+        {true, "0002",
+         "\x12"
+         "B1\r\n \f \r\nB2\r\n\f\r\n"},
     };
     for (const Case& c : cases) {
         windows->onModal("frmPageSelection", [&](QDialog* d) {

@@ -16,24 +16,24 @@ public:
         DialogAnswer a;
         bool ok = false;
         switch (r.kind) {
-        case DialogRequest::Kind::OpenFile:
-            a.text = QFileDialog::getOpenFileName(parent, r.title, QString(), r.filter);
-            ok = !a.text.isEmpty();
-            break;
-        case DialogRequest::Kind::SaveFile:
-            a.text = QFileDialog::getSaveFileName(parent, r.title, QString(), r.filter);
-            ok = !a.text.isEmpty();
-            break;
-        case DialogRequest::Kind::Font:
-            a.font = QFontDialog::getFont(&ok, r.font, parent, r.title);
-            break;
-        case DialogRequest::Kind::Colour:
-            a.colour = QColorDialog::getColor(r.colour, parent, r.title);
-            ok = a.colour.isValid();
-            break;
-        case DialogRequest::Kind::Text:
-            a.text = QInputDialog::getText(parent, r.title, r.prompt, QLineEdit::Normal, QString(), &ok);
-            break;
+            case DialogRequest::Kind::OpenFile:
+                a.text = QFileDialog::getOpenFileName(parent, r.title, QString(), r.filter);
+                ok = !a.text.isEmpty();
+                break;
+            case DialogRequest::Kind::SaveFile:
+                a.text = QFileDialog::getSaveFileName(parent, r.title, QString(), r.filter);
+                ok = !a.text.isEmpty();
+                break;
+            case DialogRequest::Kind::Font:
+                a.font = QFontDialog::getFont(&ok, r.font, parent, r.title);
+                break;
+            case DialogRequest::Kind::Colour:
+                a.colour = QColorDialog::getColor(r.colour, parent, r.title);
+                ok = a.colour.isValid();
+                break;
+            case DialogRequest::Kind::Text:
+                a.text = QInputDialog::getText(parent, r.title, r.prompt, QLineEdit::Normal, QString(), &ok);
+                break;
         }
         if (!ok)
             return std::nullopt;
