@@ -1,5 +1,6 @@
 #include "reports/registration.h"
 
+#include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
 #include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
@@ -20,6 +21,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("frmPayReport"), [] { openPayReport(); });
     shell::registerWindow(QStringLiteral("FrmReportHeading"), [] { openReportHeading(); });
     shell::registerWindow(QStringLiteral("frmPFDetails"), [] { openPFDetails(); });
+    shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
     registerFamilyRoutine(QStringLiteral("PFRep"), PFRep);
 }

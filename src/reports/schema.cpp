@@ -202,12 +202,27 @@ void declareRepairs()
 
 }  // namespace
 
+namespace {
+
+// The text-mode salary register reads it; nothing in the program fills it
+// yet, so it is declared for the register's statement to run.
+db::Table salaryRegisterTable()
+{
+    std::vector<db::Column> c = {db::text("Paycode", kPaycode).required(), db::date("Mon_Year").required()};
+    for (const char* name : {"vsalary", "vda", "vhra_amt", "vot_amt", "v_earn", "V_GROSS", "vesi_amt", "vpf_amt",
+                             "vfpf_amt", "VFINE", "vadvance", "v_deduct", "vg_ded", "v_net"})
+        c.push_back(money(QString::fromLatin1(name)));
+    return make("Pay_SalaryReg", std::move(c), {"Paycode", "Mon_Year"});
+}
+
+}  // namespace
+
 void declareTables()
 {
     declareRepairs();
     db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
                                 otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
-                                pfChallanDetailsTable(), esiChallanDetailsTable()});
+                                pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable()});
 }
 
 }  // namespace reports

@@ -118,7 +118,8 @@ struct UpgradeRun;
 //      deposits (pay_form16pay)
 //   6  the PF reports' work tables (form6, TblCompanyNameForPF) and the
 //      months' PF and ESI challan details
-constexpr int kSchemaVersion = 6;
+//   7  Pay_SalaryReg, the rows the text-mode salary register lists
+constexpr int kSchemaVersion = 7;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
