@@ -6,7 +6,12 @@ namespace reports {
 
 void useSessionWorkTables(db::Connection& conn)
 {
-    for (const db::Table& table : workTables()) {
+    useSessionWorkTables(conn, workTables());
+}
+
+void useSessionWorkTables(db::Connection& conn, const std::vector<db::Table>& tables)
+{
+    for (const db::Table& table : tables) {
         const QStringList ddl = db::createTableDdl(table, conn.backend());
         QString create = ddl.first();
         create.replace(0, QStringLiteral("CREATE TABLE").size(),

@@ -114,7 +114,9 @@ struct UpgradeRun;
 //   4  the settlement's tables: pay_fullfinal and PAY_GRATUITY; the leave
 //      encashment keyed by employee and leave year (ACC_YEAR) with what an
 //      earlier month paid of a row paid again later
-constexpr int kSchemaVersion = 4;
+//   5  the payroll interface's tables: tblPAYOUT (the period's attendance
+//      per employee) and tbllink (the stored field links)
+constexpr int kSchemaVersion = 5;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
