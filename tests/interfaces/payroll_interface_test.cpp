@@ -400,4 +400,374 @@ TEST_F(PayrollInterface, MachineWithoutRowsOrTemplateKeepsTheEarlierFile)
     EXPECT_EQ(test::readFile(path("Machine.DBF")), "earlier");
 }
 
+// ---------------------------------------------------------------- link file
+
+test::DbfLayout linkLayout()
+{
+    test::DbfLayout l;
+    l.fields = {{"EMPCD", 'C', 8},      {"NAME", 'C', 50},      {"PRE", 'N', 6, 2},
+                {"PAID", 'N', 6, 2},    {"OFFX", 'N', 7, 2},    {"FROMDT", 'D', 8}};
+    return l;
+}
+
+// A PAYLINK.DBF record: EMPCD, NAME, then blanks.
+QByteArray linkRecord(const QByteArray& code, const QByteArray& name)
+{
+    return " " + code.leftJustified(8, ' ') + name.leftJustified(50, ' ') + QByteArray(6 + 6 + 7 + 8, ' ');
+}
+
+const QString kNextPrompt = " Enter New Link File Name or Press OK ";
+const QString kNoExtension = "Type With .dbf Extention";
+
+TEST_F(PayrollInterface, NextTakesOnlyAPlainDbfNameOfTheProgramFolder)
+{
+    test::writeFile(path("PAYLINK.DBF"), test::dbfFile(linkLayout()));
+    struct Case {
+        QString answer;
+        bool refused;  // "Type With .dbf Extention", then the name is asked again
+    };
+    for (const Case& c : {Case{"paylink", true}, Case{"../paylink.dbf", true}, Case{"sub/paylink.dbf", true},
+                          Case{"PAYLINK.TXT", true}, Case{"paylink.dbf", false}}) {
+        frmUtility w;
+        answer(c.answer, kNextPrompt, "Charactor Input");
+        if (c.refused) {
+            messages->expect({kNoExtension, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+            answer("");  // Cancel ends the step
+        }
+        w.cmdnext->click();
+        windows->verify();
+        messages->verify();
+        EXPECT_EQ(w.Frame2->isVisibleTo(&w), !c.refused) << c.answer.toStdString();
+    }
+    // The name as typed; the pristine copy beside the file, found whatever
+    // the capitals.
+    EXPECT_EQ(interfaces::interfaceState().gstrLinkFile, "paylink.dbf");
+    EXPECT_FALSE(dbf::findFile(folder(), "PAYLINKS.DBF").isEmpty());
+    EXPECT_EQ(QDir(folder()).entryList({"*.sub"}), QStringList());
+
+    // A name of a file that is not there ends the step with its message.
+    frmUtility m;
+    answer("other.dbf");
+    messages->expect({"The link file other.dbf is not in the program folder.", false, ui::Answer::Ok,
+                      ui::kPayrollTitle, ui::Icon::Critical});
+    m.cmdnext->click();
+    messages->verify();
+    EXPECT_FALSE(m.Frame2->isVisibleTo(&m));
+}
+
+TEST_F(PayrollInterface, EveryNextStartsFromThePristineCopy)
+{
+    const QByteArray original = test::dbfFile(linkLayout(), linkRecord("00001234", "OLD"), 1);
+    test::writeFile(path("PAYLINK.DBF"), original);
+    conn().execute("INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES ('PAYCODE', 'EMPCD', "
+                   "'PAYLINK.DBF', 1)");
+    for (int run = 0; run < 2; ++run) {
+        frmUtility w;
+        // The stored name is offered as the title and the answer.
+        answer("PAYLINK.DBF", "Link File Name is PAYLINK.DBF" + kNextPrompt, "PAYLINK.DBF", "PAYLINK.DBF");
+        w.cmdnext->click();
+        windows->verify();
+        EXPECT_TRUE(w.Frame2->isVisibleTo(&w));
+        EXPECT_EQ(test::readFile(path("PAYLINK.DBF")), original) << run;
+        // An export adds a record; the next run starts without it.
+        auto t = dbf::Table::open(path("PAYLINK.DBF"), true);
+        t->append({"00009999", "ADDED"});
+        t->close();
+    }
+}
+
+// ---------------------------------------------------------------- links
+
+class FieldLinks : public PayrollInterface {
+protected:
+    void SetUp() override
+    {
+        PayrollInterface::SetUp();
+        if (IsSkipped())
+            return;
+        test::writeFile(path("PAYLINK.DBF"), test::dbfFile(linkLayout()));
+        interfaces::interfaceState().gstrLinkFile = "PAYLINK.DBF";
+    }
+    void storeLinks(const QStringList& items)
+    {
+        int n = 0;
+        for (const QString& item : items) {
+            const interfaces::Link l = interfaces::parseLinkItem(item);
+            conn().execute("INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES (?, ?, "
+                           "'PAYLINK.DBF', ?)",
+                           {l.source, l.dest, ++n});
+        }
+    }
+    QStringList stored()
+    {
+        QStringList items;
+        for (const db::Row& r : conn().query("SELECT payout_fld, user_fld FROM tbllink ORDER BY link_no"))
+            items << r.text("payout_fld") + "<--->" + r.text("user_fld");
+        return items;
+    }
+    QStringList listed(const QListWidget* list)
+    {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->item(i)->text();
+        return items;
+    }
+    void pick(QListWidget* list, const QString& text)
+    {
+        const auto found = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        list->setCurrentItem(found.first());
+    }
+};
+
+const QStringList kWorkedLinks = {"PAYCODE<--->EMPCD",
+                                  "EMPNAME<--->NAME",
+                                  "PRESENTVALUE<--->PRE",
+                                  "PRESENTVALUE+HOLIDAY_VALUE-ABSENTVALUE<--->PAID",
+                                  "WO_VALUE+HOLIDAY_VALUE*MONTHDAYS<--->OFFX",
+                                  "FROMDATE<--->FROMDT"};
+
+TEST_F(FieldLinks, LinksAreAddedOnceAndOnlyBetweenKnownFields)
+{
+    frmRelation w;
+    EXPECT_EQ(w.windowTitle(), "Interface Relation");
+    EXPECT_EQ(listed(w.lstDestination), QStringList({"EMPCD", "NAME", "PRE", "PAID", "OFFX", "FROMDT"}));
+    EXPECT_EQ(w.lstSource->item(0)->text(), "PAYCODE");
+    EXPECT_EQ(w.cboTableDestination->currentText(), "PAYLINK");
+    EXPECT_FALSE(w.cmdSaveLink->isEnabled());
+    EXPECT_FALSE(w.cmdNext->isEnabled());
+    EXPECT_FALSE(w.txtformula->isVisibleTo(&w));
+
+    pick(w.lstSource, "PAYCODE");
+    pick(w.lstDestination, "EMPCD");
+    w.cmdLink->click();
+    w.cmdLink->click();  // the same link again adds nothing
+    w.cmdformula->click();
+    w.txtformula->setText("PRESENTVALUE+HOLIDAY_VALUE-ABSENTVALUE");
+    pick(w.lstDestination, "PAID");
+    w.cmdLink->click();
+    EXPECT_FALSE(w.txtformula->isVisibleTo(&w));
+    EXPECT_EQ(w.txtformula->text(), "");
+    // A formula over a name the summary lacks, and a link without a field of
+    // the file, are refused.
+    w.cmdformula->click();
+    w.txtformula->setText("PRESENTVALUE+BONUS");
+    messages->expect({"BONUS is not a column of the summary.", false, ui::Answer::Ok, ui::kPayrollTitle,
+                      ui::Icon::Exclamation});
+    w.cmdLink->click();
+    w.lstDestination->clearSelection();
+    pick(w.lstSource, "EMPNAME");
+    w.lstDestination->setCurrentRow(-1);
+    messages->expect("Pick a field of the file for this link.");
+    w.cmdLink->click();
+    messages->verify();
+    EXPECT_EQ(listed(w.lstLink), QStringList({"PAYCODE<--->EMPCD", "PRESENTVALUE+HOLIDAY_VALUE-ABSENTVALUE<--->PAID"}));
+    EXPECT_TRUE(w.cmdSaveLink->isEnabled());
+
+    // A complete save stores them, empties the list and leaves only Next.
+    w.cmdSaveLink->click();
+    EXPECT_EQ(stored(), QStringList({"PAYCODE<--->EMPCD", "PRESENTVALUE+HOLIDAY_VALUE-ABSENTVALUE<--->PAID"}));
+    EXPECT_EQ(w.lstLink->count(), 0);
+    EXPECT_FALSE(w.cmdLink->isEnabled());
+    EXPECT_FALSE(w.cmdSaveLink->isEnabled());
+    EXPECT_TRUE(w.cmdNext->isEnabled());
+}
+
+TEST_F(FieldLinks, StoredLinksAreShownForTheLinkFileInOtherCapitals)
+{
+    conn().execute("INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES ('PAYCODE', 'EMPCD', "
+                   "'PayLink.DBF', 1), ('EMPNAME', 'NAME', 'PayLink.DBF', 2)");
+    frmRelation w;
+    EXPECT_EQ(listed(w.lstLink), QStringList({"PAYCODE<--->EMPCD", "EMPNAME<--->NAME"}));
+    EXPECT_TRUE(w.cmdSaveLink->isEnabled());
+    EXPECT_EQ(interfaces::interfaceState().gstrLinkFile, "PayLink.DBF");
+
+    interfaces::interfaceState().gstrLinkFile = "OTHER.DBF";
+    test::writeFile(path("OTHER.DBF"), test::dbfFile(linkLayout()));
+    frmRelation o;
+    EXPECT_EQ(o.lstLink->count(), 0);
+    EXPECT_FALSE(o.cmdSaveLink->isEnabled());
+}
+
+TEST_F(FieldLinks, TypeAndWidthQuestionsDecideWhatIsStored)
+{
+    const QStringList items = {"PAYCODE<--->EMPCD",     // the key: never asked about
+                               "EMPNAME<--->PRE",       // text into a number: asked
+                               "PRESENTVALUE<--->PRE",  // number into number
+                               "WO_VALUE*2<--->NAME",   // a formula: never asked about
+                               "EMPNAME<--->EMPCD"};    // 50 characters into 8: asked
+    const QString typeQuestion = "Data type does not match for Source and Target of field PRE Continue ?";
+    const QString widthQuestion = "Field width of the Destination field EMPCD is smaller than the Source. Continue ?";
+    storeLinks({"LEAVE1<--->PRE"});
+    {
+        // Yes to both: those two are left out, the rest stored.
+        frmRelation w;
+        EXPECT_EQ(listed(w.lstLink), QStringList({"LEAVE1<--->PRE"}));
+        w.lstLink->clear();
+        for (const QString& i : items)
+            w.lstLink->addItem(i);
+        messages->expect({typeQuestion, false, ui::Answer::Yes, ui::kPayrollTitle, ui::Icon::None});
+        messages->expect({widthQuestion, false, ui::Answer::Yes, ui::kPayrollTitle, ui::Icon::None});
+        w.cmdSaveLink->click();
+        messages->verify();
+        EXPECT_EQ(stored(), QStringList({"PAYCODE<--->EMPCD", "PRESENTVALUE<--->PRE", "WO_VALUE*2<--->NAME"}));
+        EXPECT_EQ(w.lstLink->count(), 0);
+    }
+    {
+        // No to the second question: what came before it is stored, the list stays.
+        interfaces::interfaceState().gstrLinkFile = "PAYLINK.DBF";
+        frmRelation w;
+        w.lstLink->clear();
+        for (const QString& i : items)
+            w.lstLink->addItem(i);
+        messages->expect(typeQuestion, ui::Answer::Yes);
+        messages->expect(widthQuestion, ui::Answer::No);
+        w.cmdSaveLink->click();
+        messages->verify();
+        EXPECT_EQ(stored(), QStringList({"PAYCODE<--->EMPCD", "PRESENTVALUE<--->PRE", "WO_VALUE*2<--->NAME"}));
+        EXPECT_EQ(listed(w.lstLink), items);
+        EXPECT_TRUE(w.cmdSaveLink->isEnabled());
+        EXPECT_TRUE(w.cmdNext->isEnabled());
+    }
+}
+
+TEST_F(FieldLinks, FiftyLinksAreStoredAndFiftyOneRefusedBeforeAnythingChanges)
+{
+    storeLinks({"PAYCODE<--->EMPCD"});
+    QStringList items;
+    for (int i = 1; i <= 51; ++i)
+        items << QString("LEAVE%1+PRESENTVALUE*%2<--->PRE")
+                     .arg(i % 20 + 1)
+                     .arg(QStringList({"MONTHDAYS", "WO_VALUE", "ABSENTVALUE"})[i / 20]);
+    // Formulas skip the checks, so fifty go in whatever their fields.
+    frmRelation w;
+    w.lstLink->clear();
+    for (const QString& i : items)
+        w.lstLink->addItem(i);
+    messages->expect({"You cannot link more than 50 fields", false, ui::Answer::Ok, ui::kPayrollTitle,
+                      ui::Icon::Information});
+    w.cmdSaveLink->click();
+    messages->verify();
+    EXPECT_EQ(stored(), QStringList({"PAYCODE<--->EMPCD"}));
+    EXPECT_EQ(w.lstLink->count(), 51);
+    EXPECT_FALSE(w.cmdNext->isEnabled());
+    delete w.lstLink->takeItem(50);
+    w.cmdSaveLink->click();
+    EXPECT_EQ(stored(), items.mid(0, 50));
+}
+
+// ---------------------------------------------------------------- transfer
+
+TEST_F(FieldLinks, TheTransferWritesTheWorkedLines)
+{
+    workedPayout();
+    storeLinks(kWorkedLinks);
+    // PAID: (20 + 1) - 1.5 = 19.5; OFFX: (4 + 1) x 31 = 155, left to right,
+    // not 4 + 1 x 31 = 35.
+    const QString name = QString("ASHA RAO") + QString(42, ' ');
+    struct Case {
+        QString answer;
+        QString line;
+    };
+    for (const Case& c : {Case{",", "00001234," + name + ",20.00,19.50,155.00,01/01/2021,"},
+                          Case{"S", "00001234 " + name + " 20.00 19.50 155.00 01/01/2021 "},
+                          Case{"N", "00001234" + name + "20.00" + "19.50" + "155.00" + "01/01/2021"}}) {
+        test::writeFile(path("PAYLINK.DBF"), test::dbfFile(linkLayout()));
+        EXPECT_EQ(interfaces::transferLinks(conn(), folder(), "PAYLINK.DBF", interfaces::delimiterOf(c.answer)), 1);
+        EXPECT_EQ(test::readFile(path("OUTPUT.TXT")), (c.line + "\r\n").toLatin1()) << c.answer.toStdString();
+    }
+    // The file holds the record too.
+    const auto t = dbf::Table::open(path("PAYLINK.DBF"));
+    ASSERT_EQ(t->recordCount(), 1);
+    const QVariantList r = t->read(0);
+    EXPECT_EQ(r[0].toString(), "00001234");
+    EXPECT_DOUBLE_EQ(r[4].toDouble(), 155);
+    EXPECT_EQ(r[5].toDate(), QDate(2021, 1, 1));
+}
+
+TEST_F(FieldLinks, TheWindowTransfersAndClosesBothWindows)
+{
+    workedPayout();
+    frmUtility owner;
+    frmRelation w(&owner);
+    for (const QString& i : kWorkedLinks)
+        w.lstLink->addItem(i);
+    w.cmdSaveLink_Click();  // formulas and matching fields: no questions
+    messages->verify();
+    answer(",", " Enter Delimeter <N>o Space or One <S>pace or Type any one Charator delemeter ", "Charactor Input");
+    messages->expect({"Data Transfer Complete", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+    w.cmdNext->click();
+    windows->verify();
+    messages->verify();
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(test::readFile(path("OUTPUT.TXT")).startsWith("00001234,ASHA RAO"));
+}
+
+TEST_F(FieldLinks, ARecordOfTheEmployeeInThePristineCopyGetsTheValuesToo)
+{
+    workedPayout();
+    storeLinks(kWorkedLinks);
+    test::writeFile(path("PAYLINK.DBF"),
+                    test::dbfFile(linkLayout(), linkRecord("00001234", "OLD") + linkRecord("99999999", "OTHER"), 2));
+    interfaces::transferLinks(conn(), folder(), "PAYLINK.DBF", ",");
+    const QString name = QString("ASHA RAO") + QString(42, ' ');
+    const QString worked = "00001234," + name + ",20.00,19.50,155.00,01/01/2021,\r\n";
+    // The other employee's record keeps its blanks: numbers 00.00, no date.
+    const QString other = "99999999," + QString("OTHER").leftJustified(50) + ",00.00,00.00,00.00,,\r\n";
+    EXPECT_EQ(QString::fromLatin1(test::readFile(path("OUTPUT.TXT"))), worked + other + worked);
+}
+
+TEST_F(FieldLinks, ATransferThatCannotBeMadeWritesNothing)
+{
+    struct Case {
+        QStringList links;
+        bool rows;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {{"EMPNAME<--->NAME"}, true, "No stored link names the employee's key (PAYCODE or EMPCD); nothing was written."},
+        {{"PAYCODE<--->PRE"}, true, "The key field PRE of the link file is not a character field; nothing was written."},
+        {{"PAYCODE<--->EMPCD", "PRESENTVALUE<--->NOPE"}, true, "The link file has no field NOPE; nothing was written."},
+        {{"PAYCODE<--->EMPCD", "PRESENTVALUE+BONUS<--->PAID"}, true,
+         "BONUS is not a column of the summary; nothing was written."},
+        {{"PAYCODE<--->EMPCD"}, false, "The summary has no rows to transfer; nothing was written."},
+        {{"PAYCODE<--->EMPCD", "PRESENTVALUE/LEAVE5<--->PAID"}, true,
+         "Division by zero in PRESENTVALUE/LEAVE5 for paycode 00001234; nothing was written."},
+    };
+    const QByteArray original = test::dbfFile(linkLayout(), linkRecord("00001234", "OLD"), 1);
+    test::writeFile(path("OUTPUT.TXT"), "earlier");
+    for (const Case& c : cases) {
+        conn().execute("DELETE FROM tbllink");
+        interfaces::useSessionPayout(conn());
+        conn().execute("DELETE FROM tblPAYOUT");
+        storeLinks(c.links);
+        if (c.rows)
+            workedPayout();
+        test::writeFile(path("PAYLINK.DBF"), original);
+        frmRelation w;
+        w.cmdNext->setEnabled(true);
+        answer(",");
+        messages->expect({c.message, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        w.cmdNext->click();
+        windows->verify();
+        messages->verify();
+        EXPECT_EQ(test::readFile(path("PAYLINK.DBF")), original) << c.message.toStdString();
+        EXPECT_EQ(test::readFile(path("OUTPUT.TXT")), "earlier") << c.message.toStdString();
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files).size(), 2) << c.message.toStdString();
+    }
+}
+
+TEST_F(FieldLinks, WithoutTheLinkTableTheWindowSaysSoAndClosesItsOwner)
+{
+    conn().execute("DROP TABLE tbllink");
+    frmUtility owner;
+    messages->expect({"TblLink Table does not Exit in Source DSN", false, ui::Answer::Ok, ui::kPayrollTitle,
+                      ui::Icon::Exclamation});
+    interfaces::openRelation(&owner);
+    messages->verify();
+    EXPECT_EQ(owner.result(), QDialog::Rejected);
+    EXPECT_EQ(windows->shownNames(), std::vector<QString>());
+}
+
 }  // namespace
