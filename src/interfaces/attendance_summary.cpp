@@ -71,8 +71,9 @@ db::Fragment summaryQuery(const QDate& from, const QDate& to, const db::Fragment
     // A head of department sums only the employees his login reaches.
     where = where && shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
             shell::filterFor(shell::LoginFilter::EmpDept, joined);
-    QString sql = QStringLiteral("SELECT tblTimeRegister.PAYCODE, tblEmployee.EMPNAME, tblEmployee.PRESENTCARDNO, "
-                                 "tblEmployee.COMPANYCODE, tblEmployee.DEPARTMENTCODE, tblEmployee.CAT");
+    QString sql = QStringLiteral(
+        "SELECT tblTimeRegister.PAYCODE, tblEmployee.EMPNAME, tblEmployee.PRESENTCARDNO, "
+        "tblEmployee.COMPANYCODE, tblEmployee.DEPARTMENTCODE, tblEmployee.CAT");
     for (const char* c : kDayColumns)
         sql += QStringLiteral(", tblTimeRegister.") + QLatin1String(c);
     for (const char* c : kMinuteColumns)
@@ -102,10 +103,10 @@ int summarisePeriod(db::Connection& conn, const QDate& from, const QDate& to, co
 
     db::Transaction tx(conn);
     conn.execute(QStringLiteral("DELETE FROM tblPAYOUT"));
-    const int total = progress ? int(db::toNumber(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM (") + query.sql +
-                                                              QStringLiteral(") q"),
-                                                          query.params)))
-                               : 0;
+    const int total =
+        progress ? int(db::toNumber(conn.scalar(
+                       QStringLiteral("SELECT COUNT(*) FROM (") + query.sql + QStringLiteral(") q"), query.params)))
+                 : 0;
     const QStringList columns = payoutColumns();
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i)

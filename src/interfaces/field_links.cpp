@@ -2,11 +2,15 @@
 
 #include "interfaces/payout_schema.h"
 #include "platform/db/statement.h"
+#include "shell/helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace interfaces {
 
@@ -51,26 +55,43 @@ QVariant defaultOf(const dbf::Field& field)
     }
 }
 
-// A field's value as OUTPUT.TXT carries it.
-QString outputText(const dbf::Field& field, const QVariant& v)
+// A field's value as OUTPUT.TXT carries it, appended to `out`.
+void appendOutput(QByteArray& out, const dbf::Field& field, const QVariant& v)
 {
-    const QString type = FieldType(field);
-    if (type == QLatin1String("adChar"))
-        return v.toString().leftJustified(field.width, QLatin1Char(' '), true);
-    if (type == QLatin1String("adDBTimeStamp")) {
-        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    switch (field.type) {
+        case 'C':
+            out += v.toString().leftJustified(field.width, QLatin1Char(' '), true).toLatin1();
+            return;
+        case 'D':
+        case 'T': {
+            const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+            if (d.isValid())
+                out += d.toString(QStringLiteral("dd/MM/yyyy")).toLatin1();
+            return;
+        }
+        case 'L':
+            out += v.isNull() ? "?" : (v.toBool() ? "T" : "F");
+            return;
+        case '0':
+            return;
+        default:
+            break;
     }
-    if (field.type == 'L')
-        return v.isNull() ? QStringLiteral("?") : (v.toBool() ? QStringLiteral("T") : QStringLiteral("F"));
-    if (field.type == '0')
-        return QString();
-    // "00.00": at least two digits before the point, two after.
-    const double n = v.toDouble();
-    QString text = QString::number(std::fabs(n), 'f', 2);
-    if (text.indexOf(QLatin1Char('.')) < 2)
-        text.prepend(QLatin1Char('0'));
-    return (n < 0 && text != QLatin1String("00.00") ? QStringLiteral("-") : QString()) + text;
+    // "00.00": at least two digits before the point, two after, rounded by
+    // the program's rule. Most values already have two places or fewer; they
+    // are written from their whole hundredths without the rounding's text
+    // work, which would cost more than the rest of the file.
+    const double raw = v.toDouble();
+    const double hundredths = std::round(raw * 100.0);
+    double n = raw;
+    if (std::fabs(raw * 100.0 - hundredths) > 1e-7 * std::max(1.0, std::fabs(hundredths)) ||
+        std::fabs(hundredths) > 1e15)
+        n = shell::RoundOnServer(raw, 2);
+    const long long cents = std::llround(std::fabs(n) * 100.0);
+    char text[64];
+    const int size =
+        std::snprintf(text, sizeof text, "%s%02lld.%02lld", n < 0 && cents > 0 ? "-" : "", cents / 100, cents % 100);
+    out.append(text, size);
 }
 
 }  // namespace
@@ -171,11 +192,11 @@ std::vector<Link> storedLinks(db::Connection& conn, const QString& linkFile)
     const auto rows =
         conn.query(QStringLiteral("SELECT payout_fld, user_fld, file_name FROM tbllink ORDER BY link_no"));
     if (rows.empty() ||
-        rows.front().text(QStringLiteral("file_name")).trimmed().compare(linkFile.trimmed(), Qt::CaseInsensitive) !=
-            0)
+        rows.front().text(QStringLiteral("file_name")).trimmed().compare(linkFile.trimmed(), Qt::CaseInsensitive) != 0)
         return links;
     for (const db::Row& row : rows)
-        links.push_back({row.text(QStringLiteral("payout_fld")).trimmed(), row.text(QStringLiteral("user_fld")).trimmed()});
+        links.push_back(
+            {row.text(QStringLiteral("payout_fld")).trimmed(), row.text(QStringLiteral("user_fld")).trimmed()});
     return links;
 }
 
@@ -257,9 +278,9 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
 
     // Everything is checked before anything is written.
     std::vector<Link> links;
-    for (const db::Row& row :
-         conn.query(QStringLiteral("SELECT payout_fld, user_fld FROM tbllink ORDER BY link_no")))
-        links.push_back({row.text(QStringLiteral("payout_fld")).trimmed(), row.text(QStringLiteral("user_fld")).trimmed()});
+    for (const db::Row& row : conn.query(QStringLiteral("SELECT payout_fld, user_fld FROM tbllink ORDER BY link_no")))
+        links.push_back(
+            {row.text(QStringLiteral("payout_fld")).trimmed(), row.text(QStringLiteral("user_fld")).trimmed()});
     const Link* key = nullptr;
     for (const Link& l : links)
         if (isKeySource(l.source)) {
@@ -268,25 +289,39 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
         }
     if (!key)
         throw TransferRefused(QStringLiteral("No stored link names the employee's key (PAYCODE or EMPCD)") + nothing);
+    // Only the columns the links read, with the key and the paycode.
+    QStringList columns;
+    auto columnAt = [&](const QString& name) {
+        const QString column = payoutColumn(name)->name;
+        if (!columns.contains(column))
+            columns << column;
+        return int(columns.indexOf(column));
+    };
+    columnAt(QStringLiteral("paycode"));
     std::vector<int> destAt;
     std::vector<std::vector<FormulaStep>> steps;
+    std::vector<std::vector<int>> stepAt;  // the columns' positions in the read
     for (const Link& l : links) {
         const int at = fieldAt(l.dest);
         if (at < 0)
             throw TransferRefused(QStringLiteral("The link file has no field %1").arg(l.dest) + nothing);
         destAt.push_back(at);
         steps.push_back(formulaSteps(l.source));
-        for (const FormulaStep& s : steps.back())
+        stepAt.emplace_back();
+        for (const FormulaStep& s : steps.back()) {
             if (!payoutColumn(s.column))
                 throw TransferRefused(QStringLiteral("%1 is not a column of the summary").arg(s.column) + nothing);
+            stepAt.back().push_back(columnAt(s.column));
+        }
     }
     const int keyField = fieldAt(key->dest);
+    if (!payoutColumn(key->source))
+        throw TransferRefused(QStringLiteral("%1 is not a column of the summary").arg(key->source) + nothing);
     if (fields[size_t(keyField)].type != 'C')
         throw TransferRefused(
             QStringLiteral("The key field %1 of the link file is not a character field").arg(key->dest) + nothing);
 
     useSessionPayout(conn);
-    const QStringList columns = payoutColumns();
     const int total = int(db::toNumber(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPAYOUT"))));
     if (total == 0)
         throw TransferRefused(QStringLiteral("The summary has no rows to transfer") + nothing);
@@ -301,11 +336,15 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
         fresh[i] = defaultOf(fields[i]);
 
     int done = 0;
-    const QString keyColumn = payoutColumn(key->source) ? payoutColumn(key->source)->name : key->source;
+    const int keyAt = columnAt(key->source);
+    const int paycodeAt = columnAt(QStringLiteral("paycode"));
+    std::vector<QString> kinds;
+    for (size_t l = 0; l < links.size(); ++l)
+        kinds.push_back(FieldType(payoutColumn(steps[l].front().column)->type));
     conn.each(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                   QStringLiteral(" FROM tblPAYOUT ORDER BY paycode"),
               {}, [&](const db::RowView& row) {
-                  const QString keyValue = row.text(keyColumn).trimmed();
+                  const QString keyValue = row.text(keyAt).trimmed();
                   records.push_back(fresh);
                   records.back()[size_t(keyField)] = keyValue;
                   std::vector<size_t>& mine = byKey[keyOf(keyValue)];
@@ -314,8 +353,9 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
                       QVariant value;
                       if (isFormula(links[l].source)) {
                           double v = 0;
-                          for (const FormulaStep& s : steps[l]) {
-                              const double x = row.number(s.column);
+                          for (size_t k = 0; k < steps[l].size(); ++k) {
+                              const FormulaStep& s = steps[l][k];
+                              const double x = row.number(stepAt[l][k]);
                               switch (s.op.unicode()) {
                                   case '+':
                                       v += x;
@@ -331,20 +371,19 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
                                           throw TransferRefused(
                                               QStringLiteral("Division by zero in %1 for paycode %2; nothing was "
                                                              "written.")
-                                                  .arg(links[l].source, row.text("paycode").trimmed()));
+                                                  .arg(links[l].source, row.text(paycodeAt).trimmed()));
                                       v /= x;
                               }
                           }
                           value = v;
                       } else {
-                          const db::Column* c = payoutColumn(links[l].source);
-                          const QString type = FieldType(c->type);
-                          if (type == QLatin1String("adChar"))
-                              value = row.text(c->name).trimmed();
-                          else if (type == QLatin1String("adDBTimeStamp"))
-                              value = row.isNull(c->name) ? QVariant() : QVariant(row.date(c->name));
+                          const int at = stepAt[l].front();
+                          if (kinds[l] == QLatin1String("adChar"))
+                              value = row.text(at).trimmed();
+                          else if (kinds[l] == QLatin1String("adDBTimeStamp"))
+                              value = row.isNull(at) ? QVariant() : QVariant(row.date(at));
                           else
-                              value = row.number(c->name);
+                              value = row.number(at);
                       }
                       for (size_t r : mine)
                           records[r][size_t(destAt[l])] = value;
@@ -357,13 +396,15 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
     dbf::Output out(path, path);
     QByteArray text;
     QVariantList values;
+    const QByteArray separator = delimiter.toLatin1();
     for (const auto& record : records) {
         values = QVariantList(record.begin(), record.end());
         out.table().append(values);
-        QString line;
-        for (size_t i = 0; i < fields.size(); ++i)
-            line += outputText(fields[i], record[i]) + delimiter;
-        text += line.toLatin1() + "\r\n";
+        for (size_t i = 0; i < fields.size(); ++i) {
+            appendOutput(text, fields[i], record[i]);
+            text += separator;
+        }
+        text += "\r\n";
     }
     QSaveFile output(QDir(folder).filePath(kOutputText));
     if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() || !output.commit())

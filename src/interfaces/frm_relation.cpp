@@ -116,7 +116,8 @@ void frmRelation::load()
         linkFile = linkFile.trimmed();
         const std::vector<Link> stored = storedLinks(conn, linkFile);
         if (!stored.empty()) {
-            linkFile = conn.scalar(QStringLiteral("SELECT file_name FROM tbllink ORDER BY link_no")).toString().trimmed();
+            linkFile =
+                conn.scalar(QStringLiteral("SELECT file_name FROM tbllink ORDER BY link_no")).toString().trimmed();
             cmdSaveLink->setEnabled(true);
             for (const Link& l : stored)
                 lstLink->addItem(linkItem(l));

@@ -196,8 +196,8 @@ void frmUtility::cmdnext_Click()
     const QString folder = platform::programFolder();
     const QFileInfo where(folder);
     if (!where.isDir() || !where.isWritable()) {
-        ui::msgBox(QStringLiteral("Unable to establish connection to Visual FoxPro. Check your ODBC settings") +
-                       u'\n' + QStringLiteral("The folder %1 cannot be written.").arg(folder),
+        ui::msgBox(QStringLiteral("Unable to establish connection to Visual FoxPro. Check your ODBC settings") + u'\n' +
+                       QStringLiteral("The folder %1 cannot be written.").arg(folder),
                    ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("ODBC Error"));
         return;
     }
@@ -235,8 +235,7 @@ void frmUtility::cmdnext_Click()
             break;
         case LinkFileStep::Outcome::PermissionDenied:
             ui::msgBox(
-                QStringLiteral(
-                    "For Second Time Excution of Interface,Exit from Software and Restart the Software"),
+                QStringLiteral("For Second Time Excution of Interface,Exit from Software and Restart the Software"),
                 ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
             return;
         case LinkFileStep::Outcome::Missing:

@@ -83,8 +83,9 @@ MachineExportResult exportMachine(db::Connection& conn, const QString& folder, b
     const int cardWidth = table.fields()[1].width;
     const int codeWidth = table.fields()[kFields - 1].width;
 
-    QString sql = QStringLiteral("SELECT todate, presentcardno, paycode, monthdays, holiday_value, wo_value, "
-                                 "absentvalue, presentvalue, otduration");
+    QString sql = QStringLiteral(
+        "SELECT todate, presentcardno, paycode, monthdays, holiday_value, wo_value, "
+        "absentvalue, presentvalue, otduration");
     for (int i = 1; i <= 10; ++i)
         sql += QStringLiteral(", leave%1").arg(i);
     sql += QStringLiteral(" FROM tblPAYOUT ORDER BY paycode");
@@ -108,22 +109,22 @@ MachineExportResult exportMachine(db::Connection& conn, const QString& folder, b
             leaves += n(9 + i);
         const double holidays = n(4) + (includeWeeklyOff ? n(5) : 0.0);
         const double paid = n(7) + (includeWeeklyOff ? n(5) : 0.0) + n(4) + leaves;
-        values[0] = QStringLiteral("%1%2").arg(to.year(), 4, 10, QLatin1Char('0')).arg(to.month(), 2, 10,
-                                                                                     QLatin1Char('0'));
+        values[0] =
+            QStringLiteral("%1%2").arg(to.year(), 4, 10, QLatin1Char('0')).arg(to.month(), 2, 10, QLatin1Char('0'));
         values[1] = card;
         values[2] = n(3);
         values[3] = holidays;
-        values[4] = n(9 + 2);   // leave3
-        values[5] = n(9 + 3);   // leave4
-        values[6] = n(9 + 0);   // leave1
-        values[7] = n(9 + 1);   // leave2
-        values[8] = n(6);       // absent
-        values[9] = n(9 + 6);   // leave7: on duty
+        values[4] = n(9 + 2);  // leave3
+        values[5] = n(9 + 3);  // leave4
+        values[6] = n(9 + 0);  // leave1
+        values[7] = n(9 + 1);  // leave2
+        values[8] = n(6);      // absent
+        values[9] = n(9 + 6);  // leave7: on duty
         values[10] = 0.0;
         values[11] = 0.0;
-        values[12] = n(7);      // present
+        values[12] = n(7);  // present
         values[13] = paid;
-        values[14] = n(8);      // overtime
+        values[14] = n(8);  // overtime
         values[15] = 0.0;
         values[16] = 0.0;
         values[17] = code;

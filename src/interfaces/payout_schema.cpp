@@ -18,9 +18,9 @@ db::Table payoutTable()
     db::Table t;
     t.name = QStringLiteral("tblPAYOUT");
     t.columns = {
-        db::text("paycode", 10),      db::text("empname", 50), db::text("presentcardno", 8),
-        db::text("companycode", 3),   db::text("departmentcode", 3), db::text("cat", 3),
-        db::dateTime("fromdate"),     db::dateTime("todate"),
+        db::text("paycode", 10),    db::text("empname", 50),       db::text("presentcardno", 8),
+        db::text("companycode", 3), db::text("departmentcode", 3), db::text("cat", 3),
+        db::dateTime("fromdate"),   db::dateTime("todate"),
     };
     for (const char* c : {"presentvalue", "absentvalue", "holiday_value", "wo_value", "totallosshrs", "leavevalue",
                           "hoursworked", "otduration", "osduration", "earlydeparture", "latearrival", "monthdays",

@@ -19,8 +19,8 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -49,8 +49,8 @@ protected:
         for (const char* c : {"C01", "C02"})
             conn().execute("INSERT INTO tblCompany (COMPANYCODE) VALUES (?)", {QString(c)});
         conn().execute("INSERT INTO tblDepartment (DEPARTMENTCODE) VALUES ('D01')");
-        for (const auto& [code, field] : std::vector<std::pair<QString, QString>>{
-                 {"CL", "L01"}, {"ML", "L02"}, {"SL", "L03"}, {"XL", "L21"}})
+        for (const auto& [code, field] :
+             std::vector<std::pair<QString, QString>>{{"CL", "L01"}, {"ML", "L02"}, {"SL", "L03"}, {"XL", "L21"}})
             conn().execute("INSERT INTO tblLeaveMaster (LeaveCode, LeaveField) VALUES (?, ?)", {code, field});
     }
     void TearDown() override
@@ -65,9 +65,10 @@ protected:
     void employee(const QString& code, const QString& name, const QVariant& left = {}, const QString& company = "C01",
                   const QString& cat = "W")
     {
-        conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, PRESENTCARDNO, ACTIVE, COMPANYCODE, "
-                       "DEPARTMENTCODE, CAT, DivisionCode, LEAVINGDATE) VALUES (?, ?, ?, 'Y', ?, 'D01', ?, 'S1', ?)",
-                       {code, name, code.right(4), company, cat, left});
+        conn().execute(
+            "INSERT INTO tblEmployee (PAYCODE, EMPNAME, PRESENTCARDNO, ACTIVE, COMPANYCODE, "
+            "DEPARTMENTCODE, CAT, DivisionCode, LEAVINGDATE) VALUES (?, ?, ?, 'Y', ?, 'D01', ?, 'S1', ?)",
+            {code, name, code.right(4), company, cat, left});
     }
     // One day of the register: column names and values.
     void day(const QString& code, const QDate& date, const QVariantMap& values = {})
@@ -106,8 +107,7 @@ protected:
         EXPECT_FALSE(w->cmdOption->isVisibleTo(w));
     }
     // Answers the next input box with `text` (OK), or Cancel when empty.
-    void answer(const QString& text, const QString& prompt = {}, const QString& title = {},
-                const QString& offered = {})
+    void answer(const QString& text, const QString& prompt = {}, const QString& title = {}, const QString& offered = {})
     {
         windows->onModal("InputBox", [=](QDialog* d) {
             auto* box = qobject_cast<shell::InputBox*>(d);
@@ -143,8 +143,16 @@ protected:
     void workedPayout()
     {
         payoutRow("00001234", "ASHA RAO", "1234", QDateTime(QDate(2021, 1, 31), QTime(0, 0)),
-                  {{"monthdays", 31}, {"holiday_value", 1}, {"wo_value", 4}, {"leave1", 1}, {"leave2", 2},
-                   {"leave3", 0.5}, {"leave4", 0}, {"leave7", 1}, {"absentvalue", 1.5}, {"presentvalue", 20},
+                  {{"monthdays", 31},
+                   {"holiday_value", 1},
+                   {"wo_value", 4},
+                   {"leave1", 1},
+                   {"leave2", 2},
+                   {"leave3", 0.5},
+                   {"leave4", 0},
+                   {"leave7", 1},
+                   {"absentvalue", 1.5},
+                   {"presentvalue", 20},
                    {"otduration", 12.30}});
     }
 };
@@ -160,8 +168,13 @@ TEST_F(PayrollInterface, ProcessSumsTheWorkedPeriod)
     day("00001234", QDate(2021, 2, 1),
         {{"PRESENTVALUE", 1}, {"HOURSWORKED", 480}, {"OTDURATION", 45}, {"LATEARRIVAL", 12}, {"TOTALLOSSHRS", 12}});
     day("00001234", QDate(2021, 2, 2),
-        {{"PRESENTVALUE", 0.5}, {"LEAVEVALUE", 0.5}, {"FIRSTHALFLEAVECODE", "CL"}, {"LEAVEAMOUNT1", 0.5},
-         {"HOURSWORKED", 240}, {"EARLYDEPARTURE", 20}, {"TOTALLOSSHRS", 20}});
+        {{"PRESENTVALUE", 0.5},
+         {"LEAVEVALUE", 0.5},
+         {"FIRSTHALFLEAVECODE", "CL"},
+         {"LEAVEAMOUNT1", 0.5},
+         {"HOURSWORKED", 240},
+         {"EARLYDEPARTURE", 20},
+         {"TOTALLOSSHRS", 20}});
     day("00001234", QDate(2021, 2, 3), {{"WO_VALUE", 1}});
     // A day outside the period counts nothing.
     day("00001234", QDate(2021, 2, 4), {{"PRESENTVALUE", 1}, {"HOURSWORKED", 480}});
@@ -185,22 +198,22 @@ TEST_F(PayrollInterface, ProcessSumsTheWorkedPeriod)
     EXPECT_EQ(r.date("fromdate"), QDate(2021, 2, 1));
     EXPECT_EQ(r.date("todate"), QDate(2021, 2, 3));
     const std::vector<std::pair<const char*, double>> expected = {
-        {"presentvalue", 1.5},    // 1 + 0.5
-        {"absentvalue", 0},       //
-        {"holiday_value", 0},     //
-        {"wo_value", 1},          // day 3
-        {"leavevalue", 0.5},      // day 2
-        {"hoursworked", 12.00},   // 480 + 240 = 720 minutes = 12 h 00
-        {"otduration", 0.45},     // 45 minutes
-        {"latearrival", 0.12},    // 12 minutes
-        {"earlydeparture", 0.20}, // 20 minutes
-        {"totallosshrs", 0.32},   // 12 + 20 = 32 minutes
-        {"osduration", 0},        //
-        {"monthdays", 3},         // 01/02 to 03/02, both counted
-        {"payabledays", 3},       // 1.5 present + 0 holiday + 1 weekly off + 0.5 leave
-        {"latedays", 1},          // day 1
-        {"earlydays", 1},         // day 2
-        {"leave1", 0.5},          // CL is L01
+        {"presentvalue", 1.5},     // 1 + 0.5
+        {"absentvalue", 0},        //
+        {"holiday_value", 0},      //
+        {"wo_value", 1},           // day 3
+        {"leavevalue", 0.5},       // day 2
+        {"hoursworked", 12.00},    // 480 + 240 = 720 minutes = 12 h 00
+        {"otduration", 0.45},      // 45 minutes
+        {"latearrival", 0.12},     // 12 minutes
+        {"earlydeparture", 0.20},  // 20 minutes
+        {"totallosshrs", 0.32},    // 12 + 20 = 32 minutes
+        {"osduration", 0},         //
+        {"monthdays", 3},          // 01/02 to 03/02, both counted
+        {"payabledays", 3},        // 1.5 present + 0 holiday + 1 weekly off + 0.5 leave
+        {"latedays", 1},           // day 1
+        {"earlydays", 1},          // day 2
+        {"leave1", 0.5},           // CL is L01
     };
     for (const auto& [column, value] : expected)
         EXPECT_DOUBLE_EQ(r.number(column), value) << column;
@@ -231,10 +244,15 @@ TEST_F(PayrollInterface, LeaveGoesToTheSlotOfItsKind)
     // CL is L01, ML L02, SL L03; XL has the field L21, which is no slot.
     const std::vector<Case> cases = {
         {"both halves, each by its own amount; the day's code is not looked at",
-         {{"FIRSTHALFLEAVECODE", "CL"}, {"LEAVEAMOUNT1", 0.5}, {"SECONDHALFLEAVECODE", "ML"}, {"LEAVEAMOUNT2", 0.25},
-          {"LEAVECODE", "SL"}, {"LEAVEAMOUNT", 1}},
+         {{"FIRSTHALFLEAVECODE", "CL"},
+          {"LEAVEAMOUNT1", 0.5},
+          {"SECONDHALFLEAVECODE", "ML"},
+          {"LEAVEAMOUNT2", 0.25},
+          {"LEAVECODE", "SL"},
+          {"LEAVEAMOUNT", 1}},
          {{1, 0.5}, {2, 0.25}}},
-        {"second half only", {{"SECONDHALFLEAVECODE", "SL"}, {"LEAVEAMOUNT2", 0.5}, {"LEAVEAMOUNT1", 0.75}},
+        {"second half only",
+         {{"SECONDHALFLEAVECODE", "SL"}, {"LEAVEAMOUNT2", 0.5}, {"LEAVEAMOUNT1", 0.75}},
          {{3, 0.5}}},
         {"whole day", {{"LEAVECODE", "ml"}, {"LEAVEAMOUNT", 1}}, {{2, 1}}},
         {"unknown code", {{"LEAVECODE", "ZZ"}, {"LEAVEAMOUNT", 1}}, {}},
@@ -313,11 +331,11 @@ TEST_F(PayrollInterface, APeriodWithoutDaysEmptiesTheSummaryAndStillShowsNext)
 test::DbfLayout machineTemplate()
 {
     test::DbfLayout l;
-    l.fields = {{"MONTH", 'C', 6},   {"ACCODE", 'C', 8},  {"DAYT", 'N', 6, 2},  {"HOLI", 'N', 6, 2},
-                {"USL", 'N', 6, 2},  {"UML", 'N', 6, 2},  {"UCL", 'N', 6, 2},   {"UEL", 'N', 6, 2},
-                {"UNPAID", 'N', 6, 2}, {"ONDUTY", 'N', 6, 2}, {"F11", 'N', 6, 2}, {"F12", 'N', 6, 2},
-                {"DAYW", 'N', 6, 2}, {"PDDAYS", 'N', 6, 2}, {"OVERTM", 'N', 6, 2}, {"F16", 'N', 6, 2},
-                {"F17", 'N', 6, 2},  {"PAYCODE", 'C', 8}};
+    l.fields = {{"MONTH", 'C', 6},     {"ACCODE", 'C', 8},    {"DAYT", 'N', 6, 2},   {"HOLI", 'N', 6, 2},
+                {"USL", 'N', 6, 2},    {"UML", 'N', 6, 2},    {"UCL", 'N', 6, 2},    {"UEL", 'N', 6, 2},
+                {"UNPAID", 'N', 6, 2}, {"ONDUTY", 'N', 6, 2}, {"F11", 'N', 6, 2},    {"F12", 'N', 6, 2},
+                {"DAYW", 'N', 6, 2},   {"PDDAYS", 'N', 6, 2}, {"OVERTM", 'N', 6, 2}, {"F16", 'N', 6, 2},
+                {"F17", 'N', 6, 2},    {"PAYCODE", 'C', 8}};
     return l;
 }
 
@@ -347,8 +365,8 @@ TEST_F(PayrollInterface, MachineFileHoldsTheWorkedRecord)
     // 1 holiday + leave (1 + 2 + 0.5 + 0 + 1) = 29.5. No: 1 and 25.5.
     for (const Case& c : {Case{ui::Answer::Yes, "  5.00", " 29.50"}, Case{ui::Answer::No, "  1.00", " 25.50"}}) {
         Ostrelinterface w;
-        messages->expect({"Do You Want To Include Weekly Off ...", false, c.weeklyOff, ui::kDefaultTitle,
-                          ui::Icon::Information});
+        messages->expect(
+            {"Do You Want To Include Weekly Off ...", false, c.weeklyOff, ui::kDefaultTitle, ui::Icon::Information});
         messages->expect({"Data Inserted Sucessfully   on Report File Machine.DBF", false, ui::Answer::Ok,
                           ui::kDefaultTitle, ui::Icon::None});
         w.cmdinterface->click();
@@ -372,9 +390,10 @@ TEST_F(PayrollInterface, MachineMonthsCodesAndRowsItCannotHold)
     Ostrelinterface w;
     messages->expect("Do You Want To Include Weekly Off ...", ui::Answer::No);
     messages->expect("Data Inserted Sucessfully   on Report File Machine.DBF");
-    messages->expect({"These employees' rows were not written: they have no period end or a code longer than "
-                      "its field.\n00000004, 1234567890",
-                      false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+    messages->expect(
+        {"These employees' rows were not written: they have no period end or a code longer than "
+         "its field.\n00000004, 1234567890",
+         false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
     w.cmdinterface->click();
     messages->verify();
     QStringList heads;
@@ -405,8 +424,8 @@ TEST_F(PayrollInterface, MachineWithoutRowsOrTemplateKeepsTheEarlierFile)
 test::DbfLayout linkLayout()
 {
     test::DbfLayout l;
-    l.fields = {{"EMPCD", 'C', 8},      {"NAME", 'C', 50},      {"PRE", 'N', 6, 2},
-                {"PAID", 'N', 6, 2},    {"OFFX", 'N', 7, 2},    {"FROMDT", 'D', 8}};
+    l.fields = {{"EMPCD", 'C', 8},   {"NAME", 'C', 50},   {"PRE", 'N', 6, 2},
+                {"PAID", 'N', 6, 2}, {"OFFX", 'N', 7, 2}, {"FROMDT", 'D', 8}};
     return l;
 }
 
@@ -448,8 +467,8 @@ TEST_F(PayrollInterface, NextTakesOnlyAPlainDbfNameOfTheProgramFolder)
     // A name of a file that is not there ends the step with its message.
     frmUtility m;
     answer("other.dbf");
-    messages->expect({"The link file other.dbf is not in the program folder.", false, ui::Answer::Ok,
-                      ui::kPayrollTitle, ui::Icon::Critical});
+    messages->expect({"The link file other.dbf is not in the program folder.", false, ui::Answer::Ok, ui::kPayrollTitle,
+                      ui::Icon::Critical});
     m.cmdnext->click();
     messages->verify();
     EXPECT_FALSE(m.Frame2->isVisibleTo(&m));
@@ -459,8 +478,9 @@ TEST_F(PayrollInterface, EveryNextStartsFromThePristineCopy)
 {
     const QByteArray original = test::dbfFile(linkLayout(), linkRecord("00001234", "OLD"), 1);
     test::writeFile(path("PAYLINK.DBF"), original);
-    conn().execute("INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES ('PAYCODE', 'EMPCD', "
-                   "'PAYLINK.DBF', 1)");
+    conn().execute(
+        "INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES ('PAYCODE', 'EMPCD', "
+        "'PAYLINK.DBF', 1)");
     for (int run = 0; run < 2; ++run) {
         frmUtility w;
         // The stored name is offered as the title and the answer.
@@ -493,9 +513,10 @@ protected:
         int n = 0;
         for (const QString& item : items) {
             const interfaces::Link l = interfaces::parseLinkItem(item);
-            conn().execute("INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES (?, ?, "
-                           "'PAYLINK.DBF', ?)",
-                           {l.source, l.dest, ++n});
+            conn().execute(
+                "INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES (?, ?, "
+                "'PAYLINK.DBF', ?)",
+                {l.source, l.dest, ++n});
         }
     }
     QStringList stored()
@@ -552,8 +573,8 @@ TEST_F(FieldLinks, LinksAreAddedOnceAndOnlyBetweenKnownFields)
     // the file, are refused.
     w.cmdformula->click();
     w.txtformula->setText("PRESENTVALUE+BONUS");
-    messages->expect({"BONUS is not a column of the summary.", false, ui::Answer::Ok, ui::kPayrollTitle,
-                      ui::Icon::Exclamation});
+    messages->expect(
+        {"BONUS is not a column of the summary.", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
     w.cmdLink->click();
     w.lstDestination->clearSelection();
     pick(w.lstSource, "EMPNAME");
@@ -575,8 +596,9 @@ TEST_F(FieldLinks, LinksAreAddedOnceAndOnlyBetweenKnownFields)
 
 TEST_F(FieldLinks, StoredLinksAreShownForTheLinkFileInOtherCapitals)
 {
-    conn().execute("INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES ('PAYCODE', 'EMPCD', "
-                   "'PayLink.DBF', 1), ('EMPNAME', 'NAME', 'PayLink.DBF', 2)");
+    conn().execute(
+        "INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES ('PAYCODE', 'EMPCD', "
+        "'PayLink.DBF', 1), ('EMPNAME', 'NAME', 'PayLink.DBF', 2)");
     frmRelation w;
     EXPECT_EQ(listed(w.lstLink), QStringList({"PAYCODE<--->EMPCD", "EMPNAME<--->NAME"}));
     EXPECT_TRUE(w.cmdSaveLink->isEnabled());
@@ -644,8 +666,8 @@ TEST_F(FieldLinks, FiftyLinksAreStoredAndFiftyOneRefusedBeforeAnythingChanges)
     w.lstLink->clear();
     for (const QString& i : items)
         w.lstLink->addItem(i);
-    messages->expect({"You cannot link more than 50 fields", false, ui::Answer::Ok, ui::kPayrollTitle,
-                      ui::Icon::Information});
+    messages->expect(
+        {"You cannot link more than 50 fields", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
     w.cmdSaveLink->click();
     messages->verify();
     EXPECT_EQ(stored(), QStringList({"PAYCODE<--->EMPCD"}));
@@ -726,13 +748,19 @@ TEST_F(FieldLinks, ATransferThatCannotBeMadeWritesNothing)
         QString message;
     };
     const std::vector<Case> cases = {
-        {{"EMPNAME<--->NAME"}, true, "No stored link names the employee's key (PAYCODE or EMPCD); nothing was written."},
-        {{"PAYCODE<--->PRE"}, true, "The key field PRE of the link file is not a character field; nothing was written."},
+        {{"EMPNAME<--->NAME"},
+         true,
+         "No stored link names the employee's key (PAYCODE or EMPCD); nothing was written."},
+        {{"PAYCODE<--->PRE"},
+         true,
+         "The key field PRE of the link file is not a character field; nothing was written."},
         {{"PAYCODE<--->EMPCD", "PRESENTVALUE<--->NOPE"}, true, "The link file has no field NOPE; nothing was written."},
-        {{"PAYCODE<--->EMPCD", "PRESENTVALUE+BONUS<--->PAID"}, true,
+        {{"PAYCODE<--->EMPCD", "PRESENTVALUE+BONUS<--->PAID"},
+         true,
          "BONUS is not a column of the summary; nothing was written."},
         {{"PAYCODE<--->EMPCD"}, false, "The summary has no rows to transfer; nothing was written."},
-        {{"PAYCODE<--->EMPCD", "PRESENTVALUE/LEAVE5<--->PAID"}, true,
+        {{"PAYCODE<--->EMPCD", "PRESENTVALUE/LEAVE5<--->PAID"},
+         true,
          "Division by zero in PRESENTVALUE/LEAVE5 for paycode 00001234; nothing was written."},
     };
     const QByteArray original = test::dbfFile(linkLayout(), linkRecord("00001234", "OLD"), 1);
@@ -762,8 +790,8 @@ TEST_F(FieldLinks, WithoutTheLinkTableTheWindowSaysSoAndClosesItsOwner)
 {
     conn().execute("DROP TABLE tbllink");
     frmUtility owner;
-    messages->expect({"TblLink Table does not Exit in Source DSN", false, ui::Answer::Ok, ui::kPayrollTitle,
-                      ui::Icon::Exclamation});
+    messages->expect(
+        {"TblLink Table does not Exit in Source DSN", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
     interfaces::openRelation(&owner);
     messages->verify();
     EXPECT_EQ(owner.result(), QDialog::Rejected);
