@@ -417,6 +417,15 @@ TEST_F(PayrollInterface, MachineWithoutRowsOrTemplateKeepsTheEarlierFile)
     w.cmdinterface->click();
     messages->verify();
     EXPECT_EQ(test::readFile(path("Machine.DBF")), "earlier");
+
+    // Cancel closes the window and the one that opened it.
+    frmUtility owner;
+    owner.show();
+    Ostrelinterface o(&owner);
+    o.show();
+    o.Command1->click();
+    EXPECT_FALSE(o.isVisible());
+    EXPECT_FALSE(owner.isVisible());
 }
 
 // ---------------------------------------------------------------- link file
@@ -711,6 +720,7 @@ TEST_F(FieldLinks, TheWindowTransfersAndClosesBothWindows)
 {
     workedPayout();
     frmUtility owner;
+    owner.show();
     frmRelation w(&owner);
     for (const QString& i : kWorkedLinks)
         w.lstLink->addItem(i);
@@ -722,7 +732,7 @@ TEST_F(FieldLinks, TheWindowTransfersAndClosesBothWindows)
     windows->verify();
     messages->verify();
     EXPECT_EQ(w.result(), QDialog::Rejected);
-    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(owner.isVisible());
     EXPECT_TRUE(test::readFile(path("OUTPUT.TXT")).startsWith("00001234,ASHA RAO"));
 }
 
