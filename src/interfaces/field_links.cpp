@@ -338,9 +338,25 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
     int done = 0;
     const int keyAt = columnAt(key->source);
     const int paycodeAt = columnAt(QStringLiteral("paycode"));
-    std::vector<QString> kinds;
-    for (size_t l = 0; l < links.size(); ++l)
-        kinds.push_back(FieldType(payoutColumn(steps[l].front().column)->type));
+    enum class Kind { Formula, Text, Date, Number };
+    std::vector<Kind> kinds;
+    std::vector<bool> numeric(size_t(columns.size()), false);  // columns read as numbers
+    for (size_t l = 0; l < links.size(); ++l) {
+        const QString type = FieldType(payoutColumn(steps[l].front().column)->type);
+        if (isFormula(links[l].source))
+            kinds.push_back(Kind::Formula);
+        else if (type == QLatin1String("adChar"))
+            kinds.push_back(Kind::Text);
+        else if (type == QLatin1String("adDBTimeStamp"))
+            kinds.push_back(Kind::Date);
+        else
+            kinds.push_back(Kind::Number);
+        if (kinds.back() == Kind::Formula || kinds.back() == Kind::Number)
+            for (int at : stepAt[l])
+                numeric[size_t(at)] = true;
+    }
+    // Each number of a row is read once, however many links use it.
+    std::vector<double> number(size_t(columns.size()), 0.0);
     conn.each(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                   QStringLiteral(" FROM tblPAYOUT ORDER BY paycode"),
               {}, [&](const db::RowView& row) {
@@ -348,14 +364,17 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
                   records.push_back(fresh);
                   records.back()[size_t(keyField)] = keyValue;
                   std::vector<size_t>& mine = byKey[keyOf(keyValue)];
+                  for (size_t c = 0; c < numeric.size(); ++c)
+                      if (numeric[c])
+                          number[c] = row.number(int(c));
                   mine.push_back(records.size() - 1);
                   for (size_t l = 0; l < links.size(); ++l) {
                       QVariant value;
-                      if (isFormula(links[l].source)) {
+                      if (kinds[l] == Kind::Formula) {
                           double v = 0;
                           for (size_t k = 0; k < steps[l].size(); ++k) {
                               const FormulaStep& s = steps[l][k];
-                              const double x = row.number(stepAt[l][k]);
+                              const double x = number[size_t(stepAt[l][k])];
                               switch (s.op.unicode()) {
                                   case '+':
                                       v += x;
@@ -378,12 +397,12 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
                           value = v;
                       } else {
                           const int at = stepAt[l].front();
-                          if (kinds[l] == QLatin1String("adChar"))
+                          if (kinds[l] == Kind::Text)
                               value = row.text(at).trimmed();
-                          else if (kinds[l] == QLatin1String("adDBTimeStamp"))
+                          else if (kinds[l] == Kind::Date)
                               value = row.isNull(at) ? QVariant() : QVariant(row.date(at));
                           else
-                              value = row.number(at);
+                              value = number[size_t(at)];
                       }
                       for (size_t r : mine)
                           records[r][size_t(destAt[l])] = value;
