@@ -24,6 +24,7 @@ void registerSubsystems()
     arrears::registerSchema();
     incometax::registerSchema();
     settlement::registerSchema();
+    interfaces::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();

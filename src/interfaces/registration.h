@@ -2,6 +2,9 @@
 
 namespace interfaces {
 
+// Declares this subsystem's tables in the program's schema.
+void registerSchema();
+
 // Registers the windows this subsystem opens for the others.
 void registerWindows();
 

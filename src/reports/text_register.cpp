@@ -3,6 +3,7 @@
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
 #include "reports/frm_editor.h"
+#include "reports/hand_over.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/main_state.h"
@@ -162,7 +163,7 @@ public:
         : t_(t), deptWise_(departmentWise), file_(file)
     {
         dash_ = QString(t.heading2.size(), QLatin1Char('-'));
-        const shell::Globals& g = shell::g();
+        const HandOver& g = handOver();
         company_ = shell::mainState().gstrCompanyName;
         for (const QString& a : {g.gstrCompanyAddress1, g.gstrCompanyAddress2, g.gstrCompanyAddress3})
             if (!a.trimmed().isEmpty())

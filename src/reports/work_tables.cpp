@@ -7,7 +7,12 @@ namespace reports {
 
 void useSessionWorkTables(db::Connection& conn)
 {
-    for (const db::Table& table : workTables())
+    useSessionWorkTables(conn, workTables());
+}
+
+void useSessionWorkTables(db::Connection& conn, const std::vector<db::Table>& tables)
+{
+    for (const db::Table& table : tables)
         db::useSessionTable(conn, table);
 }
 

@@ -119,7 +119,9 @@ struct UpgradeRun;
 //   6  the PF reports' work tables (form6, TblCompanyNameForPF) and the
 //      months' PF and ESI challan details
 //   7  Pay_SalaryReg, the rows the text-mode salary register lists
-constexpr int kSchemaVersion = 7;
+//   8  the payroll interface's tables: tblPAYOUT (the period's attendance
+//      per employee) and tbllink (the stored field links)
+constexpr int kSchemaVersion = 8;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
