@@ -7,6 +7,7 @@
 #include "masters/frm_code_masters.h"
 #include "masters/frm_employee.h"
 #include "masters/frm_employee_information.h"
+#include "masters/frm_reason_card.h"
 #include "masters/frm_shift.h"
 #include "masters/schema.h"
 #include "platform/ui/window_host.h"
@@ -46,6 +47,7 @@ void registerWindows()
     shell::registerWindow("CopyMastersFromAttendance", [] { CopyMastersFromAttendance(); });
     shell::registerWindow("frmEmployee", [] { openEmployeeMaster(); });
     shell::registerWindow("frmEmployeeAdditional", [] { openEmployeeInformation(); });
+    shell::registerWindow("FrmReasonCard", [] { openReasonCard(); });
 }
 
 }  // namespace masters
