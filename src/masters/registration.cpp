@@ -7,6 +7,7 @@
 #include "masters/frm_code_masters.h"
 #include "masters/frm_employee.h"
 #include "masters/frm_employee_information.h"
+#include "masters/frm_machine.h"
 #include "masters/frm_reason_card.h"
 #include "masters/frm_shift.h"
 #include "masters/schema.h"
@@ -48,6 +49,7 @@ void registerWindows()
     shell::registerWindow("frmEmployee", [] { openEmployeeMaster(); });
     shell::registerWindow("frmEmployeeAdditional", [] { openEmployeeInformation(); });
     shell::registerWindow("FrmReasonCard", [] { openReasonCard(); });
+    shell::registerWindow("frmmachine", [] { openMachineMaster(); });
 }
 
 }  // namespace masters
