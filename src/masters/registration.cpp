@@ -7,6 +7,7 @@
 #include "masters/frm_code_masters.h"
 #include "masters/frm_employee.h"
 #include "masters/frm_employee_information.h"
+#include "masters/frm_holiday.h"
 #include "masters/frm_machine.h"
 #include "masters/frm_reason_card.h"
 #include "masters/frm_shift.h"
@@ -50,6 +51,7 @@ void registerWindows()
     shell::registerWindow("frmEmployeeAdditional", [] { openEmployeeInformation(); });
     shell::registerWindow("FrmReasonCard", [] { openReasonCard(); });
     shell::registerWindow("frmmachine", [] { openMachineMaster(); });
+    shell::registerWindow("frmHoliday", [] { openHolidayMaster(); });
 }
 
 }  // namespace masters
