@@ -11,6 +11,7 @@
 #include "masters/frm_machine.h"
 #include "masters/frm_reason_card.h"
 #include "masters/frm_shift.h"
+#include "masters/frm_visitor.h"
 #include "masters/schema.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
@@ -52,6 +53,7 @@ void registerWindows()
     shell::registerWindow("FrmReasonCard", [] { openReasonCard(); });
     shell::registerWindow("frmmachine", [] { openMachineMaster(); });
     shell::registerWindow("frmHoliday", [] { openHolidayMaster(); });
+    shell::registerWindow("frmVisitor", [] { openVisitorRegister(); });
 }
 
 }  // namespace masters
