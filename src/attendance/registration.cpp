@@ -1,6 +1,7 @@
 #include "attendance/registration.h"
 
 #include "attendance/frm_auto_leave.h"
+#include "attendance/frm_corporate_policy.h"
 #include "attendance/frm_data_maintenance.h"
 #include "attendance/frm_form25.h"
 #include "attendance/frm_leave.h"
@@ -28,6 +29,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmForm25"), [] { openForm25(); });
     shell::registerWindow(QStringLiteral("frmLeaveAccural"), [] { openLeaveAccural(); });
     shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
+    shell::registerWindow(QStringLiteral("frmCorporatePolicy"), [] { openCorporatePolicy(); });
 }
 
 }  // namespace attendance
