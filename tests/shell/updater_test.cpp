@@ -163,6 +163,14 @@ protected:
             c.execute("ALTER TABLE pay_master ALTER COLUMN VBASIC TYPE NUMERIC(7,2)");
     }
 
+    // A database of version 2 on, as the program made it: the version's
+    // declaration as it stands (every repair up to it has run already).
+    void makeWhole(db::Connection& c, int version)
+    {
+        for (const QString& s : fixtureStatements(version))
+            c.execute(s);
+    }
+
     // A few rows with the columns an older release left empty.
     static void fillOld(db::Connection& c)
     {
@@ -280,10 +288,16 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         SCOPED_TRACE(version);
         const QString name = base + QString::number(version);
         db::Connection& old = makeDatabase(name);
-        makeOld(old, std::max(version, 1));
-        if (version == 0)
-            old.execute("DROP TABLE tblSchemaVersion");
-        fillOld(old);
+        if (version >= 2) {
+            // Its rows were repaired when it was brought to its own version.
+            makeWhole(old, version);
+            fillExpected(old);
+        } else {
+            makeOld(old, std::max(version, 1));
+            if (version == 0)
+                old.execute("DROP TABLE tblSchemaVersion");
+            fillOld(old);
+        }
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);
