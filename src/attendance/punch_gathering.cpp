@@ -5,6 +5,7 @@
 #include "shell/time_office_state.h"
 
 #include <QHash>
+#include <optional>
 #include <vector>
 
 namespace attendance {
@@ -24,13 +25,6 @@ struct Holder {
     QString paycode;
     QDate joined;
     QDate left;  // null: still in service
-};
-
-struct RawPunch {
-    QString card;
-    QDateTime punch;
-    QString reason;
-    QString inOut;
 };
 
 // Every employee with a card, read once, by card.
@@ -58,10 +52,65 @@ const Holder* holderOn(const std::vector<Holder>* holders, const QDate& day)
     return nullptr;
 }
 
-QDateTime toMinute(const QDateTime& t)
+// A punch as its day and its second of the day. Read straight from the
+// driver's value: a date-time from PostgreSQL, "yyyy-MM-dd HH:mm:ss" text
+// from SQLite, parsed by hand since the punches come by the hundred thousand.
+struct Stamp {
+    QDate day;
+    int second = -1;
+
+    bool valid() const { return day.isValid() && second >= 0; }
+    int minute() const { return second / 60; }
+    // The punch to the minute, as the database layer binds date-times.
+    QString minuteText() const
+    {
+        return day.toString(Qt::ISODate) + QStringLiteral(" %1:%2:00")
+                                               .arg(minute() / 60, 2, 10, QChar(u'0'))
+                                               .arg(minute() % 60, 2, 10, QChar(u'0'));
+    }
+};
+
+int digits(const QString& s, int from, int count)
 {
-    return QDateTime(t.date(), QTime(t.time().hour(), t.time().minute()));
+    int n = 0;
+    for (int i = from; i < from + count; ++i) {
+        const QChar ch = s.at(i);
+        if (!ch.isDigit())
+            return -1;
+        n = n * 10 + ch.digitValue();
+    }
+    return n;
 }
+
+Stamp stampOf(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString();
+        if (s.size() >= 19 && s.at(4) == u'-' && s.at(7) == u'-' && (s.at(10) == u' ' || s.at(10) == u'T') &&
+            s.at(13) == u':' && s.at(16) == u':') {
+            const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
+            const int h = digits(s, 11, 2), m = digits(s, 14, 2), sec = digits(s, 17, 2);
+            const QDate day = y < 0 || mo < 0 || d < 0 ? QDate() : QDate(y, mo, d);
+            if (day.isValid() && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60)
+                return {day, h * 3600 + m * 60 + sec};
+            return {};
+        }
+    }
+    const QDateTime t = db::toDateTime(v);
+    if (!t.isValid())
+        return {};
+    return {t.date(), t.time().msecsSinceStartOfDay() / 1000};
+}
+
+struct RawPunch {
+    QString card;
+    Stamp punch;
+    QString reason;
+    QString inOut;
+    QVariant stored;  // the punch as read, to find the raw row again
+};
 
 }  // namespace
 
@@ -81,8 +130,8 @@ void GatherPunches(db::Connection& c)
         "SELECT CARDNO, officepunch, REASONCODE, INOUT FROM RAWDATA "
         "WHERE PROCESS IS NULL OR PROCESS <> 'Y' ORDER BY officepunch",
         {}, [&](const db::RowView& r) {
-            RawPunch p{r.text(0), r.dateTime(1), r.text(2), r.text(3)};
-            if (!p.punch.isValid()) {
+            RawPunch p{r.text(0), stampOf(r.value(1)), r.text(2), r.text(3), r.value(1)};
+            if (!p.punch.valid()) {
                 skipped = true;
                 return;
             }
@@ -98,14 +147,14 @@ void GatherPunches(db::Connection& c)
                          "p_day) VALUES (?, ?, ?, 'N', ?, ?, 'N') ON CONFLICT DO NOTHING");
     std::vector<QDate> days;
     for (const RawPunch& p : raw) {
-        const QDate day = p.punch.date();
+        const QDate day = p.punch.day;
         if (days.empty() || days.back() != day)
             days.push_back(day);
         const auto found = holders.constFind(cardKey(p.card));
         const Holder* h = holderOn(found == holders.cend() ? nullptr : &found.value(), day);
         if (!h)
             continue;  // no employee held the card that day: the punch is discarded
-        insert.execute({p.card, toMinute(p.punch), p.reason, p.inOut, h->paycode});
+        insert.execute({p.card, p.punch.minuteText(), p.reason, p.inOut, h->paycode});
     }
 
     // Every ungathered row with a date was handled. Rows whose time is no
@@ -117,7 +166,7 @@ void GatherPunches(db::Connection& c)
                              "DELETE FROM RAWDATA WHERE CARDNO = ? AND officepunch = ? "
                              "AND (PROCESS IS NULL OR PROCESS <> 'Y')");
         for (const RawPunch& p : raw)
-            remove.execute({p.card, p.punch});
+            remove.execute({p.card, p.stored});
     }
 
     const int window = shell::timeOffice().gintDuplicateCheckMin;
@@ -125,8 +174,8 @@ void GatherPunches(db::Connection& c)
         RemoveDuplicatePunches(c, day, window);
     tx.commit();
 
-    g.gstrProcessDateFrom = raw.front().punch.date().toString("dd/MM/yyyy");
-    g.gstrProcessDateTo = raw.back().punch.date().toString("dd/MM/yyyy");
+    g.gstrProcessDateFrom = raw.front().punch.day.toString("dd/MM/yyyy");
+    g.gstrProcessDateTo = raw.back().punch.day.toString("dd/MM/yyyy");
     g.gbPunchesGathered = true;
 }
 
@@ -134,31 +183,35 @@ void RemoveDuplicatePunches(db::Connection& c, const QDate& day, int windowMinut
 {
     struct Punch {
         QString card;
-        QDateTime at;
+        int minute;
+        QVariant stored;
     };
     std::vector<Punch> punches;
     c.each(
         "SELECT Cardno, OfficePunch FROM MachineRawPunch WHERE OfficePunch >= ? AND OfficePunch < ? "
         "ORDER BY Cardno, OfficePunch",
         {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))}, [&](const db::RowView& r) {
-            punches.push_back({r.text(0), r.dateTime(1)});
+            punches.push_back({r.text(0), stampOf(r.value(1)).minute(), r.value(1)});
         });
 
-    db::Statement remove(c, "DELETE FROM MachineRawPunch WHERE Cardno = ? AND OfficePunch = ?");
+    std::optional<db::Statement> remove;
     QString card;
-    QDateTime reference;
+    int reference = 0;
     for (const Punch& p : punches) {
         const QString key = cardKey(p.card);
         if (key != card) {
             card = key;
-            reference = p.at;
+            reference = p.minute;
             continue;
         }
         // Stored punches are whole minutes, so seconds never round a gap.
-        if (reference.secsTo(p.at) / 60 <= windowMinutes)
-            remove.execute({p.card, p.at});
-        else
-            reference = p.at;
+        if (p.minute - reference <= windowMinutes) {
+            if (!remove)
+                remove.emplace(c, "DELETE FROM MachineRawPunch WHERE Cardno = ? AND OfficePunch = ?");
+            remove->execute({p.card, p.stored});
+        } else {
+            reference = p.minute;
+        }
     }
 }
 

@@ -242,8 +242,10 @@ db::Table machineRawPunchTable()
         db::text("PAYCODE", 10),
         flag("p_day"),
     };
+    // The day's punches are read by time alone when repeats are removed.
     t.indexes = {{"IX_MachineRawPunch_Card", {"Cardno", "OfficePunch"}, true},
-                 {"IX_MachineRawPunch_Paycode", {"PAYCODE", "OfficePunch"}, false}};
+                 {"IX_MachineRawPunch_Paycode", {"PAYCODE", "OfficePunch"}, false},
+                 {"IX_MachineRawPunch_Punch", {"OfficePunch"}, false}};
     return t;
 }
 
