@@ -6,6 +6,7 @@
 int main(int argc, char* argv[])
 {
     shell::PayrollApplication app(argc, argv);
+    const shell::ProgramScope scope;
     QApplication::setApplicationName("Carrowby Payroll");
     QApplication::setOrganizationName("Carrowby");
     QApplication::setQuitOnLastWindowClosed(false);

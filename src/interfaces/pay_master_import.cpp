@@ -1,6 +1,7 @@
 #include "interfaces/pay_master_import.h"
 
 #include "platform/db/schema.h"
+#include "platform/db/statement.h"
 #include "platform/excel/workbook.h"
 #include "platform/script/rounding.h"
 #include "shell/globals.h"
@@ -8,8 +9,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <cmath>
 
 namespace interfaces {
@@ -217,17 +216,13 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     const QString insert = "INSERT INTO " + book() + " (" + columns.join(u',') + ") VALUES (" +
                            QStringList(columns.size(), QStringLiteral("?")).join(u',') + ")";
     db::Transaction tx(conn);
-    // One statement, prepared once, for every row.
-    QSqlQuery insertRow(conn.database());
-    if (!insertRow.prepare(insert))
-        throw db::Error(insertRow.lastError().text(), insert);
+    // One statement, prepared once, for every row; amounts are stored as the
+    // database layer stores every amount.
+    db::Statement insertRow(conn, insert);
     for (const db::Params& values : rows) {
         if (progress)
             progress(values.first().toString());
-        for (int i = 0; i < values.size(); ++i)
-            insertRow.bindValue(i, db::bindable(values.at(i)));
-        if (!insertRow.exec())
-            throw db::Error(insertRow.lastError().text(), insert);
+        insertRow.execute(values);
     }
     tx.commit();
     return static_cast<int>(rows.size());

@@ -1,6 +1,7 @@
 #include "masters/copy_masters.h"
 
 #include "masters/attendance_source.h"
+#include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "shell/connections.h"
 #include "shell/globals.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QSet>
-#include <QSqlError>
 
 namespace masters {
 
@@ -26,14 +26,6 @@ QString keyOf(const QVariant& v)
     return s.toUpper();
 }
 
-void fail(const QSqlQuery& q, const QString& sql)
-{
-    QString text = q.lastError().databaseText().trimmed();
-    if (text.isEmpty())
-        text = q.lastError().text();
-    throw db::Error(text, sql);
-}
-
 void copyTable(db::Connection& source, db::Connection& payroll, const CopiedTable& t)
 {
     // Only what the source holds is read and written: a payroll column it
@@ -48,18 +40,16 @@ void copyTable(db::Connection& source, db::Connection& payroll, const CopiedTabl
     // A row both hold is written over in the copied columns only.
     const QString upsert = "INSERT INTO " + t.name + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") +
                            ") ON CONFLICT (" + t.key + ") DO UPDATE SET " + updates.join(", ");
-    QSqlQuery write(payroll.database());
-    if (!write.prepare(upsert))
-        fail(write, upsert);
+    db::Statement write(payroll, upsert);
 
     QSet<QString> kept;
     const int keyIndex = int(columns.indexOf(t.key));
     QSqlQuery read = source.run("SELECT " + columns.join(", ") + " FROM " + t.name);
     while (read.next()) {
+        db::Params values;
         for (int i = 0; i < columns.size(); ++i)
-            write.bindValue(i, db::bindable(read.value(i)));
-        if (!write.exec())
-            fail(write, upsert);
+            values << read.value(i);
+        write.execute(values);
         kept.insert(keyOf(read.value(keyIndex)));
     }
 

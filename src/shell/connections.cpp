@@ -34,6 +34,13 @@ bool OpenPayrollConnection()
     }
 }
 
+void closeConnections()
+{
+    gcnPayroll().close();
+    gcnAttendance().close();
+    gcnMaster().close();
+}
+
 QString attendanceDatabaseName()
 {
     const QSettings settings(platform::programFile(QStringLiteral("Settings.ini")), QSettings::IniFormat);

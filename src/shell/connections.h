@@ -17,6 +17,11 @@ void showServerReason(const db::Error& error);
 // connection failed.", ends the program and returns false.
 bool OpenPayrollConnection();
 
+// Closes every connection of the program. The driver layer they stand on goes
+// with the application object, so they are closed while it still lives: when
+// the program ends and before the application object goes.
+void closeConnections();
+
 // The attendance product's database name: Attendance/DatabaseName in the
 // program folder's Settings.ini, QV when not set.
 QString attendanceDatabaseName();

@@ -1,5 +1,6 @@
 #include "shell/last_resort.h"
 
+#include "platform/db/connection.h"
 #include "shell/error_box.h"
 
 #include <exception>
@@ -19,6 +20,9 @@ void reportUncaught(const QString& text)
 
 bool runGuarded(const std::function<bool()>& delivery)
 {
+    // Each delivery is work of its own: an event that arrives while a run
+    // repaints cannot join the run's transaction.
+    const db::OwnerScope owner;
     try {
         return delivery();
     } catch (const std::exception& e) {

@@ -1,6 +1,6 @@
 #include "shell/program.h"
 
-#include "shell/globals.h"
+#include "shell/connections.h"
 
 #include <QApplication>
 
@@ -13,8 +13,9 @@ bool& ending()
 }
 void realEnd(int code)
 {
-    gcnPayroll().close();
+    // Windows first: one that closes may still read or write.
     QApplication::closeAllWindows();
+    closeConnections();
     QCoreApplication::exit(code);
 }
 EndHandler& handler()
@@ -37,6 +38,11 @@ bool programEnding()
 void resetProgramEnding()
 {
     ending() = false;
+}
+
+ProgramScope::~ProgramScope()
+{
+    closeConnections();
 }
 
 EndHandler setEndHandler(EndHandler h)

@@ -4,10 +4,10 @@
 #include "arrears/arrear_entry.h"
 #include "arrears/frm_new_arrier.h"
 #include "arrears_fixture.h"
-#include "masters/db_faults.h"
 #include "masters/employee_search.h"
 #include "platform/ui/number_box.h"
 #include "shell/globals.h"
+#include "support/db_faults.h"
 
 #include <QDateEdit>
 #include <QLabel>

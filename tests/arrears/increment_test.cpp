@@ -3,10 +3,10 @@
 #include "arrears/frm_increment.h"
 #include "arrears/increment_entry.h"
 #include "arrears_fixture.h"
-#include "masters/db_faults.h"
 #include "masters/employee_search.h"
 #include "platform/ui/number_box.h"
 #include "shell/globals.h"
+#include "support/db_faults.h"
 
 #include <QDateEdit>
 #include <QLabel>

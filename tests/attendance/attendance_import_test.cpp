@@ -2,7 +2,7 @@
 // summed per employee, the hand-kept register as the other road, the leave
 // kinds of the month row, and a failure that changes nothing.
 #include "import_fixture.h"
-#include "masters/db_faults.h"
+#include "support/db_faults.h"
 
 #include <gtest/gtest.h>
 

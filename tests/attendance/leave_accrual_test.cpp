@@ -2,11 +2,11 @@
 // the ledger, the yearly run's refusal and a failure that writes nothing.
 #include "attendance/leave_accrual.h"
 #include "attendance/frm_auto_leave.h"
-#include "masters/db_faults.h"
 #include "platform/db/statement.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // writes nothing.
 #include "attendance/leave_application.h"
 #include "attendance/frm_leave_application.h"
-#include "masters/db_faults.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // save stores for each setting, and the window that drives them.
 #include "attendance/leave_master.h"
 #include "attendance/frm_leave.h"
-#include "masters/db_faults.h"
 #include "platform/ui/number_box.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>

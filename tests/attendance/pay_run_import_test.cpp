@@ -1,10 +1,10 @@
 // The pay run's own road from the main window's command: import the month
 // from the attendance product, then capture and price it.
 #include "import_fixture.h"
-#include "masters/db_faults.h"
 #include "payrun/frm_capture.h"
 #include "payrun/month_run.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 
 #include <gtest/gtest.h>
 #include <QDateEdit>

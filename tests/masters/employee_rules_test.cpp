@@ -1,9 +1,9 @@
 // The employee's rules apart from the window: the card a new or returning
 // employee may take, the checks before a save and their order, the save of
 // the three rows as one, and the processing window a new employee moves.
-#include "masters/db_faults.h"
 #include "masters/employee_master.h"
 #include "masters/masters_fixture.h"
+#include "support/db_faults.h"
 
 namespace {
 

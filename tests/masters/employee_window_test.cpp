@@ -1,8 +1,8 @@
 // The employee window as an administrator uses it from the employee list.
-#include "masters/db_faults.h"
 #include "masters/frm_employee.h"
 #include "masters/masters_fixture.h"
 #include "shell/time_office_state.h"
+#include "support/db_faults.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Deleting masters from the browser: the usage checks of every kind, the
 // cascades of an employee and of a pay master, all or nothing.
 #include "masters/master_delete.h"
-#include "masters/db_faults.h"
 #include "masters/masters_fixture.h"
 #include "platform/db/schema.h"
 #include "shell/time_office_state.h"
+#include "support/db_faults.h"
 
 namespace {
 

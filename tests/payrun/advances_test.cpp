@@ -1,7 +1,7 @@
 // Advances and loans: schedules, ids and settlements worked by hand, and the
 // writes each landing whole or not at all; piece entries.
 #include "payrun/advances.h"
-#include "masters/db_faults.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 

@@ -2,8 +2,8 @@
 // come before anything is written, a stop among them writes nothing, and a
 // failure in any step leaves every table as it was. (The import's part is in
 // tests/attendance/pay_run_import_test.cpp, beside an attendance database.)
-#include "masters/db_faults.h"
 #include "pay_run_fixture.h"
+#include "support/db_faults.h"
 
 #include <gtest/gtest.h>
 

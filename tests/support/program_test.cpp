@@ -68,6 +68,13 @@ bool postgresConfigured()
     return !qgetenv("PAYROLL_TEST_PGHOST").isEmpty();
 }
 
+QString noServerText()
+{
+    return QStringLiteral(
+        "This run is for PostgreSQL (PAYROLL_TEST_BACKEND=postgres), but no server is configured "
+        "(PAYROLL_TEST_PGHOST, PAYROLL_TEST_PGPORT, PAYROLL_TEST_PGUSER).");
+}
+
 db::Settings testServerSettings(const QString& programFolder)
 {
     db::Settings s;
@@ -246,8 +253,9 @@ private:
 void DbTest::SetUp()
 {
     ProgramTest::SetUp();
+    // A run for PostgreSQL that finds no server has tested nothing: it fails.
     if (testBackend() == db::Backend::PostgreSQL && !postgresConfigured())
-        GTEST_SKIP() << "No PostgreSQL server configured for this run (PAYROLL_TEST_PGHOST).";
+        GTEST_FAIL() << noServerText().toStdString();
     db::Settings s = testServerSettings(folder());
     if (s.backend == db::Backend::PostgreSQL) {
         // One database per test program, emptied and reseeded between tests:

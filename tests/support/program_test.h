@@ -33,6 +33,8 @@ db::Backend testBackend();
 // Server settings for the run's back end (PostgreSQL from PAYROLL_TEST_PG*).
 db::Settings testServerSettings(const QString& programFolder);
 bool postgresConfigured();
+// Why a PostgreSQL run without a server fails.
+QString noServerText();
 
 class DbTest : public ProgramTest {
 protected:

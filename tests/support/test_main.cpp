@@ -1,15 +1,25 @@
 #include "app/wiring.h"
+#include "shell/last_resort.h"
+#include "support/program_test.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    // The program's own application object: every event is delivered as the
+    // program delivers it (guarded, and work of its own).
+    shell::PayrollApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     app::registerSubsystems();
     ::testing::InitGoogleTest(&argc, argv);
+    // A PostgreSQL run with no server would pass having tested nothing.
+    if (test::testBackend() == db::Backend::PostgreSQL && !test::postgresConfigured()) {
+        std::fprintf(stderr, "%s\n", qPrintable(test::noServerText()));
+        return 1;
+    }
     return RUN_ALL_TESTS();
 }

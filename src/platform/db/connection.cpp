@@ -1,11 +1,14 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/decimal_columns.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUuid>
+#include <atomic>
 
 namespace db {
 
@@ -156,10 +159,11 @@ QString sqliteFile(const Settings& settings, const QString& databaseName)
 
 Connection::Connection(const QString& name) : name_(name + "_" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
+// A closed connection touches nothing of the driver layer on its way out, so
+// one held until the program's statics go after Qt's own is harmless.
 Connection::~Connection()
 {
     close();
-    QSqlDatabase::removeDatabase(name_);
 }
 
 QSqlDatabase Connection::database() const
@@ -176,19 +180,19 @@ void Connection::open(const Settings& settings)
     if (!isValidDatabaseName(settings.database))
         throw Error(QStringLiteral("The database name \"%1\" is not valid.").arg(settings.database));
     QSqlDatabase d;
-    if (QSqlDatabase::contains(name_))
-        QSqlDatabase::removeDatabase(name_);
     if (settings.backend == Backend::SQLite) {
         const QString file = sqliteFile(settings, settings.database);
         if (!QFile::exists(file))
             throw Error(QStringLiteral("Cannot open database \"%1\": the file %2 does not exist.")
                             .arg(settings.database, QDir::toNativeSeparators(file)));
         d = QSqlDatabase::addDatabase("QSQLITE", name_);
+        registered_ = true;
         d.setDatabaseName(file);
         d.setConnectOptions(settings.readOnly ? "QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"
                                               : "QSQLITE_BUSY_TIMEOUT=10000");
     } else {
         d = QSqlDatabase::addDatabase("QPSQL", name_);
+        registered_ = true;
         d.setHostName(settings.host);
         if (settings.port > 0)
             d.setPort(settings.port);
@@ -199,7 +203,8 @@ void Connection::open(const Settings& settings)
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!d.open()) {
         const QString text = d.lastError().text();
-        QSqlDatabase::removeDatabase(name_);
+        d = QSqlDatabase();
+        close();
         throw Error(text);
     }
     if (settings.backend == Backend::PostgreSQL) {
@@ -217,9 +222,8 @@ void Connection::openServer(const Settings& settings)
     serverOnly_ = true;
     if (settings.backend == Backend::SQLite)
         return;
-    if (QSqlDatabase::contains(name_))
-        QSqlDatabase::removeDatabase(name_);
     QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", name_);
+    registered_ = true;
     d.setHostName(settings.host);
     if (settings.port > 0)
         d.setPort(settings.port);
@@ -228,7 +232,8 @@ void Connection::openServer(const Settings& settings)
     d.setDatabaseName("postgres");
     if (!d.open()) {
         const QString text = d.lastError().text();
-        QSqlDatabase::removeDatabase(name_);
+        d = QSqlDatabase();
+        close();
         hasSettings_ = false;
         throw Error(text);
     }
@@ -236,23 +241,28 @@ void Connection::openServer(const Settings& settings)
 
 void Connection::close()
 {
-    if (QSqlDatabase::contains(name_)) {
+    if (registered_) {
         {
             QSqlDatabase d = QSqlDatabase::database(name_, false);
             if (d.isOpen())
                 d.close();
         }
         QSqlDatabase::removeDatabase(name_);
+        registered_ = false;
     }
+    // Guards of a transaction that was running are left with nothing to
+    // end: the next transaction begins afresh.
     depth_ = 0;
     rollbackOnly_ = false;
+    owner_ = 0;
+    ++epoch_;
 }
 
 bool Connection::isOpen() const
 {
     if (serverOnly_ && settings_.backend == Backend::SQLite)
         return hasSettings_;
-    return QSqlDatabase::contains(name_) && database().isOpen();
+    return registered_ && database().isOpen();
 }
 
 void Connection::ensureOpen() const
@@ -272,8 +282,9 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
     } else {
         ok = q.prepare(sql);
         if (ok) {
+            const auto decimals = DecimalTargets::of(sql);
             for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, bindable(params.at(i)));
+                q.bindValue(i, bindable(decimals ? decimals->fit(i, params.at(i)) : params.at(i)));
             ok = q.exec();
         }
     }
@@ -416,32 +427,65 @@ QStringList Connection::columns(const QString& table)
     return names;
 }
 
+namespace {
+thread_local quint64 currentOwner = 0;
+std::atomic<quint64> lastOwner{0};
+
+QString closedText()
+{
+    return QStringLiteral("The connection to the database was closed before the changes were saved.");
+}
+}  // namespace
+
+OwnerScope::OwnerScope() : previous_(currentOwner)
+{
+    currentOwner = ++lastOwner;
+}
+
+OwnerScope::~OwnerScope()
+{
+    currentOwner = previous_;
+}
+
+QString busyText()
+{
+    return QStringLiteral("Another task is writing to the database. Wait until it has ended, then try again.");
+}
+
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
-    if (connection_.transactionDepth()++ == 0) {
-        outermost_ = true;
-        connection_.rollbackOnly() = false;
-        if (!connection_.database().transaction()) {
-            connection_.transactionDepth()--;
-            outermost_ = false;
-            done_ = true;
-            throw Error(connection_.database().lastError().text());
-        }
+    Connection& c = connection_;
+    if (c.depth_ > 0) {
+        if (c.owner_ != currentOwner)
+            throw Error(busyText());
+        ++c.depth_;
+        epoch_ = c.epoch_;
+        return;
     }
+    c.ensureOpen();
+    if (!c.database().transaction())
+        throw Error(c.database().lastError().text());
+    epoch_ = ++c.epoch_;
+    c.depth_ = 1;
+    c.owner_ = currentOwner;
+    c.rollbackOnly_ = false;
+    outermost_ = true;
 }
 
 Transaction::~Transaction()
 {
-    if (done_)
+    if (done_ || !alive())
         return;
-    connection_.transactionDepth()--;
+    Connection& c = connection_;
+    --c.depth_;
     if (outermost_) {
-        connection_.database().rollback();
-        connection_.rollbackOnly() = false;
+        c.database().rollback();
+        c.rollbackOnly_ = false;
+        c.owner_ = 0;
     } else {
         // Whatever the inner scope wrote may be half done: the outermost
         // scope must not commit it.
-        connection_.rollbackOnly() = true;
+        c.rollbackOnly_ = true;
     }
 }
 
@@ -450,18 +494,72 @@ void Transaction::commit()
     if (done_)
         return;
     done_ = true;
-    connection_.transactionDepth()--;
+    if (!alive())
+        throw Error(closedText());
+    Connection& c = connection_;
+    --c.depth_;
     if (!outermost_)
         return;
-    if (connection_.rollbackOnly()) {
-        connection_.database().rollback();
-        connection_.rollbackOnly() = false;
+    c.owner_ = 0;
+    if (c.rollbackOnly_) {
+        c.database().rollback();
+        c.rollbackOnly_ = false;
         throw Error(QStringLiteral("The changes were not saved: a step of this work failed, so all of it was undone."));
     }
-    if (!connection_.database().commit()) {
-        const QString text = connection_.database().lastError().text();
-        connection_.database().rollback();
+    if (!c.database().commit()) {
+        const QString text = c.database().lastError().text();
+        c.database().rollback();
         throw Error(text);
+    }
+}
+
+Savepoint::Savepoint(Connection& connection) : connection_(connection)
+{
+    Connection& c = connection_;
+    if (c.depth_ == 0)
+        throw Error(QStringLiteral("A step of this work was started outside its transaction."));
+    if (c.owner_ != currentOwner)
+        throw Error(busyText());
+    name_ = QStringLiteral("payroll_step_%1").arg(++c.savepoints_);
+    c.execute(QStringLiteral("SAVEPOINT ") + name_);
+    epoch_ = c.epoch_;
+    rollbackOnly_ = c.rollbackOnly_;
+}
+
+Savepoint::~Savepoint()
+{
+    try {
+        rollback();
+    } catch (const Error&) {
+        // The transaction is marked to fail; its own scope reports it.
+    }
+}
+
+void Savepoint::release()
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (connection_.epoch_ != epoch_)
+        throw Error(closedText());
+    connection_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+}
+
+void Savepoint::rollback()
+{
+    if (done_)
+        return;
+    done_ = true;
+    if (connection_.epoch_ != epoch_)
+        return;  // the transaction, and the step with it, is gone already
+    try {
+        connection_.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name_);
+        connection_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
+        // Inner scopes that failed inside the step failed only the step.
+        connection_.rollbackOnly_ = rollbackOnly_;
+    } catch (const Error&) {
+        connection_.rollbackOnly_ = true;
+        throw;
     }
 }
 

@@ -126,11 +126,8 @@ public:
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);
 
-    // Transaction depth; used by Transaction so inner scopes join outer ones.
-    int& transactionDepth() { return depth_; }
-    // Set when an inner transaction scope ended without committing: the
-    // outermost scope can then only roll back.
-    bool& rollbackOnly() { return rollbackOnly_; }
+    // Whether a transaction is running on this connection.
+    bool inTransaction() const { return depth_ > 0; }
 
 private:
     void ensureOpen() const;
@@ -140,14 +137,49 @@ private:
     Settings settings_;
     bool hasSettings_ = false;
     bool serverOnly_ = false;
+    bool registered_ = false;  // known to the driver layer under name_
+    // Transaction depth: inner scopes join the outermost one.
     int depth_ = 0;
+    // Set when an inner transaction scope ended without committing: the
+    // outermost scope can then only roll back.
     bool rollbackOnly_ = false;
+    // The work that opened the running transaction (OwnerScope).
+    quint64 owner_ = 0;
+    // Raised by every outermost BEGIN and by close(): a guard that outlived
+    // its transaction (the connection closed under it) knows it has nothing
+    // left to end.
+    quint64 epoch_ = 0;
+    int savepoints_ = 0;
+    friend class Transaction;
+    friend class Savepoint;
 };
 
-// All or nothing: rolled back unless commit() is called. Nested scopes on the
-// same connection join the outermost one; an inner scope that ends without
-// committing fails the whole transaction, so the outermost commit() then
-// rolls back and throws.
+// One piece of work of the program: an event the application delivers, a
+// start-up step. Transactions belong to the work that opens them. A run that
+// keeps its window repainting delivers other events while its transaction is
+// open; a transaction that one of those asks for on the same connection would
+// otherwise join the run's and be undone by the run's Cancel, so it is
+// refused. The scope makes a new owner current until it ends; code outside
+// every scope is one owner.
+class OwnerScope {
+public:
+    OwnerScope();
+    ~OwnerScope();
+    OwnerScope(const OwnerScope&) = delete;
+    OwnerScope& operator=(const OwnerScope&) = delete;
+
+private:
+    quint64 previous_;
+};
+
+// What a refused transaction says.
+QString busyText();
+
+// All or nothing: rolled back unless commit() is called. Nested scopes of the
+// same owner on the same connection join the outermost one; an inner scope
+// that ends without committing fails the whole transaction, so the outermost
+// commit() then rolls back and throws. A scope asked for by another owner
+// while a transaction runs throws Error (busyText()) and joins nothing.
 class Transaction {
 public:
     explicit Transaction(Connection& connection);
@@ -157,8 +189,36 @@ public:
     void commit();
 
 private:
+    // Whether the transaction this scope belongs to still runs (the
+    // connection was not closed or reopened under it).
+    bool alive() const { return connection_.epoch_ == epoch_; }
     Connection& connection_;
+    quint64 epoch_ = 0;
     bool outermost_ = false;
+    bool done_ = false;
+};
+
+// A step inside the running transaction that may fail on its own: unless
+// release() is called, what the step wrote is undone when the guard goes and
+// the transaction goes on as it stood before the step (on PostgreSQL a failed
+// statement no longer spoils every later one). Needs a transaction of the
+// same owner running on the connection; throws Error otherwise.
+class Savepoint {
+public:
+    explicit Savepoint(Connection& connection);
+    ~Savepoint();
+    Savepoint(const Savepoint&) = delete;
+    Savepoint& operator=(const Savepoint&) = delete;
+    // Keeps what the step wrote, as part of the transaction.
+    void release();
+    // Undoes what the step wrote now.
+    void rollback();
+
+private:
+    Connection& connection_;
+    QString name_;
+    quint64 epoch_ = 0;
+    bool rollbackOnly_ = false;  // the transaction's state when the step began
     bool done_ = false;
 };
 

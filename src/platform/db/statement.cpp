@@ -1,5 +1,7 @@
 #include "platform/db/statement.h"
 
+#include "platform/db/decimal_columns.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -278,6 +280,7 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
     query_.setForwardOnly(true);
     if (!query_.prepare(sql_))
         throw queryError(query_, sql_);
+    decimals_ = DecimalTargets::of(sql_);
 }
 
 Statement::~Statement() = default;
@@ -285,7 +288,7 @@ Statement::~Statement() = default;
 void Statement::run(const Params& params)
 {
     for (int i = 0; i < params.size(); ++i)
-        query_.bindValue(i, bindable(params.at(i)));
+        query_.bindValue(i, bindable(decimals_ ? decimals_->fit(i, params.at(i)) : params.at(i)));
     if (!query_.exec())
         throw queryError(query_, sql_);
 }

@@ -14,6 +14,8 @@
 
 namespace db {
 
+class DecimalTargets;
+
 // Column names of a result resolved to their positions once per statement,
 // without regard to case.
 class ColumnIndex {
@@ -105,6 +107,7 @@ private:
     QSqlQuery query_;
     ColumnIndex index_;
     bool indexed_ = false;
+    std::shared_ptr<const DecimalTargets> decimals_;
 };
 
 // Inserts rows into one table, many rows per statement (as many as the

@@ -1,0 +1,226 @@
+// Transactions on the run's back end: whose work joins a running transaction,
+// steps that fail on their own inside one, and guards that outlive their
+// connection.
+#include "platform/db/schema.h"
+#include "support/program_test.h"
+
+namespace {
+
+class DbTransaction : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        db::Table t;
+        t.name = "tblSteps";
+        t.columns = {db::text("CODE", 3).required(), db::integer("QTY")};
+        t.primaryKey = {"CODE"};
+        db::Schema schema;
+        schema.add(t);
+        db::createMissing(conn(), schema);
+    }
+
+    void insert(const QString& code) { conn().execute("INSERT INTO tblSteps (CODE) VALUES (?)", {code}); }
+    QStringList codes()
+    {
+        QStringList out;
+        for (const db::Row& r : conn().query("SELECT CODE FROM tblSteps ORDER BY CODE"))
+            out << r.text(0);
+        return out;
+    }
+};
+
+// A run keeps its window repainting while its transaction is open; a save
+// from another window (other work) must neither join it nor disturb it.
+TEST_F(DbTransaction, OtherWorkIsRefusedWhileATransactionRuns)
+{
+    {
+        db::Transaction run(conn());
+        insert("R1");
+        {
+            db::OwnerScope otherWindow;
+            try {
+                db::Transaction save(conn());
+                FAIL() << "another owner's transaction joined the running one";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.text(), db::busyText());
+            }
+            EXPECT_THROW(db::Savepoint step(conn()), db::Error);
+        }
+        // The run's own nested scopes still join, and the refusal cost it nothing.
+        {
+            db::Transaction inner(conn());
+            insert("R2");
+            inner.commit();
+        }
+        run.commit();
+    }
+    EXPECT_EQ(codes(), (QStringList{"R1", "R2"}));
+
+    // Once the run has ended, the other work writes as usual.
+    {
+        db::OwnerScope otherWindow;
+        db::Transaction save(conn());
+        insert("S1");
+        save.commit();
+    }
+    EXPECT_EQ(codes(), (QStringList{"R1", "R2", "S1"}));
+}
+
+// Work nested inside other work (an event delivered while a run repaints)
+// owns its own transaction when nothing else runs, and its end gives the
+// owner back: the outer work's next transaction is its own again.
+TEST_F(DbTransaction, NestedWorkOwnsWhatItOpensWhenNothingRuns)
+{
+    {
+        db::OwnerScope event;
+        db::Transaction save(conn());
+        insert("E1");
+        {
+            db::Transaction inner(conn());
+            insert("E2");
+            inner.commit();
+        }
+        save.commit();
+    }
+    db::Transaction next(conn());
+    insert("N1");
+    next.commit();
+    EXPECT_EQ(codes(), (QStringList{"E1", "E2", "N1"}));
+}
+
+TEST_F(DbTransaction, AnInnerScopeEndingUncommittedFailsTheOuterCommit)
+{
+    try {
+        db::Transaction outer(conn());
+        insert("A1");
+        {
+            db::Transaction inner(conn());
+            insert("A2");
+            // leaves without commit, as a step that threw would
+        }
+        insert("A3");
+        outer.commit();
+        FAIL() << "the outer scope committed half-done work";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.text().contains("undone")) << e.text().toStdString();
+    }
+    EXPECT_TRUE(codes().isEmpty());
+    // The connection is usable again, all or nothing as before.
+    db::Transaction tx(conn());
+    insert("B1");
+    tx.commit();
+    EXPECT_EQ(codes(), QStringList{"B1"});
+}
+
+// Closing a connection under a running transaction must leave nothing that
+// makes the next transaction skip its BEGIN: a row written in it and not
+// committed must be gone.
+TEST_F(DbTransaction, GuardsThatOutliveTheirConnectionEndNothing)
+{
+    const db::Settings settings = conn().settings();
+    {
+        db::Transaction outer(conn());
+        insert("C1");
+        auto inner = std::make_unique<db::Transaction>(conn());
+        conn().close();
+        conn().open(settings);
+        EXPECT_THROW(inner->commit(), db::Error);  // its work went with the connection
+        inner.reset();
+        EXPECT_THROW(outer.commit(), db::Error);
+    }
+    EXPECT_TRUE(codes().isEmpty());
+    EXPECT_FALSE(conn().inTransaction());
+    {
+        db::Transaction fresh(conn());
+        EXPECT_TRUE(conn().inTransaction());
+        insert("C2");
+        // ends without commit: rolled back only if BEGIN was sent
+    }
+    EXPECT_TRUE(codes().isEmpty());
+    {
+        db::Transaction fresh(conn());
+        insert("C3");
+        fresh.commit();
+    }
+    EXPECT_EQ(codes(), QStringList{"C3"});
+}
+
+// A report writes row after row in one transaction; a row that fails is
+// undone on its own and the others are kept, on PostgreSQL too (where a
+// failed statement would otherwise spoil the rest of the transaction).
+TEST_F(DbTransaction, AFailedStepIsUndoneAloneAndTheTransactionGoesOn)
+{
+    insert("K1");  // committed before: the duplicate below fails
+    {
+        db::Transaction tx(conn());
+        for (const QString code : {"P1", "K1", "P2"}) {
+            db::Savepoint step(conn());
+            try {
+                conn().execute("INSERT INTO tblSteps (CODE, QTY) VALUES (?, ?)", {code + "x", 1});
+                insert(code);  // K1 fails here, after the step wrote K1x
+                step.release();
+            } catch (const db::Error&) {
+                // the step rolls back as the guard goes
+            }
+        }
+        tx.commit();
+    }
+    EXPECT_EQ(codes(), (QStringList{"K1", "P1", "P1x", "P2", "P2x"}));
+}
+
+TEST_F(DbTransaction, AStepFailedByAnInnerScopeDoesNotFailTheTransaction)
+{
+    {
+        db::Transaction tx(conn());
+        insert("T1");
+        {
+            db::Savepoint step(conn());
+            db::Transaction inner(conn());  // a routine with its own scope
+            insert("T2");
+            // the routine fails: its scope ends uncommitted, then the step is undone
+        }
+        insert("T3");
+        tx.commit();  // would throw if the inner failure still counted
+    }
+    EXPECT_EQ(codes(), (QStringList{"T1", "T3"}));
+}
+
+TEST_F(DbTransaction, ReleasedStepsStillBelongToTheTransaction)
+{
+    {
+        db::Transaction tx(conn());
+        db::Savepoint outerStep(conn());
+        insert("U1");
+        {
+            db::Savepoint innerStep(conn());
+            insert("U2");
+            innerStep.rollback();
+        }
+        {
+            db::Savepoint innerStep(conn());
+            insert("U3");
+            innerStep.release();
+        }
+        outerStep.release();
+        EXPECT_EQ(codes(), (QStringList{"U1", "U3"}));
+        // not committed: every step goes with the transaction
+    }
+    EXPECT_TRUE(codes().isEmpty());
+}
+
+TEST_F(DbTransaction, AStepNeedsARunningTransaction)
+{
+    try {
+        db::Savepoint step(conn());
+        FAIL() << "a step began outside any transaction";
+    } catch (const db::Error& e) {
+        EXPECT_FALSE(e.text().isEmpty());
+    }
+    insert("V1");
+    EXPECT_EQ(codes(), QStringList{"V1"});
+}
+
+}  // namespace
