@@ -1,7 +1,7 @@
 // The visitor register: a card issued with the window's times, the latest
 // issue corrected or deleted through the question window, and the address
 // kept in one layout.
-#include "masters/db_faults.h"
+#include "support/db_faults.h"
 #include "masters/frm_visitor.h"
 #include "masters_fixture.h"
 
