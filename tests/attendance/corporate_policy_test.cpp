@@ -2,9 +2,9 @@
 // values emptied boxes take, the enabled states, the checks in order, and a
 // new version saved with or without the copy to every employee.
 #include "attendance/frm_corporate_policy.h"
-#include "support/db_faults.h"
 #include "shell/main_window_loading.h"
 #include "shell/time_office_state.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 // repeats within the duplicate window go day by day, and the processing
 // window follows the punches.
 #include "attendance/punch_gathering.h"
-#include "support/db_faults.h"
 #include "shell/globals.h"
 #include "shell/time_office_state.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Holidays: the checks in order, both saving roads on seeded day rows (a day
 // not yet processed is marked, a processed day moves the shift to the
 // adjustment day), the calendar miss and Modify's locked boxes.
-#include "support/db_faults.h"
 #include "masters/frm_holiday.h"
 #include "masters_fixture.h"
+#include "support/db_faults.h"
 
 namespace {
 

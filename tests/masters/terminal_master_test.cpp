@@ -1,8 +1,8 @@
 // The terminal master: purpose letters and in/out, the checks in order (a
 // number in use does not stop the check of the exit terminal), and Modify.
-#include "support/db_faults.h"
 #include "masters/frm_machine.h"
 #include "masters_fixture.h"
+#include "support/db_faults.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,9 +1,9 @@
 // The visitor register: a card issued with the window's times, the latest
 // issue corrected or deleted through the question window, and the address
 // kept in one layout.
-#include "support/db_faults.h"
 #include "masters/frm_visitor.h"
 #include "masters_fixture.h"
+#include "support/db_faults.h"
 
 #include <QCheckBox>
 
