@@ -2,6 +2,7 @@
 
 #include "arrears/registration.h"
 #include "attendance/registration.h"
+#include "incometax/registration.h"
 #include "interfaces/registration.h"
 #include "masters/registration.h"
 #include "payrun/registration.h"
@@ -20,6 +21,7 @@ void registerSubsystems()
     payrun::registerSchema();
     reports::registerSchema();
     arrears::registerSchema();
+    incometax::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();
@@ -28,6 +30,7 @@ void registerSubsystems()
     interfaces::registerWindows();
     reports::registerWindows();
     arrears::registerWindows();
+    incometax::registerWindows();
 }
 
 }  // namespace app

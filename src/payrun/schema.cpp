@@ -251,13 +251,6 @@ db::Table pieceDataTable()
         {"paycode", "pcode", "entry_date"});
 }
 
-db::Table professionalTaxTable()
-{
-    return make("professionaltax",
-                {db::integer("id_no").required(), money("Lowerlimit"), money("UpperLimit"), money("TAXAMOUNT")},
-                {"id_no"});
-}
-
 db::Table leaveEncashmentTable()
 {
     std::vector<db::Column> c = {db::text("Paycode", kPaycode), db::date("Payed_Date")};
@@ -323,7 +316,6 @@ void declareTables()
         advanceTable(),
         advanceDataTable(),
         pieceDataTable(),
-        professionalTaxTable(),
         leaveEncashmentTable(),
     });
 }

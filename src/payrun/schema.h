@@ -47,7 +47,6 @@ db::Table arrearTable();
 db::Table advanceTable();
 db::Table advanceDataTable();
 db::Table pieceDataTable();
-db::Table professionalTaxTable();
 db::Table leaveEncashmentTable();
 
 // Paycodes match without regard to case and trailing blanks: the key under

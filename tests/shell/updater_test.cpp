@@ -148,6 +148,13 @@ protected:
     {
         const QStringList statements = fixtureStatements(version);
         ASSERT_FALSE(statements.isEmpty()) << "no fixture of version " << version;
+        if (version >= 2) {
+            // The version-2 run gave it all that: it lacks only what later
+            // versions declare.
+            for (const QString& s : statements)
+                c.execute(s);
+            return;
+        }
         static const QRegularExpression key(",\\s*PRIMARY KEY \\([^)]*\\)");
         for (QString s : statements) {
             if (s.startsWith("CREATE TABLE TblReportHeaderPrint ") || s.startsWith("CREATE TABLE pay_resultd ") ||
@@ -161,14 +168,6 @@ protected:
         c.execute("ALTER TABLE pay_master DROP COLUMN FlatVPF");
         if (c.backend() == db::Backend::PostgreSQL)
             c.execute("ALTER TABLE pay_master ALTER COLUMN VBASIC TYPE NUMERIC(7,2)");
-    }
-
-    // A database of version 2 on, as the program made it: the version's
-    // declaration as it stands (every repair up to it has run already).
-    void makeWhole(db::Connection& c, int version)
-    {
-        for (const QString& s : fixtureStatements(version))
-            c.execute(s);
     }
 
     // A few rows with the columns an older release left empty.
@@ -288,16 +287,14 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         SCOPED_TRACE(version);
         const QString name = base + QString::number(version);
         db::Connection& old = makeDatabase(name);
-        if (version >= 2) {
-            // Its rows were repaired when it was brought to its own version.
-            makeWhole(old, version);
+        makeOld(old, std::max(version, 1));
+        if (version == 0)
+            old.execute("DROP TABLE tblSchemaVersion");
+        // From version 2 on the rows were mended when the database reached it.
+        if (version >= 2)
             fillExpected(old);
-        } else {
-            makeOld(old, std::max(version, 1));
-            if (version == 0)
-                old.execute("DROP TABLE tblSchemaVersion");
+        else
             fillOld(old);
-        }
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);

@@ -109,9 +109,11 @@ struct UpgradeRun;
 //      percentage, the report heading's copy); missing keys added; the
 //      weekly offs and holidays a run paid kept in VPAID_WO and VPAID_HLD,
 //      apart from the month row's attendance
-//   3  the time-office masters (reason cards, holidays, terminals, the
+//   3  the Form 16 tables: its constants, tax slabs, surcharge and cess bands,
+//      standard-deduction slabs (seeded) and the stored worksheets
+//   4  the time-office masters (reason cards, holidays, terminals, the
 //      visitor register) and the punch tables (RAWDATA, MachineRawPunch)
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
