@@ -8,6 +8,7 @@
 #include "payrun/registration.h"
 #include "paysetup/registration.h"
 #include "reports/registration.h"
+#include "settlement/registration.h"
 #include "shell/registration.h"
 
 namespace app {
@@ -22,6 +23,7 @@ void registerSubsystems()
     reports::registerSchema();
     arrears::registerSchema();
     incometax::registerSchema();
+    settlement::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();
@@ -31,6 +33,7 @@ void registerSubsystems()
     reports::registerWindows();
     arrears::registerWindows();
     incometax::registerWindows();
+    settlement::registerWindows();
 }
 
 }  // namespace app

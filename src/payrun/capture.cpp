@@ -75,6 +75,8 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
     return sql;
 }
 
+}  // namespace
+
 RegisterRow registerRow(const db::Row& r)
 {
     RegisterRow row;
@@ -128,6 +130,8 @@ db::Params attendanceValues(const AttendanceSummary& s)
 {
     return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo, s.tDays};
 }
+
+namespace {
 
 QString marks(qsizetype n)
 {

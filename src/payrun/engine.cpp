@@ -170,10 +170,13 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     }
     for (const auto& r :
          conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
+        // A row paid again in a later month (a leaver's settlement folds its
+        // leave into the year's row) pays only what no earlier month paid.
         EncashmentPayment e;
         for (int k = 1; k <= 20; ++k)
             e.days += r.number(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')));
-        e.amount = r.number("ENCASHMENT_AMT");
+        e.days -= r.number("PaidEarlier_Days");
+        e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
         e.pf = r.number("VPF_AMT");
         e.epf = r.number("VEPF_AMT");
         e.fpf = r.number("VFPF_AMT");
@@ -195,7 +198,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
 // offs and holidays paid go beside VWO and VHLD, which keep what attendance
 // says (as captured or corrected by hand), so a second run prices the same
 // days again and a correction is never overwritten.
-const QStringList& storedColumns()
+const QStringList& allStoredColumns()
 {
     static const QStringList columns = [] {
         QStringList c = {"AMTONPF",      "VPF_AMT",  "VEPF_AMT",  "VFPF_AMT", "VVPF_AMT", "VTDS_AMT",
@@ -221,6 +224,18 @@ const QStringList& storedColumns()
         return c;
     }();
     return columns;
+}
+
+// Without the month's extras, their columns and the days paid beside the
+// attendance keep what they hold.
+const QStringList& storedColumns(bool extras = true)
+{
+    static const QStringList withoutExtras = [] {
+        QStringList c = allStoredColumns();
+        c.resize(c.indexOf(QStringLiteral("VPAID_WO")));
+        return c;
+    }();
+    return extras ? allStoredColumns() : withoutExtras;
 }
 
 db::Params storedValues(const SalaryResult& r)
@@ -287,6 +302,7 @@ std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
     s.pfRnd = r.integer("PFRND");
     s.esiRnd = r.integer("ESIRND");
     s.epf58 = yes(r, "EPF58");
+    s.leaveEsi = yes(r, "LEAVEESI");
     s.bonusFormula = r.text("Bonus_Formula").trimmed();
     s.bonusYearFrom = r.isNull("BonusYearFrom") ? 4 : r.integer("BonusYearFrom");
     s.bonusYearTo = r.isNull("BonusYearTo") ? 3 : r.integer("BonusYearTo");
@@ -351,7 +367,14 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
     return conn.exists("SELECT 1" + from, params);
 }
 
-int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+namespace {
+
+// The pay run's road through a month, also taken by one employee's month
+// under another variant: reads what the month brings, prices each month row,
+// writes each row once with its reimbursement row, and removes the month's
+// rows without a pay master row. `last` receives the last row's result.
+int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant& variant, double leaveInCash,
+                const RunProgress& progress, std::optional<SalaryResult>* last)
 {
     const PayBook& book = *s.book;
     const QDate month = s.payMonth();
@@ -380,11 +403,12 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         monthRows.push_back(monthRow(Fields(dbRow, positions)));
     // Only the formulas these rows price with: one nobody uses, however
     // broken, does not stop the month.
-    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup);
+    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup, variant);
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
-    {
+    const bool extras = variant.bonusArrearsAndEncashments;
+    if (variant.monthExtras && extras) {
         db::Params p{start, end};
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
@@ -393,13 +417,17 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      p + sel);
     }
 
-    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
+    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns(extras)) +
                                       " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     db::Statement updateReimb(conn,
                               "UPDATE " + book.reimbursh +
                                   " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
                                   " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
                                   " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    std::optional<db::Statement> updateBonusAmount;
+    if (variant.storeBonusAmount)
+        updateBonusAmount.emplace(conn, "UPDATE " + book.payResult +
+                                            " SET Bonus_Amt = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     db::Statement insertBonus(conn,
                               "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays,"
                               " BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
@@ -423,9 +451,12 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         in.arrears = data.arrears.value(k);
         in.encashments = data.encashments.value(k);
         in.bonusPresentDays = data.bonusDays.value(k);
-        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs);
+        in.leaveInCash = leaveInCash;
+        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs, variant);
 
-        updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
+        db::Params stored = storedValues(result);
+        stored.resize(storedColumns(extras).size());
+        updateRow.execute(stored + db::Params{row.paycode, start, end});
         db::Params reimb{result.reimbConv, result.reimbMed};
         for (double e : result.reimbEarn)
             reimb << e;
@@ -433,6 +464,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         if (result.bonusAction == BonusAction::Store)
             insertBonus.execute(
                 {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+        if (updateBonusAmount)
+            updateBonusAmount->execute({result.bonus, row.paycode, start, end});
+        if (last)
+            *last = result;
         ++done;
     }
 
@@ -449,6 +484,26 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      {start, end});
     tx.commit();
     return done;
+}
+
+}  // namespace
+
+int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+{
+    return processRows(conn, s, SalaryVariant{}, 0, progress, nullptr);
+}
+
+std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
+                                                 const QDate& month, const SalaryVariant& variant, double leaveInCash)
+{
+    RunSelection s;
+    s.paycodeFrom = s.paycodeTo = paycode.trimmed();
+    s.dateFrom = QDate(month.year(), month.month(), 1);
+    s.dateTo = s.dateFrom.addMonths(1).addDays(-1);
+    s.book = &book;
+    std::optional<SalaryResult> result;
+    processRows(conn, s, variant, leaveInCash, {}, &result);
+    return result;
 }
 
 }  // namespace payrun

@@ -7,6 +7,7 @@
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/frm_password_change.h"
+#include "shell/frm_report_selection.h"
 #include "shell/frm_user_previlege.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
@@ -31,6 +32,14 @@ void registerWindows()
         auto* w = new FrmPasswordChange(frmMdiMain::instance());
         w->setAttribute(Qt::WA_DeleteOnClose);
         ui::showModeless(w);
+    });
+    // The export screens' selection, modal over the main window; its choice
+    // stays in the shared state.
+    registerWindow("frmReportSelection", [] {
+        QPointer<frmReportSelection> w = new frmReportSelection(frmMdiMain::instance());
+        ui::showModal(w);
+        if (w)
+            w->deleteLater();
     });
     // The edit window of the user list, owned by the master browser.
     registerWindow("frmUserPrevilege", [] {

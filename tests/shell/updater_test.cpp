@@ -157,17 +157,37 @@ protected:
         }
         static const QRegularExpression key(",\\s*PRIMARY KEY \\([^)]*\\)");
         for (QString s : statements) {
-            if (s.startsWith("CREATE TABLE TblReportHeaderPrint ") || s.startsWith("CREATE TABLE pay_resultd ") ||
-                s.contains("ix_tblattendanceregister_month"))
+            const bool olderRelease = version <= 1;
+            if (olderRelease &&
+                (s.startsWith("CREATE TABLE TblReportHeaderPrint ") || s.startsWith("CREATE TABLE pay_resultd ") ||
+                 s.contains("ix_tblattendanceregister_month")))
                 continue;
-            if (s.startsWith("CREATE TABLE tblleaveledger "))
+            if (olderRelease && s.startsWith("CREATE TABLE tblleaveledger "))
                 s.remove(key);
             c.execute(s);
         }
+        // The older release's shape lives on in databases of the first
+        // version; a later version's own upgrade gave them these.
+        if (version > 1)
+            return;
         c.execute("ALTER TABLE pay_setup DROP COLUMN EPF58");
         c.execute("ALTER TABLE pay_master DROP COLUMN FlatVPF");
         if (c.backend() == db::Backend::PostgreSQL)
             c.execute("ALTER TABLE pay_master ALTER COLUMN VBASIC TYPE NUMERIC(7,2)");
+    }
+
+    // The older release's rows as a database of `version` holds them: mended
+    // by the repairs its own upgrade ran.
+    static void repairUpTo(db::Connection& c, int version)
+    {
+        // The upgrade that took it from the older release made the tables
+        // that release lacked.
+        db::UpgradeRun run;
+        run.fromVersion = 1;
+        run.createdTables = {"TblReportHeaderPrint", "pay_resultd"};
+        for (const db::Repair& r : db::Schema::instance().repairs())
+            if (r.version <= version)
+                r.apply(c, run);
     }
 
     // A few rows with the columns an older release left empty.
@@ -290,11 +310,8 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         makeOld(old, std::max(version, 1));
         if (version == 0)
             old.execute("DROP TABLE tblSchemaVersion");
-        // From version 2 on the rows were mended when the database reached it.
-        if (version >= 2)
-            fillExpected(old);
-        else
-            fillOld(old);
+        fillOld(old);
+        repairUpTo(old, version);
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);

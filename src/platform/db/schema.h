@@ -111,9 +111,12 @@ struct UpgradeRun;
 //      apart from the month row's attendance
 //   3  the Form 16 tables: its constants, tax slabs, surcharge and cess bands,
 //      standard-deduction slabs (seeded) and the stored worksheets
-//   4  the time-office masters (reason cards, holidays, terminals, the
+//   4  the settlement's tables: pay_fullfinal and PAY_GRATUITY; the leave
+//      encashment keyed by employee and leave year (ACC_YEAR) with what an
+//      earlier month paid of a row paid again later
+//   5  the time-office masters (reason cards, holidays, terminals, the
 //      visitor register) and the punch tables (RAWDATA, MachineRawPunch)
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 5;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
