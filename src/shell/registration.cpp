@@ -11,6 +11,7 @@
 #include "shell/frm_user_previlege.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
+#include "shell/show_request.h"
 #include "shell/updater.h"
 
 #include <QPointer>
@@ -27,9 +28,11 @@ void registerWindows()
 {
     // Administrator > Updates.
     registerWindow("SchemaUpdater", [] { runUpdates(); });
-    // Shown modeless beside the main window; it closes itself.
+    // Shown modeless beside the main window (or on its own when the command
+    // asks for no owner); it closes itself.
     registerWindow("FrmPasswordChange", [] {
-        auto* w = new FrmPasswordChange(frmMdiMain::instance());
+        QWidget* owner = requestedShow().mode == ShowMode::ModelessNoOwner ? nullptr : frmMdiMain::instance();
+        auto* w = new FrmPasswordChange(owner);
         w->setAttribute(Qt::WA_DeleteOnClose);
         ui::showModeless(w);
     });
