@@ -2,6 +2,7 @@
 
 #include "attendance/attendance_import.h"
 #include "attendance/frm_auto_leave.h"
+#include "attendance/frm_corporate_policy.h"
 #include "attendance/frm_data_maintenance.h"
 #include "attendance/frm_form25.h"
 #include "attendance/frm_import.h"
@@ -30,6 +31,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmImport"), [] { openImport(); });
     shell::registerWindow(QStringLiteral("frmLeaveAccural"), [] { openLeaveAccural(); });
     shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
+    shell::registerWindow(QStringLiteral("frmCorporatePolicy"), [] { openCorporatePolicy(); });
 }
 
 }  // namespace attendance

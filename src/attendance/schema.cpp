@@ -197,6 +197,41 @@ db::Table tblAttendanceRegisterTable()
     return t;
 }
 
+db::Table rawDataTable()
+{
+    // The terminals' collection fills it outside the program; the gathering
+    // moves its rows on and deletes them.
+    db::Table t;
+    t.name = "RAWDATA";
+    t.columns = {
+        db::text("CARDNO", 8), db::dateTime("officepunch"), db::text("REASONCODE", 3),
+        flag("INOUT"),         db::text("ID_NO", 2),        flag("PROCESS"),
+    };
+    return t;
+}
+
+db::Table machineRawPunchTable()
+{
+    // One row per card and minute punched, with the employee the card
+    // belonged to on that day.
+    db::Table t;
+    t.name = "MachineRawPunch";
+    t.columns = {
+        db::text("Cardno", 8).required(),
+        db::dateTime("OfficePunch").required(),
+        db::text("ReasonCode", 3),
+        flag("IsManual"),
+        flag("inout"),
+        db::text("PAYCODE", 10),
+        flag("p_day"),
+    };
+    // The day's punches are read by time alone when repeats are removed.
+    t.indexes = {{"IX_MachineRawPunch_Card", {"Cardno", "OfficePunch"}, true},
+                 {"IX_MachineRawPunch_Paycode", {"PAYCODE", "OfficePunch"}, false},
+                 {"IX_MachineRawPunch_Punch", {"OfficePunch"}, false}};
+    return t;
+}
+
 namespace {
 
 // Encashed days the older release left empty count as none.
@@ -216,7 +251,7 @@ void declareTables()
     declareRepairs();
     db::Schema::instance().add({tblSetupTable(), tblLeaveMasterTable(), timeRegisterTable("tblTimeRegister"),
                                 timeRegisterTable("tblTimeRegisterd"), tblLeaveLedgerTable(), tblVoucherNoTable(),
-                                tblAttendanceRegisterTable()});
+                                tblAttendanceRegisterTable(), rawDataTable(), machineRawPunchTable()});
 }
 
 }  // namespace attendance

@@ -16,6 +16,8 @@ db::Table timeRegisterTable(const QString& name);
 db::Table tblLeaveLedgerTable();
 db::Table tblVoucherNoTable();
 db::Table tblAttendanceRegisterTable();
+db::Table rawDataTable();
+db::Table machineRawPunchTable();
 
 // The twenty leave fields L01 to L20 are the pay vocabulary's.
 using paybook::leaveFieldOf;

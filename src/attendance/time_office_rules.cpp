@@ -34,7 +34,7 @@ QString flag(const db::Row& row, const QString& name)
 
 }  // namespace
 
-bool readSetupRules(db::Connection& c)
+std::optional<db::Row> setupInForce(db::Connection& c)
 {
     // The version in force is the highest SETUPID read as a whole number
     // ("10" over "9", "07" as 7); of equal numbers the first row read applies.
@@ -51,6 +51,12 @@ bool readSetupRules(db::Connection& c)
             highest = number;
         }
     }
+    return inForce;
+}
+
+bool readSetupRules(db::Connection& c)
+{
+    const std::optional<db::Row> inForce = setupInForce(c);
     if (!inForce)
         return false;
     const db::Row& r = *inForce;

@@ -4,7 +4,14 @@
 // editor saves.
 #include "platform/db/connection.h"
 
+#include <optional>
+
 namespace attendance {
+
+// The tblSetup row in force: the highest SETUPID as a whole number; nothing
+// when the table is empty. A SETUPID that is not a whole number throws
+// db::Error.
+std::optional<db::Row> setupInForce(db::Connection& connection);
 
 // Loads the policy in force; false (and the values unchanged) when tblSetup
 // holds no row. A SETUPID that is not a whole number, a missing column or a

@@ -8,7 +8,11 @@
 #include "masters/frm_code_masters.h"
 #include "masters/frm_employee.h"
 #include "masters/frm_employee_information.h"
+#include "masters/frm_holiday.h"
+#include "masters/frm_machine.h"
+#include "masters/frm_reason_card.h"
 #include "masters/frm_shift.h"
+#include "masters/frm_visitor.h"
 #include "masters/schema.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
@@ -51,6 +55,10 @@ void registerWindows()
     shell::registerWindow("CopyMastersFromAttendance", [] { CopyMastersFromAttendance(); });
     shell::registerWindow("frmEmployee", [] { openEmployeeMaster(); });
     shell::registerWindow("frmEmployeeAdditional", [] { openEmployeeInformation(); });
+    shell::registerWindow("FrmReasonCard", [] { openReasonCard(); });
+    shell::registerWindow("frmmachine", [] { openMachineMaster(); });
+    shell::registerWindow("frmHoliday", [] { openHolidayMaster(); });
+    shell::registerWindow("frmVisitor", [] { openVisitorRegister(); });
 }
 
 }  // namespace masters

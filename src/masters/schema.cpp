@@ -301,6 +301,76 @@ db::Table tblEmployeeInformationTable()
                  {"Paycode"});
 }
 
+db::Table tblReasonMasterTable()
+{
+    // A reason card excuses a day's losses or books leave; "no leave" is an
+    // empty leave code and 0.
+    return table("tblReasonMaster",
+                 {
+                     db::text("ReasonCode", 3).required(),
+                     db::text("Description", 45),
+                     db::text("LeaveCode", 3),
+                     db::decimal("LeaveValue", 4, 2),
+                     flag("Late"),
+                     flag("Early"),
+                     flag("ExcLunchHours"),
+                     flag("HoursWorked"),
+                 },
+                 {"ReasonCode"});
+}
+
+db::Table holidayTable()
+{
+    // One row per date, company and department, in the order older data
+    // lists them.
+    db::Table t = table("Holiday",
+                        {
+                            db::date("HDate").required(),
+                            db::text("Holiday", 50),
+                            db::date("AdjustmentHoliday"),
+                            db::integer("OT_Factor"),
+                            db::text("CompanyCode", kCode).required(),
+                            db::text("DepartmentCode", kCode).required(),
+                        },
+                        {});
+    t.indexes = {{"IX_Holiday_Day", {"HDate", "CompanyCode", "DepartmentCode"}, true}};
+    return t;
+}
+
+db::Table tblMachineTable()
+{
+    // A card terminal: its number, where it stands, what it is for (one
+    // letter) and, for doors and gates, whether it lets in or out.
+    return table("tblmachine",
+                 {
+                     db::text("ID_NO", 2).required(),
+                     db::text("LOCATION", 30),
+                     flag("A_R"),
+                     flag("IN_OUT"),
+                 },
+                 {"ID_NO"});
+}
+
+db::Table tblVisitorTable()
+{
+    // One row per issue of a visitor card; a card's latest issue is its row
+    // with the greatest ValidFrom.
+    db::Table t = table("tblVisitor",
+                        {
+                            db::text("VisitorName", 30),
+                            db::text("CardNo", 8),
+                            db::text("Purpose", 30),
+                            db::text("Address", 100),  // line 1 padded to 50, then line 2
+                            db::text("PersonToMeet", 30),
+                            db::dateTime("ValidFrom"),
+                            db::dateTime("ValidTo"),
+                            db::text("Department", 25),
+                        },
+                        {});
+    t.indexes = {{"IX_tblVisitor_Card", {"CardNo", "ValidFrom"}, false}};
+    return t;
+}
+
 namespace {
 
 // Companies kept before the default company was chosen are not the default.
@@ -330,6 +400,10 @@ void declareTables()
         tblEmployeeShiftMasterTable(),
         tblPersonalFileTable(),
         tblEmployeeInformationTable(),
+        tblReasonMasterTable(),
+        holidayTable(),
+        tblMachineTable(),
+        tblVisitorTable(),
     });
 }
 

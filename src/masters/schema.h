@@ -17,6 +17,10 @@ db::Table tblEmployeeTable();
 db::Table tblEmployeeShiftMasterTable();
 db::Table tblPersonalFileTable();
 db::Table tblEmployeeInformationTable();
+db::Table tblReasonMasterTable();
+db::Table holidayTable();
+db::Table tblMachineTable();
+db::Table tblVisitorTable();
 
 // Declares the tables this subsystem owns in the program's schema.
 void declareTables();

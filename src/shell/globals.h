@@ -44,6 +44,10 @@ struct Globals {
     QString gvarLoggedIn;
     QString gvarNewEmployee;
     bool gbPunchesGathered = false;
+    // The processing period of the calendar: set by the employee save and the
+    // punch gathering, read by the time office's processing and the day-end.
+    QString gstrProcessDateFrom;
+    QString gstrProcessDateTo;
     QString gstrRunTimeMTable;  // trimmed user id + "RunTimeM"
     QString gstrAutoProcess;    // read at login; nothing follows from it
 

@@ -220,14 +220,16 @@ TEST_F(Delete, KindsWithoutListsYetDeleteFromTheirTables)
 
 TEST_F(Delete, AHolidayGivesOnlyItsOwnAdjustmentDaysTheirShiftBack)
 {
-    insert(
-        "CREATE TABLE Holiday (HDate DATE, HOLIDAY TEXT, ADJUSTMENTHOLIDAY DATE, COMPANYCODE TEXT, DEPARTMENTCODE "
-        "TEXT)");
     addEmployee(conn(), "E01", "1", "C01");
     // 26/01 is a holiday of C01 worked on Sunday 01/02; 15/08 is worked on 16/08.
-    insert("INSERT INTO Holiday VALUES (?, 'REPUBLIC', ?, 'C01', 'C01'), (?, 'INDEPENDENCE', ?, 'C01', 'C01')",
-           {QDate(2026, 1, 26), QDate(2026, 2, 1), QDate(2026, 8, 15), QDate(2026, 8, 16)});
-    insert("INSERT INTO Holiday VALUES (?, 'REPUBLIC', NULL, 'C02', 'D01')", {QDate(2026, 1, 26)});
+    insert(
+        "INSERT INTO Holiday (HDate, HOLIDAY, ADJUSTMENTHOLIDAY, COMPANYCODE, DEPARTMENTCODE) "
+        "VALUES (?, 'REPUBLIC', ?, 'C01', 'C01'), (?, 'INDEPENDENCE', ?, 'C01', 'C01')",
+        {QDate(2026, 1, 26), QDate(2026, 2, 1), QDate(2026, 8, 15), QDate(2026, 8, 16)});
+    insert(
+        "INSERT INTO Holiday (HDate, HOLIDAY, ADJUSTMENTHOLIDAY, COMPANYCODE, DEPARTMENTCODE) "
+        "VALUES (?, 'REPUBLIC', NULL, 'C02', 'D01')",
+        {QDate(2026, 1, 26)});
     insert(
         "INSERT INTO tblTimeRegister (PAYCODE, DateOffice, Shift, ShiftAttended) VALUES ('E01', ?, 'GEN', 'OFF'),"
         " ('E01', ?, 'GEN', 'OFF')",
@@ -326,10 +328,9 @@ TEST_F(Cascade, AFailureHalfWayDeletesNothing)
 
 TEST_F(Cascade, PunchesOfACardGivenToAnotherEmployeeStay)
 {
-    insert("CREATE TABLE MachineRawPunch (CARDNO TEXT, OFFICEPUNCH TEXT)");
     addEmployee(conn(), "E01", "00000007");
     addEmployee(conn(), "E05", "00000007");
-    insert("INSERT INTO MachineRawPunch VALUES ('00000007', '2026-01-05 09:00:00')");
+    insert("INSERT INTO MachineRawPunch (CARDNO, OFFICEPUNCH) VALUES ('00000007', '2026-01-05 09:00:00')");
     masters::deleteMaster(conn(), 8, DeleteKeys{"E01", "00000007"}, true);
     EXPECT_EQ(rowsOf("MachineRawPunch", "CARDNO", "00000007"), 1);
     masters::deleteMaster(conn(), 8, DeleteKeys{"E05", "00000007"}, true);

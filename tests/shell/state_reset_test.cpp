@@ -1,6 +1,5 @@
 // The session's reset reaches the values each subsystem keeps for itself:
 // a test or a new login never sees what an earlier one left there.
-#include "masters/hand_over.h"
 #include "paysetup/hand_over.h"
 #include "reports/hand_over.h"
 #include "shell/globals.h"
@@ -14,7 +13,6 @@ TEST(StateReset, PutsBackEverySubsystemsHandOverValues)
     paysetup::handOver().gstrNormalisedFormula = " ( BASIC * 2 ) ";
     reports::handOver().gstrCompanyAddress1 = "12 Mill Road";
     reports::handOver().gstrCompanyAddress3 = "Pune";
-    masters::handOver().gstrProcessDateFrom = "01/04/2024";
     shell::g().gstrUserId = "ADMIN";
 
     shell::resetGlobals();
@@ -22,7 +20,6 @@ TEST(StateReset, PutsBackEverySubsystemsHandOverValues)
     EXPECT_EQ(paysetup::handOver().gstrNormalisedFormula, QString());
     EXPECT_EQ(reports::handOver().gstrCompanyAddress1, QString());
     EXPECT_EQ(reports::handOver().gstrCompanyAddress3, QString());
-    EXPECT_EQ(masters::handOver().gstrProcessDateFrom, QString());
     EXPECT_EQ(shell::g().gstrUserId, QString());
 }
 

@@ -121,7 +121,9 @@ struct UpgradeRun;
 //   7  Pay_SalaryReg, the rows the text-mode salary register lists
 //   8  the payroll interface's tables: tblPAYOUT (the period's attendance
 //      per employee) and tbllink (the stored field links)
-constexpr int kSchemaVersion = 8;
+//   9  the time-office masters (reason cards, holidays, terminals, the
+//      visitor register) and the punch tables (RAWDATA, MachineRawPunch)
+constexpr int kSchemaVersion = 9;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.

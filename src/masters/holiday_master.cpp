@@ -1,0 +1,135 @@
+#include "masters/holiday_master.h"
+
+namespace masters {
+namespace {
+
+QDate typedDate(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), "dd/MM/yyyy");
+}
+
+bool noDate(const QString& text)
+{
+    QString digits = text;
+    digits.remove(u'/');
+    return digits.trimmed().isEmpty();
+}
+
+QString marks(int count)
+{
+    QStringList m;
+    for (int i = 0; i < count; ++i)
+        m << "?";
+    return m.join(", ");
+}
+
+}  // namespace
+
+const ui::Binding& holidayBinding()
+{
+    static const ui::Binding binding("Holiday", {
+                                                    ui::text("Holiday", "txtHoliday", 50),
+                                                    ui::whole("OT_Factor", "txtOtFactor", "OT Factor"),
+                                                });
+    return binding;
+}
+
+QStringList pickedCodes(const QString& quotedList)
+{
+    QStringList codes;
+    for (QString item : quotedList.split(u',')) {
+        item = item.trimmed();
+        if (item.startsWith(u'\'') && item.endsWith(u'\'') && item.size() >= 2)
+            item = item.mid(1, item.size() - 2).trimmed();
+        if (!item.isEmpty())
+            codes << item;
+    }
+    return codes;
+}
+
+std::optional<HolidayRefusal> validateHoliday(const HolidayEntry& e, const QStringList& companies,
+                                              const QStringList& departments, int minYear, int maxYear)
+{
+    const QString title = ui::kPayrollTitle;
+    if (e.reason.trimmed().isEmpty())
+        return HolidayRefusal{"Please Enter the Holiday ", title, "txtHoliday"};
+    const QDate day = typedDate(e.date);
+    if (!day.isValid())
+        return HolidayRefusal{"Enter a Valid Date", title, "txtDate"};
+    if (day.year() < minYear || day.year() > maxYear)
+        return HolidayRefusal{"Invalid Year of Roster, Please Verify", QString(), "txtDate"};
+    if (!noDate(e.adjustment) && !typedDate(e.adjustment).isValid())
+        return HolidayRefusal{"Invalid Adjustment Date ", title, "txtAdjustmentHoliday"};
+    if (e.date.trimmed() == e.adjustment.trimmed())
+        return HolidayRefusal{"Holiday Date Should not be same Adjustment date", title, "txtAdjustmentHoliday"};
+    if (companies.isEmpty() || departments.isEmpty())
+        return HolidayRefusal{"Company and Department selections required", title, "cmdselectction"};
+    return std::nullopt;
+}
+
+void saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& companies, const QStringList& departments)
+{
+    const QDate day = typedDate(e.date);
+    const QDate adjusted = noDate(e.adjustment) ? QDate() : typedDate(e.adjustment);
+    db::Transaction tx(c);
+    const std::optional<db::Row> calendar =
+        c.queryRow("SELECT nRTCProc FROM tblcalander WHERE mDate >= ? AND mDate < ?",
+                   {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
+    if (!calendar)
+        throw db::Error(
+            QStringLiteral("The date %1 is not in the calendar; nothing was saved.").arg(day.toString("dd/MM/yyyy")));
+    const bool processed = !calendar->text("nRTCProc").trimmed().isEmpty();
+
+    ui::Entry boxes;
+    boxes["txtHoliday"] = e.reason;
+    boxes["txtOtFactor"] = e.otFactor.trimmed();
+    for (const QString& company : companies)
+        for (const QString& department : departments) {
+            if (c.exists("SELECT HDate FROM Holiday WHERE HDate = ? AND CompanyCode = ? AND DepartmentCode = ?",
+                         {day, company, department}))
+                continue;
+            holidayBinding().insert(c, boxes,
+                                    {{"HDate", day},
+                                     {"AdjustmentHoliday", adjusted.isValid() ? QVariant(adjusted) : QVariant()},
+                                     {"CompanyCode", company},
+                                     {"DepartmentCode", department}});
+        }
+
+    db::Params picked;
+    for (const QString& company : companies)
+        picked << company;
+    for (const QString& department : departments)
+        picked << department;
+    const QString employees = "SELECT PAYCODE FROM tblEmployee WHERE COMPANYCODE IN (" + marks(companies.size()) +
+                              ") AND DEPARTMENTCODE IN (" + marks(departments.size()) + ")";
+    if (!processed) {
+        c.execute("UPDATE tblTimeRegister SET STATUS = 'HLD', HOLIDAY_VALUE = 1 WHERE DATEOFFICE = ? AND PAYCODE IN (" +
+                      employees + ")",
+                  db::Params{day} + picked);
+    } else if (adjusted.isValid()) {
+        // An employee without a row on either day is left as he is.
+        c.execute(
+            "UPDATE tblTimeRegister SET ShiftAttended = (SELECT h.ShiftAttended FROM tblTimeRegister h "
+            "WHERE h.PAYCODE = tblTimeRegister.PAYCODE AND h.DATEOFFICE = ?) "
+            "WHERE DATEOFFICE = ? AND PAYCODE IN (" +
+                employees +
+                ") AND PAYCODE IN (SELECT PAYCODE FROM tblEmployeeShiftMaster) "
+                "AND EXISTS (SELECT 1 FROM tblTimeRegister h WHERE h.PAYCODE = tblTimeRegister.PAYCODE "
+                "AND h.DATEOFFICE = ?)",
+            db::Params{day, adjusted} + picked + db::Params{day});
+    }
+    tx.commit();
+}
+
+std::optional<HolidayEntry> loadHoliday(db::Connection& c, const QDate& date)
+{
+    const std::optional<db::Row> row = holidayBinding().load(c, "HDate = ?", {date});
+    if (!row)
+        return std::nullopt;
+    const ui::Entry shown = holidayBinding().shown(*row);
+    const QDate adjusted = row->date("AdjustmentHoliday");
+    return HolidayEntry{row->date("HDate").toString("dd/MM/yyyy"), shown.value("txtHoliday"),
+                        shown.value("txtOtFactor"), adjusted.isValid() ? adjusted.toString("dd/MM/yyyy") : QString()};
+}
+
+}  // namespace masters

@@ -1,0 +1,56 @@
+#pragma once
+// Holidays: a date declared free for the employees of chosen companies and
+// departments, with a reason, an OT factor and perhaps an adjustment day on
+// which they work in exchange. Saving also marks the employees' day rows.
+#include "platform/db/connection.h"
+#include "platform/ui/binding.h"
+#include "platform/ui/messages.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace masters {
+
+// Holiday's columns the boxes show as they stand; the dates and the company
+// and department codes are worked out by the save.
+const ui::Binding& holidayBinding();
+
+// What the boxes hold: dates as typed ("dd/MM/yyyy", the adjustment's empty
+// mask "  /  /    " or empty for none).
+struct HolidayEntry {
+    QString date;
+    QString reason;
+    QString otFactor;
+    QString adjustment;
+};
+
+// The codes of a picker hand-over ("'C01','C02'"); none for an empty one or
+// the picker's "nothing selected" ("''").
+QStringList pickedCodes(const QString& quotedList);
+
+struct HolidayRefusal {
+    QString text;
+    QString title;  // the program's title, or the default title
+    QString focus;
+};
+
+// The first check that fails, or nothing. `companies` and `departments` are
+// the picked codes; every user type needs both.
+std::optional<HolidayRefusal> validateHoliday(const HolidayEntry& entry, const QStringList& companies,
+                                              const QStringList& departments, int minYear, int maxYear);
+
+// Saves a checked entry in one transaction: a row for each picked company and
+// department that has none for the date; then, for a day not yet through
+// attendance processing, the day marked "HLD" for their employees, else each
+// of their employees with a time-office row working his holiday-date shift on
+// the adjustment day. A date the calendar lacks saves nothing. Throws
+// db::Error.
+void saveHoliday(db::Connection& connection, const HolidayEntry& entry, const QStringList& companies,
+                 const QStringList& departments);
+
+// The boxes of the first row of a date, or nothing.
+std::optional<HolidayEntry> loadHoliday(db::Connection& connection, const QDate& date);
+
+}  // namespace masters

@@ -1,0 +1,98 @@
+#include "masters/visitor_register.h"
+
+namespace masters {
+namespace {
+
+std::function<QDateTime()>& clock()
+{
+    static std::function<QDateTime()> c;
+    return c;
+}
+
+QTime typedTime(const QString& text)
+{
+    return QTime::fromString(text.trimmed(), "HH:mm");
+}
+
+}  // namespace
+
+const ui::Binding& visitorBinding()
+{
+    static const ui::Binding binding("tblVisitor", {
+                                                       ui::text("CardNo", "txtCardIssued", 8),
+                                                       ui::text("VisitorName", "txtName", 30),
+                                                       ui::text("Purpose", "txtPurpose", 30),
+                                                       ui::text("PersonToMeet", "txtPersonToMeet", 30),
+                                                       ui::text("Department", "txtDepartment", 25),
+                                                   });
+    return binding;
+}
+
+QString joinAddress(const QString& line1, const QString& line2)
+{
+    return line1.leftJustified(50, u' ') + line2;
+}
+
+std::pair<QString, QString> splitAddress(const QString& stored)
+{
+    return {stored.left(50).trimmed(), stored.mid(50).trimmed()};
+}
+
+std::pair<QDateTime, QDateTime> visitorPeriod(const QDate& day, const QString& fromTime, const QString& tillTime)
+{
+    const QDateTime from(day, typedTime(fromTime));
+    QDateTime till(day, typedTime(tillTime));
+    if (till < from)
+        till = till.addDays(1);
+    return {from, till};
+}
+
+std::optional<VisitorIssue> latestIssue(db::Connection& c, const QString& card)
+{
+    const std::optional<db::Row> row = visitorBinding().load(
+        c, "CardNo = ? AND ValidFrom = (SELECT MAX(ValidFrom) FROM tblVisitor WHERE CardNo = ?)", {card, card});
+    if (!row)
+        return std::nullopt;
+    VisitorIssue issue;
+    issue.boxes = visitorBinding().shown(*row);
+    const auto [line1, line2] = splitAddress(row->text("Address"));
+    issue.boxes["txtAddress1"] = line1;
+    issue.boxes["txtAddress2"] = line2;
+    issue.validFrom = row->dateTime("ValidFrom");
+    issue.boxes["txtValidFromTime"] = issue.validFrom.toString("HH:mm");
+    issue.boxes["txtValidTillTime"] = row->dateTime("ValidTo").toString("HH:mm");
+    return issue;
+}
+
+void deleteIssue(db::Connection& c, const QString& card, const QDateTime& validFrom)
+{
+    c.execute("DELETE FROM tblVisitor WHERE CardNo = ? AND ValidFrom = ?", {card, validFrom});
+}
+
+void saveVisitor(db::Connection& c, const ui::Entry& boxes, const QDateTime& now,
+                 const std::optional<QDateTime>& correcting)
+{
+    const QString address = joinAddress(boxes.value("txtAddress1"), boxes.value("txtAddress2"));
+    if (correcting) {
+        const auto [from, till] =
+            visitorPeriod(correcting->date(), correcting->toString("HH:mm"), boxes.value("txtValidTillTime"));
+        visitorBinding().update(c, boxes, "CardNo = ? AND ValidFrom = ?", {boxes.value("txtCardIssued"), *correcting},
+                                {{"Address", address}, {"ValidTo", till}}, {"CardNo"});
+        return;
+    }
+    const auto [from, till] =
+        visitorPeriod(now.date(), boxes.value("txtValidFromTime"), boxes.value("txtValidTillTime"));
+    visitorBinding().insert(c, boxes, {{"Address", address}, {"ValidFrom", from}, {"ValidTo", till}});
+}
+
+void setVisitorClock(std::function<QDateTime()> clock_)
+{
+    clock() = std::move(clock_);
+}
+
+QDateTime visitorNow()
+{
+    return clock() ? clock()() : QDateTime::currentDateTime();
+}
+
+}  // namespace masters

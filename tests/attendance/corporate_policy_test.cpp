@@ -1,0 +1,219 @@
+// The time-office policy editor: what it shows of the version in force, the
+// values emptied boxes take, the enabled states, the checks in order, and a
+// new version saved with or without the copy to every employee.
+#include "attendance/frm_corporate_policy.h"
+#include "shell/main_window_loading.h"
+#include "shell/time_office_state.h"
+#include "support/db_faults.h"
+#include "support/program_test.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+
+namespace {
+
+using attendance::frmCorporatePolicy;
+
+class CorporatePolicy : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped())
+            return;
+        shell::resetTimeOffice();
+        shell::insertDefaultTimeOfficePolicy(conn());
+        // A working employee and a leaver, both with time-office rows.
+        conn().execute(
+            "INSERT INTO tblEmployee (PAYCODE, EMPNAME, LEAVINGDATE) VALUES ('E1', 'A', NULL), "
+            "('E2', 'B', ?)",
+            {QDate(2020, 3, 31)});
+        conn().execute(
+            "INSERT INTO tblEmployeeShiftMaster (PAYCODE, ISOT, PERMISLATEARRIVAL, PERMISEARLYDEPRT, "
+            "ISAUTOSHIFT, MAXDAYMIN, ISOS, TIME, SHORT, HALF, ISHALFDAY, ISSHORT) VALUES "
+            "('E1', 'N', 1, 1, 'N', 1, 'N', 1, 1, 1, 'N', 'N'), "
+            "('E2', 'N', 1, 1, 'N', 1, 'N', 1, 1, 1, 'N', 'N')");
+    }
+    void TearDown() override
+    {
+        shell::resetTimeOffice();
+        DbTest::TearDown();
+    }
+    static void leave(QLineEdit* box)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(box, &out);
+    }
+    int versions() { return scalar("SELECT COUNT(*) FROM tblSetup").toInt(); }
+    QStringList employee(const QString& paycode)
+    {
+        const auto r = conn().queryRow("SELECT * FROM tblEmployeeShiftMaster WHERE PAYCODE = ?", {paycode});
+        QStringList out;
+        for (const char* c : {"ISOT", "PERMISLATEARRIVAL", "PERMISEARLYDEPRT", "ISAUTOSHIFT", "MAXDAYMIN", "ISOS",
+                              "TIME", "SHORT", "HALF", "ISHALFDAY", "ISSHORT"})
+            out << r->text(c);
+        return out;
+    }
+};
+
+TEST_F(CorporatePolicy, TheDefaultRowOpensAsTheNextVersion)
+{
+    frmCorporatePolicy w;
+    EXPECT_EQ(w.windowTitle(), " ");
+    EXPECT_EQ(w.txtSetupNo->text(), "2") << "the version in force, 1, plus one";
+    EXPECT_EQ(w.box("txtPermisLateArr")->text(), "10");
+    EXPECT_EQ(w.box("txtPermisEarlydep")->text(), "10");
+    EXPECT_EQ(w.box("txtDuplicateCheckMin")->text(), "5");
+    EXPECT_EQ(w.txtS_end->text(), "05:00");
+    EXPECT_EQ(w.txtO_end->text(), "05:00");
+    EXPECT_EQ(w.box("txtLunchRate")->text(), "015.50");
+    EXPECT_TRUE(w.Option2->isChecked());
+    EXPECT_EQ(w.Option2->text(), " OT = Working Hrs - ShiftHrs ");
+    for (const char* name : {"txtOTEarlyComing", "txtOTLateComingDur", "txtOTRestrictEndDur"}) {
+        EXPECT_EQ(w.box(name)->text(), "0") << name;
+        EXPECT_FALSE(w.box(name)->isEnabled()) << name;
+    }
+}
+
+TEST_F(CorporatePolicy, EmptiedBoxesTakeTheirValuesAndNumberBoxesTakeDigits)
+{
+    frmCorporatePolicy w;
+    const std::pair<const char*, const char*> emptied[] = {
+        {"txtMaxHlfAbsDur", "460"},    {"txtDuplicateCheckMin", "5"},
+        {"txtMaxWrkDuration", "1440"}, {"txtPermisLateMinAutoShift", "120"},
+        {"txtWODeductOT", "0"},        {"txtShort", ""},
+        {"txtLinesPerPage", ""}};
+    for (const auto& [name, value] : emptied) {
+        w.box(name)->clear();
+        leave(w.box(name));
+        EXPECT_EQ(w.box(name)->text(), value) << name;
+    }
+    w.txtS_end->clear();
+    leave(w.txtS_end);
+    EXPECT_EQ(w.txtS_end->text(), "05:00");
+    w.txtO_end->clear();
+    leave(w.txtO_end);
+    EXPECT_EQ(w.txtO_end->text(), ":") << "the out-punch time is filled only at OK";
+    w.box("txtDuplicateCheckMin")->clear();
+    QTest::keyClicks(w.box("txtDuplicateCheckMin"), "a5");
+    EXPECT_EQ(w.box("txtDuplicateCheckMin")->text(), "5");
+}
+
+TEST_F(CorporatePolicy, GoverningControlsEnableTheirSettings)
+{
+    frmCorporatePolicy w;
+    for (bool on : {true, false}) {
+        w.chkHalf->setChecked(on);
+        EXPECT_EQ(w.box("txtMaxHlfAbsDur")->isEnabled(), on);
+        EXPECT_EQ(w.box("txtShort")->isEnabled(), on);
+        w.ChkAutoShift->setChecked(on);
+        EXPECT_EQ(w.box("txtPermisEarlyMinAutoShift")->isEnabled(), on);
+        EXPECT_EQ(w.box("txtPermisLateMinAutoShift")->isEnabled(), on);
+        w.isOT->setChecked(on);
+        EXPECT_EQ(w.fraOT->isEnabled(), on);
+        EXPECT_TRUE(w.isOT->isEnabled()) << "the tick never locks itself";
+    }
+    w.isOT->setChecked(true);
+    w.Option3->setChecked(true);
+    EXPECT_TRUE(w.Check4->isEnabled());
+    w.box("txtOTEarlyComing")->setText("30");
+    EXPECT_TRUE(w.box("txtOTEarlyComing")->isEnabled());
+    w.Option1->setChecked(true);
+    EXPECT_FALSE(w.Check4->isEnabled());
+    EXPECT_EQ(w.box("txtOTEarlyComing")->text(), "0");
+    EXPECT_FALSE(w.box("txtOTEarlyComing")->isEnabled());
+}
+
+TEST_F(CorporatePolicy, RefusalsComeBeforeAnythingIsStored)
+{
+    struct Case {
+        const char* name;
+        QString setupNo, start, shortBox;
+        QString message;
+    };
+    // The version in force is 1: a number must be whole and above it.
+    const Case cases[] = {
+        {"empty number", "", "05:00", "120", "Invalid Setup Number"},
+        {"letters", "2a", "05:00", "120", "Invalid Setup Number"},
+        {"the number in force", "1", "05:00", "120", "Invalid Setup Number"},
+        {"a fraction", "2.5", "05:00", "120", "Invalid Setup Number"},
+        {"an hour past the day", "2", "25:00", "120", "Invalid Time, Pl. verify"},
+        {"no short hours", "2", "05:00", "", "Please enter a number in Maximum Absent Hours for Short day"},
+        {"short hours not a number", "2", "05:00", "abc",
+         "Please enter a number in Maximum Absent Hours for Short day"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmCorporatePolicy w;
+        w.txtSetupNo->setText(c.setupNo);
+        w.txtS_end->setText(c.start);
+        w.box("txtShort")->setText(c.shortBox);
+        const bool time = c.message.startsWith("Invalid Time");
+        messages->expect({c.message, false, ui::Answer::Ok, time ? ui::kDefaultTitle : ui::kPayrollTitle,
+                          time ? ui::Icon::Information : ui::Icon::None});
+        w.cmdOK->click();
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_EQ(versions(), 1);
+        w.reject();
+    }
+}
+
+TEST_F(CorporatePolicy, SavingWithoutTheCopyStoresTheVersionOnly)
+{
+    {
+        frmCorporatePolicy w;
+        w.box("txtDuplicateCheckMin")->setText("5.4");  // saved rounded
+        w.box("txtPermisLateArr")->setText("15");
+        w.txtO_end->clear();
+        messages->expect(
+            {"Make these changes to all employee ? ", false, ui::Answer::No, ui::kPayrollTitle, ui::Icon::Question});
+        w.cmdOK->click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+    }
+    const auto row = conn().queryRow("SELECT * FROM tblSetup WHERE SETUPID = '2'");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->integer("DUPLICATECHECKMIN"), 5);
+    EXPECT_EQ(row->integer("PERMISLATEARR"), 15);
+    EXPECT_EQ(row->text("TWO"), "N");
+    EXPECT_EQ(row->integer("HALF"), 300);
+    EXPECT_EQ(row->dateTime("S_END"), QDateTime(QDate::currentDate(), QTime(5, 0)));
+    EXPECT_EQ(row->dateTime("S_OUT"), QDateTime(QDate::currentDate(), QTime(7, 0))) << "emptied: 07:00 at OK";
+    EXPECT_EQ(row->text("ISOTWRKGHRSMINUSSHIFTHRS"), "Y");
+    EXPECT_EQ(row->text("ISOTOUTMINUSSHIFTENDTIME"), "N");
+    EXPECT_DOUBLE_EQ(row->number("meals_rate"), 15.5);
+    EXPECT_EQ(row->integer("LinesPerPage"), 58);
+    EXPECT_EQ(shell::timeOffice().gstrSetupId, "2") << "the new version is in force";
+    EXPECT_EQ(shell::timeOffice().gintPermisLateArr, 15);
+    EXPECT_EQ(employee("E1"), QStringList({"N", "1", "1", "N", "1", "N", "1", "1", "1", "N", "N"}));
+}
+
+TEST_F(CorporatePolicy, SavingWithTheCopyChangesEveryEmployeeLeaversToo)
+{
+    frmCorporatePolicy w;
+    w.chkHalf->setChecked(true);
+    w.box("txtMaxHlfAbsDur")->setText("420");
+    w.box("txtPermisEarlydep")->setText("12");
+    w.isOT->setChecked(true);
+    messages->expect("Make these changes to all employee ? ", ui::Answer::Yes);
+    w.cmdOK->click();
+    // ISOTALL, PERMISLATEARR 10, PERMISEARLYDEP 12, ISAUTOSHIFT, MAXWRKDURATION
+    // 1440, ISOVERSTAY, TIME 240, SHORT 120, HALF 420, ISHALFDAY, ISSHORT.
+    const QStringList copied({"Y", "10", "12", "N", "1440", "N", "240", "120", "420", "Y", "N"});
+    EXPECT_EQ(employee("E1"), copied);
+    EXPECT_EQ(employee("E2"), copied);
+}
+
+TEST_F(CorporatePolicy, AFailingCopyStoresNothing)
+{
+    test::refuseWrites(conn(), "tblEmployeeShiftMaster", "UPDATE");
+    frmCorporatePolicy w;
+    messages->expect("Make these changes to all employee ? ", ui::Answer::Yes);
+    messages->expect({"refused by the test", true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+    w.cmdOK->click();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_EQ(versions(), 1);
+    EXPECT_EQ(employee("E1")[0], "N");
+}
+
+}  // namespace
