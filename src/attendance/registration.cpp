@@ -9,6 +9,7 @@
 #include "attendance/schema.h"
 #include "attendance/time_office_rules.h"
 #include "payrun/attendance_import.h"
+#include "shell/day_end.h"
 #include "shell/openers.h"
 
 namespace attendance {
@@ -28,6 +29,8 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmForm25"), [] { openForm25(); });
     shell::registerWindow(QStringLiteral("frmLeaveAccural"), [] { openLeaveAccural(); });
     shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
+    // The main window's yearly accrual command runs this without a window.
+    shell::registerWindow(shell::kAccrueLeaveForYear, [] { AccrueLeaveForYear(); });
 }
 
 }  // namespace attendance
