@@ -4,6 +4,7 @@
 #include "reports/catalogue.h"
 #include "reports/controls.h"
 #include "reports/frm_pay_option.h"
+#include "reports/frm_pf_details.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -264,6 +265,7 @@ void frmPayReport::cmdGenerate_Click()
 
 void frmPayReport::cmdPfDetails_Click()
 {
+    challanDetailsHandOver() = {key(), txtFromDate->date()};
     shell::openWindow(QStringLiteral("frmPFDetails"), cmdPfDetails->text().remove(u'&'));
 }
 

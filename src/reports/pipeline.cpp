@@ -4,12 +4,14 @@
 #include "platform/db/statement.h"
 #include "platform/registry/paths.h"
 #include "platform/report/errors.h"
+#include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
 #include "reports/schema.h"
 #include "reports/work_tables.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
+#include "shell/main_state.h"
 #include "shell/openers.h"
 
 #include <QApplication>
@@ -304,6 +306,13 @@ private:
             return false;
         }
         found->second(r_);
+        if (!r_.familyRan && r_.control.reportFileName().isEmpty()) {
+            // A key its family gives no report prints nothing, rather than
+            // whatever an earlier run left in the control.
+            ui::msgBox("There is no report for the key " + in_.key + ".", ui::Buttons::Ok, ui::Icon::Information);
+            r_.control.reset();
+            return false;
+        }
         return true;
     }
 
@@ -368,6 +377,77 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// The department filter of a user who sees only himself names his paycode on
+// tblEmployee; a head's names tblDepartment and plays no part here.
+bool ownPaycodeOnly(const shell::LoginFilterState& dept)
+{
+    return dept.mode == shell::LoginFilterState::Mode::Codes &&
+           dept.table.compare("tblEmployee", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+db::Fragment loginEmployees(const QString& paycodeColumn)
+{
+    db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
+                           shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
+    if (ownPaycodeOnly(shell::g().gstrDeptFilter))
+        filters = filters && shell::filterFor(shell::g().gstrDeptFilter, {"tblEmployee"});
+    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + filters.sql + ")", filters.params};
+}
+
+QString loginSelectionFormula()
+{
+    const shell::Globals& g = shell::g();
+    QStringList parts;
+    std::vector<const shell::LoginFilterState*> states = {&g.gstrEmpCompanyFilter, &g.gstrEmpDeptFilter};
+    if (ownPaycodeOnly(g.gstrDeptFilter))
+        states.push_back(&g.gstrDeptFilter);
+    for (const shell::LoginFilterState* state : states) {
+        using Mode = shell::LoginFilterState::Mode;
+        if (state->mode == Mode::All)
+            continue;
+        if (state->mode == Mode::Unset || state->codes.isEmpty()) {
+            // No codes match nothing: no employee has an empty paycode.
+            parts << "{tblEmployee.PAYCODE} = ''";
+            continue;
+        }
+        QStringList codes;
+        for (const QString& code : state->codes)
+            codes << report::formulaText(code);
+        parts << "{tblEmployee." + state->column + "} In [" + codes.join(", ") + "]";
+    }
+    return parts.join(" And ");
+}
+
+void restrictSelectionToLogin(ReportRun& run)
+{
+    const QString login = loginSelectionFormula();
+    if (login.isEmpty())
+        return;
+    QString& s = run.mstrSelectionFormula;
+    s = s.trimmed().isEmpty() ? login : "(" + s.trimmed() + ") And " + login;
+}
+
+void companyHeading(ReportRun& run)
+{
+    constexpr int kCompanySlot = 10;
+    const shell::Globals& g = shell::g();
+    const CompanyHeading h = run.selection.companies.isEmpty()
+                                 ? loginCompanyHeading(run.conn)
+                                 : CompanyHeading{shell::mainState().gstrCompanyName, g.gstrCompanyAddress1,
+                                                  g.gstrCompanyAddress2, g.gstrCompanyAddress3};
+    const std::pair<const char*, QString> heading[] = {{"CompanyName", h.name},
+                                                       {"CompanyAddress1", h.address1},
+                                                       {"CompanyAddress2", h.address2},
+                                                       {"CompanyAddress3", h.address3}};
+    int slot = kCompanySlot;
+    for (const auto& [field, text] : heading)
+        run.control.setFormulas(slot++, QString::fromLatin1(field) + "=" + report::formulaText(text.trimmed()));
+}
 
 void ReportRun::setTemplate(const QString& fileName)
 {

@@ -16,8 +16,6 @@ namespace reports {
 
 namespace {
 
-constexpr int kCompanySlot = 10;
-
 struct SalaryKey {
     const char* key;
     // Standard / Department Wise / Section Wise; one name serves every type.
@@ -87,14 +85,6 @@ int typeIndex(ReportType type)
         default:
             return 0;
     }
-}
-
-// The employees the login may see, for queries that do not name tblEmployee.
-db::Fragment loginEmployees(const QString& paycodeColumn)
-{
-    const db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
-                                 shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
-    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + filters.sql + ")", filters.params};
 }
 
 QString n(const char* prefix, int i, const char* suffix = "")
@@ -269,26 +259,6 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
     if (!run.in.withOt)
         run.conn.execute("UPDATE pay_summary SET VOT_AMT = 0");
     return totals;
-}
-
-// The company heading every salary template prints, in slots the key's own
-// formulas leave free. A selection that names companies brought its heading
-// with it; without one (the dialog never opened, or its selection used up by
-// an earlier report) the heading is the login's company.
-void companyHeading(ReportRun& run)
-{
-    const shell::Globals& g = shell::g();
-    const CompanyHeading h = run.selection.companies.isEmpty()
-                                 ? loginCompanyHeading(run.conn)
-                                 : CompanyHeading{shell::mainState().gstrCompanyName, g.gstrCompanyAddress1,
-                                                  g.gstrCompanyAddress2, g.gstrCompanyAddress3};
-    const std::pair<const char*, QString> heading[] = {{"CompanyName", h.name},
-                                                       {"CompanyAddress1", h.address1},
-                                                       {"CompanyAddress2", h.address2},
-                                                       {"CompanyAddress3", h.address3}};
-    int slot = kCompanySlot;
-    for (const auto& [field, text] : heading)
-        run.control.setFormulas(slot++, QString::fromLatin1(field) + "=" + report::formulaText(text.trimmed()));
 }
 
 void SalaryRep(ReportRun& run)

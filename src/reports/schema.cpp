@@ -147,10 +147,45 @@ db::Table paySummaryTable()
     return make("pay_summary", std::move(c));
 }
 
+db::Table form6Table()
+{
+    std::vector<db::Column> c = {db::text("paycode", kPaycode), db::date("mon_year")};
+    for (const char* m : {"AMTONPF", "AMTONVPF", "vpf_amt", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT"})
+        c.push_back(money(m));
+    c.push_back(db::decimal("vpre", 9, 2));
+    return make("form6", std::move(c));
+}
+
+db::Table companyNameForPfTable()
+{
+    return make("TblCompanyNameForPF",
+                {db::text("CompanyName", 50), db::text("CompanyAddress", 150), db::text("CompanyPFNumber", 12)});
+}
+
+db::Table challanDetailsTable(const QString& name, const QString& toBankColumn)
+{
+    return make(name,
+                {db::date("Mon_Year").required(), db::text(toBankColumn, 150), db::text("BankName", 150),
+                 db::text("BranchName", 150), db::decimal("ChequeAmt", 12, 2), db::date("ChequeDate"),
+                 db::text("ChequeNo", 50), db::text("Depositor", 150)},
+                {"Mon_Year"});
+}
+
+db::Table pfChallanDetailsTable()
+{
+    return challanDetailsTable("TblPfChallanDetails", "PfBankName");
+}
+
+db::Table esiChallanDetailsTable()
+{
+    return challanDetailsTable("TblEsiChallanDetails", "ESIBankName");
+}
+
 const std::vector<db::Table>& workTables()
 {
-    static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
-                                                  otDifferenceTable(), paySummaryTable()};
+    static const std::vector<db::Table> tables = {payTempTable(),         reportHeaderPrintTable(), balanceLeaveTable(),
+                                                  otDifferenceTable(),    paySummaryTable(),        form6Table(),
+                                                  companyNameForPfTable()};
     return tables;
 }
 
@@ -175,7 +210,8 @@ void declareTables()
 {
     declareRepairs();
     db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
-                                otDifferenceTable(), paySummaryTable()});
+                                otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
+                                pfChallanDetailsTable(), esiChallanDetailsTable()});
 }
 
 }  // namespace reports

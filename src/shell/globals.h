@@ -56,6 +56,13 @@ struct Globals {
     // The export screens' selection from "Selection Criteria": a condition
     // over tblEmployee and tblTimeRegister; empty selects every row.
     db::Fragment gvarSelectionWhere;
+    // The challan details last confirmed (the bank paid into, the
+    // depositor), and the cheque's amount and date as the last monthly PF
+    // challan printed them: Form 12A prints them, for the program's run.
+    QString gstrChallanToBank;
+    QString gstrChallanDepositor;
+    QString gstrPfChallanChequeAmt;
+    QString gstrPfChallanChequeDate;
     // The address of the one company a report selection names, in three
     // 50-character lines for the report headings.
     QString gstrCompanyAddress1;

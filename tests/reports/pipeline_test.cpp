@@ -6,6 +6,7 @@
 
 #include "platform/report/errors.h"
 #include "reports/catalogue.h"
+#include "reports/pf_family.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,9 +190,9 @@ TEST_F(Pipeline, ZeroingStatementsFromTheReimbursementFlags)
 
 TEST_F(Pipeline, AKeyWhoseFamilyIsNotBuiltSaysSo)
 {
-    RunInputs in = june("PF1");
-    in.caption = "PF Statement";
-    messages->expect("The report PF Statement is not part of this version of the program yet.");
+    RunInputs in = june("ESI1");
+    in.caption = "ESI Statement";
+    messages->expect("The report ESI Statement is not part of this version of the program yet.");
     EXPECT_FALSE(generate(in).ran);
     EXPECT_TRUE(sink->printed.empty());
 }
@@ -274,7 +275,7 @@ protected:
     }
     void TearDown() override
     {
-        registerFamilyRoutine("PFRep", {});
+        registerFamilyRoutine("PFRep", PFRep);
         Pipeline::TearDown();
     }
 };
