@@ -11,6 +11,7 @@
 #include "attendance/frm_leave_application.h"
 #include "attendance/schema.h"
 #include "attendance/time_office_rules.h"
+#include "shell/day_end.h"
 #include "shell/openers.h"
 
 namespace attendance {
@@ -32,6 +33,8 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("frmLeaveAccural"), [] { openLeaveAccural(); });
     shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
     shell::registerWindow(QStringLiteral("frmCorporatePolicy"), [] { openCorporatePolicy(); });
+    // The main window's yearly accrual command runs this without a window.
+    shell::registerWindow(shell::kAccrueLeaveForYear, [] { AccrueLeaveForYear(); });
 }
 
 }  // namespace attendance

@@ -31,11 +31,6 @@ using shell::showError;
 
 namespace {
 
-const BrowseKind* currentKind()
-{
-    return browseKind(shell::g().gintMasterKind);
-}
-
 // Rows Find reads at a time when it searches past the rows read so far.
 constexpr int kFindBatch = 2000;
 
@@ -45,31 +40,37 @@ constexpr int kFindBatch = 2000;
 // are never part of it. SQLite stops a half-read statement at once, and a
 // second connection there would only make the edit windows' writes wait on
 // the listing's read lock: it lists on the main connection.
-std::unique_ptr<db::Connection>& listings()
+//
+// Each open browser holds its own listing connection, because ending one
+// browser's cursor ends the transaction and with it every other cursor on the
+// same connection. A closed browser leaves its connection for the next one:
+// opening a connection costs a round trip to the server.
+std::vector<std::unique_ptr<db::Connection>>& idleListings()
 {
-    static std::unique_ptr<db::Connection> connection;
-    return connection;
+    static std::vector<std::unique_ptr<db::Connection>> idle;
+    return idle;
+}
+
+std::unique_ptr<db::Connection> takeListingConnection()
+{
+    std::vector<std::unique_ptr<db::Connection>>& idle = idleListings();
+    if (!idle.empty()) {
+        std::unique_ptr<db::Connection> c = std::move(idle.back());
+        idle.pop_back();
+        return c;
+    }
+    static int made = 0;
+    if (made == 0) {
+        // Closed with the program, while the driver still stands.
+        qAddPostRoutine([] { idleListings().clear(); });
+    }
+    return std::make_unique<db::Connection>(QStringLiteral("frmBrowse-listings-%1").arg(++made));
 }
 
 bool sameDatabase(const db::Settings& a, const db::Settings& b)
 {
     return a.backend == b.backend && a.host == b.host && a.port == b.port && a.user == b.user &&
            a.password == b.password && a.database == b.database;
-}
-
-db::Connection& listingConnection(db::Connection& main, bool fresh = false)
-{
-    if (main.backend() != db::Backend::PostgreSQL)
-        return main;
-    std::unique_ptr<db::Connection>& c = listings();
-    if (!c) {
-        c = std::make_unique<db::Connection>(QStringLiteral("frmBrowse-listings"));
-        // Closed with the program, while the driver still stands.
-        qAddPostRoutine([] { listings().reset(); });
-    }
-    if (fresh || !c->isOpen() || !sameDatabase(c->settings(), main.settings()))
-        c->open(main.settings());
-    return *c;
 }
 
 }  // namespace
@@ -262,12 +263,20 @@ frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
         cmdModify->setVisible(false);
         cmdDelete->setVisible(false);
     }
+    kind_ = shell::g().gintMasterKind;
     shell::setActiveBrowser(this);
+}
+
+const BrowseKind* frmBrowse::currentKind() const
+{
+    return browseKind(kind_);
 }
 
 frmBrowse::~frmBrowse()
 {
     releaseListing();
+    if (listing_)
+        idleListings().push_back(std::move(listing_));
     if (shell::activeBrowser() == this)
         shell::setActiveBrowser(nullptr);
 }
@@ -282,6 +291,17 @@ int frmBrowse::pageRows() const
     const int rowHeight = std::max(1, GrdBrowse->verticalHeader()->defaultSectionSize());
     const int height = std::max(GrdBrowse->viewport()->height(), GrdBrowse->minimumHeight());
     return height / rowHeight + 1;
+}
+
+db::Connection& frmBrowse::listingConnection(db::Connection& main, bool fresh)
+{
+    if (main.backend() != db::Backend::PostgreSQL)
+        return main;
+    if (!listing_)
+        listing_ = takeListingConnection();
+    if (fresh || !listing_->isOpen() || !sameDatabase(listing_->settings(), main.settings()))
+        listing_->open(main.settings());
+    return *listing_;
 }
 
 void frmBrowse::releaseListing()
@@ -350,7 +370,7 @@ void frmBrowse::Form_Activate()
 {
     QApplication::restoreOverrideCursor();
     Table_Details();
-    const int kind = shell::g().gintMasterKind;
+    const int kind = kind_;
     const bool alt = shell::g().gstrAltDbMode == "Y";
     const bool editable = !alt || kind == 13 || kind == 22;
     CmdAddnew->setVisible(editable);
@@ -413,7 +433,7 @@ void frmBrowse::Table_Details()
         const bool edits = type == "A" || type == "H";
         CmdAddnew->setEnabled(edits);
         cmdModify->setEnabled(edits);
-        cmdDelete->setEnabled(edits);
+        enableDelete(edits);
         cmdFind->setEnabled(type != "U");
         if (k->kind == 8 && type == "H")
             cmdModify->setEnabled(true);
@@ -463,7 +483,7 @@ void frmBrowse::EnableBtns(bool masters)
     }
     if (rowCount() > 0) {
         const QString type = shell::g().gstrUserType;
-        cmdDelete->setEnabled(type == "A");
+        enableDelete(type == "A");
         cmdModify->setEnabled(type != "U");
     }
 }
@@ -474,7 +494,17 @@ void frmBrowse::RefreshDataControl()
 }
 void frmBrowse::setDeleteEnabled(bool enabled)
 {
-    cmdDelete->setEnabled(enabled);
+    enableDelete(enabled);
+}
+void frmBrowse::setDeleteLocked(bool locked)
+{
+    deleteLocked_ = locked;
+    if (locked)
+        cmdDelete->setEnabled(false);
+}
+void frmBrowse::enableDelete(bool enabled)
+{
+    cmdDelete->setEnabled(enabled && !deleteLocked_);
 }
 void frmBrowse::setBrowserEnabled(bool enabled)
 {
@@ -504,6 +534,9 @@ void frmBrowse::OpenMasterForms()
             cmdDelete->setVisible(true);
         }
         releaseListing();
+        // The edit window calls back the browser that opened it, which need
+        // not be the last one opened when browsers are left open side by side.
+        shell::setActiveBrowser(this);
         shell::openWindow(k->editWindow);
     } catch (const std::exception& e) {
         showError(errorText(e));
@@ -541,7 +574,7 @@ void frmBrowse::cmdModify_Click()
 void frmBrowse::cmdDelete_Click()
 {
     mstrButtonCliked = "Delete";
-    if (rowCount() == 0)
+    if (deleteLocked_ || rowCount() == 0)
         return;
     DeleteSelectedRecord();
     if (rowCount() == 0) {

@@ -90,6 +90,11 @@ public:
     void setDeleteEnabled(bool enabled) override;
     void setBrowserEnabled(bool enabled) override;
 
+    // Keeps Delete off for as long as the browser is open, whatever the user
+    // type and the edit windows set: for a command that lists a master
+    // without letting its rows be deleted.
+    void setDeleteLocked(bool locked);
+
     // Rows read so far: at least the first page of a listing, more as the
     // grid scrolls or Find searches on.
     int rowCount() const;
@@ -126,6 +131,16 @@ private:
     // Appends or modifies through the edit window, then lists once.
     void editAndRelist();
     void fitColumns();
+    void enableDelete(bool enabled);
+    // The connection this browser lists on: the main one on SQLite, one of
+    // its own on PostgreSQL (opened anew when `fresh`).
+    db::Connection& listingConnection(db::Connection& main, bool fresh = false);
+    const BrowseKind* currentKind() const;
+    // The kind chosen when the browser opened: a browser left open lists its
+    // own master whatever opens after it.
+    int kind_ = 0;
+    std::unique_ptr<db::Connection> listing_;
+    bool deleteLocked_ = false;
     bool activated_ = false;
     bool editing_ = false;
 };

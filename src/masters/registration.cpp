@@ -19,6 +19,7 @@
 #include "shell/globals.h"
 #include "shell/openers.h"
 #include "shell/paycode_box.h"
+#include "shell/show_request.h"
 
 #include <QPointer>
 
@@ -34,12 +35,21 @@ void registerWindows()
     // Every paycode box of the later windows opens this search with F2.
     shell::registerEmployeeSearch(
         [](QLineEdit* box, int searchCaller) { wireEmployeeSearch(box, searchCaller, {box}); });
-    // The browser is modal, owned by the main window.
+    // The browser is modal, owned by the main window, unless the command asks
+    // for it modeless (and perhaps without the owner) or with Delete off.
     // A list that is not part of this version opens no browser at all.
     shell::registerWindow(
         "frmBrowse",
         [] {
-            QPointer<frmBrowse> browser = new frmBrowse(shell::frmMdiMain::instance());
+            const shell::ShowRequest request = shell::requestedShow();
+            QWidget* owner = request.mode == shell::ShowMode::ModelessNoOwner ? nullptr : shell::frmMdiMain::instance();
+            QPointer<frmBrowse> browser = new frmBrowse(owner);
+            browser->setDeleteLocked(request.deleteOff);
+            if (request.mode != shell::ShowMode::Modal) {
+                browser->setAttribute(Qt::WA_DeleteOnClose);
+                ui::showModeless(browser);
+                return;
+            }
             ui::showModal(browser);
             delete browser.data();
         },

@@ -1,8 +1,10 @@
 #include "shell/globals.h"
 
 #include "paybook/books.h"
+#include "shell/day_end.h"
 #include "shell/main_state.h"
 #include "shell/report_control.h"
+#include "shell/server_tools.h"
 #include "shell/time_office_state.h"
 
 #include <memory>
@@ -72,6 +74,8 @@ void resetGlobals()
         reset();
     resetMainState();
     resetTimeOffice();
+    resetDayEnd();
+    resetServerTools();
     // The report control reads through gcnPayroll: it goes before the connections.
     resetReportControl();
     for (int i = 0; i < 3; ++i)

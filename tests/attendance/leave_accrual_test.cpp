@@ -3,6 +3,7 @@
 #include "attendance/leave_accrual.h"
 #include "attendance/frm_auto_leave.h"
 #include "platform/db/statement.h"
+#include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
@@ -156,6 +157,46 @@ TEST_F(Accrual, TheWindowAsksRunsAndSaysSo)
     EXPECT_TRUE(shell::openWindow("frmAutoLeave"));
     windows->verify();
     EXPECT_EQ(ledger("E01")->number("L01_Add"), 18);
+}
+
+TEST_F(Accrual, TheMainWindowsYearlyCommandRunsTheYearlyAccrual)
+{
+    // The command credits the current year from last year's days and ledger.
+    const int year = QDate::currentDate().year();
+    conn().execute("INSERT INTO tblleaveledger (paycode, lyear, L01_Add, L01, L02_Add) VALUES ('E01', ?, 15, 10, 7)",
+                   {year - 1});
+    db::BulkInsert days(conn(), "tblTimeRegister", {"PAYCODE", "DATEOFFICE", "PRESENTVALUE"});
+    for (int d = 0; d < 60; ++d)
+        days.add({"E01", QDate(year - 1, 2, 1).addDays(d), 1});
+    days.flush();
+    shell::g().gstrWorkstationRole = "Server";
+    shell::frmMdiMain w;
+    const QString ask = "Are you Sure to Update Leave Accrual according to Setup for Year " + QString::number(year);
+
+    messages->expect(ask, ui::Answer::No);
+    w.RunLeaveAccrual();
+    messages->verify();
+    EXPECT_FALSE(ledger("E02", year)) << "declined: nothing written";
+
+    messages->expect(ask, ui::Answer::Yes);
+    messages->expect({"Auto Accrual Completed", false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+    w.RunLeaveAccrual();
+    messages->verify();
+    const auto e1 = ledger("E01", year);
+    ASSERT_TRUE(e1);
+    // CL: 60 days present last year / 20 x 1 = 3 earned + (15 - 10) carried = 8.
+    EXPECT_EQ(e1->number("L01_Add"), 8);
+    // SL, fixed: last year's credit again.
+    EXPECT_EQ(e1->number("L02_Add"), 7);
+    EXPECT_EQ(e1->text("acc_flag"), "Y");
+    // Every active employee, the login's companies or not; not the inactive one.
+    EXPECT_TRUE(ledger("E02", year));
+    EXPECT_TRUE(ledger("E04", year));
+    EXPECT_FALSE(ledger("E03", year));
+
+    messages->expect(ask, ui::Answer::Yes);
+    messages->expect("Accrual Already been Done");
+    w.RunLeaveAccrual();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/openers.h"
+#include "shell/server_tools.h"
 #include "shell/show_request.h"
 
 #include <QDir>
@@ -42,7 +43,6 @@ protected:
         MainWindowTest::SetUp();
         if (IsSkipped())
             return;
-        shell::resetDayEnd();
         w->windowOpener = [this](const QString& name, const QString&) {
             const auto& r = shell::requestedShow();
             log.push_back({name, shell::g().gintMasterKind, r.mode, r.deleteOff});
@@ -51,7 +51,6 @@ protected:
     }
     void TearDown() override
     {
-        shell::resetDayEnd();
         shell::setFileChooser(nullptr);
         shell::setTextViewerLoader(nullptr);
         MainWindowTest::TearDown();
@@ -429,6 +428,23 @@ TEST_F(Procedures, PasswordWindowOpensWithoutAnOwnerFromTheUnreachedOpener)
     EXPECT_EQ(shown[1]->parentWidget(), nullptr);   // this one's: on its own
     for (const auto& window : shown)
         delete window.data();
+}
+
+TEST(ProgramState, ResettingTheGlobalsForgetsTheDayChosenAndTheToolsState)
+{
+    // A day chosen for the day end or a database attached by the tools must
+    // not outlive the state it belongs to.
+    shell::dayEnd().gstrEndOfDayDate = "02/Mar/2026";
+    shell::dayEnd().gbTextReportOpen = true;
+    shell::serverTools().gstrLocalLogin = "sa";
+    shell::serverTools().gbLocalServerInstalled = true;
+    shell::serverTools().gbLocalDbAttached = true;
+    shell::resetGlobals();
+    EXPECT_EQ(shell::dayEnd().gstrEndOfDayDate, "");
+    EXPECT_FALSE(shell::dayEnd().gbTextReportOpen);
+    EXPECT_EQ(shell::serverTools().gstrLocalLogin, "");
+    EXPECT_FALSE(shell::serverTools().gbLocalServerInstalled);
+    EXPECT_FALSE(shell::serverTools().gbLocalDbAttached);
 }
 
 }  // namespace

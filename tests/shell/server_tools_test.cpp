@@ -25,7 +25,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
-        shell::resetServerTools();
         previousDir_ = QDir::currentPath();
         QDir::setCurrent(folder());
     }
@@ -34,7 +33,6 @@ protected:
         QDir::setCurrent(previousDir_);
         if (shell::gcnMaster().isOpen() && shell::gcnMaster().databaseExists(localName()))
             shell::gcnMaster().dropDatabase(localName());
-        shell::resetServerTools();
         DbTest::TearDown();
     }
     // One name per test program, so programs running side by side on one
