@@ -2,6 +2,8 @@
 
 #include "platform/db/decimal_columns.h"
 
+#include <sqlite3.h>
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -29,18 +31,26 @@ int maxBoundValues(Backend backend)
 
 void ColumnIndex::reset(const QSqlRecord& record)
 {
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    reset(names);
+}
+
+void ColumnIndex::reset(const QStringList& names)
+{
     byName_.clear();
     names_.clear();
     latin_.clear();
     first_.clear();
     next_ = 0;
-    for (int i = 0; i < record.count(); ++i) {
-        names_ << record.fieldName(i);
+    for (const QString& name : names) {
+        names_ << name;
         // The first of two columns with one name wins, as a record lookup does.
-        const QString key = record.fieldName(i).toLower();
+        const QString key = name.toLower();
         if (!byName_.contains(key))
-            byName_.insert(key, i);
-        latin_.push_back(record.fieldName(i).toLatin1());
+            byName_.insert(key, int(names_.size()) - 1);
+        latin_.push_back(name.toLatin1());
         first_.push_back(byName_.value(key));
     }
 }
@@ -59,20 +69,105 @@ int ColumnIndex::indexOf(const char* column) const
     return indexOf(QString::fromUtf8(column));
 }
 
+namespace {
+
+// A value of the engine's own statement as the Qt driver gives it: integers
+// as qint64, reals as double, text as QString, NULL as a null text.
+QVariant nativeValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+    }
+}
+
+QString nativeText(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL:
+            return QString("");
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+        default:
+            return toText(nativeValue(st, i));
+    }
+}
+
+}  // namespace
+
+QVariant RowView::value(int i) const
+{
+    if (native_)
+        return i < 0 || i >= index_.count() ? QVariant() : nativeValue(native_, i);
+    return query_->value(i);
+}
+
+bool RowView::isNull(int i) const
+{
+    if (i < 0)
+        return true;
+    if (native_)
+        return i >= index_.count() || sqlite3_column_type(native_, i) == SQLITE_NULL;
+    return query_->isNull(i);
+}
+
+Row RowView::toRow() const
+{
+    if (!native_)
+        return Row(query_->record());
+    QSqlRecord record;
+    for (int i = 0; i < index_.count(); ++i) {
+        const QVariant v = nativeValue(native_, i);
+        QSqlField field(index_.name(i), v.metaType());
+        field.setValue(v);
+        record.append(field);
+    }
+    return Row(record);
+}
+
 QVariant RowView::value(const QString& column) const
 {
     const int i = indexOf(column);
-    return i < 0 ? QVariant() : query_.value(i);
+    return i < 0 ? QVariant() : value(i);
 }
 
 QString RowView::text(int i) const
 {
-    return i < 0 ? QString("") : toText(query_.value(i));
+    if (i < 0)
+        return QString("");
+    if (native_)
+        return i >= index_.count() ? QString("") : nativeText(native_, i);
+    return toText(query_->value(i));
 }
 
 double RowView::number(int i) const
 {
-    return i < 0 ? 0.0 : toNumber(query_.value(i));
+    if (i < 0)
+        return 0.0;
+    if (native_) {
+        if (i >= index_.count())
+            return 0.0;
+        switch (sqlite3_column_type(native_, i)) {
+            case SQLITE_NULL:
+                return 0.0;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(native_, i);
+            default:
+                return toNumber(nativeValue(native_, i));
+        }
+    }
+    return toNumber(query_->value(i));
 }
 
 int RowView::integer(int i) const
@@ -84,7 +179,9 @@ qint64 RowView::integer64(int i) const
 {
     if (i < 0)
         return 0;
-    const QVariant v = query_.value(i);
+    if (native_ && i < index_.count() && sqlite3_column_type(native_, i) == SQLITE_INTEGER)
+        return sqlite3_column_int64(native_, i);
+    const QVariant v = value(i);
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -136,12 +233,7 @@ void Connection::each(const QString& sql, const Params& params, const std::funct
         eachByCursor(sql, params, fn);
         return;
     }
-    QSqlQuery q = run(sql, params);
-    ColumnIndex index;
-    index.reset(q.record());
-    const RowView row(q, index);
-    while (q.next())
-        fn(row);
+    Statement(*this, sql).each(params, fn);
 }
 
 // PostgreSQL's driver reads a forward-only result row by row from the
@@ -272,18 +364,91 @@ void Cursor::close()
     connection_.execute(QStringLiteral("ROLLBACK"));
 }
 
+namespace {
+
+Error nativeError(sqlite3_stmt* st, const QString& sql)
+{
+    return Error(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))).trimmed(), sql);
+}
+
+// The engine's own statement for `sql`, or nullptr when QtSql is to run it:
+// named placeholders bind by name there and by position here.
+sqlite3_stmt* prepareNative(sqlite3* d, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(d, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        const Error e(QString::fromUtf8(sqlite3_errmsg(d)).trimmed(), sql);
+        sqlite3_finalize(st);
+        throw e;
+    }
+    for (int k = 1; st && k <= sqlite3_bind_parameter_count(st); ++k) {
+        if (sqlite3_bind_parameter_name(st, k)) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+    }
+    return st;
+}
+
+// Binds as the Qt driver binds the same value: integers as integers, reals
+// as reals, everything else as its text.
+int bindNative(sqlite3_stmt* st, int position, const QVariant& given)
+{
+    const QVariant v = bindable(given);
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, position);
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return sqlite3_bind_int64(st, position, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(st, position, v.toDouble());
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        default: {
+            const QString text = v.toString();
+            return sqlite3_bind_text16(st, position, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                       SQLITE_TRANSIENT);
+        }
+    }
+}
+
+struct NativeReset {
+    sqlite3_stmt* st;
+    ~NativeReset() { sqlite3_reset(st); }
+};
+
+}  // namespace
+
 Statement::Statement(Connection& connection, const QString& sql) : connection_(connection), sql_(sql)
 {
     if (!connection_.isOpen())
         throw Error(QStringLiteral("The connection to the database is not open."), sql);
-    query_ = QSqlQuery(connection_.database());
-    query_.setForwardOnly(true);
-    if (!query_.prepare(sql_))
-        throw queryError(query_, sql_);
+    if (sqlite3* d = connection_.nativeSqlite())
+        native_ = prepareNative(d, sql_);
+    if (!native_) {
+        query_ = QSqlQuery(connection_.database());
+        query_.setForwardOnly(true);
+        if (!query_.prepare(sql_))
+            throw queryError(query_, sql_);
+    }
     decimals_ = DecimalTargets::of(sql_);
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    sqlite3_finalize(native_);
+}
 
 void Statement::run(const Params& params)
 {
@@ -293,8 +458,32 @@ void Statement::run(const Params& params)
         throw queryError(query_, sql_);
 }
 
+bool Statement::runNative(const Params& params)
+{
+    sqlite3_reset(native_);
+    if (params.size() != sqlite3_bind_parameter_count(native_))
+        throw Error(QStringLiteral("Parameter count mismatch"), sql_);
+    for (int i = 0; i < params.size(); ++i) {
+        if (bindNative(native_, i + 1, decimals_ ? decimals_->fit(i, params.at(i)) : params.at(i)) != SQLITE_OK)
+            throw nativeError(native_, sql_);
+    }
+    const int rc = sqlite3_step(native_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const Error e = nativeError(native_, sql_);
+    sqlite3_reset(native_);
+    throw e;
+}
+
 int Statement::execute(const Params& params)
 {
+    if (native_) {
+        const NativeReset reset{native_};
+        runNative(params);
+        return sqlite3_changes(sqlite3_db_handle(native_));
+    }
     run(params);
     const int changed = query_.numRowsAffected();
     query_.finish();
@@ -305,6 +494,26 @@ void Statement::each(const Params& params, const RowFn& fn)
 {
     if (connection_.backend() == Backend::PostgreSQL) {
         connection_.each(sql_, params, fn);
+        return;
+    }
+    if (native_) {
+        const NativeReset reset{native_};
+        bool more = runNative(params);
+        if (!indexed_) {
+            QStringList names;
+            for (int i = 0; i < sqlite3_column_count(native_); ++i)
+                names << QString::fromUtf8(sqlite3_column_name(native_, i)).remove(QLatin1Char('"'));
+            index_.reset(names);
+            indexed_ = true;
+        }
+        const RowView row(native_, index_);
+        while (more) {
+            fn(row);
+            const int rc = sqlite3_step(native_);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw nativeError(native_, sql_);
+            more = rc == SQLITE_ROW;
+        }
         return;
     }
     run(params);
@@ -320,6 +529,10 @@ void Statement::each(const Params& params, const RowFn& fn)
 
 QVariant Statement::scalar(const Params& params)
 {
+    if (native_) {
+        const NativeReset reset{native_};
+        return runNative(params) ? nativeValue(native_, 0) : QVariant();
+    }
     run(params);
     QVariant v;
     if (query_.next())

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace db {
 
 class DecimalTargets;
@@ -21,6 +23,7 @@ class DecimalTargets;
 class ColumnIndex {
 public:
     void reset(const QSqlRecord& record);
+    void reset(const QStringList& names);
     int indexOf(const QString& column) const { return byName_.value(column.toLower(), -1); }
     // The same for a name written in the code ("VSALARY"): found without
     // building a text, starting after the column found last, since a row is
@@ -39,20 +42,22 @@ private:
 
 // The current row of a forward read; valid only inside the callback that
 // receives it. Reads by position are the fast path; reads by name look the
-// position up in the statement's index.
+// position up in the statement's index. The row is QtSql's, or on SQLite the
+// engine's own statement, read without building a QVariant per value.
 class RowView {
 public:
-    RowView(const QSqlQuery& query, const ColumnIndex& index) : query_(query), index_(index) {}
+    RowView(const QSqlQuery& query, const ColumnIndex& index) : query_(&query), index_(index) {}
+    RowView(sqlite3_stmt* native, const ColumnIndex& index) : native_(native), index_(index) {}
 
     int indexOf(const QString& column) const { return index_.indexOf(column); }
     int indexOf(const char* column) const { return index_.indexOf(column); }
     int count() const { return index_.count(); }
     QString columnName(int i) const { return index_.name(i); }
 
-    QVariant value(int i) const { return query_.value(i); }
+    QVariant value(int i) const;
     QVariant value(const QString& column) const;
     QVariant value(const char* column) const { return value(indexOf(column)); }
-    bool isNull(int i) const { return i < 0 || query_.isNull(i); }
+    bool isNull(int i) const;
     bool isNull(const QString& column) const { return isNull(indexOf(column)); }
     bool isNull(const char* column) const { return isNull(indexOf(column)); }
     // Text of the column; NULL gives "".
@@ -74,10 +79,11 @@ public:
     QDateTime dateTime(const QString& column) const { return toDateTime(value(column)); }
     QDateTime dateTime(const char* column) const { return toDateTime(value(column)); }
     // A full copy, for the rare row that must outlive the read.
-    Row toRow() const { return Row(query_.record()); }
+    Row toRow() const;
 
 private:
-    const QSqlQuery& query_;
+    const QSqlQuery* query_ = nullptr;
+    sqlite3_stmt* native_ = nullptr;
     const ColumnIndex& index_;
 };
 
@@ -102,9 +108,12 @@ public:
 
 private:
     void run(const Params& params);
+    // The engine's own statement: bound and stepped; true when a row is ready.
+    bool runNative(const Params& params);
     Connection& connection_;
     QString sql_;
     QSqlQuery query_;
+    sqlite3_stmt* native_ = nullptr;
     ColumnIndex index_;
     bool indexed_ = false;
     std::shared_ptr<const DecimalTargets> decimals_;
