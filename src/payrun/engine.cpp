@@ -44,19 +44,20 @@ QString selectionFrom(const RunSelection& s, db::Params& params)
 // than once per row.
 class Fields {
 public:
-    Fields(const db::Row& row, QHash<QString, int>& positions) : row_(row), positions_(positions) {}
-    QVariant value(const QString& column) const
+    Fields(const db::RowView& row, QHash<QString, int>& positions) : row_(row), positions_(positions) {}
+    int position(const QString& column) const
     {
         auto found = positions_.constFind(column);
         if (found == positions_.constEnd())
-            found = positions_.insert(column, row_.record().indexOf(column));
-        return *found < 0 ? QVariant() : row_.value(*found);
+            found = positions_.insert(column, row_.indexOf(column));
+        return *found;
     }
-    double number(const QString& column) const
+    QVariant value(const QString& column) const
     {
-        const QVariant v = value(column);
-        return v.isNull() ? 0 : v.toDouble();
+        const int i = position(column);
+        return i < 0 ? QVariant() : row_.value(i);
     }
+    double number(const QString& column) const { return row_.number(position(column)); }
     QString text(const QString& column) const
     {
         const QVariant v = value(column);
@@ -66,7 +67,7 @@ public:
     QDate date(const QString& column) const { return db::toDate(value(column)); }
 
 private:
-    const db::Row& row_;
+    const db::RowView& row_;
     QHash<QString, int>& positions_;
 };
 
@@ -317,23 +318,25 @@ FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode)
     return book;
 }
 
-FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>& rows, const SalarySetup& setup,
-                               const SalaryVariant& variant)
-{
-    paysetup::PayFormulaStore store(conn);
-    FormulaBook book;
-    QSet<QString> prepared;
-    for (const MonthRow& row : rows) {
+namespace {
+
+// The formulas of a run, prepared as the first employee whose pay uses each
+// one comes along.
+class RunFormulas {
+public:
+    explicit RunFormulas(db::Connection& conn) : store_(conn) {}
+    void addFor(const MonthRow& row, const SalarySetup& setup, const SalaryVariant& variant)
+    {
         for (const QString& code : formulaCodesUsed(row, setup, variant)) {
-            if (prepared.contains(code))
+            if (prepared_.contains(code))
                 continue;
-            prepared.insert(code);
+            prepared_.insert(code);
             // A code that names no formula prices its head at 0.
-            const auto text = code.size() == 1 ? store.formulaText(code[0]) : std::nullopt;
+            const auto text = code.size() == 1 ? store_.formulaText(code[0]) : std::nullopt;
             if (!text)
                 continue;
             try {
-                book.add(code[0], paysetup::PreparedFormula::prepare(*text, store));
+                book_.add(code[0], paysetup::PreparedFormula::prepare(*text, store_));
             } catch (const paysetup::FormulaError& e) {
                 throw SalaryFormulaError(e.number(), e.description(), code, row.paycode.trimmed());
             } catch (const script::ScriptError& e) {
@@ -341,7 +344,24 @@ FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>
             }
         }
     }
-    return book;
+    const FormulaBook& book() const { return book_; }
+    FormulaBook take() { return std::move(book_); }
+
+private:
+    paysetup::PayFormulaStore store_;
+    FormulaBook book_;
+    QSet<QString> prepared_;
+};
+
+}  // namespace
+
+FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>& rows, const SalarySetup& setup,
+                               const SalaryVariant& variant)
+{
+    RunFormulas formulas(conn);
+    for (const MonthRow& row : rows)
+        formulas.addFor(row, setup, variant);
+    return formulas.take();
 }
 
 bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
@@ -364,24 +384,6 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
         slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
     const MonthData data = readMonthData(conn, s, setup);
 
-    db::Params params;
-    const QString from = selectionFrom(s, params);
-    const auto rows = conn.query(
-        "SELECT A.*, B.VEMPLOYEETYPE AS MasterEmployeeType, B.BONUS_ALLOWED AS MasterBonusAllowed,"
-        " B.VPF_Per AS MasterVpfPer, B.FlatVPF AS MasterFlatVpf, C.DATEOFBIRTH AS EmployeeDateOfBirth,"
-        " CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = C.GradeCode) THEN 1 ELSE 0 END"
-        " AS EmployeeWoLess" +
-            from + " ORDER BY A.PAYCODE",
-        params);
-    QHash<QString, int> positions;
-    std::vector<MonthRow> monthRows;
-    monthRows.reserve(rows.size());
-    for (const db::Row& dbRow : rows)
-        monthRows.push_back(monthRow(Fields(dbRow, positions)));
-    // Only the formulas these rows price with: one nobody uses, however
-    // broken, does not stop the month.
-    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup);
-
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
     {
@@ -400,41 +402,56 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                                   " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
                                   " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
                                   " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    db::Statement insertBonus(conn,
-                              "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays,"
-                              " BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
+    db::BulkInsert insertBonus(conn, "Pay_Bonus",
+                               {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"});
 
+    // The month rows are read one at a time and each employee's figures
+    // written as soon as they are priced; only the formulas the rows use are
+    // prepared, so one nobody uses, however broken, does not stop the month.
+    db::Params params;
+    const QString from = selectionFrom(s, params);
+    const qint64 total = qint64(db::toNumber(conn.scalar("SELECT COUNT(*)" + from, params)));
+    RunFormulas formulas(conn);
+    QHash<QString, int> positions;
     ProgressPacer pacer(progress);
     int done = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const Fields r(rows[i], positions);
-        const MonthRow& row = monthRows[i];
-        const QString k = paycodeKey(row.paycode);
-        pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / qMax<std::size_t>(rows.size(), 1)));
+    conn.each(
+        "SELECT A.*, B.VEMPLOYEETYPE AS MasterEmployeeType, B.BONUS_ALLOWED AS MasterBonusAllowed,"
+        " B.VPF_Per AS MasterVpfPer, B.FlatVPF AS MasterFlatVpf, C.DATEOFBIRTH AS EmployeeDateOfBirth,"
+        " CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = C.GradeCode) THEN 1 ELSE 0 END"
+        " AS EmployeeWoLess" +
+            from + " ORDER BY A.PAYCODE",
+        params, [&](const db::RowView& dbRow) {
+            const Fields r(dbRow, positions);
+            const MonthRow row = monthRow(r);
+            const QString k = paycodeKey(row.paycode);
+            pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / std::max<qint64>(total, 1)));
+            formulas.addFor(row, setup, {});
 
-        MonthInputs in;
-        in.payMonth = month;
-        in.woLessGrade = r.integer("EmployeeWoLess") != 0;
-        if (data.pieces.contains(k))
-            in.pieces = data.pieces.value(k);
-        const auto inst = data.instalments.value(k);
-        in.advanceInstalments = inst.first;
-        in.loanInstalments = inst.second;
-        in.arrears = data.arrears.value(k);
-        in.encashments = data.encashments.value(k);
-        in.bonusPresentDays = data.bonusDays.value(k);
-        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs);
+            MonthInputs in;
+            in.payMonth = month;
+            in.woLessGrade = r.integer("EmployeeWoLess") != 0;
+            if (data.pieces.contains(k))
+                in.pieces = data.pieces.value(k);
+            const auto inst = data.instalments.value(k);
+            in.advanceInstalments = inst.first;
+            in.loanInstalments = inst.second;
+            in.arrears = data.arrears.value(k);
+            in.encashments = data.encashments.value(k);
+            in.bonusPresentDays = data.bonusDays.value(k);
+            const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs);
 
-        updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
-        db::Params reimb{result.reimbConv, result.reimbMed};
-        for (double e : result.reimbEarn)
-            reimb << e;
-        updateReimb.execute(reimb + db::Params{row.paycode, start, end});
-        if (result.bonusAction == BonusAction::Store)
-            insertBonus.execute(
-                {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
-        ++done;
-    }
+            updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
+            db::Params reimb{result.reimbConv, result.reimbMed};
+            for (double e : result.reimbEarn)
+                reimb << e;
+            updateReimb.execute(reimb + db::Params{row.paycode, start, end});
+            if (result.bonusAction == BonusAction::Store)
+                insertBonus.add(
+                    {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+            ++done;
+        });
+    insertBonus.flush();
 
     // Once per run: empty amounts read as 0, and month rows without a pay
     // master row go, whatever range was processed.
