@@ -1,6 +1,9 @@
 #include "platform/db/statement.h"
 
+#include "platform/db/copy_text.h"
 #include "platform/db/decimal_columns.h"
+
+#include <libpq-fe.h>
 
 #include <sqlite3.h>
 
@@ -547,7 +550,14 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
     if (columns_.isEmpty())
         throw Error(QStringLiteral("No columns to insert into %1.").arg(table));
     rowsPerStatement_ = std::max(1, std::min<int>(kMaxRows, maxBoundValues(connection.backend()) / columns_.size()));
-    pending_.reserve(rowsPerStatement_ * columns_.size());
+    copying_ = connection_.backend() == Backend::PostgreSQL && connection_.nativePg();
+    if (copying_) {
+        rowsPerStatement_ = kCopyRows;
+        decimals_ = DecimalTargets::of(insertSql(1));
+        copyText_.reserve(1 << 20);
+    } else {
+        pending_.reserve(rowsPerStatement_ * columns_.size());
+    }
 }
 
 BulkInsert::~BulkInsert() = default;
@@ -574,9 +584,80 @@ void BulkInsert::add(const Params& row)
     if (row.size() != columns_.size())
         throw Error(
             QStringLiteral("%1 values given for %2 columns of %3.").arg(row.size()).arg(columns_.size()).arg(table_));
+    if (copying_) {
+        for (int i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                copyText_.append('\t');
+            appendCopyValue(copyText_, decimals_ ? decimals_->fit(i, row.at(i)) : row.at(i));
+        }
+        copyText_.append('\n');
+        copyKeys_ << toText(row.at(0)).trimmed();
+        if (++pendingRows_ == rowsPerStatement_)
+            copy();
+        return;
+    }
     pending_ += row;
     if (++pendingRows_ == rowsPerStatement_)
         write(pendingRows_);
+}
+
+namespace {
+
+// The server's text of a failed COPY: its message and where it stopped.
+QString copyErrorText(PGresult* r, PGconn* pg)
+{
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+    if (const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr)
+        text += QStringLiteral(" (") + QString::fromUtf8(context).trimmed() + QLatin1Char(')');
+    return text;
+}
+
+}  // namespace
+
+void BulkInsert::copy()
+{
+    PGconn* pg = connection_.nativePg();
+    const QString sql = QStringLiteral("COPY ") + table_ + QStringLiteral(" (") + columns_.join(QLatin1Char(',')) +
+                        QStringLiteral(") FROM STDIN");
+    if (!pg)
+        throw Error(QStringLiteral("The connection to the database is not open."), sql);
+    auto fail = [&](PGresult* r) {
+        QString text = copyErrorText(r, pg);
+        // The context names the line; the row's code makes it findable.
+        const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr;
+        if (context) {
+            const QString c = QString::fromUtf8(context);
+            const int at = c.indexOf(QStringLiteral("line "));
+            const int line = at < 0 ? 0 : QStringView(c).mid(at + 5).split(QLatin1Char(',')).first().toInt();
+            if (line >= 1 && line <= copyKeys_.size())
+                text += QStringLiteral(" ") + columns_.first() + QStringLiteral(" ") + copyKeys_.at(line - 1);
+        }
+        if (r)
+            PQclear(r);
+        while (PGresult* rest = PQgetResult(pg))
+            PQclear(rest);
+        copyText_.clear();
+        copyKeys_.clear();
+        pendingRows_ = 0;
+        return Error(text, sql);
+    };
+    PGresult* r = PQexec(pg, sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        throw fail(r);
+    PQclear(r);
+    if (PQputCopyData(pg, copyText_.constData(), int(copyText_.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
+        throw fail(nullptr);
+    r = PQgetResult(pg);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        throw fail(r);
+    PQclear(r);
+    while (PGresult* rest = PQgetResult(pg))
+        PQclear(rest);
+    written_ += pendingRows_;
+    copyText_.clear();
+    copyKeys_.clear();
+    pendingRows_ = 0;
 }
 
 void BulkInsert::write(int rows)
@@ -601,7 +682,9 @@ void BulkInsert::write(int rows)
 
 void BulkInsert::flush()
 {
-    if (pendingRows_ > 0)
+    if (pendingRows_ > 0 && copying_)
+        copy();
+    else if (pendingRows_ > 0)
         write(pendingRows_);
 }
 

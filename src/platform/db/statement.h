@@ -121,12 +121,16 @@ private:
 
 // Inserts rows into one table, many rows per statement (as many as the
 // driver's limit on bound values allows, at most kMaxRows), each statement
-// prepared once. Rows are written when a statement is full and on flush();
-// rows still held when the object goes are dropped, so call flush() before
-// committing.
+// prepared once; on PostgreSQL through COPY ... FROM STDIN on the
+// connection's own session, kCopyRows rows per COPY. Declared decimals are
+// fitted as an INSERT fits them. Rows are written when a statement is full
+// and on flush(); rows still held when the object goes are dropped, so call
+// flush() before committing. A row the database refuses fails with its text
+// and the first value (the code) of the row.
 class BulkInsert {
 public:
     static constexpr int kMaxRows = 250;
+    static constexpr int kCopyRows = 5000;
 
     BulkInsert(Connection& connection, const QString& table, const QStringList& columns);
     ~BulkInsert();
@@ -141,6 +145,7 @@ public:
 
 private:
     void write(int rows);
+    void copy();
     QString insertSql(int rows) const;
     Connection& connection_;
     QString table_;
@@ -151,6 +156,11 @@ private:
     qint64 written_ = 0;
     std::unique_ptr<Statement> full_;
     std::unique_ptr<Statement> single_;
+    // COPY: the rows' text, and each row's first value for messages.
+    bool copying_ = false;
+    QByteArray copyText_;
+    QStringList copyKeys_;
+    std::shared_ptr<const DecimalTargets> decimals_;
 };
 
 // Rows pulled a batch at a time by a reader that may stop when it likes (a
