@@ -152,10 +152,29 @@ public:
             flush();
         batchKeys_.insert(key);
         batchCodes_ << paycode;
-        batchRows_.push_back({paycode, processMonth_, today_, m.worked, m.overtime, m.early,
+        batchRows_.push_back({paycode,
+                              processMonth_,
+                              today_,
+                              m.worked,
+                              m.overtime,
+                              m.early,
                               shell::MinutesToHourMin(QString::number(m.late)),
-                              shell::MinutesToHourMin(QString::number(m.loss)), leaveDays, m.present, m.absent,
-                              m.holiday, m.weeklyOff, "", m.leaveValue, "", "", "", "", "", 0, 0, ""});
+                              shell::MinutesToHourMin(QString::number(m.loss)),
+                              leaveDays,
+                              m.present,
+                              m.absent,
+                              m.holiday,
+                              m.weeklyOff,
+                              "",
+                              m.leaveValue,
+                              "",
+                              "",
+                              "",
+                              "",
+                              "",
+                              0,
+                              0,
+                              ""});
         if (monthRows_.contains(key))
             update_.execute({m.kinds.cl, m.kinds.sl, m.kinds.plEl, m.kinds.otherLv, paycode, monthStart_, monthEnd_});
         else

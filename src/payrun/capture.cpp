@@ -271,18 +271,18 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv});
         } else {
             if (!updateRow)
-                updateRow = std::make_unique<db::Statement>(
-                    conn, "UPDATE " + book.payResult + " SET " + assignments(rates) + ", " +
-                              assignments(kAttendanceColumns) + " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+                updateRow =
+                    std::make_unique<db::Statement>(conn, "UPDATE " + book.payResult + " SET " + assignments(rates) +
+                                                              ", " + assignments(kAttendanceColumns) +
+                                                              " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
             updateRow->execute(rateValues + attendanceValues(summary) + db::Params{e.code, monthStart, monthEnd});
         }
         if (!reimbRows.contains(key))
             insertReimb.add({e.code, month});
     };
     const db::Params range{mt, s.paycodeFrom, s.paycodeTo};
-    total = db::toNumber(conn.scalar("SELECT COUNT(*) FROM " + book.payRegister +
-                                         " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?",
-                                     range));
+    total = db::toNumber(conn.scalar(
+        "SELECT COUNT(*) FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?", range));
     conn.each("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate, M.PAYCODE AS MasterPaycode, " +
                   masterColumns.join(", ") + " FROM " + book.payRegister +
                   " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +

@@ -367,7 +367,7 @@ TEST_P(PayRun, ABulkWriteRefusedAtTheFourthEmployeeLeavesTheMonthAsItWas)
         }
         EXPECT_EQ(dump(), before);
         conn().execute(conn().backend() == db::Backend::SQLite ? QString("DROP TRIGGER refuse_e04")
-                                                                : "DROP TRIGGER refuse_e04 ON " + table);
+                                                               : "DROP TRIGGER refuse_e04 ON " + table);
     }
 }
 

@@ -148,8 +148,8 @@ TEST_F(DbStatements, BulkWritesRoundTripAwkwardValues)
         {"Q1", "O'Brien said \"no\"", 1.5, QDate(2026, 1, 31), 3, "O'Brien said \"no\"", 1.5, "2026-01-31"},
         {"B1", "C:\\pay\\new\\N \\.", none, none, none, "C:\\pay\\new\\N \\.", 0, ""},
         {"T1", "a\tb\nc\rd", 12.34, QDate(2024, 2, 29), 15000000.0, "a\tb\nc\rd", 12.34, "2024-02-29"},
-        {"D1", QString::fromUtf8("वेतन पर्ची   "), -0.5, QDate(2000, 1, 1), 0, QString::fromUtf8("वेतन पर्ची"),
-         -0.5, "2000-01-01"},
+        {"D1", QString::fromUtf8("वेतन पर्ची   "), -0.5, QDate(2000, 1, 1), 0, QString::fromUtf8("वेतन पर्ची"), -0.5,
+         "2000-01-01"},
         {"N1", "\\N", 0.0, none, -7, "\\N", 0, ""},
         {"E1", "", 99999999.99, none, none, "", 99999999.99, ""},
     };
@@ -163,7 +163,8 @@ TEST_F(DbStatements, BulkWritesRoundTripAwkwardValues)
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        const auto r = conn().queryRow("SELECT NOTE, AMOUNT, MON_YEAR, PIECES FROM tblCopyProbe WHERE CODE = ?", {c.code});
+        const auto r =
+            conn().queryRow("SELECT NOTE, AMOUNT, MON_YEAR, PIECES FROM tblCopyProbe WHERE CODE = ?", {c.code});
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->text("NOTE"), c.noteBack);
         EXPECT_EQ(r->isNull("NOTE"), c.note.isNull());
