@@ -240,7 +240,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
 
     db::BulkInsert insertRow(conn, book.payResult,
                              QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns);
-    std::unique_ptr<db::Statement> updateRow;
+    std::unique_ptr<db::BulkUpdate> updateRow;
     db::BulkInsert insertReimb(conn, book.reimbursh, {"PAYCODE", "MON_YEAR"});
 
     // One employee's rows as read so far, and what the first of them brings.
@@ -271,11 +271,10 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv});
         } else {
             if (!updateRow)
-                updateRow =
-                    std::make_unique<db::Statement>(conn, "UPDATE " + book.payResult + " SET " + assignments(rates) +
-                                                              ", " + assignments(kAttendanceColumns) +
-                                                              " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-            updateRow->execute(rateValues + attendanceValues(summary) + db::Params{e.code, monthStart, monthEnd});
+                updateRow = std::make_unique<db::BulkUpdate>(
+                    conn, book.payResult, rates + kAttendanceColumns, QStringList{"PAYCODE"},
+                    db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {monthStart, monthEnd}});
+            updateRow->add(rateValues + attendanceValues(summary) + db::Params{e.code});
         }
         if (!reimbRows.contains(key))
             insertReimb.add({e.code, month});
@@ -321,6 +320,8 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         write(current);
     insertRow.flush();
     insertReimb.flush();
+    if (updateRow)
+        updateRow->flush();
 
     // Month rows, and their reimbursement rows, of employees without a pay
     // master row go, whatever the range.

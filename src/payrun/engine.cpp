@@ -395,13 +395,12 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      p + sel);
     }
 
-    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(storedColumns()) +
-                                      " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    db::Statement updateReimb(conn,
-                              "UPDATE " + book.reimbursh +
-                                  " SET VCONV_AMT = ?, VMED_AMT = ?, VI_1_AMT = ?, VI_2_AMT = ?, VI_3_AMT = ?,"
-                                  " VI_4_AMT = ?, VI_5_AMT = ?, VI_6_AMT = ?, VI_7_AMT = ?, VI_8_AMT = ?, VI_9_AMT = ?,"
-                                  " VI_10_AMT = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
+    const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
+    db::BulkUpdate updateRow(conn, book.payResult, storedColumns(), {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateReimb(conn, book.reimbursh,
+                               {"VCONV_AMT", "VMED_AMT", "VI_1_AMT", "VI_2_AMT", "VI_3_AMT", "VI_4_AMT", "VI_5_AMT",
+                                "VI_6_AMT", "VI_7_AMT", "VI_8_AMT", "VI_9_AMT", "VI_10_AMT"},
+                               {"PAYCODE"}, inMonth);
     db::BulkInsert insertBonus(conn, "Pay_Bonus",
                                {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"});
 
@@ -441,16 +440,18 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
             in.bonusPresentDays = data.bonusDays.value(k);
             const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs);
 
-            updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
+            updateRow.add(storedValues(result) + db::Params{row.paycode});
             db::Params reimb{result.reimbConv, result.reimbMed};
             for (double e : result.reimbEarn)
                 reimb << e;
-            updateReimb.execute(reimb + db::Params{row.paycode, start, end});
+            updateReimb.add(reimb + db::Params{row.paycode});
             if (result.bonusAction == BonusAction::Store)
                 insertBonus.add(
                     {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
             ++done;
         });
+    updateRow.flush();
+    updateReimb.flush();
     insertBonus.flush();
 
     // Once per run: empty amounts read as 0, and month rows without a pay

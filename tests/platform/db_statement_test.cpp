@@ -215,6 +215,52 @@ TEST_F(DbStatements, BulkAndPreparedWritesRollBackWithTheTransaction)
     EXPECT_EQ(conn().scalar("SELECT NAME FROM tblProbe").toString(), "kept");
 }
 
+// Many rows updated by key under one shared condition (through a staging
+// table and one UPDATE per batch on PostgreSQL): keys match as codes match,
+// rows outside the condition keep their values, NULL is written as NULL,
+// and a batch boundary loses nothing.
+TEST_F(DbStatements, BulkUpdateChangesExactlyTheKeyedRowsInTheCondition)
+{
+    const int n = db::BulkUpdate::kRows + 3;
+    {
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            rows.add({QString("C%1").arg(i), QString("old %1").arg(i), 1, QDate(2026, 6, 1)});
+        rows.add({"JULY", "old", 1, QDate(2026, 7, 1)});
+        rows.flush();
+    }
+    {
+        db::Transaction tx(conn());
+        db::BulkUpdate update(conn(), "tblProbe", {"NAME", "AMOUNT"}, {"CODE"},
+                              db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}});
+        for (int i = 0; i < n; ++i)
+            update.add({QString("new %1").arg(i), i * 0.5, QString("c%1").arg(i)});
+        update.add({"new", 9, "JULY"});
+        update.add({QVariant(), QVariant(), "NOBODY"});
+        update.flush();
+        tx.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe WHERE NAME LIKE 'new %'").toInt(), n);
+    for (int i : {0, db::BulkUpdate::kRows - 1, db::BulkUpdate::kRows, n - 1}) {
+        const auto r = conn().queryRow("SELECT NAME, AMOUNT FROM tblProbe WHERE CODE = ?", {QString("C%1").arg(i)});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->text("NAME"), QString("new %1").arg(i));
+        EXPECT_DOUBLE_EQ(r->number("AMOUNT"), i * 0.5);
+    }
+    EXPECT_EQ(scalar("SELECT NAME FROM tblProbe WHERE CODE = 'JULY'").toString(), "old")
+        << "outside the shared condition";
+
+    // NULL goes in as NULL; a rollback undoes the batch.
+    {
+        db::Transaction tx(conn());
+        db::BulkUpdate update(conn(), "tblProbe", {"NAME"}, {"CODE"}, db::Fragment::all());
+        update.add({QVariant(), "C1"});
+        update.flush();
+        EXPECT_TRUE(conn().exists("SELECT 1 FROM tblProbe WHERE CODE = 'C1' AND NAME IS NULL"));
+    }
+    EXPECT_EQ(scalar("SELECT NAME FROM tblProbe WHERE CODE = 'C1'").toString(), "new 1");
+}
+
 TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)
 {
     db::Transaction tx(conn());

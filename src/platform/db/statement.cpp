@@ -688,6 +688,86 @@ void BulkInsert::flush()
         write(pendingRows_);
 }
 
+BulkUpdate::BulkUpdate(Connection& connection, const QString& table, const QStringList& columns,
+                       const QStringList& keys, const Fragment& condition)
+    : connection_(connection), table_(table), columns_(columns), keys_(keys), conditionValues_(condition.params)
+{
+    QStringList set, where;
+    for (const QString& c : columns_)
+        set << c + QStringLiteral(" = ?");
+    for (const QString& k : keys_)
+        where << k + QStringLiteral(" = ?");
+    updateSql_ = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                 QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!condition.isAll())
+        updateSql_ += QStringLiteral(" AND (") + condition.sql + QLatin1Char(')');
+    if (connection_.backend() != Backend::PostgreSQL || !connection_.nativePg()) {
+        single_ = std::make_unique<Statement>(connection_, updateSql_);
+        return;
+    }
+    // The staging table has the columns' types and nothing else: no key, no
+    // constraint, no default.
+    static int counter = 0;
+    staging_ = QStringLiteral("payroll_bulk_update_%1").arg(++counter);
+    const QStringList staged = columns_ + keys_;
+    connection_.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + staging_ + QStringLiteral(" AS SELECT ") +
+                        staged.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_ +
+                        QStringLiteral(" WHERE 1=0"));
+    QStringList assign, match;
+    for (const QString& c : columns_)
+        assign << c + QStringLiteral(" = S.") + c;
+    for (const QString& k : keys_)
+        match << table_ + QLatin1Char('.') + k + QStringLiteral(" = S.") + k;
+    fromSql_ = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + assign.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM ") + staging_ + QStringLiteral(" S WHERE ") + match.join(QStringLiteral(" AND "));
+    if (!condition.isAll())
+        fromSql_ += QStringLiteral(" AND (") + condition.sql + QLatin1Char(')');
+    staged_ = std::make_unique<BulkInsert>(connection_, staging_, staged);
+    decimals_ = DecimalTargets::of(updateSql_);
+}
+
+BulkUpdate::~BulkUpdate()
+{
+    if (staging_.isEmpty())
+        return;
+    try {
+        connection_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + staging_);
+    } catch (const Error&) {
+        // A failed transaction takes the table with it.
+    }
+}
+
+void BulkUpdate::add(const Params& row)
+{
+    if (row.size() != columns_.size() + keys_.size())
+        throw Error(QStringLiteral("%1 values given for %2 columns of %3.")
+                        .arg(row.size())
+                        .arg(columns_.size() + keys_.size())
+                        .arg(table_));
+    if (single_) {
+        single_->execute(row + conditionValues_);
+        return;
+    }
+    // Fitted as the one-row UPDATE fits them: the values come first there too.
+    Params fitted = row;
+    if (decimals_)
+        for (int i = 0; i < columns_.size(); ++i)
+            fitted[i] = decimals_->fit(i, row.at(i));
+    staged_->add(fitted);
+    if (++pending_ >= kRows)
+        flush();
+}
+
+void BulkUpdate::flush()
+{
+    if (!staged_ || pending_ == 0)
+        return;
+    staged_->flush();
+    connection_.execute(fromSql_, conditionValues_);
+    connection_.execute(QStringLiteral("TRUNCATE ") + staging_);
+    pending_ = 0;
+}
+
 Fragment Fragment::all()
 {
     return {QStringLiteral("1=1"), {}};

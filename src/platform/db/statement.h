@@ -17,6 +17,7 @@ struct sqlite3_stmt;
 namespace db {
 
 class DecimalTargets;
+struct Fragment;
 
 // Column names of a result resolved to their positions once per statement,
 // without regard to case.
@@ -160,6 +161,41 @@ private:
     bool copying_ = false;
     QByteArray copyText_;
     QStringList copyKeys_;
+    std::shared_ptr<const DecimalTargets> decimals_;
+};
+
+// Updates many rows of one table, each found by its key columns and a
+// condition shared by all (`condition`, with its values, on columns of the
+// table that are neither updated nor keys). On PostgreSQL the new values go by COPY into a temporary table of
+// the same columns and reach the table by one UPDATE ... FROM per batch of
+// kRows; elsewhere one prepared UPDATE per row. Each key is to be given once
+// per batch. Declared decimals are fitted as the UPDATE's own values would
+// be. Rows are written when a batch is full and on flush(); call flush()
+// before anything reads the table again, and before committing.
+class BulkUpdate {
+public:
+    static constexpr int kRows = 5000;
+
+    BulkUpdate(Connection& connection, const QString& table, const QStringList& columns, const QStringList& keys,
+               const Fragment& condition);
+    ~BulkUpdate();
+    BulkUpdate(const BulkUpdate&) = delete;
+    BulkUpdate& operator=(const BulkUpdate&) = delete;
+
+    // The new values of `columns`, then the values of `keys`.
+    void add(const Params& row);
+    void flush();
+
+private:
+    Connection& connection_;
+    QString table_;
+    QStringList columns_, keys_;
+    Params conditionValues_;
+    QString updateSql_;  // the one-row statement
+    std::unique_ptr<Statement> single_;
+    std::unique_ptr<BulkInsert> staged_;
+    QString staging_, fromSql_;
+    int pending_ = 0;
     std::shared_ptr<const DecimalTargets> decimals_;
 };
 
