@@ -151,6 +151,8 @@ TEST_F(DbStatements, BulkWritesRoundTripAwkwardValues)
         {"D1", QString::fromUtf8("वेतन पर्ची   "), -0.5, QDate(2000, 1, 1), 0, QString::fromUtf8("वेतन पर्ची"), -0.5,
          "2000-01-01"},
         {"N1", "\\N", 0.0, none, -7, "\\N", 0, ""},
+        // A null text is NULL, an empty one is empty.
+        {"N2", QVariant(QString()), 1, none, none, "", 1, ""},
         {"E1", "", 99999999.99, none, none, "", 99999999.99, ""},
     };
     {
@@ -167,7 +169,7 @@ TEST_F(DbStatements, BulkWritesRoundTripAwkwardValues)
             conn().queryRow("SELECT NOTE, AMOUNT, MON_YEAR, PIECES FROM tblCopyProbe WHERE CODE = ?", {c.code});
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(r->text("NOTE"), c.noteBack);
-        EXPECT_EQ(r->isNull("NOTE"), c.note.isNull());
+        EXPECT_EQ(r->isNull("NOTE"), c.note.isNull() || c.note.toString().isNull());
         EXPECT_DOUBLE_EQ(r->number("AMOUNT"), c.amountBack);
         EXPECT_EQ(r->isNull("AMOUNT"), c.amount.isNull());
         EXPECT_EQ(r->date("MON_YEAR").isValid() ? r->date("MON_YEAR").toString("yyyy-MM-dd") : QString(), c.monthBack);

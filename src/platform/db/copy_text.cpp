@@ -59,7 +59,13 @@ void appendCopyValue(QByteArray& out, const QVariant& given)
             return;
         }
         default: {
-            const QByteArray text = v.toString().toUtf8();
+            // A null text is NULL, as the drivers bind it.
+            const QString value = v.toString();
+            if (value.isNull()) {
+                out.append("\\N", 2);
+                return;
+            }
+            const QByteArray text = value.toUtf8();
             appendCopyEscaped(out, text.constData(), text.size());
         }
     }

@@ -415,11 +415,16 @@ int bindNative(sqlite3_stmt* st, int position, const QVariant& given)
         case QMetaType::Float:
             return sqlite3_bind_double(st, position, v.toDouble());
         case QMetaType::QByteArray: {
+            // A null byte array or text is NULL, as QtSql binds it.
             const QByteArray b = v.toByteArray();
+            if (b.isNull())
+                return sqlite3_bind_null(st, position);
             return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         }
         default: {
             const QString text = v.toString();
+            if (text.isNull())
+                return sqlite3_bind_null(st, position);
             return sqlite3_bind_text16(st, position, text.utf16(), int(text.size() * sizeof(char16_t)),
                                        SQLITE_TRANSIENT);
         }
