@@ -290,7 +290,9 @@ sqlite3* Connection::nativeSqlite()
                 q.value(0).toString() == QLatin1String(sqlite3_sourceid()))
                 sqlite_ = d;
         } else {
-            pg_ = handleOf<pg_conn>(database(), "PGconn*");
+            pg_ = handleOf<pg_conn>(database(), "pg_conn*");
+            if (!pg_)
+                pg_ = handleOf<pg_conn>(database(), "PGconn*");
         }
     }
     return sqlite_;
