@@ -223,8 +223,11 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     // the employee's pay master row beside each.
     const QStringList& rates = rateColumns();
     QStringList masterColumns;
-    for (const QString& c : rates)
+    std::vector<int> heads;  // per rate column, the increment head it takes, or -1
+    for (const QString& c : rates) {
         masterColumns << "M." + c;
+        heads.push_back(paysetup::incrementHeadIndex(c));
+    }
     QSet<QString> monthRows, reimbRows;
     for (const auto& [table, set] : {std::pair{book.payResult, &monthRows}, {book.reimbursh, &reimbRows}})
         conn.each("SELECT PAYCODE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ?",
@@ -306,7 +309,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           // The master's columns follow the register's, in the order of rates.
                           const int first = r.indexOf("MasterPaycode") + 1;
                           for (int k = 0; k < rates.size(); ++k) {
-                              const int head = paysetup::incrementHeadIndex(rates[k]);
+                              const int head = heads[size_t(k)];
                               if (head >= 0)
                                   current.rateValues << r.number(first + k) + raise[head];
                               else

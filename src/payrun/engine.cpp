@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 
 namespace payrun {
 
@@ -93,9 +94,18 @@ MonthRow monthRow(const Fields& r)
     m.tds = head(r, "VTDS_RATE", "VTDS_F");
     m.otRate = r.number("VOT_RATE");
     m.otFlag = r.text("VOT_FLAG");
-    for (int k = 1; k <= 10; ++k) {
-        m.earn[k - 1] = head(r, QStringLiteral("VI_%1").arg(k), QStringLiteral("VIT_%1").arg(k));
-        m.ded[k - 1] = head(r, QStringLiteral("VD_%1").arg(k), QStringLiteral("VDT_%1").arg(k));
+    // The heads' column names, made once rather than for every row.
+    static const auto names = [] {
+        std::array<std::array<QString, 4>, 10> n;
+        for (int k = 1; k <= 10; ++k)
+            n[size_t(k - 1)] = {QStringLiteral("VI_%1").arg(k), QStringLiteral("VIT_%1").arg(k),
+                                QStringLiteral("VD_%1").arg(k), QStringLiteral("VDT_%1").arg(k)};
+        return n;
+    }();
+    for (int k = 0; k < 10; ++k) {
+        const auto& n = names[size_t(k)];
+        m.earn[k] = head(r, n[0], n[1]);
+        m.ded[k] = head(r, n[2], n[3]);
     }
     m.pfAllowed = yes(r, "PF_ALLOWED");
     m.vpfAllowed = yes(r, "VPF_ALLOWED");
