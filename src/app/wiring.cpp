@@ -2,11 +2,13 @@
 
 #include "arrears/registration.h"
 #include "attendance/registration.h"
+#include "incometax/registration.h"
 #include "interfaces/registration.h"
 #include "masters/registration.h"
 #include "payrun/registration.h"
 #include "paysetup/registration.h"
 #include "reports/registration.h"
+#include "settlement/registration.h"
 #include "shell/registration.h"
 
 namespace app {
@@ -20,6 +22,8 @@ void registerSubsystems()
     payrun::registerSchema();
     reports::registerSchema();
     arrears::registerSchema();
+    incometax::registerSchema();
+    settlement::registerSchema();
     shell::registerWindows();
     masters::registerWindows();
     paysetup::registerWindows();
@@ -28,6 +32,8 @@ void registerSubsystems()
     interfaces::registerWindows();
     reports::registerWindows();
     arrears::registerWindows();
+    incometax::registerWindows();
+    settlement::registerWindows();
 }
 
 }  // namespace app

@@ -214,7 +214,7 @@ const std::vector<KindDelete>& kindDeletes()
         {21, {}, [](db::Connection& c, const DeleteKeys& k, bool first) { runCascade(c, payMasterCascade(), k, first); }},
         {22, {formulaCheck}, deleteWhere("pay_formula", "code")},
         {33, {}, deleteWhere("pay_tdstaxsetup", "snno")},
-        {34, {}, deleteWhere("pay_taxscale", "id_no", true)},
+        {34, {}, deleteWhere("pay_taxscale", "id_no")},
         {35, {}, deleteWhere("PROFESSIONALTAX", "id_no", true)},
         {36, {usedIn("tblPieceData", "Pcode", "There are some related information exists. So you could not delete...", Icon::Critical)},
             deleteWhere("tblpiece", "pcode")},

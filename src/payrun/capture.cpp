@@ -77,7 +77,9 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
     return sql;
 }
 
-RegisterRow registerRow(const db::RowView& r)
+// A daily row read from a copied row or from a forward read.
+template <typename R>
+RegisterRow readRegisterRow(const R& r)
 {
     RegisterRow row;
     row.dateOffice = r.date("DateOffice");
@@ -100,6 +102,13 @@ RegisterRow registerRow(const db::RowView& r)
     row.leaveAmount2 = r.number("LeaveAmount2");
     row.employeeType = r.text("VEmployeeType");
     return row;
+}
+
+}  // namespace
+
+RegisterRow registerRow(const db::Row& r)
+{
+    return readRegisterRow(r);
 }
 
 // The rate columns of a month row, in the order capture sets them; the
@@ -130,8 +139,6 @@ db::Params attendanceValues(const AttendanceSummary& s)
 {
     return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo, s.tDays};
 }
-
-}  // namespace
 
 void ProgressPacer::step(const QString& status, int percent)
 {
@@ -317,7 +324,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           }
                       }
                   }
-                  current.rows.push_back(registerRow(r));
+                  current.rows.push_back(readRegisterRow(r));
               });
     if (!current.rows.empty())
         write(current);

@@ -88,6 +88,18 @@ struct AttendanceSummary {
     bool pieceRated = false;  // the last row carries "P"
 };
 
+// A daily row of the pay register or the time register, by its columns.
+RegisterRow registerRow(const db::Row& row);
+
+// The rate columns of a month row, in the order capture sets them; the
+// amount rates take the month's increments.
+const QStringList& rateColumns();
+// The attendance columns of a month row, in the order of attendanceValues,
+// and the four leave kinds a new month row takes.
+extern const QStringList kAttendanceColumns;
+extern const QStringList kLeaveKindColumns;
+db::Params attendanceValues(const AttendanceSummary& summary);
+
 // Summarises one employee's rows, in date order. Rows dated after the leaving
 // date do not count, except the first.
 AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, const QDate& leavingDate);

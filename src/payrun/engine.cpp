@@ -181,10 +181,13 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
     }
     for (const auto& r :
          conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
+        // A row paid again in a later month (a leaver's settlement folds its
+        // leave into the year's row) pays only what no earlier month paid.
         EncashmentPayment e;
         for (int k = 1; k <= 20; ++k)
             e.days += r.number(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')));
-        e.amount = r.number("ENCASHMENT_AMT");
+        e.days -= r.number("PaidEarlier_Days");
+        e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
         e.pf = r.number("VPF_AMT");
         e.epf = r.number("VEPF_AMT");
         e.fpf = r.number("VFPF_AMT");
@@ -206,7 +209,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
 // offs and holidays paid go beside VWO and VHLD, which keep what attendance
 // says (as captured or corrected by hand), so a second run prices the same
 // days again and a correction is never overwritten.
-const QStringList& storedColumns()
+const QStringList& allStoredColumns()
 {
     static const QStringList columns = [] {
         QStringList c = {"AMTONPF",      "VPF_AMT",  "VEPF_AMT",  "VFPF_AMT", "VVPF_AMT", "VTDS_AMT",
@@ -232,6 +235,18 @@ const QStringList& storedColumns()
         return c;
     }();
     return columns;
+}
+
+// Without the month's extras, their columns and the days paid beside the
+// attendance keep what they hold.
+const QStringList& storedColumns(bool extras = true)
+{
+    static const QStringList withoutExtras = [] {
+        QStringList c = allStoredColumns();
+        c.resize(c.indexOf(QStringLiteral("VPAID_WO")));
+        return c;
+    }();
+    return extras ? allStoredColumns() : withoutExtras;
 }
 
 db::Params storedValues(const SalaryResult& r)
@@ -298,6 +313,7 @@ std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
     s.pfRnd = r.integer("PFRND");
     s.esiRnd = r.integer("ESIRND");
     s.epf58 = yes(r, "EPF58");
+    s.leaveEsi = yes(r, "LEAVEESI");
     s.bonusFormula = r.text("Bonus_Formula").trimmed();
     s.bonusYearFrom = r.isNull("BonusYearFrom") ? 4 : r.integer("BonusYearFrom");
     s.bonusYearTo = r.isNull("BonusYearTo") ? 3 : r.integer("BonusYearTo");
@@ -381,7 +397,14 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
     return conn.exists("SELECT 1" + from, params);
 }
 
-int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+namespace {
+
+// The pay run's road through a month, also taken by one employee's month
+// under another variant: reads what the month brings, prices each month row,
+// writes each row once with its reimbursement row, and removes the month's
+// rows without a pay master row. `last` receives the last row's result.
+int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant& variant, double leaveInCash,
+                const RunProgress& progress, std::optional<SalaryResult>* last)
 {
     const PayBook& book = *s.book;
     const QDate month = s.payMonth();
@@ -396,7 +419,8 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
-    {
+    const bool extras = variant.bonusArrearsAndEncashments;
+    if (variant.monthExtras && extras) {
         db::Params p{start, end};
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
@@ -406,11 +430,14 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
     }
 
     const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
-    db::BulkUpdate updateRow(conn, book.payResult, storedColumns(), {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateRow(conn, book.payResult, storedColumns(extras), {"PAYCODE"}, inMonth);
     db::BulkUpdate updateReimb(conn, book.reimbursh,
                                {"VCONV_AMT", "VMED_AMT", "VI_1_AMT", "VI_2_AMT", "VI_3_AMT", "VI_4_AMT", "VI_5_AMT",
                                 "VI_6_AMT", "VI_7_AMT", "VI_8_AMT", "VI_9_AMT", "VI_10_AMT"},
                                {"PAYCODE"}, inMonth);
+    std::optional<db::BulkUpdate> updateBonusAmount;
+    if (variant.storeBonusAmount)
+        updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth);
     db::BulkInsert insertBonus(conn, "Pay_Bonus",
                                {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"});
 
@@ -435,7 +462,7 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
             const MonthRow row = monthRow(r);
             const QString k = paycodeKey(row.paycode);
             pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / std::max<qint64>(total, 1)));
-            formulas.addFor(row, setup, {});
+            formulas.addFor(row, setup, variant);
 
             MonthInputs in;
             in.payMonth = month;
@@ -448,9 +475,12 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
             in.arrears = data.arrears.value(k);
             in.encashments = data.encashments.value(k);
             in.bonusPresentDays = data.bonusDays.value(k);
-            const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs);
+            in.leaveInCash = leaveInCash;
+            const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs, variant);
 
-            updateRow.add(storedValues(result) + db::Params{row.paycode});
+            db::Params stored = storedValues(result);
+            stored.resize(storedColumns(extras).size());
+            updateRow.add(stored + db::Params{row.paycode});
             db::Params reimb{result.reimbConv, result.reimbMed};
             for (double e : result.reimbEarn)
                 reimb << e;
@@ -458,9 +488,15 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
             if (result.bonusAction == BonusAction::Store)
                 insertBonus.add(
                     {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+            if (updateBonusAmount)
+                updateBonusAmount->add({result.bonus, row.paycode});
+            if (last)
+                *last = result;
             ++done;
         });
     updateRow.flush();
+    if (updateBonusAmount)
+        updateBonusAmount->flush();
     updateReimb.flush();
     insertBonus.flush();
 
@@ -477,6 +513,26 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
                      {start, end});
     tx.commit();
     return done;
+}
+
+}  // namespace
+
+int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
+{
+    return processRows(conn, s, SalaryVariant{}, 0, progress, nullptr);
+}
+
+std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
+                                                 const QDate& month, const SalaryVariant& variant, double leaveInCash)
+{
+    RunSelection s;
+    s.paycodeFrom = s.paycodeTo = paycode.trimmed();
+    s.dateFrom = QDate(month.year(), month.month(), 1);
+    s.dateTo = s.dateFrom.addMonths(1).addDays(-1);
+    s.book = &book;
+    std::optional<SalaryResult> result;
+    processRows(conn, s, variant, leaveInCash, {}, &result);
+    return result;
 }
 
 }  // namespace payrun

@@ -39,4 +39,13 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection);
 // holds the transaction. Returns how many employees it priced.
 int RXDoProcess(db::Connection& conn, const RunSelection& selection, const RunProgress& progress = {});
 
+// One employee's month priced and stored under a variant, on the pay run's
+// road: what the month brings, the one update of the month row, the
+// reimbursement row, the bonus and the month's clean-up. Nothing when the
+// month has no row for the paycode. Raises as RXDoProcess does; the caller
+// holds the transaction.
+std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
+                                                 const QDate& month, const SalaryVariant& variant,
+                                                 double leaveInCash = 0);
+
 }  // namespace payrun

@@ -51,6 +51,34 @@ SalaryVariant SalaryVariant::arrear(double monthDays, double paidDays)
     return v;
 }
 
+SalaryVariant SalaryVariant::settlement()
+{
+    SalaryVariant v;
+    v.absenceCredit = false;
+    v.woLessGrades = false;
+    v.pfLimitProration = false;
+    v.esiCeiling = true;
+    v.esiOnOtUnlessSwitchedOff = true;
+    v.otFormulaSeesWeeklyOffs = false;
+    v.leaveInCashInEsiWage = true;
+    v.bonusOnlyAboveWorkDays = true;
+    v.storeBonusAmount = true;
+    return v;
+}
+
+SalaryVariant SalaryVariant::finalMonthProcess(double monthDays, double paidDays)
+{
+    SalaryVariant v;
+    v.givenSalaryDays = monthDays;
+    v.givenPaidDays = paidDays;
+    v.byEmployeeType = false;
+    v.structureRules = true;
+    v.otHourlyRate = true;
+    v.vpfWithEmployeesPf = true;
+    v.bonusArrearsAndEncashments = false;
+    return v;
+}
+
 double roundHalfEven(double value)
 {
     return std::nearbyint(value);
@@ -178,20 +206,28 @@ public:
             r_.profTax = rndFlag(slabTax(slabs, r_.gross), setup_.profTaxRnd);
         if (variant_.structureRules)
             r_.esiOnOt = r_.esi > 0 ? rnd(r_.ot * setup_.esiEmployer / 100.0, setup_.esiRnd) : 0;
-        else if (row_.esiAllowed && maskAt(setup_.esiRel, 16) == u'1' && r_.esi > 0)
+        else if (row_.esiAllowed && esiOnOvertime() && r_.esi > 0)
             r_.esiOnOt = upToRupee(setup_.esiE * r_.ot / 100.0, setup_.esiRnd);
         if (variant_.reimbursement)
             reimbursement();
         if (variant_.monthExtras) {
             r_.advance = month_.advanceInstalments;
             r_.fine = month_.loanInstalments;
-            bonus();
-            arrearsAndEncashments();
+            if (variant_.bonusArrearsAndEncashments) {
+                bonus();
+                arrearsAndEncashments();
+            }
         }
         return r_;
     }
 
 private:
+    bool esiOnOvertime() const
+    {
+        const QChar switched = maskAt(setup_.esiRel, 16);
+        return variant_.esiOnOtUnlessSwitchedOff ? switched != u'0' : switched == u'1';
+    }
+
     void days()
     {
         r_.salaryDays = variant_.givenSalaryDays ? *variant_.givenSalaryDays : setupSalaryDays(setup_, month_.payMonth);
@@ -202,13 +238,14 @@ private:
         double paid = (setup_.salOnP ? present_ : 0) + r_.holidays + r_.weeklyOffs + (setup_.salOnL ? r_.leaveDays : 0);
         // A grade whose weekly offs are not paid has them neither paid nor
         // in the divisor.
-        if (month_.woLessGrade) {
+        if (month_.woLessGrade && variant_.woLessGrades) {
             r_.salaryDays -= r_.weeklyOffs;
             paid -= r_.weeklyOffs;
             r_.weeklyOffs = 0;
         }
         paidBeforeCredit_ = paid;
-        if (row_.abs > 0 && setup_.maxDaysForFullCalc && row_.abs <= *setup_.maxDaysForFullCalc) {
+        if (variant_.absenceCredit && row_.abs > 0 && setup_.maxDaysForFullCalc &&
+            row_.abs <= *setup_.maxDaysForFullCalc) {
             present_ += row_.abs;
             paid += row_.abs;
         }
@@ -323,6 +360,12 @@ private:
 
     void overtime()
     {
+        if (variant_.otHourlyRate) {
+            const double rate = row_.otFlag.trimmed().isEmpty() ? row_.otRate : formula(row_.otFlag, v_);
+            r_.ot = rndFlag(rate / 60.0 * v_.ot, setup_.otAmtRnd);
+            v_.iOtAmt = r_.ot;
+            return;
+        }
         if (variant_.structureRules) {
             const double value = row_.otFlag.trimmed().isEmpty() ? row_.otRate : formula(row_.otFlag, v_);
             r_.ot = rndFlag(value, setup_.otAmtRnd);
@@ -331,9 +374,11 @@ private:
         }
         double value;
         if (!row_.otFlag.trimmed().isEmpty()) {
-            // The OT formula sees the weekly offs where the others see holidays.
+            // The pay run's OT formula sees the weekly offs where the others
+            // see holidays.
             paysetup::PayValues ot = v_;
-            ot.hld = r_.weeklyOffs;
+            if (variant_.otFormulaSeesWeeklyOffs)
+                ot.hld = r_.weeklyOffs;
             value = formula(row_.otFlag, ot);
         } else {
             value = row_.otRate * v_.ot;
@@ -403,7 +448,10 @@ private:
             r_.fpf = r_.pf - r_.epf;
             if (row_.vpfAllowed) {
                 r_.vpf = rnd(wage * setup_.vpf / 100.0, d);
-                r_.fpf += r_.vpf;
+                if (variant_.vpfWithEmployeesPf)
+                    r_.pf += r_.vpf;
+                else
+                    r_.fpf += r_.vpf;
             }
             r_.pfWage = capped(wage, setup_.pfFixed, setup_.pfLimit);
             return;
@@ -439,6 +487,8 @@ private:
         double wage = maskedWage(setup_.esiRel, 15);
         if (maskAt(setup_.esiRel, 16) == u'1')
             wage += r_.ot;
+        if (variant_.leaveInCashInEsiWage && setup_.leaveEsi)
+            wage += month_.leaveInCash;
         if (variant_.structureRules) {
             const bool above = setup_.esiLimit && wage > *setup_.esiLimit;
             const int month = month_.payMonth.month();
@@ -467,8 +517,10 @@ private:
         double bonus = 0;
         if (formulas_.find(setup_.bonusFormula)) {
             r_.bonusWage = formula(setup_.bonusFormula, v_);
-            if (roundHalfEven(month_.bonusPresentDays) >= setup_.bonusWorkDays &&
-                !(setup_.bonusSalaryLimit && r_.bonusWage > *setup_.bonusSalaryLimit)) {
+            const double worked = roundHalfEven(month_.bonusPresentDays);
+            const bool enoughDays =
+                variant_.bonusOnlyAboveWorkDays ? worked > setup_.bonusWorkDays : worked >= setup_.bonusWorkDays;
+            if (enoughDays && !(setup_.bonusSalaryLimit && r_.bonusWage > *setup_.bonusSalaryLimit)) {
                 const double wage = capped(r_.bonusWage, true, setup_.bonusWageLimit);
                 bonus = setup_.bonusRate * prorated(wage, r_.paidDays) / 100.0;
             }
@@ -556,7 +608,7 @@ QStringList formulaCodesUsed(const MonthRow& row, const SalarySetup& setup, cons
                 add(d.code);
         }
     }
-    if (variant.monthExtras && row.bonusAllowed)
+    if (variant.monthExtras && variant.bonusArrearsAndEncashments && row.bonusAllowed)
         add(setup.bonusFormula);
     return codes;
 }

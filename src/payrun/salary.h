@@ -37,6 +37,7 @@ struct SalarySetup {
     double esiEmployer = 0;  // the employer's ESI rate
     int pfRnd = 0, esiRnd = 0;
     bool epf58 = false;
+    bool leaveEsi = false;  // leave paid in cash bears ESI
 
     QString bonusFormula;  // formula code
     int bonusYearFrom = 4, bonusYearTo = 3;
@@ -121,6 +122,8 @@ struct MonthInputs {
     std::vector<EncashmentPayment> encashments;
     // Present days of the bonus year, summed over the month rows.
     double bonusPresentDays = 0;
+    // Leave paid in cash with a leaver's settlement (the settlement variant).
+    double leaveInCash = 0;
 };
 
 // Where a caller's computation differs from the pay run's.
@@ -149,9 +152,40 @@ struct SalaryVariant {
     // EPF and FPF rates make up the PF rate (the arrear recomputation).
     bool epfAlwaysBalanced = false;
 
+    // Where a leaver's final month differs from the pay run's.
+    bool absenceCredit = true;  // absent days up to MaxDaysForFullCalc paid as present
+    bool woLessGrades = true;   // a grade without paid weekly offs has them out of the divisor
+    // The overtime formula's " HLD " is the weekly offs (else the holidays).
+    bool otFormulaSeesWeeklyOffs = true;
+    // ESI on overtime unless ESIREL position 16 is "0" (else only when "1").
+    bool esiOnOtUnlessSwitchedOff = false;
+    // The leave in cash joins the ESI wage when LeaveESI is "Y".
+    bool leaveInCashInEsiWage = false;
+    // Bonus only for more days worked in the bonus year than Bonus_WorkDays
+    // (else at least as many).
+    bool bonusOnlyAboveWorkDays = false;
+    // The month row keeps the bonus in Bonus_Amt (the engine's side).
+    bool storeBonusAmount = false;
+
+    // Overtime as the hourly rate (or its formula's value) times the
+    // minutes, over 60, under any rules.
+    bool otHourlyRate = false;
+    // Under the reduced rules, VPF is the employee's and deducted with the
+    // PF (else it goes to the employer's FPF).
+    bool vpfWithEmployeesPf = false;
+    // With the month's extras, the bonus, arrears and encashments too (else
+    // the instalments alone); the engine then leaves their columns alone.
+    bool bonusArrearsAndEncashments = true;
+
     // One past month recomputed on given rates: the month's calendar days,
     // the paid days given, earnings, PF and ESI only.
     static SalaryVariant arrear(double monthDays, double paidDays);
+    // A leaver's final month, recomputed for the settlement.
+    static SalaryVariant settlement();
+    // A leaver's final month on the reduced rules: every employee paid by
+    // the month on the month's days and the paid days given, instalments
+    // kept, no bonus, arrears or encashments.
+    static SalaryVariant finalMonthProcess(double monthDays, double paidDays);
 };
 
 enum class BonusAction { Keep, Delete, Store };

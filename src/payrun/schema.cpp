@@ -251,23 +251,6 @@ db::Table pieceDataTable()
         {"paycode", "pcode", "entry_date"});
 }
 
-db::Table professionalTaxTable()
-{
-    return make("professionaltax",
-                {db::integer("id_no").required(), money("Lowerlimit"), money("UpperLimit"), money("TAXAMOUNT")},
-                {"id_no"});
-}
-
-db::Table leaveEncashmentTable()
-{
-    std::vector<db::Column> c = {db::text("Paycode", kPaycode), db::date("Payed_Date")};
-    for (int k = 1; k <= 20; ++k)
-        c.push_back(db::real(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0'))).withDefault(0));
-    for (const char* m : {"ENCASHMENT_AMT", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "ESIONLEAVE", "AmtOnEsi"})
-        c.push_back(money(m));
-    return make("PAY_LEAVEENCASHMENT", std::move(c));
-}
-
 QString paycodeKey(const QString& paycode)
 {
     return paycode.trimmed().toUpper();
@@ -323,8 +306,6 @@ void declareTables()
         advanceTable(),
         advanceDataTable(),
         pieceDataTable(),
-        professionalTaxTable(),
-        leaveEncashmentTable(),
     });
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The tables of the monthly pay run: the pay register, the month rows and the
 // reimbursement rows of each pay book, bonus, leave balance, arrears, loans
-// and advances, piece work, and the two tables the salary engine reads before
-// their own subsystems own them (professional-tax slabs, leave encashment).
+// and advances, piece work, and the professional-tax slabs that the salary
+// engine reads before their own subsystem owns them.
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
@@ -47,8 +47,6 @@ db::Table arrearTable();
 db::Table advanceTable();
 db::Table advanceDataTable();
 db::Table pieceDataTable();
-db::Table professionalTaxTable();
-db::Table leaveEncashmentTable();
 
 // Paycodes match without regard to case and trailing blanks: the key under
 // which the run keeps what it read for an employee.

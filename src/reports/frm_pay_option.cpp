@@ -264,24 +264,32 @@ void frmPayOption::cmdOK_Click()
     shell::Globals& g = shell::g();
     QString& name = shell::mainState().gstrCompanyName;
     name.clear();
-    if (in.companies.isEmpty()) {
-        shell::LoadUserCompanyNames();
-    } else {
-        for (const QString& item : in.companies) {
-            const auto row = shell::gcnPayroll().queryRow(
-                "SELECT COMPANYNAME, SHORTNAME, COMPANYADDRESS FROM tblCompany WHERE COMPANYCODE = ?", {item.left(3)});
-            if (!row)
-                continue;
-            if (in.companies.size() == 1) {
-                name = row->text("COMPANYNAME");
-                const QString address = row->text("COMPANYADDRESS");
-                g.gstrCompanyAddress1 = address.mid(0, 50);
-                g.gstrCompanyAddress2 = address.mid(50, 50);
-                g.gstrCompanyAddress3 = address.mid(100, 50);
-            } else {
-                name += row->text("SHORTNAME") + ",";
+    auto headWith = [&](const CompanyHeading& h) {
+        name = h.name;
+        g.gstrCompanyAddress1 = h.address1;
+        g.gstrCompanyAddress2 = h.address2;
+        g.gstrCompanyAddress3 = h.address3;
+    };
+    try {
+        if (in.companies.isEmpty()) {
+            // A report of every company the login sees is still headed with
+            // one company, as the report runs head it.
+            headWith(loginCompanyHeading(shell::gcnPayroll()));
+        } else {
+            for (const QString& item : in.companies) {
+                const auto row = shell::gcnPayroll().queryRow(
+                    "SELECT COMPANYNAME, SHORTNAME, COMPANYADDRESS FROM tblCompany WHERE COMPANYCODE = ?",
+                    {item.left(3)});
+                if (!row)
+                    continue;
+                if (in.companies.size() == 1)
+                    headWith(headingOf(row->text("COMPANYNAME"), row->text("COMPANYADDRESS")));
+                else
+                    name += row->text("SHORTNAME") + ",";
             }
         }
+    } catch (const db::Error& e) {
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
     }
     accept();
 }

@@ -130,13 +130,16 @@ public:
         }
         print();
         printSecondPage();
+        // The selection was used by this report: the next Generate without a
+        // new one covers every employee the login may see.
         clearSelection();
         return {true, RunFocus::None};
     }
 
 private:
-    // Steps 10 to 20 stop at their first error: nothing prints from a stale
-    // or half-filled table. The selection stays for another try.
+    // The fill and the family stop at their first error: nothing prints from
+    // a stale or half-filled table. The dialog's selection stays as the
+    // operator left it, for another try.
     RunOutcome stopped(int number, const QString& description)
     {
         ui::msgBox(runErrorText(number, description));
@@ -176,21 +179,26 @@ private:
         const QStringList captions = captionColumns();
         const QString into = "INSERT INTO pay_temp (" + resultColumns.join(", ") + ", " + captions.join(", ") + ") ";
         const auto [start, end] = db::dialect::monthRange(in_.to);
-        SelectionState& sel = selection();
+        SelectionState& sel = r_.selection;
         QString where = " WHERE a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE";
         bool distinct = true;
         if (keyIn(in_.key, keyRange("Salary", 4, 7))) {
             distinct = false;
+            // Whoever is paid by cheque or bank transfer is on the bank's
+            // statement when the bank can be named, else on the other one:
+            // between them the two miss no one.
+            const QString hasBankAccount = "COALESCE(c.VBANKACC, '') <> '' AND COALESCE(c.VBANKCODE, '') <> ''";
             if (keyIs(in_.key, "Salary4"))
                 where += " AND c.VPAYMENTBY = 'C'";
             else if (keyIs(in_.key, "Salary5"))
                 where += " AND c.VPAYMENTBY = 'R'";
             else if (keyIs(in_.key, "Salary6"))
-                where += " AND c.VPAYMENTBY = 'C' AND c.VBANKACC <> '' AND c.VBANKCODE <> ''";
+                where += " AND c.VPAYMENTBY IN ('C', 'B') AND " + hasBankAccount;
             else
-                where += " AND c.VPAYMENTBY = 'C' AND c.VBANKACC = ''";
+                where += " AND c.VPAYMENTBY IN ('C', 'B') AND NOT (" + hasBankAccount + ")";
         } else if (!keyIs(in_.key, "Salary8")) {
-            // The membership boxes narrow this run and the family after it.
+            // The membership boxes narrow this run's fill and its family,
+            // never a later run.
             sel.gstrPaySqlFilter.sql += membership("a.AMTONESI", in_.esiMembers, in_.esiNonMembers) +
                                         membership("a.AMTONPF", in_.pfMembers, in_.pfNonMembers);
         }
@@ -263,7 +271,7 @@ private:
             r_.control.setFormulas(i, QString());
         for (int i = 0; i < report::kSortSlots; ++i)
             r_.control.setSortFields(i, QString());
-        r_.mstrSelectionFormula = selection().mstrSqlWhereClause;
+        r_.mstrSelectionFormula = r_.selection.mstrSqlWhereClause;
         r_.mstrSortField1.clear();
         r_.mstrSortField2.clear();
         if (!keyIn(in_.key, {"ESI6", "ESI8"})) {
@@ -420,8 +428,11 @@ QString runErrorText(int number, const QString& description)
 
 RunOutcome generateReport(db::Connection& conn, report::ReportControl& control, const RunInputs& inputs)
 {
-    ReportRun run{conn, control, inputs, payrun::PayBook::of(inputs.firstPayBook), {}, {}, {}, {}, {}, {}, {},
-                  {},   {},      false};
+    ReportRun run{.conn = conn,
+                  .control = control,
+                  .in = inputs,
+                  .book = payrun::PayBook::of(inputs.firstPayBook),
+                  .selection = selection()};
     return Pipeline(run).go();
 }
 

@@ -47,13 +47,18 @@ struct ReportRun {
     report::ReportControl& control;
     const RunInputs& in;
     const payrun::PayBook& book;
+    // The selection this run works with: the dialog's, taken at the start,
+    // with the generic fill's membership conditions added to its SQL filter.
+    // Those conditions end with the run; the dialog's selection itself is
+    // only ever emptied, once a report has been handed to the control.
+    SelectionState selection;
 
-    std::optional<db::Row> mrsPaySetup;
-    QString mstrZeroReimbursable, mstrZeroNonReimbursable, mstrZeroArrearReimbursable;
-    QString mstrWithFF;
-    QString mstrTitleFormula;
-    QString mstrSelectionFormula;
-    QString mstrSortField1, mstrSortField2;
+    std::optional<db::Row> mrsPaySetup = {};
+    QString mstrZeroReimbursable = {}, mstrZeroNonReimbursable = {}, mstrZeroArrearReimbursable = {};
+    QString mstrWithFF = {};
+    QString mstrTitleFormula = {};
+    QString mstrSelectionFormula = {};
+    QString mstrSortField1 = {}, mstrSortField2 = {};
     // Set by a family that runs the control itself.
     bool familyRan = false;
 

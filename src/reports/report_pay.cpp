@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 
 #include <QSet>
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <tuple>
@@ -225,7 +226,7 @@ int ComputeReportPay(db::Connection& conn, const QDate& today)
         assignments << c + " = ?";
     db::Transaction tx(conn);
     db::Statement update(conn, "UPDATE pay_temp SET " + assignments.join(", ") + " WHERE PAYCODE = ?");
-    for (const Priced& p : priced) {
+    auto write = [&update](const Priced& p) {
         const payrun::SalaryResult& s = p.result;
         db::Params v{s.pfWage, s.pf,      s.epf,     s.fpf, s.vpf, s.tds, s.profTax, s.hra, s.conv,
                      s.med,    s.esiWage, s.esiOnOt, s.esi, s.ot,  0.0,   0.0,       s.da};
@@ -234,10 +235,36 @@ int ComputeReportPay(db::Connection& conn, const QDate& today)
         for (double e : s.earn)
             v << e;
         v << s.basic << p.paidDays << p.paycode;
-        try {
-            update.execute(v);
-        } catch (const db::Error& e) {
-            boxes.show("update", "0 --> RXDoProcess \n" + e.text(), ui::Icon::None);
+        update.execute(v);
+    };
+    // A row the database refuses is left as it was; the rows around it are
+    // still written and kept. Rows go in steps that can be undone on their
+    // own (on PostgreSQL a refused statement spoils every later one of its
+    // transaction); a step holding a refused row is written again row by
+    // row, each row a step of its own, so only that row is left out.
+    constexpr size_t kRowsPerStep = 256;
+    for (size_t first = 0; first < priced.size(); first += kRowsPerStep) {
+        const size_t end = std::min(priced.size(), first + kRowsPerStep);
+        {
+            db::Savepoint step(conn);
+            try {
+                for (size_t k = first; k < end; ++k)
+                    write(priced[k]);
+                step.release();
+                continue;
+            } catch (const db::Error&) {
+                step.rollback();
+            }
+        }
+        for (size_t k = first; k < end; ++k) {
+            db::Savepoint row(conn);
+            try {
+                write(priced[k]);
+                row.release();
+            } catch (const db::Error& e) {
+                row.rollback();
+                boxes.show("update", "0 --> RXDoProcess \n" + e.text(), ui::Icon::None);
+            }
         }
     }
     tx.commit();

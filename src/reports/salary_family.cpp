@@ -148,7 +148,7 @@ QString summaryAmount(double value)
 
 SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
 {
-    SelectionState& sel = selection();
+    const SelectionState& sel = run.selection;
     const QString groupColumn = bySection ? QStringLiteral("DivisionCode") : QStringLiteral("DEPARTMENTCODE");
     const db::Fragment login = loginEmployees("a.PAYCODE");
     QString sql = "SELECT a.*, b." + groupColumn + " AS GroupCode FROM " + run.book.payResult + " a, tblEmployee b, " +
@@ -272,14 +272,20 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
 }
 
 // The company heading every salary template prints, in slots the key's own
-// formulas leave free.
+// formulas leave free. A selection that names companies brought its heading
+// with it; without one (the dialog never opened, or its selection used up by
+// an earlier report) the heading is the login's company.
 void companyHeading(ReportRun& run)
 {
     const shell::Globals& g = shell::g();
-    const std::pair<const char*, QString> heading[] = {{"CompanyName", shell::mainState().gstrCompanyName},
-                                                       {"CompanyAddress1", g.gstrCompanyAddress1},
-                                                       {"CompanyAddress2", g.gstrCompanyAddress2},
-                                                       {"CompanyAddress3", g.gstrCompanyAddress3}};
+    const CompanyHeading h = run.selection.companies.isEmpty()
+                                 ? loginCompanyHeading(run.conn)
+                                 : CompanyHeading{shell::mainState().gstrCompanyName, g.gstrCompanyAddress1,
+                                                  g.gstrCompanyAddress2, g.gstrCompanyAddress3};
+    const std::pair<const char*, QString> heading[] = {{"CompanyName", h.name},
+                                                       {"CompanyAddress1", h.address1},
+                                                       {"CompanyAddress2", h.address2},
+                                                       {"CompanyAddress3", h.address3}};
     int slot = kCompanySlot;
     for (const auto& [field, text] : heading)
         run.control.setFormulas(slot++, QString::fromLatin1(field) + "=" + report::formulaText(text.trimmed()));

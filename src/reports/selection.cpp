@@ -2,6 +2,7 @@
 
 #include "platform/report/lexer.h"
 #include "reports/catalogue.h"
+#include "shell/login_filters.h"
 
 namespace reports {
 
@@ -49,6 +50,30 @@ struct ListCondition {
 
 }  // namespace
 
+CompanyHeading headingOf(const QString& name, const QString& address)
+{
+    return {name, address.mid(0, 50), address.mid(50, 50), address.mid(100, 50)};
+}
+
+CompanyHeading loginCompanyHeading(db::Connection& conn)
+{
+    const db::Fragment login = shell::filterFor(shell::LoginFilter::Company, {"tblCompany"});
+    const std::vector<db::Row> rows =
+        conn.query("SELECT COMPANYNAME, COMPANYADDRESS, DefaultCompany FROM tblCompany WHERE " + login.sql +
+                       " ORDER BY COMPANYCODE",
+                   login.params);
+    if (rows.empty())
+        return {};
+    const db::Row* chosen = &rows.front();
+    for (const db::Row& row : rows) {
+        if (row.text("DefaultCompany").trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0) {
+            chosen = &row;
+            break;
+        }
+    }
+    return headingOf(chosen->text("COMPANYNAME").trimmed(), chosen->text("COMPANYADDRESS"));
+}
+
 QString empTypeFormula(const QString& letter, bool firstPayBook)
 {
     if (letter.isEmpty())
@@ -83,6 +108,8 @@ SelectionState buildSelection(const SelectionInput& in)
             literals << report::formulaText(code);
             marks << QStringLiteral("?");
             codes << code;
+            if (c.items == &in.companies)
+                s.companies << code;
         }
         const QString formula =
             QStringLiteral(" And {tblEmployee.") + c.formulaField + "} In [" + literals.join(',') + "]";

@@ -25,8 +25,12 @@ bool OpenPayrollConnection()
         gcnPayroll().open(connectionSettings(g().gstrDatabaseName));
         return true;
     } catch (const db::Error& e) {
-        ui::Message m{ui::framed("Database connection failed."), ui::kPayrollTitle, ui::Buttons::Ok, ui::Icon::None,
-                      true};
+        ui::Message m{ui::framed("Database connection failed."),
+                      ui::kPayrollTitle,
+                      ui::Buttons::Ok,
+                      ui::Icon::None,
+                      true,
+                      std::nullopt};
         ui::show(m);
         showServerReason(e);
         endProgram(1);

@@ -202,7 +202,7 @@ TEST_F(Delete, KindsWithoutListsYetDeleteFromTheirTables)
     const std::vector<Case> cases = {
         {7, "tblReasonMaster", "ReasonCode", "R01", false}, {19, "tblCardReplace", "New_Number", "0042", false},
         {20, "tblmachine", "id_no", "01", false},           {33, "pay_tdstaxsetup", "snno", "3", false},
-        {34, "pay_taxscale", "id_no", "3", true},           {35, "PROFESSIONALTAX", "id_no", "3", true},
+        {34, "pay_taxscale", "id_no", "005", false},        {35, "PROFESSIONALTAX", "id_no", "3", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table.toStdString());

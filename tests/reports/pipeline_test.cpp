@@ -196,6 +196,61 @@ TEST_F(Pipeline, AKeyWhoseFamilyIsNotBuiltSaysSo)
     EXPECT_TRUE(sink->printed.empty());
 }
 
+// The membership boxes narrow the run they were ticked for. A run that stops
+// after its fill (its family not built, or a failing step) leaves the
+// operator's selection as it was and nothing of its own conditions, so the
+// next report with every box ticked lists ESI members and others alike.
+TEST_F(Pipeline, AStoppedRunLeavesNoConditionBehind)
+{
+    // E01 pays ESI on 10000; E02 is not a member.
+    conn().execute("UPDATE " + book().payResult + " SET AMTONESI = 10000, VESI_AMT = 75 WHERE PAYCODE = 'E01'");
+    int seenByFamily = -1;
+    const FamilyRoutine failing = [&seenByFamily](ReportRun& run) {
+        // The family works with the run's conditions, then fails.
+        const SqlClause& filter = run.selection.gstrPaySqlFilter;
+        seenByFamily = run.conn
+                           .scalar("SELECT COUNT(*) FROM " + run.book.payResult +
+                                       " a, tblEmployee b WHERE a.PAYCODE = b.PAYCODE" + filter.sql,
+                                   filter.params)
+                           .toInt();
+        run.conn.execute("UPDATE no_such_table SET x = 1");
+    };
+    struct Case {
+        const char* what;
+        FamilyRoutine family;
+        const char* message;  // the start of the box's text
+        int seenByFamily;
+    } cases[] = {
+        {"not built", {}, "The report Performance Analysis is not part of this version of the program yet.", -1},
+        {"a failing step", failing, "Error Number      : ", 1},
+    };
+    SelectionState chosen;
+    chosen.mstrSqlWhereClause = " {tblemployee.PayCode} in ('E01' to 'E02')";
+    chosen.gstrPaySqlFilter = {" and b.paycode between ? and ?", {"E01", "E02"}};
+    for (const Case& c : cases) {
+        registerFamilyRoutine("PersonnelRep", c.family);
+        seenByFamily = -1;
+        selection() = chosen;
+        RunInputs stopped = june("PAnalysis");
+        stopped.caption = "Performance Analysis";
+        stopped.esiNonMembers = false;
+        messages->expectContaining(c.message);
+        EXPECT_FALSE(generate(stopped).ran) << c.what;
+        messages->verify();
+        // The stopped run's own fill did leave E02 out.
+        EXPECT_EQ(payTemp(), QStringList({"E01"})) << c.what;
+        EXPECT_EQ(seenByFamily, c.seenByFamily) << c.what;
+        EXPECT_EQ(selection().mstrSqlWhereClause, chosen.mstrSqlWhereClause) << c.what;
+        EXPECT_EQ(selection().gstrPaySqlFilter.sql, chosen.gstrPaySqlFilter.sql) << c.what;
+        EXPECT_EQ(selection().gstrPaySqlFilter.params, chosen.gstrPaySqlFilter.params) << c.what;
+
+        EXPECT_TRUE(generate(june("Salary11")).ran) << c.what;
+        EXPECT_EQ(payTemp(), QStringList({"E01", "E02"})) << c.what;
+        EXPECT_TRUE(selection().gstrPaySqlFilter.isEmpty()) << c.what;
+    }
+    registerFamilyRoutine("PersonnelRep", {});
+}
+
 // A family of a later issue, standing in: the challans print four copies and
 // the returns a second page.
 class StandInFamily : public Pipeline {

@@ -58,9 +58,9 @@ protected:
         insert("tblDepartment", {{"DEPARTMENTCODE", "D02"}, {"DEPARTMENTNAME", "Stores"}});
         shell::Globals& g = shell::g();
         g.gstrUserType = "A";
+        g.gstrCompanyFilter = shell::LoginFilterState::all();
         g.gstrEmpCompanyFilter = shell::LoginFilterState::all();
         g.gstrEmpDeptFilter = shell::LoginFilterState::all();
-        shell::mainState().gstrCompanyName = "Carrow Mills";
     }
     void TearDown() override
     {

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         ReportRunTest::SetUp();
+        if (IsSkipped())
+            return;
         useSessionWorkTables(conn());
         insert("pay_formula", {{"CODE", "A"}, {"FORM", " BASIC * 0.1 "}});
     }
@@ -129,3 +131,46 @@ TEST_F(ReportPay, APaycodeTwiceGetsTheLastPricingInBothRows)
 }
 
 }  // namespace
+
+// Rows the database refuses are shown once and every other row is still
+// priced and kept, on either back end (a refused statement must not take the
+// rest of the run's writes with it). Three hundred rows, so that refused
+// rows fall in more than one of the steps the rows are written in, with rows
+// before and after them.
+TEST_F(ReportPay, RefusedRowsLeaveTheOthersPriced)
+{
+    // Every row is paid for all 30 days, so each is priced at its own basic.
+    const int rows = 300;
+    for (int i = 1; i <= rows; ++i)
+        row({{"VBASIC", 10000 + i}}, QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0')));
+    if (conn().backend() == db::Backend::SQLite) {
+        conn().execute(
+            "CREATE TEMP TRIGGER refuse_rows BEFORE UPDATE ON pay_temp WHEN NEW.PAYCODE IN ('R002', 'R270') "
+            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    } else {
+        conn().execute(
+            "CREATE OR REPLACE FUNCTION pg_temp.refuse_rows() RETURNS trigger AS $$ BEGIN IF NEW.PAYCODE IN "
+            "('R002', 'R270') THEN RAISE EXCEPTION 'refused by the test'; END IF; RETURN NEW; END $$ "
+            "LANGUAGE plpgsql");
+        conn().execute(
+            "CREATE TRIGGER refuse_rows BEFORE UPDATE ON pay_temp FOR EACH ROW EXECUTE FUNCTION "
+            "pg_temp.refuse_rows()");
+    }
+    for (const bool insideARun : {false, true}) {
+        conn().execute("UPDATE pay_temp SET VSALARY = NULL WHERE PAYCODE NOT IN ('R002', 'R270')");
+        messages->expectContaining("refused by the test");
+        if (insideARun) {
+            db::Transaction run(conn());
+            EXPECT_EQ(ComputeReportPay(conn(), kToday), rows);
+            EXPECT_NO_THROW(run.commit());
+        } else {
+            EXPECT_EQ(ComputeReportPay(conn(), kToday), rows);
+        }
+        messages->verify();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp WHERE VSALARY = VBASIC").toInt(), rows - 2) << insideARun;
+        // The refused rows stay as they came, unpriced.
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp WHERE VSALARY IS NULL AND PAYCODE IN ('R002', 'R270')").toInt(),
+                  2)
+            << insideARun;
+    }
+}

@@ -360,6 +360,32 @@ TEST_F(SelectionDialog, SeveralCompaniesGiveTheirShortNames)
     EXPECT_EQ(selection().gstrPaySqlFilter.params, (db::Params{"0000000000", "ZZZZZZZZZZ", "C01", "C02"}));
 }
 
+// With no company selected the heading is one company of the login's two:
+// the default one when the login sees it, else the first by code.
+TEST_F(SelectionDialog, NoCompanySelectedHeadsWithTheLoginsCompany)
+{
+    struct Case {
+        const char* defaultCompany;
+        const char* name;
+        QString address1;
+    } cases[] = {
+        {"C02", "Beta Works", "Road"},
+        // The default company is not the login's.
+        {"C03", "Alpha Mills", QString(50, 'a')},
+    };
+    for (const Case& c : cases) {
+        conn().execute("UPDATE tblCompany SET DefaultCompany = CASE WHEN COMPANYCODE = ? THEN 'Y' ELSE 'N' END",
+                       {c.defaultCompany});
+        shell::mainState().gstrCompanyName = "Stale";
+        frmPayOption d;
+        d.Form_Load();
+        d.cmdOK->click();
+        EXPECT_EQ(shell::mainState().gstrCompanyName, c.name) << c.defaultCompany;
+        EXPECT_EQ(shell::g().gstrCompanyAddress1, c.address1) << c.defaultCompany;
+        EXPECT_TRUE(selection().companies.isEmpty());
+    }
+}
+
 TEST_F(SelectionDialog, F2PicksTheEmployeeIntoTheRange)
 {
     conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE) VALUES ('E07', 'Asha', 'C01')");

@@ -6,6 +6,8 @@
 #include "reports/frm_pay_report.h"
 #include "reports/salary_family.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -95,6 +97,116 @@ TEST_F(SalaryFamily, EveryKeyAndReportTypePrintsItsTemplate)
     ASSERT_TRUE(generate(june("Salary1")).ran);
     ASSERT_EQ(sink->printed.size(), 1u);
     EXPECT_EQ(sink->printed[0].title, "salreg");
+}
+
+// The four statements by payment mode: cheque (Salary4), cash (Salary5),
+// bank (Salary6) and not to the bank (Salary7). Whoever is paid by cheque or
+// bank transfer is on the bank statement when account and bank are both
+// known, else on the other; cash stays on its own. No one of the month is on
+// none of them.
+TEST_F(SalaryFamily, EveryEmployeeIsOnAStatementOfHisPaymentMode)
+{
+    conn().execute("DELETE FROM " + book().payResult);
+    conn().execute("DELETE FROM " + book().payMaster);
+    conn().execute("DELETE FROM tblEmployee");
+    struct Case {
+        const char* code;
+        const char* paymentBy;
+        QVariant account, bank;
+        const char* statements;  // the keys' digits
+    } cases[] = {
+        {"E01", "C", "11001", "B01", "46"},
+        {"E02", "C", "11002", "", "47"},
+        {"E03", "C", "", "", "47"},
+        {"E04", "C", QVariant(), QVariant(), "47"},
+        // Cash is never sent to a bank, whatever account the master keeps.
+        {"E05", "R", "11005", "B01", "5"},
+        {"E06", "R", "", "", "5"},
+        {"E07", "B", "11007", "B02", "6"},
+        {"E08", "B", "", "B02", "7"},
+        {"E09", "B", "11009", "", "7"},
+        {"E10", "B", QVariant(), QVariant(), "7"},
+    };
+    for (const Case& c : cases) {
+        staff(c.code, "C01", "D01", {{"VPAYMENTBY", c.paymentBy}, {"VBANKACC", c.account}, {"VBANKCODE", c.bank}});
+        workedPay(c.code);
+    }
+    std::map<QString, QString> onStatements;  // paycode -> digits of the keys that list it
+    for (const char digit : {'4', '5', '6', '7'}) {
+        sink->printed.clear();
+        const QString key = QStringLiteral("Salary") + digit;
+        ASSERT_TRUE(generate(june(key)).ran) << key.toStdString();
+        for (const QString& code : payTemp())
+            onStatements[code] += digit;
+        // The bank statement prints the accounts it sends.
+        if (digit == '6') {
+            const QString page = printedLines().join('\n');
+            EXPECT_TRUE(page.contains("11001") && page.contains("11007")) << page.toStdString();
+        }
+    }
+    for (const Case& c : cases)
+        EXPECT_EQ(onStatements[c.code], c.statements) << c.code << " paid by " << c.paymentBy;
+}
+
+// A slip generated without the selection dialog is headed with the login's
+// only company, else the default company, else the first by code; a
+// selection that names a company heads with that one, and once a run has
+// used it up the next run goes back to the login's.
+TEST_F(SalaryFamily, TheCompanyHeadingWithoutASelection)
+{
+    const QString address = QString(50, 'a') + "Mill Road";
+    conn().execute("UPDATE tblCompany SET COMPANYADDRESS = ? WHERE COMPANYCODE = 'C02'", {address});
+    struct Case {
+        const char* what;
+        QStringList loginCompanies;  // empty: every company
+        const char* defaultCompany;
+        const char* heading;
+        const char* addressLine;
+    } cases[] = {
+        {"every company, no default: the first by code", {}, "", "Carrow Mills", ""},
+        {"the login's only company beats the default", {"C01"}, "C02", "Carrow Mills", ""},
+        {"the login's only company", {"C02"}, "", "Bright Works", "Mill Road"},
+        {"two of the login's, the default not among them", {"C01", "C02"}, "C03", "Carrow Mills", ""},
+        // Last, so the selection below is seen to beat it.
+        {"every company, C02 the default", {}, "C02", "Bright Works", "Mill Road"},
+    };
+    insert("tblCompany", {{"COMPANYCODE", "C03"}, {"COMPANYNAME", "Third Looms"}, {"SHORTNAME", "TL"}});
+    for (const Case& c : cases) {
+        conn().execute("UPDATE tblCompany SET DefaultCompany = CASE WHEN COMPANYCODE = ? THEN 'Y' ELSE 'N' END",
+                       {c.defaultCompany});
+        shell::g().gstrCompanyFilter = c.loginCompanies.isEmpty()
+                                           ? shell::LoginFilterState::all()
+                                           : shell::LoginFilterState::of("tblCompany", "COMPANYCODE", c.loginCompanies);
+        // Left over from a selection an earlier report used up.
+        shell::mainState().gstrCompanyName = "Stale Heading";
+        sink->printed.clear();
+        ASSERT_TRUE(generate(june("Salary2")).ran) << c.what;
+        const QStringList lines = printedLines();
+        ASSERT_FALSE(lines.isEmpty()) << c.what;
+        EXPECT_EQ(lines.first(), c.heading) << c.what;
+        EXPECT_EQ(lines.join('\n').contains(address.left(50) + " Mill Road"), QString(c.addressLine) == "Mill Road")
+            << c.what;
+    }
+
+    // A selection of one company heads with it (the dialog left its name),
+    // though the login's heading would be C02's.
+    shell::g().gstrCompanyFilter = shell::LoginFilterState::all();
+    SelectionInput chosen;
+    chosen.reportKey = "Salary2";
+    chosen.fromPaycode = "0000000000";
+    chosen.toPaycode = "ZZZZZZZZZZ";
+    chosen.companies = {"C01 - CARROW MILLS"};
+    selection() = buildSelection(chosen);
+    shell::mainState().gstrCompanyName = "Carrow Mills";
+    sink->printed.clear();
+    ASSERT_TRUE(generate(june("Salary2")).ran);
+    ASSERT_FALSE(printedLines().isEmpty());
+    EXPECT_EQ(printedLines().first(), "Carrow Mills");
+    // Used up: the next slip is headed with the login's company again.
+    sink->printed.clear();
+    ASSERT_TRUE(generate(june("Salary2")).ran);
+    ASSERT_FALSE(printedLines().isEmpty());
+    EXPECT_EQ(printedLines().first(), "Bright Works");
 }
 
 // The summary walk: PF limit 15000, the employer's ESI rate 3.25 %.
@@ -198,6 +310,34 @@ TEST_F(SalaryFamily, GenerateFromTheWindow)
     w.cmdGenerate->click();
     ASSERT_EQ(sink->printed.size(), 1u);
     EXPECT_TRUE(printedLines().join('\n').contains("Net Pay 24,800.00"));
+}
+
+// Through the windows: "Performance Analysis" (not built yet) with
+// "WithOut ESI Member" cleared, then "Salary Summary - Employee Wise" as it
+// opens, every box ticked: the summary lists the ESI member and the other.
+TEST_F(SalaryFamily, AStoppedReportNarrowsNoLaterOne)
+{
+    conn().execute("UPDATE " + book().payResult + " SET AMTONESI = 10000, VESI_AMT = 75 WHERE PAYCODE = 'E01'");
+    shell::g().gstrReportKey = "PAnalysis";
+    {
+        frmPayReport w;
+        w.lblReport->setText("Performance Analysis");
+        w.InitReportWindow(QDate(2021, 7, 15));
+        w.ChkWithoutEsi->click();
+        ASSERT_FALSE(w.ChkWithoutEsi->isChecked());
+        messages->expect("The report Performance Analysis is not part of this version of the program yet.");
+        w.cmdGenerate->click();
+        messages->verify();
+    }
+    shell::g().gstrReportKey = "Salary11";
+    frmPayReport w;
+    w.InitReportWindow(QDate(2021, 7, 15));
+    w.optScreen[1]->setChecked(true);
+    w.cmdGenerate->click();
+    ASSERT_EQ(sink->printed.size(), 1u);
+    EXPECT_EQ(payTemp(), QStringList({"E01", "E02"}));
+    const QString page = printedLines().join('\n');
+    EXPECT_TRUE(page.contains("Employee E01") && page.contains("Employee E02")) << page.toStdString();
 }
 
 }  // namespace

@@ -148,19 +148,46 @@ protected:
     {
         const QStringList statements = fixtureStatements(version);
         ASSERT_FALSE(statements.isEmpty()) << "no fixture of version " << version;
+        if (version >= 2) {
+            // The version-2 run gave it all that: it lacks only what later
+            // versions declare.
+            for (const QString& s : statements)
+                c.execute(s);
+            return;
+        }
         static const QRegularExpression key(",\\s*PRIMARY KEY \\([^)]*\\)");
         for (QString s : statements) {
-            if (s.startsWith("CREATE TABLE TblReportHeaderPrint ") || s.startsWith("CREATE TABLE pay_resultd ") ||
-                s.contains("ix_tblattendanceregister_month"))
+            const bool olderRelease = version <= 1;
+            if (olderRelease &&
+                (s.startsWith("CREATE TABLE TblReportHeaderPrint ") || s.startsWith("CREATE TABLE pay_resultd ") ||
+                 s.contains("ix_tblattendanceregister_month")))
                 continue;
-            if (s.startsWith("CREATE TABLE tblleaveledger "))
+            if (olderRelease && s.startsWith("CREATE TABLE tblleaveledger "))
                 s.remove(key);
             c.execute(s);
         }
+        // The older release's shape lives on in databases of the first
+        // version; a later version's own upgrade gave them these.
+        if (version > 1)
+            return;
         c.execute("ALTER TABLE pay_setup DROP COLUMN EPF58");
         c.execute("ALTER TABLE pay_master DROP COLUMN FlatVPF");
         if (c.backend() == db::Backend::PostgreSQL)
             c.execute("ALTER TABLE pay_master ALTER COLUMN VBASIC TYPE NUMERIC(7,2)");
+    }
+
+    // The older release's rows as a database of `version` holds them: mended
+    // by the repairs its own upgrade ran.
+    static void repairUpTo(db::Connection& c, int version)
+    {
+        // The upgrade that took it from the older release made the tables
+        // that release lacked.
+        db::UpgradeRun run;
+        run.fromVersion = 1;
+        run.createdTables = {"TblReportHeaderPrint", "pay_resultd"};
+        for (const db::Repair& r : db::Schema::instance().repairs())
+            if (r.version <= version)
+                r.apply(c, run);
     }
 
     // A few rows with the columns an older release left empty.
@@ -284,6 +311,7 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         if (version == 0)
             old.execute("DROP TABLE tblSchemaVersion");
         fillOld(old);
+        repairUpTo(old, version);
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);

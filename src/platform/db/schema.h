@@ -109,7 +109,12 @@ struct UpgradeRun;
 //      percentage, the report heading's copy); missing keys added; the
 //      weekly offs and holidays a run paid kept in VPAID_WO and VPAID_HLD,
 //      apart from the month row's attendance
-constexpr int kSchemaVersion = 2;
+//   3  the Form 16 tables: its constants, tax slabs, surcharge and cess bands,
+//      standard-deduction slabs (seeded) and the stored worksheets
+//   4  the settlement's tables: pay_fullfinal and PAY_GRATUITY; the leave
+//      encashment keyed by employee and leave year (ACC_YEAR) with what an
+//      earlier month paid of a row paid again later
+constexpr int kSchemaVersion = 4;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.

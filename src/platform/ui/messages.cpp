@@ -54,6 +54,14 @@ public:
                 box.setStandardButtons(SB::Retry | SB::Cancel);
                 break;
         }
+        if (m.defaultAnswer) {
+            const SB wanted = *m.defaultAnswer == Answer::Yes      ? SB::Yes
+                              : *m.defaultAnswer == Answer::No     ? SB::No
+                              : *m.defaultAnswer == Answer::Cancel ? SB::Cancel
+                                                                   : SB::Ok;
+            if (box.button(wanted))
+                box.setDefaultButton(wanted);
+        }
         switch (box.exec()) {
             case SB::Cancel:
                 return Answer::Cancel;
@@ -95,7 +103,7 @@ Answer show(Message message)
 
 Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title)
 {
-    return show(Message{text, title, buttons, icon, false});
+    return show(Message{text, title, buttons, icon, false, std::nullopt});
 }
 
 QString framed(const QString& text)

@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -22,6 +23,8 @@ struct Message {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     bool systemModal = false;
+    // The button Enter presses; none: the first.
+    std::optional<Answer> defaultAnswer;
 };
 
 // Answers a message; the real one shows a QMessageBox, tests install their own.

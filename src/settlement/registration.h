@@ -1,0 +1,10 @@
+#pragma once
+
+namespace settlement {
+
+// Declares the tables this subsystem owns.
+void registerSchema();
+// Registers the windows this subsystem opens for the others.
+void registerWindows();
+
+}  // namespace settlement

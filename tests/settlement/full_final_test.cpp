@@ -1,0 +1,456 @@
+// The settlement of a leaver through the window: APPLY's figures, the leave
+// list, "&Ok"'s rows, the undo and redo, the refusals, and every command
+// leaving the tables as they were when a statement fails.
+#include "settlement/full_final.h"
+#include "masters/employee_search.h"
+#include "payrun/engine.h"
+#include "platform/ui/number_box.h"
+#include "settlement/frm_full_final.h"
+#include "settlement/gratuity.h"
+#include "settlement_fixture.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using namespace settlement;
+using settlement::testing::SettlementTest;
+using settlement::testing::Values;
+
+// The worked settlement's rules: every head to whole rupees, salary days the
+// month's; medical reimbursed; PF on basic and DA at 12 = 3.67 + 8.33,
+// capped at 15000; ESI 0.75 % on basic, HRA, DA and overtime, capped at
+// 21000; no PF or ESI on leave; EL (L03) encashable on basic, HRA and DA by
+// the month's days; bonus on the basic, April to March, after 30 days, on a
+// wage up to 7000 of salaries up to 21000, 8.33 %; gratuity 15 days' basic
+// and DA per year of 26 days after 5 years.
+class FullFinal : public SettlementTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        firstBook = GetParam();
+        SettlementTest::SetUp();
+        office();
+        conn().execute("UPDATE tblLeaveMaster SET LeaveCode = 'PL' WHERE LeaveField = 'L01'");
+        conn().execute(
+            "UPDATE tblLeaveMaster SET LeaveCode = 'EL', LeaveDescription = 'Earned Leave'"
+            " WHERE LeaveField = 'L03'");
+        setup({{"ESILIMIT", 21000},
+               {"ESIFIXED", "Y"},
+               {"LEAVEPF", "N"},
+               {"LEAVEESI", "N"},
+               {"LVFIELD", "L03"},
+               {"LEAVEREL", "111000000000000"},
+               {"LIOnMonDay", "Y"},
+               {"BONUS_WORKDAYS", 30},
+               {"GRADUTY_FORMULA", " ( ( BASIC + DA ) * 15 / 26 * YEAR ) "},
+               {"GRADUTY_YRLIMIT", 5}});
+        conn().execute("UPDATE pay_formula SET FORM = ' ( BASIC ) ' WHERE CODE = 'W'");
+        leaver("E01", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+        // Loan of 1000 a month from June to September 2025.
+        for (int m = 6; m <= 9; ++m)
+            insert(
+                "TBLADVANCEDATA",
+                {{"PAYCODE", "E01"}, {"A_L", "L"}, {"IDNO", 1}, {"MON_YEAR", QDate(2025, m, 1)}, {"INST_AMT", 1000}});
+        ledger("E01", 2025, {{"L03_Add", 15}, {"L03", 3}});
+        // 24 days present in each month of April 2024 to March 2025: 288.
+        for (int m = 0; m < 12; ++m)
+            insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2024, 4, 1).addMonths(m)}, {"VPRE", 24}});
+    }
+
+    // An employee joined 1 March 2018, monthly-rated at these rates with
+    // conveyance 800 and medical 1250 prorated and deduction 1 at 300; PF,
+    // ESI, professional tax, bonus and gratuity; June 2025 captured with 11
+    // days present, 2 weekly offs and 1 day of CL.
+    void leaver(const QString& code, const Values& rates, const Values& june = {})
+    {
+        officeEmployee(code, QDate(2018, 3, 1));
+        Values v = {{"VCONV_RATE", 800}, {"VCONV_F", ""},        {"VMED_RATE", 1250},
+                    {"VI_1", 0},         {"VD_1", 300},          {"VTDS_RATE", 0},
+                    {"VOT_RATE", 0},     {"BONUS_ALLOWED", "Y"}, {"GRADUTY_ALLOWED", "Y"}};
+        v.insert(v.end(), rates.begin(), rates.end());
+        payMaster(code, v);
+        Values attendance = {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}};
+        attendance.insert(attendance.end(), june.begin(), june.end());
+        captureFromMaster(code, QDate(2025, 6, 1), attendance);
+    }
+
+    // Types the paycode and tabs on to the leaving date.
+    static void check(FrmFullFinal* w, const QString& code = "E01")
+    {
+        w->txtPaycodeFrom->setText(code);
+        w->txtPaycodeFrom_LostFocus(w->txtapplicablefrom);
+    }
+
+    // The worked leaver's entry up to APPLY: leaving 14 June 2025, paid in
+    // July, EL ticked in the list, 16 notice days.
+    static void applyWorked(FrmFullFinal* w, const QString& code = "E01")
+    {
+        check(w, code);
+        w->txtapplicablefrom->setDate(QDate(2025, 6, 14));
+        w->txtPayableMonth->setDate(QDate(2025, 7, 1));
+        w->cmdLeaveShow->click();
+        if (w->lstLeaveBalance->count() > 0) {
+            w->lstLeaveBalance->item(0)->setCheckState(Qt::Checked);
+            w->cmdLeaveShow->click();
+        }
+        w->txtNoticeMonth->setValue(16);
+        w->cmdAccept->click();
+    }
+
+    double june(const QString& column, const QString& code = "E01")
+    {
+        return scalar("SELECT " + column + " FROM " + book().payResult + " WHERE PAYCODE = ? AND MON_YEAR = ?",
+                      {code, QDate(2025, 6, 1)})
+            .toDouble();
+    }
+};
+
+TEST_P(FullFinal, TheWorkedLeaver)
+{
+    drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+        check(w);
+        EXPECT_EQ(w->LblEmployeename->text(), "Employee E01");
+        EXPECT_EQ(w->LblDepartment->text(), "Weaving");
+        w->txtapplicablefrom->setDate(QDate(2025, 6, 14));
+        w->txtPayableMonth->setDate(QDate(2025, 7, 1));
+        w->cmdLeaveShow->click();
+        ASSERT_EQ(w->lstLeaveBalance->count(), 1);
+        // EL: 15 credited - (3 taken + 0 encashed).
+        EXPECT_EQ(w->lstLeaveBalance->item(0)->text(), "L03 - EL  - 12.00");
+        w->lstLeaveBalance->item(0)->setCheckState(Qt::Checked);
+        w->cmdLeaveShow->click();
+        EXPECT_EQ(w->txtLeave->text(), "00012.00");
+        w->txtNoticeMonth->setValue(16);
+        w->cmdAccept->click();
+        // Gratuity: 2018-03-01 to 2025-06-14 is 2662 days; 2663 / 365 =
+        // 7.2959 -> 7.30 >= 5 -> 7 years: (10000 + 2000) x 15 / 26 x 7 =
+        // 48461.54 -> 48462.
+        EXPECT_EQ(w->txtGratuity->text(), "048462.00");
+        // Leave: (basic 10000 + HRA 4000 + DA 2000) / 30 days of June x 12.
+        EXPECT_EQ(w->txtLeaveInCash->text(), "006400.00");
+        // Notice: 16 x 10000 / 26 = 6153.85 -> 6154.
+        EXPECT_EQ(w->txtNoticePay->text(), "006154.00");
+        // Loan instalments after 14 June: July to September.
+        EXPECT_EQ(w->txtLoan->text(), "003000.00");
+        EXPECT_EQ(w->txtAdvance->text(), "000000.00");
+        // 7840 - (deduction 300 + loan 1000 + ESI 56 + PF 672 + PT 175).
+        EXPECT_EQ(w->Txtnetpay->text(), "005637.00");
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+        w->cmdOk->click();
+        EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+        EXPECT_FALSE(w->cmdAccept->isEnabled());
+        EXPECT_EQ(w->txtLeaveInCash->text(), "000000.00");
+    });
+
+    // June: 30 days, 11 present + 2 weekly offs + 1 CL = 14 paid.
+    const std::pair<const char*, double> month[] = {
+        {"VTDAYS", 14},        {"VSALARY", 4667},  // 10000 / 30 x 14 = 4666.67
+        {"VDA_AMT", 933},                          // 2000 / 30 x 14 = 933.33
+        {"VHRA_AMT", 1867},                        // 4000 / 30 x 14 = 1866.67
+        {"VCONV_AMT", 373},                        // 800 / 30 x 14 = 373.33
+        {"VMED_AMT", 0},                           // reimbursed
+        {"VD_1_AMT", 300},                         // its full rate
+        {"AMTONPF", 5600},                         // basic + DA
+        {"VPF_AMT", 672},                          // 12 %
+        {"VFPF_AMT", 466},                         // 8.33 % = 466.48
+        {"VEPF_AMT", 206},                         // 672 - 466
+        {"AMTONESI", 7467},                        // basic + HRA + DA
+        {"VESI_AMT", 56},                          // 0.75 % = 56.0025 -> 56.00 -> 56
+        {"PROF_TAX_AMT", 175},                     // gross 7840
+        {"VFINE", 1000},                           // June's loan instalment
+        {"Bonus_Amt", 272},                        // 8.33 % of 7000 / 30 x 14 = 272.11
+    };
+    for (const auto& [column, value] : month)
+        EXPECT_EQ(june(column), value) << column;
+    EXPECT_EQ(scalar("SELECT VMED_AMT FROM " + book().reimbursh + " WHERE PAYCODE = 'E01'").toDouble(), 583);
+    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM Pay_Bonus WHERE Paycode = 'E01'").toDouble(), 272);
+
+    const auto employee =
+        conn().queryRow("SELECT ACTIVE, LEAVINGDATE, LEAVINGREASON FROM tblEmployee WHERE PAYCODE = 'E01'");
+    EXPECT_EQ(employee->text(0), "N");
+    EXPECT_EQ(employee->date("LEAVINGDATE"), QDate(2025, 6, 14));
+    EXPECT_EQ(employee->text(2).trimmed(), "FULL & FINAL");
+    const auto gratuity =
+        conn().queryRow("SELECT ASONDATE, GRATUITY_AMT, PERIOD FROM PAY_GRATUITY WHERE PAYCODE = 'E01'");
+    EXPECT_EQ(gratuity->date("ASONDATE"), QDate(2025, 6, 14));
+    EXPECT_EQ(gratuity->value(1).toDouble(), 48462);
+    EXPECT_EQ(gratuity->value(2).toDouble(), 7);
+    const auto encash = conn().queryRow("SELECT * FROM PAY_LEAVEENCASHMENT WHERE PAYCODE = 'E01'");
+    EXPECT_EQ(encash->text("ACC_YEAR"), "20252026");
+    EXPECT_EQ(encash->number("ENCASHMENT_AMT"), 6400);
+    EXPECT_EQ(encash->date("PAYED_date"), QDate(2025, 7, 1));
+    EXPECT_EQ(encash->number("L03_CASH"), 12);
+    EXPECT_EQ(encash->number("VPF_AMT") + encash->number("ESIONLEAVE"), 0);
+    EXPECT_EQ(scalar("SELECT L03_CASH FROM tblLeaveLedger WHERE paycode = 'E01'").toDouble(), 12);
+    const auto settled = conn().queryRow("SELECT * FROM pay_fullfinal WHERE PAYCODE = 'E01'");
+    const std::pair<const char*, double> row[] = {
+        {"VNETSALARY", 5637},     {"VLEAVE", 12},        {"VLEAVE_INCASH", 6400}, {"VGRATUITY_DUR", 7},
+        {"VGRATUITY_AMT", 48462}, {"VNOTICE_MONTH", 16}, {"vNOTICE_AMT", -6154},  {"loan_AMT", 3000},
+        {"Advance_AMT", 0},       {"L03_CASH", 12},      {"ESIONLEAVE", 0}};
+    for (const auto& [column, value] : row)
+        EXPECT_EQ(settled->number(column), value) << column;
+    EXPECT_EQ(settled->date("mon_year"), QDate(2025, 6, 1));
+    EXPECT_EQ(settled->date("LEAVING_DATE"), QDate(2025, 6, 14));
+}
+
+TEST_P(FullFinal, TheVariantInALeaversMonth)
+{
+    // Basic 20000 above the PF limit and 2 days absent: 11 present + 2
+    // weekly offs + 1 CL = 14 paid, the absence not credited. DA 4000 / 30
+    // x 14 = 1866.67 -> 1867 (16 days with the credit would give 2133);
+    // PF on basic 9333 + DA 1867 = 11200 as earned, not the limit prorated:
+    // 12 % = 1344.
+    leaver("E02", {{"VBASIC", 20000}, {"VDA_RATE", 4000}, {"VHRA_RATE", 0}}, {{"VABS", 2}});
+    ledger("E02", 2025, {{"L03_Add", 12}});
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { applyWorked(w, "E02"); });
+    EXPECT_EQ(june("VSALARY", "E02"), 9333);
+    EXPECT_EQ(june("VDA_AMT", "E02"), 1867);
+    EXPECT_EQ(june("AMTONPF", "E02"), 11200);
+    EXPECT_EQ(june("VPF_AMT", "E02"), 1344);
+}
+
+TEST_P(FullFinal, UndoAndRedoLeaveTheRowsAsOneSettlement)
+{
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    const QStringList once = dumpTables();
+    messages->expect({"Already Exist, are you sure to delete this record ? ", false, ui::Answer::Yes, "Confirm",
+                      ui::Icon::Question});
+    drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
+        check(w);
+        // Undone: the employee active, the days and the amount given back.
+        EXPECT_EQ(scalar("SELECT ACTIVE FROM tblEmployee WHERE PAYCODE = 'E01'").toString(), "Y");
+        EXPECT_EQ(scalar("SELECT L03_CASH FROM tblLeaveLedger").toDouble(), 0);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAY_LEAVEENCASHMENT").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAY_GRATUITY").toInt(), 0);
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    EXPECT_EQ(dumpTables(), once);
+
+    // Declining the undo keeps the settlement, and APPLY refuses to settle
+    // the employee again.
+    messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::No);
+    messages->expect(kAlreadySettled);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        check(w);
+        w->cmdAccept->click();
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+    });
+    EXPECT_EQ(dumpTables(), once);
+}
+
+TEST_P(FullFinal, TheChecksOfTheWindow)
+{
+    // A paycode without pay structure; one that has not passed the check.
+    messages->expect("Paycode not be valid");
+    messages->expect("Paycode not be valid");
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        check(w, "E99");
+        EXPECT_FALSE(w->cmdAccept->isEnabled());
+        EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+        w->txtPaycodeFrom->setText("E01");
+        w->cmdAccept->setEnabled(true);
+        w->cmdAccept->click();
+    });
+    // Leaving in a month that was never captured.
+    messages->expect(kNoPayResult);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        check(w);
+        w->txtapplicablefrom->setDate(QDate(2025, 8, 14));
+        w->cmdAccept->click();
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+    });
+    // No ledger row for the leaving year.
+    messages->expect({"No Leave Found.", false, ui::Answer::Ok, "Nil Balance", ui::Icon::Critical});
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        check(w);
+        w->txtapplicablefrom->setDate(QDate(2024, 6, 14));
+        w->cmdLeaveShow->click();
+        EXPECT_FALSE(w->lstLeaveBalance->isVisible());
+    });
+    // Leave days typed other than the list's.
+    messages->expect(kLeaveDiffers);
+    drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
+        applyWorked(w);
+        w->txtLeave->setValue(5);
+        w->cmdOk->click();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal").toInt(), 0);
+    });
+    // No divisor for the leave.
+    setup({{"LIOnMonDay", "N"}, {"NoOfLIDay", 0}});
+    messages->expect(kNoLeaveDivisor);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        EXPECT_EQ(w->txtLeaveInCash->text(), "000000.00");
+    });
+}
+
+TEST_P(FullFinal, AFailingStatementLeavesEveryTableAsItWas)
+{
+    const QStringList start = dumpTables();
+    // Inside APPLY: the month row refused.
+    const QString refusal = refuseWrites(book().payResult, "E01");
+    messages->expectContaining("refused");
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+    });
+    EXPECT_EQ(dumpTables(), start);
+    allowWrites(book().payResult, refusal);
+
+    // Inside "&Ok": the settlement row refused after the rest was written.
+    refuseWrites("pay_fullfinal");
+    messages->expectContaining("refused");
+    QStringList applied;
+    drive<FrmFullFinal>("FrmFullFinal", [&](FrmFullFinal* w) {
+        applyWorked(w);
+        applied = dumpTables();
+        w->cmdOk->click();
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
+        EXPECT_EQ(w->txtLeaveInCash->text(), "006400.00");
+    });
+    EXPECT_EQ(dumpTables(), applied);
+}
+
+TEST_P(FullFinal, AFailingUndoLeavesTheSettlement)
+{
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    const QStringList settled = dumpTables();
+    refuseWrites("tblLeaveLedger");
+    messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
+    messages->expectContaining("refused");
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { check(w); });
+    EXPECT_EQ(dumpTables(), settled);
+}
+
+TEST_P(FullFinal, LeaveIsPaidOnce)
+{
+    // The year's row paid 2 days (1000) with March's pay; the ledger holds
+    // them, leaving EL 15 - (3 + 2) = 10 for the settlement.
+    insert("PAY_LEAVEENCASHMENT", {{"PAYCODE", "E01"},
+                                   {"ACC_YEAR", "20252026"},
+                                   {"ENCASHMENT_AMT", 1000},
+                                   {"PAYED_date", QDate(2025, 3, 1)},
+                                   {"L03_CASH", 2}});
+    conn().execute("UPDATE tblLeaveLedger SET L03_CASH = 2");
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        // 16000 / 30 x 10 = 5333.33 -> 5333.
+        EXPECT_EQ(w->txtLeaveInCash->text(), "005333.00");
+        w->cmdOk->click();
+    });
+    EXPECT_EQ(scalar("SELECT ENCASHMENT_AMT FROM PAY_LEAVEENCASHMENT").toDouble(), 6333);
+
+    // July's pay run pays the settlement's 5333 and 10 days, not the year's
+    // 6333 and 12.
+    insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
+    insert(book().reimbursh, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
+    {
+        payrun::RunSelection july;
+        july.paycodeFrom = "E01";
+        july.paycodeTo = "E01";
+        july.dateFrom = QDate(2025, 7, 1);
+        july.dateTo = QDate(2025, 7, 31);
+        july.book = &book();
+        db::Transaction tx(conn());
+        payrun::RXDoProcess(conn(), july);
+        tx.commit();
+    }
+    const auto paid = conn().queryRow("SELECT LeaveEncashment_Amt, LvEncash_Days FROM " + book().payResult +
+                                          " WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
+                                      {QDate(2025, 7, 1)});
+    EXPECT_EQ(paid->value(0).toDouble(), 5333);
+    EXPECT_EQ(paid->value(1).toDouble(), 10);
+
+    // Undone, the row is as it was after March.
+    messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { check(w); });
+    const auto row = conn().queryRow("SELECT * FROM PAY_LEAVEENCASHMENT");
+    EXPECT_EQ(row->number("ENCASHMENT_AMT"), 1000);
+    EXPECT_EQ(row->date("PAYED_date"), QDate(2025, 3, 1));
+    EXPECT_EQ(row->number("L03_CASH"), 2);
+    EXPECT_EQ(row->number("PaidEarlier_Amt"), 0);
+}
+
+TEST_P(FullFinal, TheReimbursementHeadsAndTheSearch)
+{
+    // Conveyance and earnings 1 and 3 reimbursed, earning 3 without a name;
+    // earnings 9 and 10 lie beyond the mask and keep the window's own.
+    setup({{"REIMBREL", "1010100000"}, {"VIES_1", "Washing"}, {"VIES_3", QVariant(QMetaType::fromType<QString>())}});
+    drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
+        EXPECT_EQ(w->windowTitle(), "Full Final Entry Window");
+        EXPECT_EQ(w->lblHeading->text(), "Full & Final Entry");
+        EXPECT_FALSE(w->txtEarningConv->isHidden());
+        EXPECT_TRUE(w->txtEarningMed->isHidden());
+        EXPECT_EQ(w->lbl[0]->text(), "Washing");
+        EXPECT_FALSE(w->txtEarningEarn[0]->isHidden());
+        EXPECT_TRUE(w->lbl[1]->isHidden());
+        EXPECT_TRUE(w->txtEarningEarn[1]->isHidden());
+        // Named nothing: an empty label shown, its box hidden.
+        EXPECT_FALSE(w->lbl[2]->isHidden());
+        EXPECT_TRUE(w->txtEarningEarn[2]->isHidden());
+        EXPECT_EQ(w->lbl[8]->text(), "e9");
+        EXPECT_FALSE(w->txtEarningEarn[9]->isHidden());
+        EXPECT_TRUE(w->prvMonth->isHidden());
+        EXPECT_TRUE(w->CmdBonusShow->isHidden());
+        EXPECT_TRUE(w->cmdLeaveShow->isHidden());
+        // F2 opens the employee search for this window.
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        windows->onModal("frmSearch", [](QDialog* d) {
+            auto* search = qobject_cast<masters::frmSearch*>(d);
+            QTest::keyClicks(search->txtSearchText, "employee e01");
+            search->cmdOK->click();
+        });
+        QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
+        EXPECT_EQ(shell::g().gintSearchCaller, 21);
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
+    });
+}
+
+TEST_P(FullFinal, AFormulaFaultStopsApplyWithOneBox)
+{
+    setup({{"GRADUTY_FORMULA", " BASIC * year "}});
+    const QStringList before = dumpTables();
+    messages->expectContaining("Formula Gratuity, Paycode E01");
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+    });
+    EXPECT_EQ(dumpTables(), before);
+}
+
+TEST_P(FullFinal, TheBonusBase)
+{
+    // April 2024 to March 2025: February paid a basic of 5000 at a rate of
+    // 6000, within the wage limit 7000; March paid 9000 at 10000, above it,
+    // and does not count; the other months paid no basic. With bonus on
+    // arrears the span's basic arrear of 700 joins: 5700.
+    setup({{"BONUS_WAGELIMIT", 7000}, {"BONUS_ARRIER", "Y"}});
+    conn().execute("UPDATE " + book().payResult + " SET VSALARY = 9000, VBASIC = 10000 WHERE MON_YEAR = ?",
+                   {QDate(2025, 3, 1)});
+    conn().execute("UPDATE " + book().payResult + " SET VSALARY = 5000, VBASIC = 6000 WHERE MON_YEAR = ?",
+                   {QDate(2025, 2, 1)});
+    insert("arrear", {{"paycode", "E01"}, {"mon_year", QDate(2024, 11, 1)}, {"arrearbasic_amt", 700}});
+    EXPECT_EQ(bonusBase(conn(), book(), "E01", QDate(2024, 4, 1), QDate(2025, 3, 1)), 5700);
+    // A span outside the arrear's month: the pay alone.
+    EXPECT_EQ(bonusBase(conn(), book(), "E01", QDate(2025, 1, 1), QDate(2025, 3, 1)), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothBooks, FullFinal, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "FirstBook" : "SecondBook"; });
+
+}  // namespace
