@@ -108,8 +108,107 @@ QString nativeText(sqlite3_stmt* st, int i)
 
 }  // namespace
 
+namespace {
+
+// PostgreSQL's type of a result column as the Qt driver decodes it, for the
+// types a forward read hands over without the driver; 0 for the others.
+enum PgOid : unsigned {
+    kBool = 16,
+    kInt8 = 20,
+    kInt2 = 21,
+    kRegproc = 24,
+    kInt4 = 23,
+    kOid = 26,
+    kXid = 28,
+    kCid = 29,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kNumeric = 1700,
+    kBytea = 17,
+    kAbstime = 702,
+    kReltime = 703,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestamptz = 1184,
+    kTimetz = 1266
+};
+
+int pgMetaType(unsigned oid)
+{
+    switch (oid) {
+        case kBool:
+            return QMetaType::Bool;
+        case kInt8:
+            return QMetaType::LongLong;
+        case kInt2:
+        case kInt4:
+        case kOid:
+        case kRegproc:
+        case kXid:
+        case kCid:
+            return QMetaType::Int;
+        case kNumeric:
+        case kFloat4:
+        case kFloat8:
+            return QMetaType::Double;
+        case kDate:
+            return QMetaType::QDate;
+        case kBytea:
+        case kAbstime:
+        case kReltime:
+        case kTime:
+        case kTimetz:
+        case kTimestamp:
+        case kTimestamptz:
+            return 0;
+        default:
+            return QMetaType::QString;
+    }
+}
+
+QVariant pgValue(const PGresult* r, int row, int i)
+{
+    const int type = pgMetaType(PQftype(r, i));
+    if (PQgetisnull(r, row, i))
+        return QVariant(QMetaType(type), nullptr);
+    const char* val = PQgetvalue(r, row, i);
+    switch (type) {
+        case QMetaType::Bool:
+            return QVariant(bool(val[0] == 't'));
+        case QMetaType::LongLong:
+            return val[0] == '-' ? QVariant(QByteArray::fromRawData(val, qstrlen(val)).toLongLong())
+                                 : QVariant(QByteArray::fromRawData(val, qstrlen(val)).toULongLong());
+        case QMetaType::Int:
+            return QVariant(atoi(val));
+        case QMetaType::Double: {
+            bool ok = false;
+            double d = QByteArray::fromRawData(val, qstrlen(val)).toDouble(&ok);
+            if (!ok) {
+                if (qstricmp(val, "NaN") == 0)
+                    d = qQNaN();
+                else if (qstricmp(val, "Infinity") == 0)
+                    d = qInf();
+                else if (qstricmp(val, "-Infinity") == 0)
+                    d = -qInf();
+                else
+                    return QVariant();
+            }
+            return QVariant(d);
+        }
+        case QMetaType::QDate:
+            return QVariant(QDate::fromString(QString::fromLatin1(val), Qt::ISODate));
+        default:
+            return QString::fromUtf8(val, PQgetlength(r, row, i));
+    }
+}
+
+}  // namespace
+
 QVariant RowView::value(int i) const
 {
+    if (pg_)
+        return i < 0 || i >= index_.count() ? QVariant() : pgValue(pg_, pgRow_, i);
     if (native_)
         return i < 0 || i >= index_.count() ? QVariant() : nativeValue(native_, i);
     return query_->value(i);
@@ -119,6 +218,8 @@ bool RowView::isNull(int i) const
 {
     if (i < 0)
         return true;
+    if (pg_)
+        return i >= index_.count() || PQgetisnull(pg_, pgRow_, i);
     if (native_)
         return i >= index_.count() || sqlite3_column_type(native_, i) == SQLITE_NULL;
     return query_->isNull(i);
@@ -126,11 +227,11 @@ bool RowView::isNull(int i) const
 
 Row RowView::toRow() const
 {
-    if (!native_)
+    if (!native_ && !pg_)
         return Row(query_->record());
     QSqlRecord record;
     for (int i = 0; i < index_.count(); ++i) {
-        const QVariant v = nativeValue(native_, i);
+        const QVariant v = value(i);
         QSqlField field(index_.name(i), v.metaType());
         field.setValue(v);
         record.append(field);
@@ -148,6 +249,13 @@ QString RowView::text(int i) const
 {
     if (i < 0)
         return QString("");
+    if (pg_) {
+        if (i >= index_.count() || PQgetisnull(pg_, pgRow_, i))
+            return QString("");
+        if (pgMetaType(PQftype(pg_, i)) == QMetaType::QString)
+            return QString::fromUtf8(PQgetvalue(pg_, pgRow_, i), PQgetlength(pg_, pgRow_, i));
+        return toText(pgValue(pg_, pgRow_, i));
+    }
     if (native_)
         return i >= index_.count() ? QString("") : nativeText(native_, i);
     return toText(query_->value(i));
@@ -157,6 +265,11 @@ double RowView::number(int i) const
 {
     if (i < 0)
         return 0.0;
+    if (pg_) {
+        if (i >= index_.count() || PQgetisnull(pg_, pgRow_, i))
+            return 0.0;
+        return toNumber(pgValue(pg_, pgRow_, i));
+    }
     if (native_) {
         if (i >= index_.count())
             return 0.0;
@@ -258,7 +371,40 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
     try {
         ColumnIndex index;
         bool indexed = false;
-        for (;;) {
+        // The rows straight from libpq when every column is of a type read
+        // here as the driver reads it; else through the driver.
+        PGconn* pg = nativePg();
+        if (pg) {
+            PGresult* d = PQdescribePortal(pg, cursor.toUtf8().constData());
+            bool simple = PQresultStatus(d) == PGRES_COMMAND_OK;
+            QStringList names;
+            for (int i = 0; simple && i < PQnfields(d); ++i) {
+                simple = pgMetaType(PQftype(d, i)) != 0;
+                names << QString::fromUtf8(PQfname(d, i));
+            }
+            PQclear(d);
+            if (!simple)
+                pg = nullptr;
+            else
+                index.reset(names);
+        }
+        const QByteArray fetchText = fetch.toUtf8();
+        while (pg) {
+            PGresult* r = PQexec(pg, fetchText.constData());
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+                const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+                PQclear(r);
+                throw Error(text, sql);
+            }
+            const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(r, PQclear);
+            const int rows = PQntuples(r);
+            for (int k = 0; k < rows; ++k)
+                fn(RowView(r, k, index));
+            if (rows < kCursorBatch)
+                break;
+        }
+        for (; !pg;) {
             QSqlQuery q(database());
             q.setForwardOnly(false);  // the whole batch is read at once
             if (!q.exec(fetch))

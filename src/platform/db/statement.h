@@ -13,6 +13,7 @@
 #include <vector>
 
 struct sqlite3_stmt;
+struct pg_result;
 
 namespace db {
 
@@ -49,6 +50,7 @@ class RowView {
 public:
     RowView(const QSqlQuery& query, const ColumnIndex& index) : query_(&query), index_(index) {}
     RowView(sqlite3_stmt* native, const ColumnIndex& index) : native_(native), index_(index) {}
+    RowView(const pg_result* result, int row, const ColumnIndex& index) : pg_(result), pgRow_(row), index_(index) {}
 
     int indexOf(const QString& column) const { return index_.indexOf(column); }
     int indexOf(const char* column) const { return index_.indexOf(column); }
@@ -85,6 +87,8 @@ public:
 private:
     const QSqlQuery* query_ = nullptr;
     sqlite3_stmt* native_ = nullptr;
+    const pg_result* pg_ = nullptr;
+    int pgRow_ = 0;
     const ColumnIndex& index_;
 };
 
