@@ -141,7 +141,9 @@ void BareFirstScreenful(benchmark::State& state)
 
 // What Qt itself needs to show the same first screenful: a plain table view
 // of the grid's size over a static model holding the same texts and headers,
-// built, shown and painted. The texts are read before the clock starts.
+// with the grid's row height and column widths so that it paints the same
+// cells, built, shown and painted. The texts and the sizes are read before
+// the clock starts.
 void StaticTableFloor(benchmark::State& state)
 {
     db::Connection& conn = shell::gcnPayroll();
@@ -159,12 +161,18 @@ void StaticTableFloor(benchmark::State& state)
         texts.push_back(row);
     });
     QSize gridSize(800, 400);
+    int rowHeight = 0;
+    std::vector<int> columnWidths;
     {
         masters::frmBrowse browser;
         browser.show();
         QCoreApplication::processEvents();
-        if (const auto* grid = browser.findChild<QTableView*>())
+        if (const auto* grid = browser.findChild<QTableView*>()) {
             gridSize = grid->size();
+            rowHeight = grid->verticalHeader()->defaultSectionSize();
+            for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
+                columnWidths.push_back(grid->horizontalHeader()->sectionSize(c));
+        }
         browser.close();
     }
     double seconds = 0;
@@ -178,6 +186,11 @@ void StaticTableFloor(benchmark::State& state)
                 model.setItem(r, c, new QStandardItem(texts[size_t(r)].value(c)));
         QTableView view;
         view.setModel(&model);
+        view.setAlternatingRowColors(true);
+        if (rowHeight > 0)
+            view.verticalHeader()->setDefaultSectionSize(rowHeight);
+        for (int c = 0; c < int(columnWidths.size()) && c < model.columnCount(); ++c)
+            view.horizontalHeader()->resizeSection(c, columnWidths[size_t(c)]);
         view.resize(gridSize);
         view.show();
         QCoreApplication::processEvents();

@@ -10,10 +10,12 @@
 #include "support/floor.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -179,23 +181,32 @@ void BM_Register(benchmark::State& state)
     settings.selection = QString::fromLatin1(kSelection);
     settings.sortSlots = {"+{bench_emp.PAYCODE}"};
 
+    // Eight engineers share the machine's cores: each figure is the best of
+    // kRounds, the program's and its baselines' taken in turn, so that a busy
+    // moment falls on one round and not on one side of a ratio.
+    constexpr int kRounds = 2;
+    auto best = [](double& figure, double seconds) { figure = figure > 0 ? std::min(figure, seconds) : seconds; };
     double fill = 0, bare = 0, pdf = 0, readFloor = 0, pdfFloor = 0, growth = 0;
     size_t pages = 0;
     for (auto _ : state) {
-        bare = bareQuery(c);
-        readFloor = bench::floorRead(c, {QString::fromLatin1(kFloorQuery)});
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        const report::PageModel model = report::fillReport(c, settings);
-        fill = t.nsecsElapsed() / 1e9;
-        pages = model.pages.size();
-        t.restart();
-        report::writePdf(model, folder.filePath("benchreg.pdf"));
-        pdf = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        const QSizeF paper = model.landscape ? model.size.transposed() : model.size;
-        pdfFloor = bench::floorPdf(floorPages(model), paper, model.landscape, folder.filePath("floor.pdf"));
+        for (int round = 0; round < kRounds; ++round) {
+            best(bare, bareQuery(c));
+            best(readFloor, bench::floorRead(c, {QString::fromLatin1(kFloorQuery)}));
+            // What freed memory the allocator still holds would hide a run's growth.
+            malloc_trim(0);
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            const report::PageModel model = report::fillReport(c, settings);
+            best(fill, t.nsecsElapsed() / 1e9);
+            pages = model.pages.size();
+            t.restart();
+            report::writePdf(model, folder.filePath("benchreg.pdf"));
+            best(pdf, t.nsecsElapsed() / 1e9);
+            growth = std::max(growth, memory.megabytes());
+            const QSizeF paper = model.landscape ? model.size.transposed() : model.size;
+            best(pdfFloor, bench::floorPdf(floorPages(model), paper, model.landscape, folder.filePath("floor.pdf")));
+        }
     }
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kRows;

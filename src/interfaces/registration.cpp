@@ -1,5 +1,6 @@
 #include "interfaces/registration.h"
 
+#include "interfaces/frm_datainterface.h"
 #include "interfaces/frm_import.h"
 #include "interfaces/frm_import_master.h"
 #include "shell/openers.h"
@@ -10,6 +11,8 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmImportMaster"), [] { openImportMaster(); });
     shell::registerWindow(QStringLiteral("FrmImport"), [] { openImport(); });
+    // Nothing in the menus opens it; it is reached by name.
+    shell::registerWindow(QStringLiteral("frmdatainterface"), [] { openDataInterface(); });
 }
 
 }  // namespace interfaces

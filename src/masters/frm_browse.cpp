@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSet>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -311,10 +312,19 @@ void frmBrowse::fitColumns()
     const QFontMetrics headings(header->font());
     const int cellMargin = 2 * (GrdBrowse->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GrdBrowse) + 1);
     const int headingMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    // A column often repeats its text down the page (a company, a date, a
+    // flag): each text is measured once.
+    QSet<QString> measured;
     for (int c = 0; c < DcBrowse->columnCount(); ++c) {
         int width = headings.horizontalAdvance(DcBrowse->headerData(c, Qt::Horizontal).toString()) + headingMargin;
-        for (int row = 0; row < rowCount(); ++row)
-            width = std::max(width, cells.horizontalAdvance(DcBrowse->text(row, c)) + cellMargin);
+        measured.clear();
+        for (int row = 0; row < rowCount(); ++row) {
+            const QString text = DcBrowse->text(row, c);
+            if (!measured.contains(text)) {
+                measured.insert(text);
+                width = std::max(width, cells.horizontalAdvance(text) + cellMargin);
+            }
+        }
         header->resizeSection(c, width);
     }
 }

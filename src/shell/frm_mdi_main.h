@@ -83,6 +83,46 @@ public:
 
     static frmMdiMain* instance();
 
+    // Procedures that no menu, button or event reaches: the dispatcher of an
+    // older navigation tree that opened screens by the node's caption, and
+    // the openers, checks and day-end steps beside it (main_procedures.cpp).
+    void OpenScreenByNodeText(const QString& caption);
+    void OpenBackDateWindow();
+    void OpenSetupWindow();
+    void OpenReportRunner();
+    void OpenPasswordWindow();
+    void OpenDataInterface();
+    void OpenTextViewer();
+    void OpenCategoryList();
+    void OpenSectionList();
+    void OpenUsersList();
+    void OpenLeaveMasterList();
+    void OpenPayMasterList();
+    void OpenMachinesList();
+    void CheckDutyRosterCreation();
+    void CheckDutyRosterCreationAgain();
+    void CheckDutyRosterUpdate();
+    void CheckVerification();
+    void BackDateProcessing();
+    void BackDateProcessingModeless();
+    void EmployeeModeless();
+    void LeaveApplicationModeless();
+    void LeaveAccrualModeless();
+    void RunLeaveAccrual();
+    void EndOfDayClearance();
+    void ProcessNextCalendarDay();
+    void OpenMainHelp();
+    void OpenUserManual();
+    void OpenTextReport();
+    void ManualAttendanceEntry();
+    void ShiftChangeEntry();
+    void RegisterUpdation();
+    void BlinkPointer();
+    void BlinkPointerAgain();
+    void ShowDatabaseUpdated();
+    void ResetAndHideForm16(QObject* source);
+    void HideShortcutPanel();
+
 public slots:
     // Menu "&Utility"
     void mnuPassword_Click();

@@ -23,13 +23,18 @@ QString entryCode(const QString& entry)
     return entry.left(3);
 }
 
-void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql, const db::Params& params)
+void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql, const db::Params& params,
+                          const std::function<QString(const db::RowView&)>& nameOf)
 {
     target->clear();
     source->clear();
     try {
-        gcnPayroll().each(sql, params,
-                          [&](const db::RowView& row) { source->addItem(row.text(0) + " - " + row.text(1)); });
+        gcnPayroll().each(sql, params, [&](const db::RowView& row) {
+            const QString code = row.text(0);
+            auto* item = new QListWidgetItem(code + " - " + (nameOf ? nameOf(row) : row.text(1)));
+            item->setData(Qt::UserRole, code);
+            source->addItem(item);
+        });
     } catch (const db::Error& e) {
         source->clear();
         QApplication::restoreOverrideCursor();
@@ -78,6 +83,73 @@ void AddAllItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushB
     afterMove(from, to, fromOne, fromAll, toOne, toAll);
 }
 
+ListPair addListPairTab(QTabWidget* tabs, const QString& caption, const ListPairNames& names, bool singleSource)
+{
+    auto* page = new QWidget(tabs);
+    auto* source = new QListWidget(page);
+    source->setObjectName(names.source);
+    source->setSortingEnabled(true);
+    source->setSelectionMode(singleSource ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+    auto* target = new QListWidget(page);
+    target->setObjectName(names.target);
+    target->setSortingEnabled(true);
+    target->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto button = [page](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, page);
+        b->setObjectName(name);
+        return b;
+    };
+    ListPair p{source,
+               target,
+               button(names.addOne, ">"),
+               button(names.addAll, ">>"),
+               button(names.removeOne, "<"),
+               button(names.removeAll, "<<")};
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : {p.addOne, p.addAll, p.removeOne, p.removeAll})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(new QLabel("Unselected", page), 0, 0);
+    grid->addWidget(new QLabel("Selected", page), 0, 2);
+    grid->addWidget(source, 1, 0);
+    grid->addLayout(buttons, 1, 1);
+    grid->addWidget(target, 1, 2);
+    tabs->addTab(page, caption);
+    return p;
+}
+
+void wireListPair(QObject* context, const ListPair& p, const std::function<void()>& afterMove)
+{
+    auto then = [afterMove] {
+        if (afterMove)
+            afterMove();
+    };
+    auto right = [p, then] {
+        AddOneItem(p.source, p.target, p.addOne, p.addAll, p.removeOne, p.removeAll);
+        then();
+    };
+    auto left = [p, then] {
+        AddOneItem(p.target, p.source, p.removeOne, p.removeAll, p.addOne, p.addAll);
+        then();
+    };
+    auto allRight = [p, then] {
+        AddAllItem(p.source, p.target, p.addOne, p.addAll, p.removeOne, p.removeAll);
+        then();
+    };
+    auto allLeft = [p, then] {
+        AddAllItem(p.target, p.source, p.removeOne, p.removeAll, p.addOne, p.addAll);
+        then();
+    };
+    QObject::connect(p.addOne, &QPushButton::clicked, context, right);
+    QObject::connect(p.source, &QListWidget::itemDoubleClicked, context, right);
+    QObject::connect(p.removeOne, &QPushButton::clicked, context, left);
+    QObject::connect(p.target, &QListWidget::itemDoubleClicked, context, left);
+    QObject::connect(p.addAll, &QPushButton::clicked, context, allRight);
+    QObject::connect(p.removeAll, &QPushButton::clicked, context, allLeft);
+}
+
 bool moveEntryByCode(QListWidget* from, QListWidget* to, const QString& code)
 {
     for (int i = 0; i < from->count(); ++i) {
@@ -124,42 +196,14 @@ void FrmOptionuser::build()
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
-    auto makePair = [this](const QString& caption, const char* src, const char* tgt, const char* one, const char* all,
-                           const char* rOne, const char* rAll, bool singleSource) {
-        auto* page = new QWidget(SSTab1);
-        auto* source = new QListWidget(page);
-        source->setObjectName(src);
-        source->setSortingEnabled(true);
-        source->setSelectionMode(singleSource ? QAbstractItemView::SingleSelection
-                                              : QAbstractItemView::ExtendedSelection);
-        auto* target = new QListWidget(page);
-        target->setObjectName(tgt);
-        target->setSortingEnabled(true);
-        target->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        auto button = [page](const char* name, const QString& text) {
-            auto* b = new QPushButton(text, page);
-            b->setObjectName(name);
-            return b;
-        };
-        ListPair p{source, target, button(one, ">"), button(all, ">>"), button(rOne, "<"), button(rAll, "<<")};
-        auto* buttons = new QVBoxLayout;
-        buttons->addStretch();
-        for (QPushButton* b : {p.addOne, p.addAll, p.removeOne, p.removeAll})
-            buttons->addWidget(b);
-        buttons->addStretch();
-        auto* grid = new QGridLayout(page);
-        grid->addWidget(new QLabel("Unselected", page), 0, 0);
-        grid->addWidget(new QLabel("Selected", page), 0, 2);
-        grid->addWidget(source, 1, 0);
-        grid->addLayout(buttons, 1, 1);
-        grid->addWidget(target, 1, 2);
-        SSTab1->addTab(page, caption);
-        return p;
-    };
-    const ListPair c = makePair("&Company", "LstCompanySource", "LstCompanyTarget", "CmdAddOneCompany",
-                                "CmdAddAllCompany", "CmdRemoveOneCompany", "CmdRemoveAllCompanies", true);
-    const ListPair d = makePair("&Department", "LstDepartmentsSource", "LstDepartmentsTarget", "CmdAddOneDepartment",
-                                "CmdAddAllDepartments", "CmdRemoveOneDepartment", "CmdRemoveAllDepartments", false);
+    const ListPair c = addListPairTab(SSTab1, "&Company",
+                                      {"LstCompanySource", "LstCompanyTarget", "CmdAddOneCompany", "CmdAddAllCompany",
+                                       "CmdRemoveOneCompany", "CmdRemoveAllCompanies"},
+                                      true);
+    const ListPair d = addListPairTab(SSTab1, "&Department",
+                                      {"LstDepartmentsSource", "LstDepartmentsTarget", "CmdAddOneDepartment",
+                                       "CmdAddAllDepartments", "CmdRemoveOneDepartment", "CmdRemoveAllDepartments"},
+                                      false);
     LstCompanySource = c.source;
     LstCompanyTarget = c.target;
     CmdAddOneCompany = c.addOne;
@@ -194,32 +238,7 @@ void FrmOptionuser::build()
 
 void FrmOptionuser::wire(const ListPair& p, bool companyTab)
 {
-    auto right = [this, p, companyTab] {
-        AddOneItem(p.source, p.target, p.addOne, p.addAll, p.removeOne, p.removeAll);
-        if (companyTab)
-            listpopulation();
-    };
-    auto left = [this, p, companyTab] {
-        AddOneItem(p.target, p.source, p.removeOne, p.removeAll, p.addOne, p.addAll);
-        if (companyTab)
-            listpopulation();
-    };
-    auto allRight = [this, p, companyTab] {
-        AddAllItem(p.source, p.target, p.addOne, p.addAll, p.removeOne, p.removeAll);
-        if (companyTab)
-            listpopulation();
-    };
-    auto allLeft = [this, p, companyTab] {
-        AddAllItem(p.target, p.source, p.removeOne, p.removeAll, p.addOne, p.addAll);
-        if (companyTab)
-            listpopulation();
-    };
-    connect(p.addOne, &QPushButton::clicked, this, right);
-    connect(p.source, &QListWidget::itemDoubleClicked, this, right);
-    connect(p.removeOne, &QPushButton::clicked, this, left);
-    connect(p.target, &QListWidget::itemDoubleClicked, this, left);
-    connect(p.addAll, &QPushButton::clicked, this, allRight);
-    connect(p.removeAll, &QPushButton::clicked, this, allLeft);
+    wireListPair(this, p, companyTab ? std::function<void()>([this] { listpopulation(); }) : std::function<void()>());
 }
 
 ListPair FrmOptionuser::companies() const

@@ -5,6 +5,7 @@
 #include "platform/db/statement.h"
 
 #include <QDialog>
+#include <functional>
 
 class QListWidget;
 class QPushButton;
@@ -22,12 +23,33 @@ struct ListPair {
     QPushButton* removeAll = nullptr;
 };
 
+// The object names of a pair's lists and buttons.
+struct ListPairNames {
+    const char* source;
+    const char* target;
+    const char* addOne;
+    const char* addAll;
+    const char* removeOne;
+    const char* removeAll;
+};
+
+// Adds a tab holding an "Unselected" and a "Selected" list (sorted, extended
+// selection; the source single-selection when `singleSource`) and the move
+// buttons ">", ">>", "<", "<<".
+ListPair addListPairTab(QTabWidget* tabs, const QString& caption, const ListPairNames& names, bool singleSource);
+// Moves entries on the buttons and on a double click; `afterMove` follows
+// every move.
+void wireListPair(QObject* context, const ListPair& pair, const std::function<void()>& afterMove = {});
+
 // The code of a list entry: its first three characters.
 QString entryCode(const QString& entry);
 
 // Clears both lists and fills the source list from a two-column query (code,
-// name) as "code - name". A failing query is reported and leaves the pair empty.
-void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql, const db::Params& params = {});
+// name) as "code - name", each entry keeping its whole code as its data
+// (Qt::UserRole). `nameOf` gives the name part from the row when the query's
+// second column is not it. A failing query is reported and leaves the pair empty.
+void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql, const db::Params& params = {},
+                          const std::function<QString(const db::RowView&)>& nameOf = {});
 // Moves the selected entries of `from` into `to` and sets the buttons.
 void AddOneItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
                 QPushButton* toAll);

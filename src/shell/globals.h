@@ -3,6 +3,7 @@
 // values windows hand to one another, under the names the program has always
 // used for them. One instance, reached through g(); tests reset it.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "shell/login_filters.h"
 
 #include <QString>
@@ -52,6 +53,9 @@ struct Globals {
     QString gstrAuthComp;    // companies picked for a head of department
     QString gstrAuthDept;    // departments picked for a head of department
     QString gstrReportKey;   // report chosen in the report tree
+    // The export screens' selection from "Selection Criteria": a condition
+    // over tblEmployee and tblTimeRegister; empty selects every row.
+    db::Fragment gvarSelectionWhere;
     // The address of the one company a report selection names, in three
     // 50-character lines for the report headings.
     QString gstrCompanyAddress1;

@@ -7,9 +7,11 @@
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/frm_password_change.h"
+#include "shell/frm_report_selection.h"
 #include "shell/frm_user_previlege.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
+#include "shell/show_request.h"
 #include "shell/updater.h"
 
 #include <QPointer>
@@ -26,11 +28,21 @@ void registerWindows()
 {
     // Administrator > Updates.
     registerWindow("SchemaUpdater", [] { runUpdates(); });
-    // Shown modeless beside the main window; it closes itself.
+    // Shown modeless beside the main window (or on its own when the command
+    // asks for no owner); it closes itself.
     registerWindow("FrmPasswordChange", [] {
-        auto* w = new FrmPasswordChange(frmMdiMain::instance());
+        QWidget* owner = requestedShow().mode == ShowMode::ModelessNoOwner ? nullptr : frmMdiMain::instance();
+        auto* w = new FrmPasswordChange(owner);
         w->setAttribute(Qt::WA_DeleteOnClose);
         ui::showModeless(w);
+    });
+    // The export screens' selection, modal over the main window; its choice
+    // stays in the shared state.
+    registerWindow("frmReportSelection", [] {
+        QPointer<frmReportSelection> w = new frmReportSelection(frmMdiMain::instance());
+        ui::showModal(w);
+        if (w)
+            w->deleteLater();
     });
     // The edit window of the user list, owned by the master browser.
     registerWindow("frmUserPrevilege", [] {

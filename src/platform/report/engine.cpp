@@ -4,11 +4,11 @@
 #include "platform/report/expression.h"
 #include "platform/report/format.h"
 #include "platform/report/lexer.h"
+#include "platform/report/rows.h"
 #include "platform/report/selection.h"
 #include "platform/report/template.h"
 
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -41,6 +41,7 @@ struct CompiledElement {
     Expression value;
     Expression visible;
     QImage fileImage;
+    QExplicitlySharedDataPointer<const NumberLook> look;
 };
 
 struct CompiledBand {
@@ -54,74 +55,6 @@ struct CompiledBand {
 struct SortKey {
     Expression expression;
     bool descending = false;
-};
-
-// Widths of texts in millimetres, measured the same on every machine: a
-// paint device of 72 dots per inch makes one dot one point.
-class Measure {
-public:
-    double width(const QString& text, const QString& family, double size, bool bold, bool italic)
-    {
-        return font(family, size, bold, italic).metrics->horizontalAdvance(text) * kMmPerDot;
-    }
-
-    // Whether `text` fits in `width` mm. A register prints hundreds of
-    // thousands of amounts: one made only of digits and their signs is
-    // taken as fitting without measuring when even its widest character
-    // times its length fits.
-    bool fits(const QString& text, double width, const QString& family, double size, bool bold, bool italic)
-    {
-        Font& f = font(family, size, bold, italic);
-        if (f.widestFigure < 0) {
-            f.widestFigure = 0;
-            for (QChar c : QStringLiteral("0123456789,.-+#"))
-                f.widestFigure = std::max(f.widestFigure, f.metrics->horizontalAdvance(c) * kMmPerDot);
-        }
-        const bool figures = std::all_of(text.begin(), text.end(), [](QChar c) {
-            return (c >= u'0' && c <= u'9') || c == u',' || c == u'.' || c == u'-' || c == u'+';
-        });
-        if (figures && text.size() * f.widestFigure <= width + 1e-6)
-            return true;
-        return f.metrics->horizontalAdvance(text) * kMmPerDot <= width + 1e-6;
-    }
-
-private:
-    static constexpr double kMmPerDot = 25.4 / 72.0;
-
-    struct Font {
-        QString family;
-        double size = 0;
-        bool bold = false;
-        bool italic = false;
-        std::unique_ptr<QFontMetricsF> metrics;
-        double widestFigure = -1;
-    };
-
-    Font& font(const QString& family, double size, bool bold, bool italic)
-    {
-        for (Font& f : fonts_) {
-            if (f.size == size && f.bold == bold && f.italic == italic && f.family == family)
-                return f;
-        }
-        QFont qfont(family);
-        qfont.setPointSizeF(size);
-        qfont.setBold(bold);
-        qfont.setItalic(italic);
-        fonts_.push_back(Font{family, size, bold, italic, std::make_unique<QFontMetricsF>(qfont, device())});
-        return fonts_.back();
-    }
-
-    static QPaintDevice* device()
-    {
-        static QImage image = [] {
-            QImage i(1, 1, QImage::Format_ARGB32);
-            i.setDotsPerMeterX(qRound(72 / 0.0254));
-            i.setDotsPerMeterY(qRound(72 / 0.0254));
-            return i;
-        }();
-        return &image;
-    }
-    std::deque<Font> fonts_;
 };
 
 class Run : public Binder, public EvalContext {
@@ -184,7 +117,7 @@ public:
     {
         if (row_ < 0 || row_ >= rowCount_)
             return {};
-        return cells_[size_t(row_) * size_t(width()) + size_t(slot)];
+        return rows_.value(row_, slot);
     }
     Value formula(int index) override
     {
@@ -220,9 +153,19 @@ public:
             c.start = c.end = start;
         }
         const long long saved = row_;
+        const Node& of = *node.args[0];
+        // A sum or count of a plain field reads its cells as they are.
+        const bool sum = node.op == QLatin1String("sum"), count = node.op == QLatin1String("count");
+        if (of.kind == Node::Kind::Field && (sum || count)) {
+            for (; c.end < end; ++c.end) {
+                ++c.acc.count;
+                if (sum)
+                    c.acc.sum += rows_.number(c.end, of.index);
+            }
+        }
         for (; c.end < end; ++c.end) {
             row_ = c.end;
-            c.acc.add(node.op, evaluate(*node.args[0], *this));
+            c.acc.add(node.op, evaluate(of, *this));
         }
         row_ = saved;
         return c.acc.result(node.op);
@@ -253,8 +196,6 @@ private:
             templateFault(source.line, e);
         }
     }
-
-    int width() const { return std::max<int>(1, int(columns_.size())); }
 
     // The field of exactly that name, else the one field of that name
     // without regard to case.
@@ -339,6 +280,14 @@ private:
                 element.spec = &e;
                 element.value = compile(e.value);
                 element.visible = compile(e.visible);
+                auto look = new NumberLook;
+                look->pattern = e.format;
+                look->width = e.w;
+                look->font = e.font.isEmpty() ? spec_.font : e.font;
+                look->size = e.size > 0 ? e.size : spec_.size;
+                look->bold = e.bold;
+                look->italic = e.italic;
+                element.look = QExplicitlySharedDataPointer<const NumberLook>(look);
                 if (!e.imageFile.isEmpty()) {
                     const QString file = findTemplate(spec_.folder + "/" + e.imageFile);
                     element.fileImage = file.isEmpty() ? QImage() : QImage(file);
@@ -404,12 +353,13 @@ private:
             sql += " ORDER BY " + order.join(u',');
         }
         const int n = int(columns_.size());
+        rows_ = RowStore(n);
         try {
             connection_.each(sql, where.params, [this, n](const db::RowView& row) {
                 for (int i = 0; i < n; ++i)
-                    cells_.push_back(Value::fromVariant(row.value(i)));
+                    rows_.append(row.value(i));
                 if (n == 0)
-                    cells_.emplace_back();
+                    rows_.appendEmpty();
                 ++rowCount_;
             });
         } catch (const db::Error& e) {
@@ -437,12 +387,7 @@ private:
             }
             return false;
         });
-        std::vector<Value> sorted;
-        sorted.reserve(cells_.size());
-        const size_t w = size_t(width());
-        for (long long r : order)
-            sorted.insert(sorted.end(), cells_.begin() + long(size_t(r) * w), cells_.begin() + long(size_t(r + 1) * w));
-        cells_ = std::move(sorted);
+        rows_.reorder(order);
         cache_.clear();
     }
 
@@ -566,7 +511,11 @@ private:
 
     void startPage()
     {
+        // Pages of a report are much alike: room for as many items as the
+        // page before spares the copies of a growing page.
+        const size_t before = model_.pages.empty() ? 0 : model_.pages.back().items.size();
         model_.pages.emplace_back();
+        model_.pages.back().items.reserve(before);
         ++pageNumber_;
         y_ = spec_.margins.top();
         pageFirst_ = -1;
@@ -679,7 +628,7 @@ private:
                         deferred_.push_back({int(model_.pages.size()) - 1, page.items.size(), &e, row_, pageFirst_,
                                              pageLast_, groupStart_, groupEnd_});
                     } else {
-                        item.text = e.value.empty() ? s.literal : text(e, evaluate(e.value, *this));
+                        item.text = e.value.empty() ? ItemText(s.literal) : valueText(e);
                     }
                     break;
             }
@@ -687,25 +636,31 @@ private:
         }
     }
 
-    QString text(const CompiledElement& e, const Value& v)
+    // The element's text for this record; an amount straight from its
+    // field goes to the page as the number it is.
+    ItemText valueText(const CompiledElement& e)
+    {
+        const Node& root = *e.value.root;
+        if (root.kind == Node::Kind::Field && row_ >= 0 && row_ < rowCount_ &&
+            rows_.kind(row_, root.index) == Value::Kind::Number) {
+            const double n = rows_.number(row_, root.index);
+            if (e.spec->blankWhenZero && n == 0)
+                return {};
+            return ItemText(n, e.look);
+        }
+        return text(e, evaluate(e.value, *this));
+    }
+
+    ItemText text(const CompiledElement& e, const Value& v)
     {
         const ElementSpec& s = *e.spec;
         switch (v.kind) {
             case Value::Kind::Null:
                 return {};
-            case Value::Kind::Number: {
+            case Value::Kind::Number:
                 if (s.blankWhenZero && v.number == 0)
                     return {};
-                const QString t = formatNumber(v.number, s.format);
-                const QString family = s.font.isEmpty() ? spec_.font : s.font;
-                const double size = s.size > 0 ? s.size : spec_.size;
-                // A number never prints cut: too wide for its box, it shows as #.
-                if (s.w > 0 && !measure_.fits(t, s.w, family, size, s.bold, s.italic)) {
-                    const double hash = measure_.width(QStringLiteral("#"), family, size, s.bold, s.italic);
-                    return QString(std::max(1, int(s.w / hash)), u'#');
-                }
-                return t;
-            }
+                return ItemText(v.number, e.look);
             case Value::Kind::Date:
                 return formatDate(v.date.date(), s.dateFormat);
             default:
@@ -737,7 +692,7 @@ private:
     std::vector<SortKey> sorts_;
     bool sqlOrder_ = true;
 
-    std::vector<Value> cells_;
+    RowStore rows_;
     long long rowCount_ = 0;
     long long row_ = -1;
     std::vector<int> breaks_;
@@ -746,7 +701,6 @@ private:
     std::unordered_map<const Node*, Cached> cache_;
 
     PageModel model_;
-    Measure measure_;
     double y_ = 0;
     bool bodyEmpty_ = true;
     int pageNumber_ = 0;

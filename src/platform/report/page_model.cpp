@@ -20,10 +20,10 @@ QStringList pageLines(const Page& page)
     for (const PageItem* item : texts) {
         const int top = qRound(item->rect.top() * 10);
         if (lines.isEmpty() || top != lineTop) {
-            lines << item->text;
+            lines << item->text.toString();
             lineTop = top;
         } else {
-            lines.last() += u' ' + item->text;
+            lines.last() += u' ' + item->text.toString();
         }
     }
     return lines;

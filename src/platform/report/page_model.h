@@ -2,26 +2,81 @@
 // The filled report before it is drawn: pages of positioned items in
 // millimetres from the page's top-left corner. The preview, the printer and
 // PDF all paint this one model.
+#include <QExplicitlySharedDataPointer>
 #include <QImage>
 #include <QRectF>
+#include <QSharedData>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace report {
 
-struct PageItem {
-    enum class Kind { Text, Line, Box, Image };
-    Kind kind = Kind::Text;
-    QRectF rect;  // a line runs from rect.topLeft() to rect.bottomRight()
-    QString text;
+// How an amount prints in its box: its pattern, and the box and font it must
+// fit; an amount never prints cut, too wide for its box it shows as # marks.
+struct NumberLook : QSharedData {
+    QString pattern;
+    double width = 0;  // mm; 0 for a box of no size
     QString font;
-    double size = 9;  // points
+    double size = 9;
     bool bold = false;
     bool italic = false;
-    int align = 0;  // Qt::Alignment
+};
+
+QString printNumber(double number, const NumberLook& look);
+
+// The text of an item. A page keeps an amount as its number and how it
+// prints, and makes the text when it is read: a register holds hundreds of
+// thousands of amounts, and most are read only once, when painted.
+class ItemText {
+public:
+    ItemText() = default;
+    ItemText(const QString& text) : text_(text) {}
+    ItemText(QString&& text) : text_(std::move(text)) {}
+    ItemText(const char* text) : text_(QString::fromUtf8(text)) {}
+    ItemText(double number, QExplicitlySharedDataPointer<const NumberLook> look)
+        : number_(number), look_(std::move(look))
+    {
+    }
+    ItemText& operator=(const QString& text)
+    {
+        text_ = text;
+        look_.reset();
+        return *this;
+    }
+    ItemText& operator=(QString&& text)
+    {
+        text_ = std::move(text);
+        look_.reset();
+        return *this;
+    }
+
+    QString toString() const { return look_ ? printNumber(number_, *look_) : text_; }
+    operator QString() const { return toString(); }
+    // An amount always prints something: at least a # mark.
+    bool isEmpty() const { return !look_ && text_.isEmpty(); }
+    void clear() { *this = QString(); }
+
+private:
+    QString text_;
+    double number_ = 0;
+    QExplicitlySharedDataPointer<const NumberLook> look_;
+};
+
+// A register holds over a million of these: the small members go together.
+struct PageItem {
+    enum class Kind : std::uint8_t { Text, Line, Box, Image };
+    Kind kind = Kind::Text;
+    bool bold = false;
+    bool italic = false;
     bool wrap = false;
+    int align = 0;  // Qt::Alignment
+    QRectF rect;    // a line runs from rect.topLeft() to rect.bottomRight()
+    ItemText text;
+    QString font;
+    double size = 9;         // points
     double lineWidth = 0.2;  // mm
     QImage image;
 };

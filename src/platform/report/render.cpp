@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 namespace report {
 
@@ -83,6 +84,31 @@ bool ownGlyphs(const QTextLayout& layout, const QTextLine& line, std::vector<Cha
     return kept;
 }
 
+// Whether the line is one run of glyphs, each the one its font's character
+// map gives the character at its place: what nearly every line of a register
+// is, told from one look at the line instead of one per character.
+bool plainGlyphs(const QTextLayout& layout, const QTextLine& line)
+{
+    const QList<QGlyphRun> runs = line.glyphRuns();
+    if (runs.size() != 1)
+        return false;
+    const int n = line.textLength();
+    const QList<quint32> shaped = runs.front().glyphIndexes();
+    if (n <= 0 || shaped.size() != n)
+        return false;
+    QVarLengthArray<quint32, 64> own(n);
+    int count = n;
+    if (!runs.front().rawFont().glyphIndexesForChars(layout.text().constData() + line.textStart(), n, own.data(),
+                                                     &count) ||
+        count != n)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (own[i] == 0 || own[i] != shaped[i])
+            return false;
+    }
+    return true;
+}
+
 // Draws a laid-out text into a PDF so that its text layer reads as the text.
 // A line whose glyphs map back to its characters is drawn as text. Any
 // other is drawn as the outlines of its shaped glyphs, and its characters go
@@ -93,7 +119,7 @@ void drawSearchable(QPainter& painter, const QTextLayout& layout, const QPointF&
     for (int l = 0; l < layout.lineCount(); ++l) {
         const QTextLine line = layout.lineAt(l);
         std::vector<CharGlyph> chars;
-        if (ownGlyphs(layout, line, chars)) {
+        if (plainGlyphs(layout, line) || ownGlyphs(layout, line, chars)) {
             line.draw(&painter, origin);
             continue;
         }
@@ -145,6 +171,9 @@ void drawText(QPainter& painter, const QRectF& box, int flags, QString text)
 {
     text.replace(u'\n', QChar::LineSeparator);
     QTextLayout layout(text, painter.font(), painter.device());
+    // Keeps the shaped glyphs past the layout, for the drawing and the look
+    // at them, instead of shaping the text again for each.
+    layout.setCacheEnabled(true);
     layOut(layout, box, flags);
     qreal width = 0, height = 0;
     for (int l = 0; l < layout.lineCount(); ++l) {
@@ -173,11 +202,19 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
         return QRectF(r.x() * dotsPerMm, r.y() * dotsPerMm, r.width() * dotsPerMm, r.height() * dotsPerMm);
     };
     painter.save();
+    painter.setBrush(Qt::NoBrush);
+    // A PDF writes every change of pen or font into the page: they change
+    // only where an item's differ from the one before.
+    double penWidth = -1;
+    const PageItem* fontOf = nullptr;
     for (const PageItem& item : page.items) {
-        QPen pen(Qt::black);
-        pen.setWidthF(std::max(1.0, item.lineWidth * dotsPerMm));
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
+        const double width = std::max(1.0, item.lineWidth * dotsPerMm);
+        if (width != penWidth) {
+            QPen pen(Qt::black);
+            pen.setWidthF(width);
+            painter.setPen(pen);
+            penWidth = width;
+        }
         const QRectF r = dots(item.rect);
         switch (item.kind) {
             case PageItem::Kind::Line:
@@ -190,11 +227,15 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
                 painter.drawImage(r, item.image);
                 break;
             case PageItem::Kind::Text: {
-                QFont font(item.font);
-                font.setPointSizeF(item.size);
-                font.setBold(item.bold);
-                font.setItalic(item.italic);
-                painter.setFont(font);
+                if (!fontOf || fontOf->size != item.size || fontOf->bold != item.bold ||
+                    fontOf->italic != item.italic || fontOf->font != item.font) {
+                    QFont font(item.font);
+                    font.setPointSizeF(item.size);
+                    font.setBold(item.bold);
+                    font.setItalic(item.italic);
+                    painter.setFont(font);
+                    fontOf = &item;
+                }
                 int flags = (item.align ? item.align : int(Qt::AlignLeft)) | Qt::AlignTop;
                 if (item.wrap)
                     flags |= Qt::TextWordWrap;

@@ -1,0 +1,203 @@
+#include "interfaces/daily_punch_export.h"
+
+#include "platform/dbf/table.h"
+#include "shell/login_filters.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace interfaces {
+
+namespace {
+
+// The layout: what each of the template's first six fields takes.
+struct Position {
+    dbf::ValueKind kind;
+    const char* what;
+};
+constexpr Position kLayout[] = {
+    {dbf::ValueKind::Number, "the paycode's number"}, {dbf::ValueKind::Number, "the in-time"},
+    {dbf::ValueKind::Number, "the out-time"},         {dbf::ValueKind::Date, "the day"},
+    {dbf::ValueKind::Text, "the paycode's prefix"},   {dbf::ValueKind::Text, "the employee's name"},
+};
+constexpr int kPositions = 6;
+
+void checkLayout(const dbf::Table& table)
+{
+    const auto& fields = table.fields();
+    if (int(fields.size()) < kPositions)
+        throw TemplateRefused(QStringLiteral("The template %1 has %2 fields; the export writes %3. Nothing was "
+                                             "written.")
+                                  .arg(kPunchTemplate)
+                                  .arg(fields.size())
+                                  .arg(kPositions));
+    for (int i = 0; i < kPositions; ++i) {
+        if (!dbf::accepts(fields[size_t(i)], kLayout[i].kind))
+            throw TemplateRefused(QStringLiteral("The field %1 (type %2) of the template %3 cannot hold %4. Nothing "
+                                                 "was written.")
+                                      .arg(fields[size_t(i)].name, QString(QChar(fields[size_t(i)].type)),
+                                           kPunchTemplate, QString::fromLatin1(kLayout[i].what)));
+    }
+}
+
+int digitsAt(const QString& s, int at, int count)
+{
+    int n = 0;
+    for (int i = at; i < at + count; ++i) {
+        const int d = s.at(i).digitValue();
+        if (d < 0)
+            return -1;
+        n = n * 10 + d;
+    }
+    return n;
+}
+
+// The day and the time of a register value as the driver hands them: a date
+// or date-time, or their ISO text. Read without the time-zone work of a
+// full local date-time, which would cost more than the rest of a record.
+QDate dayOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    const QString s = v.toString();
+    return s.size() >= 10 ? QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)) : QDate();
+}
+
+QTime timeOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time();
+    if (v.typeId() == QMetaType::QTime)
+        return v.toTime();
+    const QString s = v.toString();
+    return s.size() >= 19 ? QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)) : QTime();
+}
+
+}  // namespace
+
+std::optional<QDate> readBoxDate(const QString& text)
+{
+    static const QRegularExpression shape(QStringLiteral("^\\d\\d/\\d\\d/\\d\\d\\d\\d$"));
+    if (!shape.match(text).hasMatch())
+        return std::nullopt;
+    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+}
+
+SpanCheck checkSpan(const QDate& from, const QDate& to)
+{
+    if (from > to)
+        return SpanCheck::ToBeforeFrom;
+    if (from.year() != to.year())
+        return SpanCheck::MoreThanAMonth;
+    if (from.month() != to.month() && (to.month() - from.month() > 2 || to.day() >= from.day()))
+        return SpanCheck::MoreThanAMonth;
+    return SpanCheck::Ok;
+}
+
+double hoursMinutes(const QTime& time)
+{
+    // The hour's and the minute's digits either side of the point; dividing
+    // the whole number gives the same double as reading "09.35".
+    return (time.hour() * 100 + time.minute()) / 100.0;
+}
+
+std::optional<PaycodeParts> splitPaycode(const QString& paycode)
+{
+    const QString code = paycode.trimmed();
+    if (code.size() != 6 && code.size() != 8)
+        return std::nullopt;
+    const int half = int(code.size()) / 2;
+    const int last = digitsAt(code, half, half);
+    if (last < 0)
+        return std::nullopt;
+    return PaycodeParts{code.left(half), double(last)};
+}
+
+db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragment& selection)
+{
+    // The login's company and department limits, on the two tables the
+    // query joins; a filter of another table has no part in it.
+    const QStringList joined = {QStringLiteral("tblEmployee"), QStringLiteral("tblTimeRegister")};
+    db::Fragment where = db::Fragment::eq(QStringLiteral("tblEmployee.ACTIVE"), QStringLiteral("Y")) &&
+                         db::Fragment{QStringLiteral("tblTimeRegister.IN1 IS NOT NULL"), {}} &&
+                         db::Fragment{QStringLiteral("tblTimeRegister.DATEOFFICE >= ? AND "
+                                                     "tblTimeRegister.DATEOFFICE < ?"),
+                                      {from, to.addDays(1)}};
+    if (!selection.sql.trimmed().isEmpty())
+        where = where && selection;
+    where = where && shell::filterFor(shell::LoginFilter::Company, joined) &&
+            shell::filterFor(shell::LoginFilter::Dept, joined) &&
+            shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
+            shell::filterFor(shell::LoginFilter::EmpDept, joined);
+    return {QStringLiteral("SELECT tblEmployee.EMPNAME, tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE, "
+                           "tblTimeRegister.IN1, tblTimeRegister.OUT2 FROM tblTimeRegister INNER JOIN tblEmployee "
+                           "ON tblTimeRegister.PAYCODE = tblEmployee.PAYCODE WHERE ") +
+                where.sql + QStringLiteral(" ORDER BY tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE"),
+            where.params};
+}
+
+PunchExportResult exportDailyPunches(db::Connection& connection, const QString& folder, const QDate& from,
+                                     const QDate& to, db::Fragment& selection, const QDate& today)
+{
+    const QString pattern = dbf::findFile(folder, kPunchTemplate);
+    if (pattern.isEmpty())
+        throw TemplateMissing();
+    QString target = dbf::findFile(folder, kPunchReport);
+    if (target.isEmpty())
+        target = QDir(folder).filePath(kPunchReport);
+    {
+        std::unique_ptr<dbf::Table> layout;
+        try {
+            layout = dbf::Table::open(pattern);
+            layout->checkWritable();
+        } catch (const dbf::Error& e) {
+            if (e.kind() == dbf::Error::Kind::Unreadable)
+                throw TemplateMissing();
+            throw TemplateRefused(e.text());
+        }
+        checkLayout(*layout);
+    }
+    // From here a file error is the run's failure.
+    dbf::Output out(pattern, target);
+    dbf::Table& table = out.table();
+    const int prefixWidth = table.fields()[4].width;
+
+    const db::Fragment query = dailyPunchQuery(from, to, selection);
+    selection = db::Fragment{};
+
+    PunchExportResult result;
+    QVariantList values(kPositions);
+    connection.each(query.sql, query.params, [&](const db::RowView& row) {
+        ++result.rows;
+        const QString paycode = row.text(1).trimmed();
+        const std::optional<PaycodeParts> parts = splitPaycode(paycode);
+        if (!parts || parts->first.size() > prefixWidth) {
+            result.notWritten << paycode;
+            return;
+        }
+        values[0] = parts->last;
+        const QTime in = timeOf(row.value(3));
+        const QDate day = dayOf(row.value(2));
+        if (!in.isValid() || !day.isValid())
+            throw dbf::Error(QStringLiteral("The day %1 of %2 cannot be read.").arg(row.text(2), paycode));
+        values[1] = hoursMinutes(in);
+        values[2] = row.isNull(4) ? 0.0 : hoursMinutes(timeOf(row.value(4)));
+        values[3] = day;
+        values[4] = parts->first;
+        values[5] = row.text(0).trimmed();
+        if (table.append(values) > 0)
+            result.namesCut << paycode;
+        ++result.written;
+    });
+    result.notWritten.removeDuplicates();
+    result.namesCut.removeDuplicates();
+    if (result.rows == 0)
+        return result;  // the earlier file stays
+    out.commit(today);
+    return result;
+}
+
+}  // namespace interfaces

@@ -1,0 +1,266 @@
+// DBF tables: files made from a template keep its header byte for byte, each
+// field type is encoded as dBase and FoxPro readers expect, and a failed
+// write leaves the earlier file untouched.
+#include "platform/dbf/table.h"
+#include "support/dbf_files.h"
+#include "support/program_test.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+
+namespace {
+
+using test::DbfLayout;
+using test::readFile;
+using test::writeFile;
+
+class DbfTest : public test::ProgramTest {
+protected:
+    QString path(const QString& name) const { return QDir(folder()).filePath(name); }
+    QString makeTemplate(const DbfLayout& layout, const QString& name = "DATA.DBF")
+    {
+        writeFile(path(name), test::dbfFile(layout));
+        return path(name);
+    }
+    QStringList filesInFolder() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
+};
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+TEST_F(DbfTest, AFileFromTheTemplateHoldsTheWorkedBytes)
+{
+    const QString data = makeTemplate(test::punchTemplate());
+    const QByteArray pattern = readFile(data);
+    {
+        dbf::Output out(data, path("DINTREPO.DBF"));
+        EXPECT_EQ(out.table().append({1234, 9.35, 18.05, QDate(2021, 3, 1), "0000", "ASHA RAO"}), 0);
+        EXPECT_EQ(out.table().append({123, 8.05, 0.0, QDate(2021, 3, 1), "000", "RAVI KUMAR"}), 0);
+        out.commit(QDate(2021, 3, 15));
+    }
+    const QByteArray expected = test::workedPunchFile(pattern);
+    const QByteArray written = readFile(path("DINTREPO.DBF"));
+    ASSERT_EQ(written.size(), 340);  // 225 + 2 x 57 + 1
+    EXPECT_EQ(written.toHex(' '), expected.toHex(' '));
+    // EMPCD: the name, six zero bytes, "N", its address (1), width 4, no decimals.
+    EXPECT_EQ(written.mid(32, 32).toHex(' '),
+              hex("45 4D 50 43 44 00 00 00 00 00 00 4E 01 00 00 00 04 00").append(14, '\0').toHex(' '));
+    EXPECT_EQ(written[224], '\x0D');
+    // The template is never changed, and no temporary file stays behind.
+    EXPECT_EQ(readFile(data), pattern);
+    EXPECT_EQ(filesInFolder(), QStringList({"DATA.DBF", "DINTREPO.DBF"}));
+
+    // Read back: the same values, the text right-trimmed.
+    const auto t = dbf::Table::open(path("DINTREPO.DBF"));
+    ASSERT_EQ(t->recordCount(), 2);
+    EXPECT_EQ(t->read(1), QVariantList({123.0, 8.05, 0.0, QDate(2021, 3, 1), "000", "RAVI KUMAR"}));
+    const std::vector<int> offsets = {1, 5, 10, 15, 23, 27};
+    for (size_t i = 0; i < offsets.size(); ++i)
+        EXPECT_EQ(t->fields()[i].offset, offsets[i]) << t->fields()[i].name.toStdString();
+}
+
+TEST_F(DbfTest, AFileWithoutRecordsStillCarriesItsDate)
+{
+    const QString data = makeTemplate(test::punchTemplate());
+    QByteArray expected = readFile(data);
+    {
+        dbf::Output out(data, path("EMPTY.DBF"));
+        out.commit(QDate(2021, 3, 15));
+    }
+    expected[1] = char(121);  // 2021
+    expected[2] = 3;
+    expected[3] = 15;
+    EXPECT_EQ(readFile(path("EMPTY.DBF")).toHex(' '), expected.toHex(' '));
+}
+
+TEST_F(DbfTest, AFoxProTemplateKeepsItsHeaderAndGetsBinaryValues)
+{
+    DbfLayout fox;
+    fox.version = 0x30;
+    fox.codePageMark = 0x03;
+    fox.backlink = "..\\PAYROLL.DBC";
+    fox.fields = {{"CODE", 'C', 6}, {"COUNT", 'I', 4}, {"STAMP", 'T', 8},     {"PAY", 'Y', 8},
+                  {"RATE", 'B', 8}, {"OK", 'L', 1},    {"_NullFlags", '0', 1}};
+    const QString data = makeTemplate(fox, "fox.dbf");
+    const QByteArray pattern = readFile(data);
+    const QDateTime stamp(QDate(2021, 3, 1), QTime(9, 30, 15, 250));
+    {
+        dbf::Output out(data, path("OUT.DBF"));
+        out.table().append({"A1", -2, stamp, 12.3456, 1.5, true});
+        out.commit(QDate(2021, 3, 15));
+    }
+    const QByteArray written = readFile(path("OUT.DBF"));
+    const int header = 32 + 7 * 32 + 1 + 263;
+    ASSERT_EQ(written.size(), header + 1 + 6 + 4 + 8 + 8 + 8 + 1 + 1 + 1);
+    // Version, date and count change; everything else of the header,
+    // the backlink included, is the template's.
+    EXPECT_EQ(written.left(8).toHex(' '), hex("30 79 03 0F 01 00 00 00").toHex(' '));
+    EXPECT_EQ(written.mid(8, header - 8).toHex(' '), pattern.mid(8, header - 8).toHex(' '));
+    QByteArray record = " A1    ";
+    record += hex("FE FF FF FF");              // -2 as a little-endian int32
+    record += hex("8B 86 25 00 52 15 0A 02");  // Julian day 2459275; 34,215,250 ms after midnight
+    record += hex("40 E2 01 00 00 00 00 00");  // 12.3456 x 10,000 = 123,456
+    record += hex("00 00 00 00 00 00 F8 3F");  // 1.5 as a double
+    record += "T";
+    record += '\0';
+    EXPECT_EQ(written.mid(header, record.size()).toHex(' '), record.toHex(' '));
+    EXPECT_EQ(written.back(), '\x1A');
+
+    const auto t = dbf::Table::open(path("OUT.DBF"));
+    EXPECT_EQ(t->version(), 0x30);
+    EXPECT_EQ(t->read(0), QVariantList({"A1", -2, stamp, 12.3456, 1.5, true, QVariant()}));
+}
+
+TEST(DbfEncoding, ValuesAreWrittenAsTheirFieldsHoldThem)
+{
+    const dbf::Field n62{"AMOUNT", 'N', 6, 2};
+    const dbf::Field c4{"NAME", 'C', 4};
+    struct Case {
+        dbf::Field field;
+        QVariant value;
+        int codePage;
+        QByteArray bytes;
+        int lost;
+    };
+    const Case cases[] = {
+        // 2.675 is held as 2.67499999...; its 15-digit text 2.675 rounds
+        // half away from zero to 2.68, and 0.125 to 0.13.
+        {n62, 2.675, 1252, "  2.68", 0},
+        {n62, 0.125, 1252, "  0.13", 0},
+        {n62, -12.345, 1252, "-12.35", 0},
+        // Rounds to nothing: no minus sign in front of zero.
+        {n62, -0.004, 1252, "  0.00", 0},
+        {n62, QVariant(), 1252, "      ", 0},
+        {{"CODE", 'N', 4, 0}, 123.5, 1252, " 124", 0},
+        // 1234567.005 is held just below its text; the text's half rounds up.
+        {{"BIG", 'N', 12, 2}, 1234567.005, 1252, "  1234567.01", 0},
+        {{"BIG", 'N', 18, 3}, -98765432109.8765, 1252, "  -98765432109.877", 0},
+        {{"RATE", 'F', 8, 3}, 1.0005, 1252, "   1.001", 0},
+        // "é" is 0xE9 in 1252 and 0x82 in 437; the rupee sign is in neither.
+        {c4, QString::fromUtf8("é"), 1252, "\xE9   ", 0},
+        {c4, QString::fromUtf8("é"), 437, "\x82   ", 0},
+        {c4, QString::fromUtf8("₹10"), 1252, "?10 ", 1},
+        {c4, QString::fromUtf8("😀"), 437, "?   ", 1},
+        {c4, "ABCDEF", 1252, "ABCD", 0},
+        {c4, QVariant(), 1252, "    ", 0},
+        {{"DAY", 'D', 8}, QDate(2021, 3, 1), 1252, "20210301", 0},
+        {{"DAY", 'D', 8}, QVariant(), 1252, "        ", 0},
+        {{"OK", 'L', 1}, false, 1252, "F", 0},
+        {{"OK", 'L', 1}, QVariant(), 1252, "?", 0},
+        {{"PAY", 'Y', 8}, -0.00005, 1252, hex("FF FF FF FF FF FF FF FF"), 0},  // -1 ten-thousandth
+    };
+    for (const Case& c : cases) {
+        QByteArray out(c.field.width, 'x');
+        EXPECT_EQ(dbf::encodeValue(c.field, c.value, c.codePage, out.data()), c.lost)
+            << c.value.toString().toStdString();
+        EXPECT_EQ(out.toHex(' '), c.bytes.toHex(' '))
+            << c.field.name.toStdString() << " " << c.value.toString().toStdString();
+    }
+}
+
+TEST(DbfEncoding, ValuesAFieldCannotHoldAreRefusedNamingIt)
+{
+    struct Case {
+        dbf::Field field;
+        QVariant value;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"EMPCD", 'N', 4, 0}, 12345, "EMPCD (N 4.0)"},  // five digits into four: never cut
+        {{"AMOUNT", 'N', 6, 2}, -123.456, "AMOUNT (N 6.2)"},  {{"AMOUNT", 'N', 6, 2}, "abc", "AMOUNT (N 6.2)"},
+        {{"PDATE", 'D', 8}, "not a date", "PDATE (D 8)"},     {{"NOTES", 'M', 10}, "text", "NOTES (M 10)"},
+        {{"PICTURE", 'G', 10}, QVariant(), "PICTURE (G 10)"},
+    };
+    for (const Case& c : cases) {
+        QByteArray out(c.field.width, ' ');
+        try {
+            dbf::encodeValue(c.field, c.value, 1252, out.data());
+            ADD_FAILURE() << "accepted " << c.named;
+        } catch (const dbf::Error& e) {
+            EXPECT_TRUE(e.text().contains(c.named)) << e.text().toStdString();
+        }
+    }
+}
+
+TEST_F(DbfTest, CodePagesComeFromTheHeaderAndAnUnknownOneIsRefused)
+{
+    DbfLayout l = test::punchTemplate();
+    for (const auto& [mark, page] :
+         std::vector<std::pair<unsigned char, int>>{{0x01, 437}, {0x03, 1252}, {0x57, 1252}, {0x00, 1252}}) {
+        l.codePageMark = mark;
+        EXPECT_EQ(dbf::Table::open(makeTemplate(l))->codePage(), page) << int(mark);
+    }
+    l.codePageMark = 0xC8;
+    try {
+        dbf::Table::open(makeTemplate(l, "east.dbf"));
+        ADD_FAILURE() << "opened";
+    } catch (const dbf::Error& e) {
+        EXPECT_TRUE(e.text().contains("east.dbf")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("0xC8")) << e.text().toStdString();
+    }
+    // A template with a memo field is refused before any file is made.
+    DbfLayout memo;
+    memo.fields = {{"CODE", 'C', 4}, {"NOTES", 'M', 10}};
+    EXPECT_THROW(dbf::Output(makeTemplate(memo, "memo.dbf"), path("OUT.DBF")), dbf::Error);
+    EXPECT_FALSE(filesInFolder().contains("OUT.DBF"));
+}
+
+TEST_F(DbfTest, AFailedWriteLeavesTheEarlierFileAsItWas)
+{
+    const QString data = makeTemplate(test::punchTemplate());
+    {
+        dbf::Output out(data, path("DINTREPO.DBF"));
+        out.table().append({1, 9.0, 17.0, QDate(2021, 2, 1), "0000", "EARLIER RUN"});
+        out.commit(QDate(2021, 2, 2));
+    }
+    const QByteArray earlier = readFile(path("DINTREPO.DBF"));
+    try {
+        dbf::Output out(data, path("DINTREPO.DBF"));
+        out.table().append({1234, 9.35, 18.05, QDate(2021, 3, 1), "0000", "ASHA RAO"});
+        out.table().append({99999, 8.0, 0.0, QDate(2021, 3, 1), "0000", "TOO WIDE"});
+        out.commit(QDate(2021, 3, 15));
+        ADD_FAILURE() << "a five-digit code was written into EMPCD";
+    } catch (const dbf::Error& e) {
+        EXPECT_TRUE(e.text().contains("EMPCD")) << e.text().toStdString();
+    }
+    EXPECT_EQ(readFile(path("DINTREPO.DBF")), earlier);
+    EXPECT_EQ(filesInFolder(), QStringList({"DATA.DBF", "DINTREPO.DBF"}));
+}
+
+TEST_F(DbfTest, RecordsAreRewrittenAndDeletedOnesSkipped)
+{
+    DbfLayout l;
+    l.fields = {{"CODE", 'C', 3}, {"QTY", 'N', 3}};
+    writeFile(path("T.DBF"), test::dbfFile(l, QByteArray(" A01  1*B02  2 C03  3"), 3));
+    {
+        const auto t = dbf::Table::open(path("T.DBF"), true);
+        EXPECT_TRUE(t->isDeleted(1));
+        t->rewrite(2, {"C09", 42});
+        t->append({"D04", 4});
+        // Reads and writes interleaved on the open file.
+        EXPECT_EQ(t->read(0), QVariantList({"A01", 1.0}));
+        EXPECT_EQ(t->read(2), QVariantList({"C09", 42.0}));
+        t->append({"E05", 5});
+        EXPECT_EQ(t->read(3), QVariantList({"D04", 4.0}));
+        t->rewrite(0, {"A07", 7});
+    }
+    const auto t = dbf::Table::open(path("T.DBF"));
+    ASSERT_EQ(t->recordCount(), 5);
+    QVariantList codes;
+    t->each([&](const QVariantList& r) { codes << r[0]; });
+    EXPECT_EQ(codes, QVariantList({"A07", "C09", "D04", "E05"}));
+    EXPECT_EQ(readFile(path("T.DBF")).right(36), QByteArray(" A07  7*B02  2 C09 42 D04  4 E05  5\x1A"));
+    EXPECT_EQ(readFile(path("T.DBF"))[4], char(5));  // the record count
+}
+
+TEST_F(DbfTest, FilesAreFoundWithoutRegardToCase)
+{
+    const QString data = makeTemplate(test::punchTemplate(), "Data.Dbf");
+    EXPECT_EQ(dbf::findFile(folder(), "DATA.DBF"), data);
+    EXPECT_EQ(dbf::Table::open(data)->fields().size(), 6u);
+    EXPECT_EQ(dbf::findFile(folder(), "Data2.DBF"), QString());
+}
+
+}  // namespace
