@@ -3,8 +3,8 @@
 // into the pay register, then the same rows read once and written through
 // one prepared insert into an empty table of their shape in one transaction,
 // both measured in the same run on each back end.
+#include "attendance/attendance_import.h"
 #include "masters/attendance_source.h"
-#include "payrun/attendance_import.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "support/bench_db.h"
@@ -16,6 +16,8 @@
 namespace {
 
 using namespace payrun;
+using attendance::importAttendance;
+using attendance::ImportOptions;
 
 const QDate kJuly(2021, 7, 1);
 constexpr int kDays = 31;

@@ -10,6 +10,7 @@ PACKAGES=(
   postgresql-15 postgresql-contrib
   xvfb xauth clang-format
   poppler-utils fonts-noto-core qt6-image-formats-plugins
+  cups-client fonts-liberation2
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

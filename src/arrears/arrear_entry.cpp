@@ -1,50 +1,49 @@
 #include "arrears/arrear_entry.h"
 
+#include "arrears/schema.h"
+#include "paybook/heads.h"
+#include "paybook/month_row.h"
 #include "payrun/engine.h"
 #include "payrun/salary.h"
 #include "payrun/schema.h"
 #include "paysetup/increments.h"
 #include "platform/db/dialect.h"
+#include "platform/db/work_table.h"
 
 namespace arrears {
 
 namespace {
 
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 // The rates of the fifteen heads, in the work row and in tblIncrement.
 QStringList rateColumns()
 {
-    return paysetup::incrementHeads().mid(0, kArrearHeads);
+    return paybook::rateColumns(paybook::wageHeads());
 }
 
 // The earned amounts of the fifteen heads in the work row.
 QStringList amountColumns()
 {
-    QStringList c = {"VSALARY", "VDA_AMT", "VHRA_AMT", "VCONV_AMT", "VMED_AMT"};
-    for (int k = 1; k <= 10; ++k)
-        c << n("VI_", k, "_AMT");
+    return paybook::amountColumns(paybook::wageHeads());
+}
+
+// The codes of the heads that have one (all but basic), in the work row and
+// the pay master.
+QStringList codeColumns()
+{
+    QStringList c = paybook::codeColumns(paybook::wageHeads());
+    c.removeAll(QString());
     return c;
 }
 
 // The same in the arrear table.
 QStringList storedRateColumns()
 {
-    QStringList c = {"arrearbasic", "arrearda", "arrearhra", "arrearconv", "arrearmed"};
-    for (int k = 1; k <= 10; ++k)
-        c << n("arrearamount", k);
-    return c;
+    return paybook::arrearRateColumns();
 }
 
 QStringList storedAmountColumns()
 {
-    QStringList c;
-    for (const QString& r : storedRateColumns())
-        c << r + "_amt";
-    return c;
+    return paybook::arrearAmountColumns();
 }
 
 // Each arrear column with the work-row column it is copied from.
@@ -76,11 +75,6 @@ QDate firstDay(const QDate& month)
     return QDate(month.year(), month.month(), 1);
 }
 
-bool yes(const db::Row& r, const QString& column)
-{
-    return r.text(column).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-}
-
 const QString kWorkRow = QStringLiteral(" WHERE SESSIONKEY = ? AND PAYCODE = ? AND for_month = ?");
 
 db::Params workKey(const QString& session, const QString& paycode, const QDate& forMonth)
@@ -94,28 +88,6 @@ ArrearRates numbers(const db::Row& row, const QStringList& columns)
     for (int i = 0; i < kArrearHeads; ++i)
         values[static_cast<std::size_t>(i)] = row.number(columns.at(i));
     return values;
-}
-
-// The work row as the salary engine takes a month row: the rates and codes
-// captured, no attendance.
-payrun::MonthRow monthRowOf(const db::Row& r)
-{
-    payrun::MonthRow m;
-    m.paycode = r.text("PAYCODE").trimmed();
-    m.basic = r.number("VBASIC");
-    m.da = {r.number("VDA_RATE"), r.text("VDA_F")};
-    m.hra = {r.number("VHRA_RATE"), r.text("VHRA_F")};
-    m.conv = {r.number("VCONV_RATE"), r.text("VCONV_F")};
-    m.med = {r.number("VMED_RATE"), r.text("VMED_F")};
-    for (int k = 1; k <= 10; ++k)
-        m.earn[static_cast<std::size_t>(k - 1)] = {r.number(n("VI_", k)), r.text(n("VIT_", k))};
-    m.pfAllowed = yes(r, "PF_ALLOWED");
-    m.vpfAllowed = yes(r, "VPF_ALLOWED");
-    m.esiAllowed = yes(r, "ESI_ALLOWED");
-    m.vpfPer = r.number("VPF_Per");
-    m.flatVpf = r.number("FlatVPF");
-    m.dateOfBirth = r.date("DateOfBirth");
-    return m;
 }
 
 // DATACAPTURE: the work row of the employee and month, with the rates given,
@@ -148,9 +120,7 @@ QString capture(db::Connection& conn, const ArrearRequest& q)
         columns << rates.at(i);
         values << q.rates[static_cast<std::size_t>(i)];
     }
-    QStringList copied = {"VDA_F", "VHRA_F", "VCONV_F", "VMED_F", "PF_ALLOWED", "VPF_ALLOWED", "ESI_ALLOWED"};
-    for (int k = 1; k <= 10; ++k)
-        copied << n("VIT_", k);
+    const QStringList copied = codeColumns() + QStringList{"PF_ALLOWED", "VPF_ALLOWED", "ESI_ALLOWED"};
     for (const QString& c : copied) {
         columns << c;
         values << master->text(c);
@@ -174,52 +144,22 @@ void recompute(db::Connection& conn, const db::Params& key)
     const payrun::SalarySetup setup = payrun::readSalarySetup(conn).value_or(payrun::SalarySetup{});
     payrun::MonthInputs month;
     month.payMonth = row->date("for_month");
-    const payrun::MonthRow priced = monthRowOf(*row);
+    // The work row as the salary engine takes a month row: the rates and
+    // codes captured, no attendance.
+    const payrun::MonthRow priced = paybook::MonthRowReader(*row).read(*row);
     const payrun::SalaryVariant variant =
         payrun::SalaryVariant::arrear(month.payMonth.daysInMonth(), row->number("VTDAYS"));
     const payrun::FormulaBook formulas = payrun::prepareRunFormulas(conn, {priced}, setup, variant);
     const payrun::SalaryResult r = payrun::computeSalary(priced, month, setup, formulas, {}, variant);
 
-    QStringList columns = {"AMTONPF",  "VPF_AMT",  "VEPF_AMT", "VFPF_AMT", "VVPF_AMT",
-                           "AMTONESI", "VESI_AMT", "AmtOnEPF", "AMTonFpf"};
-    db::Params values = {r.pfWage, r.pf, r.epf, r.fpf, r.vpf, r.esiWage, r.esi, r.epfWage, r.fpfWage};
-    columns << amountColumns();
-    values << r.basic << r.da << r.hra << r.conv << r.med;
-    for (double e : r.earn)
-        values << e;
-    conn.execute("UPDATE arreartemp SET " + payrun::assignments(columns) + kWorkRow, values + key);
+    const QStringList columns = QStringList{"AMTONPF",  "VPF_AMT",  "VEPF_AMT", "VFPF_AMT", "VVPF_AMT",
+                                            "AMTONESI", "VESI_AMT", "AmtOnEPF", "AMTonFpf"} +
+                                amountColumns();
+    conn.execute("UPDATE arreartemp SET " + payrun::assignments(columns) + kWorkRow,
+                 paybook::storedValues(r, columns) + key);
 }
 
 }  // namespace
-
-db::Table arrearWorkTable()
-{
-    auto money = [](const QString& c) { return db::decimal(c, 18, 2); };
-    auto flag = [](const QString& c) { return db::text(c, 1); };
-    db::Table t;
-    t.name = QStringLiteral("arreartemp");
-    t.columns = {db::text("SESSIONKEY", 40).required(), db::text("PAYCODE", 10).required(), db::date("mon_year"),
-                 db::date("for_month").required(), db::decimal("VPF_Per", 5, 2)};
-    for (const QString& c : rateColumns())
-        t.columns.push_back(money(c));
-    for (const char* c : {"VDA_F", "VHRA_F", "VCONV_F", "VMED_F"})
-        t.columns.push_back(flag(QString::fromLatin1(c)));
-    for (int k = 1; k <= 10; ++k)
-        t.columns.push_back(flag(n("VIT_", k)));
-    for (const char* c : {"PF_ALLOWED", "VPF_ALLOWED", "ESI_ALLOWED"})
-        t.columns.push_back(flag(QString::fromLatin1(c)));
-    t.columns.push_back(money("FlatVPF"));
-    t.columns.push_back(db::date("DateOfBirth"));
-    t.columns.push_back(db::decimal("VTDAYS", 18, 2));
-    for (const QString& c : amountColumns())
-        t.columns.push_back(money(c));
-    for (const char* c :
-         {"AMTONPF", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "VVPF_AMT", "AmtOnEPF", "AMTonFpf", "AMTONESI", "VESI_AMT"})
-        t.columns.push_back(money(QString::fromLatin1(c)));
-    t.columns.push_back(money("AMTONVPF").withDefault(0));
-    t.primaryKey = {"SESSIONKEY", "PAYCODE", "for_month"};
-    return t;
-}
 
 std::optional<IncrementRates> latestIncrement(db::Connection& conn, const QString& paycode)
 {
@@ -289,6 +229,7 @@ bool storeArrear(db::Connection& conn, const QString& session, const QString& pa
 {
     const db::Params key = workKey(session, paycode, forMonth);
     db::Transaction tx(conn);
+    db::useSessionTable(conn, arrearWorkTable());
     if (!conn.exists("SELECT 1 FROM arreartemp" + kWorkRow, key))
         return false;
     deleteArrears(conn, paycode, forMonth);
@@ -306,6 +247,7 @@ bool storeArrear(db::Connection& conn, const QString& session, const QString& pa
 
 void clearWorkRows(db::Connection& conn, const QString& session)
 {
+    db::useSessionTable(conn, arrearWorkTable());
     conn.execute("DELETE FROM arreartemp WHERE SESSIONKEY = ?", {session});
 }
 

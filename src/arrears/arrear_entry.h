@@ -27,9 +27,6 @@ inline const QString kNothingStored =
 inline constexpr int kArrearHeads = 15;
 using ArrearRates = std::array<double, kArrearHeads>;
 
-// The work table of the arrear window.
-db::Table arrearWorkTable();
-
 // "Incremented Rate": the employee's latest increment, its month and its
 // fifteen deltas.
 struct IncrementRates {

@@ -1,14 +1,15 @@
 #include "arrears/frm_increment.h"
 
 #include "arrears/increment_entry.h"
-#include "payrun/loan_controls.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/month_box.h"
+#include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/paycode_box.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -23,8 +24,8 @@ namespace arrears {
 
 namespace {
 
-using payrun::named;
 using paysetup::kIncrementHeads;
+using ui::named;
 
 const QString kZero = QStringLiteral("0000000.00");
 
@@ -78,7 +79,7 @@ frmIncrement::frmIncrement(QWidget* parent) : QDialog(parent)
 
     auto* top = new QGridLayout;
     txtPaycodeFrom = named(new QLineEdit, "txtPaycodeFrom");
-    new payrun::PaycodeBox(txtPaycodeFrom, 27, [this](QWidget* next) { txtPaycodeFrom_LostFocus(next); });
+    new shell::PaycodeBox(txtPaycodeFrom, 27, [this](QWidget* next) { txtPaycodeFrom_LostFocus(next); });
     txtapplicablefrom = named(new ui::MonthBox, "txtapplicablefrom");
     txtapplicablefrom->setDisplayFormat("MM/yyyy");
     lblempname = named(new QLabel, "lblempname");

@@ -5,11 +5,13 @@
 #include "paysetup/pay_master.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/month_box.h"
+#include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/paycode_box.h"
 #include "shell/session.h"
 
 #include <QButtonGroup>
@@ -28,7 +30,7 @@ namespace arrears {
 
 namespace {
 
-using payrun::named;
+using ui::named;
 
 const std::array<const char*, 5> kMainCaptions = {"Basic", "D.A", "H.R.A", "Conveyance", "Medical"};
 const std::array<const char*, 5> kMainRates = {"txtBasic", "txtDA", "txtHRA", "txtConv", "txtMed"};
@@ -78,7 +80,7 @@ frmNewArrier::frmNewArrier(QWidget* parent) : QDialog(parent)
 
     auto* top = new QGridLayout;
     txtPaycodeFrom = named(new QLineEdit, "txtPaycodeFrom");
-    new payrun::PaycodeBox(txtPaycodeFrom, 9, [this](QWidget* next) { txtPaycodeFrom_LostFocus(next); });
+    new shell::PaycodeBox(txtPaycodeFrom, 9, [this](QWidget* next) { txtPaycodeFrom_LostFocus(next); });
     txtPayableMonth = named(new ui::MonthBox, "txtPayableMonth");
     txtApplicablefrom = named(new ui::MonthBox, "txtApplicablefrom");
     txtApplicableTo = named(new ui::MonthBox, "txtApplicableTo");

@@ -3,13 +3,14 @@
 #include "arrears/arrear_entry.h"
 #include "arrears/frm_increment.h"
 #include "arrears/frm_new_arrier.h"
+#include "arrears/schema.h"
 #include "shell/openers.h"
 
 namespace arrears {
 
 void registerSchema()
 {
-    db::Schema::instance().add({arrearWorkTable()});
+    declareTables();
 }
 
 void registerWindows()

@@ -1,14 +1,15 @@
 #include "attendance/registration.h"
 
+#include "attendance/attendance_import.h"
 #include "attendance/frm_auto_leave.h"
 #include "attendance/frm_data_maintenance.h"
 #include "attendance/frm_form25.h"
+#include "attendance/frm_import.h"
 #include "attendance/frm_leave.h"
 #include "attendance/frm_leave_accural.h"
 #include "attendance/frm_leave_application.h"
 #include "attendance/schema.h"
 #include "attendance/time_office_rules.h"
-#include "payrun/attendance_import.h"
 #include "shell/openers.h"
 
 namespace attendance {
@@ -21,11 +22,12 @@ void registerSchema()
 void registerWindows()
 {
     registerTimeOfficeLoaders();
-    payrun::registerPayRunImport();
+    registerPayRunImport();
     shell::registerWindow(QStringLiteral("frmLeave"), [] { openLeaveMaster(); });
     shell::registerWindow(QStringLiteral("frmAutoLeave"), [] { openAutoLeave(); });
     shell::registerWindow(QStringLiteral("frmDataMaintenance"), [] { openDataMaintenance(); });
     shell::registerWindow(QStringLiteral("FrmForm25"), [] { openForm25(); });
+    shell::registerWindow(QStringLiteral("FrmImport"), [] { openImport(); });
     shell::registerWindow(QStringLiteral("frmLeaveAccural"), [] { openLeaveAccural(); });
     shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
 }

@@ -156,23 +156,6 @@ db::Table timeRegisterTable(const QString& name)
     return t;
 }
 
-QStringList leaveFields()
-{
-    QStringList fields;
-    for (int i = 1; i <= 20; ++i)
-        fields << QStringLiteral("L%1").arg(i, 2, 10, QLatin1Char('0'));
-    return fields;
-}
-
-QString leaveFieldOf(const QString& name)
-{
-    const QString wanted = name.trimmed().toUpper();
-    for (const QString& field : leaveFields())
-        if (field == wanted)
-            return field;
-    return QString();
-}
-
 db::Table tblLeaveLedgerTable()
 {
     // Per employee and year: days availed (Lnn), credited (Lnn_Add) and

@@ -2,6 +2,7 @@
 // The tables the attendance subsystem owns: the time-office policy versions
 // and the leave types, the daily time registers, the leave ledger, the
 // voucher counter and the hand-kept attendance register.
+#include "paybook/leave_fields.h"
 #include "platform/db/schema.h"
 
 #include <QStringList>
@@ -16,11 +17,9 @@ db::Table tblLeaveLedgerTable();
 db::Table tblVoucherNoTable();
 db::Table tblAttendanceRegisterTable();
 
-// The twenty leave fields L01 to L20: the only names a leave column is ever
-// built from.
-QStringList leaveFields();
-// The fixed field a stored or typed name stands for; empty when none.
-QString leaveFieldOf(const QString& name);
+// The twenty leave fields L01 to L20 are the pay vocabulary's.
+using paybook::leaveFieldOf;
+using paybook::leaveFields;
 
 // Declares the tables this subsystem owns in the program's schema.
 void declareTables();

@@ -106,4 +106,82 @@ double surcharge(double taxPayable, double totalIncome, double ratePercent)
     return 0;
 }
 
+QString maskedAmount(double value)
+{
+    QString t = amountText(value);
+    if (t.startsWith(QLatin1String("0.")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0.")))
+        t.remove(1, 1);
+    return t;
+}
+
+double standardDeduction(const std::vector<StandardDeductionSlab>& byLowerLimit, double balance)
+{
+    for (const StandardDeductionSlab& s : byLowerLimit) {
+        if (s.lower < balance && balance <= s.upper) {
+            if (s.percent == 0)
+                return s.fixed;
+            const double d = rupees(s.percent * balance / 100);
+            return d > s.fixed ? s.fixed : d;
+        }
+    }
+    return 0;
+}
+
+QString taxStatus(const QString& sex, const QDate& dateOfBirth, const QDate& periodEnd,
+                  const std::vector<IncomeTaxSlab>& slabs)
+{
+    if (dateOfBirth.isValid() && periodEnd.isValid() && dateOfBirth.addYears(65) <= periodEnd) {
+        for (const IncomeTaxSlab& s : slabs)
+            if (s.status.trimmed().compare(QLatin1String("S"), Qt::CaseInsensitive) == 0)
+                return QStringLiteral("S");
+    }
+    return sex.trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0 ? QStringLiteral("M")
+                                                                               : QStringLiteral("F");
+}
+
+std::vector<IncomeTaxSlab> slabsOf(const std::vector<IncomeTaxSlab>& byLowerLimit, const QString& status)
+{
+    std::vector<IncomeTaxSlab> mine;
+    bool any = false;
+    for (const IncomeTaxSlab& s : byLowerLimit) {
+        const QString st = s.status.trimmed();
+        const bool his = st.compare(status, Qt::CaseInsensitive) == 0;
+        any = any || his;
+        if (his || st.isEmpty())
+            mine.push_back(s);
+    }
+    return any ? mine : byLowerLimit;
+}
+
+double incomeTax(const std::vector<IncomeTaxSlab>& byLowerLimit, double income)
+{
+    const IncomeTaxSlab* slab = nullptr;
+    for (const IncomeTaxSlab& s : byLowerLimit) {
+        if (s.lower < income && income <= s.upper) {
+            slab = &s;
+            break;
+        }
+    }
+    if (!slab) {
+        for (const IncomeTaxSlab& s : byLowerLimit) {
+            if (s.upper >= income) {
+                slab = &s;
+                break;
+            }
+        }
+    }
+    if (!slab)
+        return 0;
+    double tax = 0;
+    if (slab->percent > 0) {
+        const double above = income > slab->lower ? income - slab->lower : 0;
+        tax += rupees(slab->percent * above / 100);
+    }
+    if (slab->fixed > 0)
+        tax += slab->fixed;
+    return tax;
+}
+
 }  // namespace incometax

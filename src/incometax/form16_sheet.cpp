@@ -42,7 +42,7 @@ const std::vector<BoxDef>& form16Boxes()
         {"txtConveyanceB", 1, K::Amount, "Conveyance"},
         {"txtLeaveSalaryB", 1, K::Amount, "Leave Salary"},
         {"txtBonusB", 1, K::Amount, "Bonus"},
-        {"txtOthersB", 1, K::Amount, "Int. On Loan"},
+        {"txtOthersB", 1, K::Amount, "Others"},
         {"txtGrossTotalIncB", 2, K::Locked, "8.  Gross Total    Income B/F"},
         {"txtMediclaim", 2, K::Amount, "(a)  Mediclaim"},
         {"txtMediclaimQ", 2, K::Amount, ""},
@@ -352,6 +352,7 @@ void Form16Sheet::lineFifteen()
         }
     }
     const double rate = band ? band->surcharge : constants.surchargeRate;
+    surchargeRate_ = rate;
     put("txtSurcharge", surcharge(payable, income, rate));
     put("txtserviceTax", band ? rupees(payable * band->serviceTax / 100) : 0);
     put("txtEducationTax", band ? rupees((payable + n("txtSurcharge")) * band->educationTax / 100) : 0);

@@ -94,6 +94,10 @@ public:
     // (the rule then works without a band); cleared by reading it.
     QString takeError();
 
+    // The surcharge rate line 15 last worked with: the employee's band in the
+    // proposed window, else the constant.
+    double surchargeRate() const { return surchargeRate_ ? *surchargeRate_ : constants.surchargeRate; }
+
     // Empties every box, each write running its rule.
     void clear();
 
@@ -133,6 +137,7 @@ private:
     QDate from_;
     QDate to_;
     QString error_;
+    std::optional<double> surchargeRate_;
 };
 
 }  // namespace incometax

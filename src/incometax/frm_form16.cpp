@@ -1,5 +1,6 @@
 #include "incometax/frm_form16.h"
 
+#include "incometax/form16_process.h"
 #include "incometax/form16_rules.h"
 #include "incometax/form16_store.h"
 #include "platform/ui/messages.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace incometax {
@@ -27,6 +29,9 @@ const QColor Form16Window::kPlainColor = QColor(0xC0, 0xC0, 0xC0);
 const QColor Form16Window::kHoverColor = QColor(0xFF, 0xE0, 0xC0);
 
 const QString kNoPaycodeForNext = QStringLiteral("No paycode specified. Cannot show the next page...");
+const QString kShowingStored = QStringLiteral("Going to show the previously stored data");
+const QString kUnknownPaycode = QStringLiteral("Paycode not available in master...");
+const QString kUnknownPaycodeTitle = QStringLiteral("Unrecognized Paycode");
 const QString kProcessFirst = QStringLiteral("Please process your query first. Cannot show the next page now");
 const QString kDeleteQuestion = QStringLiteral("Are you sure to delete this record ?");
 
@@ -443,13 +448,47 @@ void Form16Window::ShowPage3()
     fraPage3->raise();
 }
 
-// The full computation plugs in here; without it the lines follow their
-// change rules only.
-void Form16Window::recalculate() {}
+// A failed read of the slabs leaves the worksheet as it stands.
+void Form16Window::recalculate()
+{
+    try {
+        recalculateForm16(shell::gcnPayroll(), *sheet_);
+    } catch (const db::Error& e) {
+        shell::showError(e.text());
+    }
+}
 
 void Form16Window::cmdProcess_Click()
 {
-    ui::msgBox(shell::notBuiltText(cmdProcess->text()), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+    QSet<QString> faultsShown;
+    auto fault = [&faultsShown](const payrun::SalaryFormulaError& e) {
+        const QString key = e.formulaCode() + QString::number(e.number());
+        if (faultsShown.contains(key))
+            return;
+        faultsShown.insert(key);
+        ui::msgBox(e.boxText(), ui::Buttons::Ok, ui::Icon::Critical);
+    };
+    ProcessOutcome outcome;
+    try {
+        outcome = processForm16(shell::gcnPayroll(), *sheet_, payrun::PayBook::current(), fault);
+    } catch (const db::Error& e) {
+        shell::showError(e.text());
+        return;
+    }
+    switch (outcome) {
+        case ProcessOutcome::Stored:
+            cmdDelete->setEnabled(true);
+            ui::msgBox(kShowingStored, ui::Buttons::Ok, ui::Icon::Information);
+            break;
+        case ProcessOutcome::Built:
+            cmdDelete->setEnabled(false);
+            break;
+        case ProcessOutcome::UnknownPaycode:
+            cmdDelete->setEnabled(false);
+            ui::msgBox(kUnknownPaycode, ui::Buttons::Ok, ui::Icon::Information, kUnknownPaycodeTitle);
+            txtPaycode->setFocus();
+            break;
+    }
 }
 
 void Form16Window::cmdRefresh_Click()

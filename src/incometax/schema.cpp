@@ -183,10 +183,28 @@ db::Table form16DataFinalTable()
     return form16Table("pay_form16dataF", false);
 }
 
+db::Table bonusPaidTable()
+{
+    return make("pay_bonuspayed",
+                {db::text("paycode", 10).required(), db::text("acc_year", 8).required(), money("bonusamt")},
+                {"paycode", "acc_year"});
+}
+
+db::Table taxDepositTable()
+{
+    // One row per deposit; a deposit entered twice is caught by the window,
+    // not by a key.
+    db::Table t = make("pay_form16pay", {db::text("paycode", 10), db::date("paydate"), db::text("acc_year", 8),
+                                         money("amount"), db::text("bank", 100)});
+    t.indexes.push_back({"pay_form16pay_paycode_year", {"paycode", "acc_year"}, false});
+    return t;
+}
+
 void declareTables()
 {
     db::Schema::instance().add({professionalTaxTable(), form16SetupTable(), taxScaleTable(), tdsTaxSetupTable(),
-                                standardDeductionTable(), form16DataTable(), form16DataFinalTable()});
+                                standardDeductionTable(), form16DataTable(), form16DataFinalTable(), bonusPaidTable(),
+                                taxDepositTable()});
 }
 
 }  // namespace incometax

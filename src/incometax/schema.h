@@ -16,6 +16,9 @@ db::Table standardDeductionTable();
 // window (the first 62).
 db::Table form16DataTable();
 db::Table form16DataFinalTable();
+// The bonus paid in a financial year (no window writes it) and the tax deposits.
+db::Table bonusPaidTable();
+db::Table taxDepositTable();
 
 // The columns of a stored worksheet, in table order: 71 for the proposed
 // window, 62 for the final one.

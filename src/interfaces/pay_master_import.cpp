@@ -1,5 +1,6 @@
 #include "interfaces/pay_master_import.h"
 
+#include "paybook/heads.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "platform/excel/workbook.h"
@@ -14,11 +15,6 @@
 namespace interfaces {
 
 namespace {
-
-QString n(const char* prefix, int i)
-{
-    return QString::fromLatin1(prefix) + QString::number(i);
-}
 
 QString book()
 {
@@ -101,10 +97,10 @@ const QStringList& importedColumns()
         QStringList c = {"PayCode", "VBASIC",   "VBankAcc",  "VCPF_NO",    "VPF_NO",   "VESI_NO",
                          "VPAN_NO", "VDA_RATE", "VHRA_RATE", "VCONV_RATE", "VMED_RATE"};
         for (int i = 1; i <= 10; ++i)
-            c << n("VI_", i);
+            c << paybook::earningHead(i).rate;
         c << QStringLiteral("PF_ALLOWED") << QStringLiteral("ESI_ALLOWED");
         for (int i = 1; i <= 10; ++i)
-            c << n("VD_", i);
+            c << paybook::deductionHead(i).rate;
         return c;
     }();
     return columns;
@@ -115,13 +111,13 @@ const QStringList& templateColumns()
     static const QStringList columns = [] {
         QStringList c = {"VEmployeeType", "VDA_F", "VHRA_F", "VCONV_F", "VMED_F", "VOT_RATE", "VOT_FLAG"};
         for (int i = 1; i <= 10; ++i)
-            c << n("VIT_", i);
+            c << paybook::earningHead(i).code;
         c << QStringList{"VPF_ALLOWED", "BONUS_ALLOWED", "GRADUTY_ALLOWED", "PROF_TAX_ALLOWED"};
         for (int i = 1; i <= 10; ++i)
-            c << n("VDT_", i);
+            c << paybook::deductionHead(i).code;
         c << QStringList{"VTDS_RATE", "VTDS_F", "Vbankcode"};
         for (int i = 1; i <= 5; ++i)
-            c << n("Remark", i);
+            c << QStringLiteral("Remark%1").arg(i);
         c << QStringList{"VPF_Per", "FlatVPF", "WealFair_Allowed", "PFApplicableFrom", "ESIApplicableFrom"};
         return c;
     }();

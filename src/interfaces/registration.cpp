@@ -1,7 +1,6 @@
 #include "interfaces/registration.h"
 
 #include "interfaces/frm_datainterface.h"
-#include "interfaces/frm_import.h"
 #include "interfaces/frm_import_master.h"
 #include "shell/openers.h"
 
@@ -10,7 +9,6 @@ namespace interfaces {
 void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmImportMaster"), [] { openImportMaster(); });
-    shell::registerWindow(QStringLiteral("FrmImport"), [] { openImport(); });
     // Nothing in the menus opens it; it is reached by name.
     shell::registerWindow(QStringLiteral("frmdatainterface"), [] { openDataInterface(); });
 }

@@ -1,6 +1,7 @@
 #include "masters/attendance_source.h"
 
 #include "masters/schema.h"
+#include "paybook/leave_fields.h"
 
 namespace masters {
 
@@ -135,8 +136,8 @@ db::Table leaveLedger()
     db::Table t;
     t.name = "tblLeaveLedger";
     t.columns = {db::text("Paycode", 10).required(), db::integer("Lyear").required()};
-    for (int i = 1; i <= 20; ++i)
-        t.columns.push_back(db::decimal(QStringLiteral("L%1_Add").arg(i, 2, 10, QLatin1Char('0')), 6, 2));
+    for (const QString& field : paybook::leaveFields())
+        t.columns.push_back(db::decimal(field + "_Add", 6, 2));
     t.primaryKey = {"Paycode", "Lyear"};
     return t;
 }

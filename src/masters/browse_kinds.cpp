@@ -1,5 +1,6 @@
 #include "masters/browse_kinds.h"
 
+#include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
 #include "shell/globals.h"
@@ -7,7 +8,6 @@
 #include "shell/session.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <map>
 
 namespace masters {
@@ -169,8 +169,7 @@ ListQuery employees()
 // SQL only when it is one of them.
 bool isLeaveField(const QString& field)
 {
-    static const QRegularExpression re("^L(0[1-9]|1[0-9]|20)$", QRegularExpression::CaseInsensitiveOption);
-    return re.match(field).hasMatch();
+    return !paybook::leaveFieldOf(field).isEmpty();
 }
 
 std::optional<ListQuery> leaveCredits(db::Connection& conn)

@@ -1,5 +1,6 @@
 #include "masters/employee_search.h"
 
+#include "paybook/books.h"
 #include "platform/db/statement.h"
 #include "platform/ui/typing.h"
 #include "platform/ui/window_host.h"
@@ -60,7 +61,7 @@ QStringList searchLines(db::Connection& c, int callerId, bool firstPayBook)
         sql = "SELECT tblEmployee.PAYCODE, tblEmployee.EMPNAME FROM tblEmployee WHERE ";
     } else {
         // The pay book's table comes from these two names only.
-        const QString payMaster = firstPayBook ? QStringLiteral("pay_master") : QStringLiteral("pay_masterd");
+        const QString payMaster = paybook::PayBook::of(firstPayBook).payMaster;
         sql = "SELECT tblEmployee.PAYCODE, tblEmployee.EMPNAME FROM tblEmployee, " + payMaster + " WHERE " + payMaster +
               ".PAYCODE = tblEmployee.PAYCODE AND ";
         joined << payMaster;

@@ -1,5 +1,6 @@
 #include "masters/frm_employee.h"
 
+#include "masters/hand_over.h"
 #include "platform/db/statement.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
@@ -1563,7 +1564,7 @@ void frmEmployee::cmdOK_Click()
     }
     shell::Globals& g = shell::g();
     if (g.gvarLoggedIn == "Y" && g.gvarNewEmployee == "Y")
-        g.gstrProcessDateFrom = processDateFrom(QDate::currentDate(), dateOfBox(txtDateOfJoin->text()));
+        handOver().gstrProcessDateFrom = processDateFrom(QDate::currentDate(), dateOfBox(txtDateOfJoin->text()));
     QApplication::restoreOverrideCursor();
     shell::afterEditSave();
     accept();

@@ -1,6 +1,7 @@
 #include "masters/master_delete.h"
 
 #include "masters/browse_kinds.h"
+#include "paybook/books.h"
 #include "platform/db/schema.h"
 #include "shell/connections.h"
 #include "shell/error_box.h"
@@ -86,7 +87,7 @@ std::optional<DeleteRefusal> lastSetupCheck(db::Connection& c, const DeleteKeys&
 
 std::optional<DeleteRefusal> bankCheck(db::Connection& c, const DeleteKeys& k)
 {
-    for (const char* table : {"pay_master", "pay_masterd"})
+    for (const QString& table : {paybook::PayBook::firstBook().payMaster, paybook::PayBook::secondBook().payMaster})
         if (mayHold(c, table) &&
             c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE VBANKCODE = ?").arg(table), {k.key}).toInt() > 0)
             return DeleteRefusal{"Sorry,You can't delete this Bank as it has been assigned for an Employee",

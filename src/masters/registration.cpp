@@ -3,6 +3,7 @@
 #include "masters/browse_kinds.h"
 #include "masters/code_masters.h"
 #include "masters/copy_masters.h"
+#include "masters/employee_search.h"
 #include "masters/frm_browse.h"
 #include "masters/frm_code_masters.h"
 #include "masters/frm_employee.h"
@@ -13,6 +14,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "shell/paycode_box.h"
 
 #include <QPointer>
 
@@ -25,6 +27,9 @@ void registerSchema()
 
 void registerWindows()
 {
+    // Every paycode box of the later windows opens this search with F2.
+    shell::registerEmployeeSearch(
+        [](QLineEdit* box, int searchCaller) { wireEmployeeSearch(box, searchCaller, {box}); });
     // The browser is modal, owned by the main window.
     // A list that is not part of this version opens no browser at all.
     shell::registerWindow(

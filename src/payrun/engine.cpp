@@ -1,5 +1,8 @@
 #include "payrun/engine.h"
 
+#include "paybook/heads.h"
+#include "paybook/leave_fields.h"
+#include "paybook/month_row.h"
 #include "paysetup/formula_store.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
@@ -41,95 +44,6 @@ QString selectionFrom(const RunSelection& s, db::Params& params)
     return sql;
 }
 
-// A month row read by column name, each name looked up once per run rather
-// than once per row.
-class Fields {
-public:
-    Fields(const db::RowView& row, QHash<QString, int>& positions) : row_(row), positions_(positions) {}
-    int position(const QString& column) const
-    {
-        auto found = positions_.constFind(column);
-        if (found == positions_.constEnd())
-            found = positions_.insert(column, row_.indexOf(column));
-        return *found;
-    }
-    QVariant value(const QString& column) const
-    {
-        const int i = position(column);
-        return i < 0 ? QVariant() : row_.value(i);
-    }
-    double number(const QString& column) const { return row_.number(position(column)); }
-    QString text(const QString& column) const
-    {
-        const QVariant v = value(column);
-        return v.isNull() ? QString() : v.toString();
-    }
-    int integer(const QString& column) const { return int(number(column)); }
-    QDate date(const QString& column) const { return db::toDate(value(column)); }
-
-private:
-    const db::RowView& row_;
-    QHash<QString, int>& positions_;
-};
-
-bool yes(const Fields& r, const QString& column)
-{
-    return r.text(column).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-}
-
-RatedHead head(const Fields& r, const QString& rate, const QString& code)
-{
-    return {r.number(rate), r.text(code)};
-}
-
-MonthRow monthRow(const Fields& r)
-{
-    MonthRow m;
-    m.paycode = r.text("PAYCODE").trimmed();
-    m.basic = r.number("VBASIC");
-    m.da = head(r, "VDA_RATE", "VDA_F");
-    m.hra = head(r, "VHRA_RATE", "VHRA_F");
-    m.conv = head(r, "VCONV_RATE", "VCONV_F");
-    m.med = head(r, "VMED_RATE", "VMED_F");
-    m.tds = head(r, "VTDS_RATE", "VTDS_F");
-    m.otRate = r.number("VOT_RATE");
-    m.otFlag = r.text("VOT_FLAG");
-    // The heads' column names, made once rather than for every row.
-    static const auto names = [] {
-        std::array<std::array<QString, 4>, 10> n;
-        for (int k = 1; k <= 10; ++k)
-            n[size_t(k - 1)] = {QStringLiteral("VI_%1").arg(k), QStringLiteral("VIT_%1").arg(k),
-                                QStringLiteral("VD_%1").arg(k), QStringLiteral("VDT_%1").arg(k)};
-        return n;
-    }();
-    for (int k = 0; k < 10; ++k) {
-        const auto& n = names[size_t(k)];
-        m.earn[k] = head(r, n[0], n[1]);
-        m.ded[k] = head(r, n[2], n[3]);
-    }
-    m.pfAllowed = yes(r, "PF_ALLOWED");
-    m.vpfAllowed = yes(r, "VPF_ALLOWED");
-    m.esiAllowed = yes(r, "ESI_ALLOWED");
-    m.profTaxAllowed = yes(r, "PROF_TAX_ALLOWED");
-    m.pre = r.number("VPRE");
-    m.abs = r.number("VABS");
-    m.hld = r.number("VHLD");
-    m.wo = r.number("VWO");
-    m.late = r.number("VLATE");
-    m.early = r.number("VEARLY");
-    m.ot = r.number("VOT");
-    m.cl = r.number("VCL");
-    m.sl = r.number("VSL");
-    m.plEl = r.number("VPL_EL");
-    m.otherLv = r.number("VOTHER_LV");
-    m.employeeType = r.text("MasterEmployeeType");
-    m.bonusAllowed = yes(r, "MasterBonusAllowed");
-    m.vpfPer = r.number("MasterVpfPer");
-    m.flatVpf = r.number("MasterFlatVpf");
-    m.dateOfBirth = r.date("EmployeeDateOfBirth");
-    return m;
-}
-
 // What the month brings, read for every employee of the run at once.
 struct MonthData {
     QHash<QString, std::pair<double, double>> instalments;  // advance, loan
@@ -164,10 +78,8 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
         ArrearPayment a;
         a.forMonth = r.date("for_month");
         a.paidDays = r.number("paiddays");
-        for (const char* c : {"arrearbasic_amt", "arrearda_amt", "arrearhra_amt", "arrearconv_amt", "arrearmed_amt"})
+        for (const QString& c : paybook::arrearAmountColumns())
             a.total += r.number(c);
-        for (int k = 1; k <= 10; ++k)
-            a.total += r.number(QStringLiteral("arrearamount%1_amt").arg(k));
         a.pf = r.number("arrearpf");
         a.vpf = r.number("arrearvpf");
         a.epf = r.number("arrearepf_amt");
@@ -184,8 +96,8 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
         // A row paid again in a later month (a leaver's settlement folds its
         // leave into the year's row) pays only what no earlier month paid.
         EncashmentPayment e;
-        for (int k = 1; k <= 20; ++k)
-            e.days += r.number(QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')));
+        for (const QString& field : paybook::leaveFields())
+            e.days += r.number(field + "_CASH");
         e.days -= r.number("PaidEarlier_Days");
         e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
         e.pf = r.number("VPF_AMT");
@@ -209,61 +121,6 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
 // offs and holidays paid go beside VWO and VHLD, which keep what attendance
 // says (as captured or corrected by hand), so a second run prices the same
 // days again and a correction is never overwritten.
-const QStringList& allStoredColumns()
-{
-    static const QStringList columns = [] {
-        QStringList c = {"AMTONPF",      "VPF_AMT",  "VEPF_AMT",  "VFPF_AMT", "VVPF_AMT", "VTDS_AMT",
-                         "PROF_TAX_AMT", "VHRA_AMT", "VCONV_AMT", "VMED_AMT", "AMTONESI", "ESIONOT",
-                         "VESI_AMT",     "VOT_AMT",  "VFINE",     "VADVANCE", "VDA_AMT"};
-        for (int k = 1; k <= 10; ++k)
-            c << QStringLiteral("VD_%1_AMT").arg(k);
-        for (int k = 1; k <= 10; ++k)
-            c << QStringLiteral("VI_%1_AMT").arg(k);
-        c << "VTOTAL_DAY"
-          << "VLEAVE"
-          << "VSALARY"
-          << "VTDAYS"
-          << "VPAID_WO"
-          << "VPAID_HLD"
-          << "AmtOnEPF"
-          << "AmtOnFPF"
-          << "arrear_Days"
-          << "Arrear_Amt"
-          << "Arrearforthemonth"
-          << "LvEncash_Days"
-          << "LeaveEncashment_Amt";
-        return c;
-    }();
-    return columns;
-}
-
-// Without the month's extras, their columns and the days paid beside the
-// attendance keep what they hold.
-const QStringList& storedColumns(bool extras = true)
-{
-    static const QStringList withoutExtras = [] {
-        QStringList c = allStoredColumns();
-        c.resize(c.indexOf(QStringLiteral("VPAID_WO")));
-        return c;
-    }();
-    return extras ? allStoredColumns() : withoutExtras;
-}
-
-db::Params storedValues(const SalaryResult& r)
-{
-    db::Params p{r.pfWage, r.pf,      r.epf,     r.fpf, r.vpf, r.tds,  r.profTax, r.hra, r.conv,
-                 r.med,    r.esiWage, r.esiOnOt, r.esi, r.ot,  r.fine, r.advance, r.da};
-    for (double d : r.ded)
-        p << d;
-    for (double e : r.earn)
-        p << e;
-    p << r.salaryDays << r.leaveDays << r.basic << r.paidDays << r.weeklyOffs << r.holidays << r.epfWage << r.fpfWage
-      << r.arrearDays << r.arrearAmount
-      << (r.arrearForMonth.isValid() ? QVariant(r.arrearForMonth) : QVariant(QMetaType::fromType<QDate>()))
-      << r.encashDays << r.encashAmount;
-    return p;
-}
-
 }  // namespace
 
 std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
@@ -280,18 +137,18 @@ std::optional<SalarySetup> readSalarySetup(db::Connection& conn)
     s.salOnW = yes(r, "SalOnW");
     s.salOnL = yes(r, "SalOnL");
     s.maxDaysForFullCalc = optionalNumber(r, "MaxDaysForFullCalc");
-    s.basicRnd = yes(r, "BASIC_RND");
-    s.daRnd = yes(r, "DA_RND");
-    s.hraRnd = yes(r, "HRA_RND");
-    s.convRnd = yes(r, "CONV_RND");
-    s.medicalRnd = yes(r, "MEDICAL_RND");
-    s.otAmtRnd = yes(r, "OTAMT_RND");
-    s.tdsRnd = yes(r, "TDS_RND");
+    s.basicRnd = yes(r, paybook::basicHead().roundFlag);
+    s.daRnd = yes(r, paybook::daHead().roundFlag);
+    s.hraRnd = yes(r, paybook::hraHead().roundFlag);
+    s.convRnd = yes(r, paybook::convHead().roundFlag);
+    s.medicalRnd = yes(r, paybook::medHead().roundFlag);
+    s.otAmtRnd = yes(r, paybook::otHead().roundFlag);
+    s.tdsRnd = yes(r, paybook::tdsHead().roundFlag);
     s.profTaxRnd = yes(r, "PROF_TAX_RND");
     s.bonusRnd = yes(r, "Bonus_Rnd");
     for (int k = 1; k <= 10; ++k) {
-        s.earnRnd[k - 1] = yes(r, QStringLiteral("EARN%1_RND").arg(k));
-        s.dedRnd[k - 1] = yes(r, QStringLiteral("DED%1_RND").arg(k));
+        s.earnRnd[k - 1] = yes(r, paybook::earningHead(k).roundFlag);
+        s.dedRnd[k - 1] = yes(r, paybook::deductionHead(k).roundFlag);
     }
     s.reimbRel = r.text("REIMBREL");
     s.pfRel = r.text("PFREL");
@@ -429,12 +286,17 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
                      p + sel);
     }
 
+    // Without the month's extras, their columns and the days paid beside
+    // the attendance keep what they hold.
+    const QStringList stored = extras ? paybook::storedColumns()
+                                      : paybook::storedColumns().mid(0, paybook::storedColumns().indexOf("VPAID_WO"));
+    const paybook::StoredValues storedValues(stored);
+    QStringList reimbursed = {paybook::convHead().amount, paybook::medHead().amount};
+    for (int k = 1; k <= 10; ++k)
+        reimbursed << paybook::earningHead(k).amount;
     const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
-    db::BulkUpdate updateRow(conn, book.payResult, storedColumns(extras), {"PAYCODE"}, inMonth);
-    db::BulkUpdate updateReimb(conn, book.reimbursh,
-                               {"VCONV_AMT", "VMED_AMT", "VI_1_AMT", "VI_2_AMT", "VI_3_AMT", "VI_4_AMT", "VI_5_AMT",
-                                "VI_6_AMT", "VI_7_AMT", "VI_8_AMT", "VI_9_AMT", "VI_10_AMT"},
-                               {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateReimb(conn, book.reimbursh, reimbursed, {"PAYCODE"}, inMonth);
     std::optional<db::BulkUpdate> updateBonusAmount;
     if (variant.storeBonusAmount)
         updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth);
@@ -448,25 +310,29 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const QString from = selectionFrom(s, params);
     const qint64 total = qint64(db::toNumber(conn.scalar("SELECT COUNT(*)" + from, params)));
     RunFormulas formulas(conn);
-    QHash<QString, int> positions;
+    // The columns are found once, in the first row read.
+    std::optional<paybook::MonthRowReader> reader;
+    int woLessAt = -1;
     ProgressPacer pacer(progress);
     int done = 0;
     conn.each(
-        "SELECT A.*, B.VEMPLOYEETYPE AS MasterEmployeeType, B.BONUS_ALLOWED AS MasterBonusAllowed,"
-        " B.VPF_Per AS MasterVpfPer, B.FlatVPF AS MasterFlatVpf, C.DATEOFBIRTH AS EmployeeDateOfBirth,"
+        "SELECT A.*, B.VEMPLOYEETYPE, B.BONUS_ALLOWED, B.VPF_Per, B.FlatVPF, C.DATEOFBIRTH AS DateOfBirth,"
         " CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = C.GradeCode) THEN 1 ELSE 0 END"
         " AS EmployeeWoLess" +
             from + " ORDER BY A.PAYCODE",
         params, [&](const db::RowView& dbRow) {
-            const Fields r(dbRow, positions);
-            const MonthRow row = monthRow(r);
+            if (!reader) {
+                reader.emplace(dbRow);
+                woLessAt = dbRow.indexOf("EmployeeWoLess");
+            }
+            const MonthRow row = reader->read(dbRow);
             const QString k = paycodeKey(row.paycode);
             pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / std::max<qint64>(total, 1)));
             formulas.addFor(row, setup, variant);
 
             MonthInputs in;
             in.payMonth = month;
-            in.woLessGrade = r.integer("EmployeeWoLess") != 0;
+            in.woLessGrade = dbRow.number(woLessAt) != 0;
             if (data.pieces.contains(k))
                 in.pieces = data.pieces.value(k);
             const auto inst = data.instalments.value(k);
@@ -478,9 +344,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
             in.leaveInCash = leaveInCash;
             const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs, variant);
 
-            db::Params stored = storedValues(result);
-            stored.resize(storedColumns(extras).size());
-            updateRow.add(stored + db::Params{row.paycode});
+            updateRow.add(storedValues(result) + db::Params{row.paycode});
             db::Params reimb{result.reimbConv, result.reimbMed};
             for (double e : result.reimbEarn)
                 reimb << e;

@@ -1,5 +1,6 @@
 #include "payrun/leave_balance.h"
 
+#include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 
 #include <QHash>
@@ -9,17 +10,11 @@ namespace payrun {
 
 namespace {
 
-// The leave ledger's credit column of a leave field, from the fixed list
-// L01 to L20; nothing for any other field.
+// The leave ledger's credit column of a leave field; nothing for a name
+// that is no leave field.
 QString creditColumn(const QString& leaveField)
 {
-    const QString field = leaveField.trimmed().toUpper();
-    for (int k = 1; k <= 20; ++k) {
-        const QString known = QStringLiteral("L%1").arg(k, 2, 10, QLatin1Char('0'));
-        if (field == known)
-            return known + QStringLiteral("_ADD");
-    }
-    return QString();
+    return paybook::leaveColumn(leaveField, QStringLiteral("_ADD"));
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "payrun/loan_controls.h"
 
-#include "masters/employee_search.h"
 #include "platform/ui/typing.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
@@ -20,24 +18,6 @@
 #include <QTableWidget>
 
 namespace payrun {
-
-PaycodeBox::PaycodeBox(QLineEdit* box, int searchCaller, std::function<void(QWidget*)> leaving)
-    : QObject(box), box_(box), leaving_(std::move(leaving))
-{
-    box->setMaxLength(10);
-    box->installEventFilter(this);
-    // The search's keys are seen before ours: F2 never reaches this filter.
-    masters::wireEmployeeSearch(box, searchCaller, {box});
-    ui::setTyping(box, 0, ui::Typing::UpperCase);
-}
-
-bool PaycodeBox::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == box_ && event->type() == QEvent::FocusOut && leaving_) {
-        leaving_(QApplication::focusWidget());
-    }
-    return QObject::eventFilter(watched, event);
-}
 
 QString amountText(Paise paise)
 {

@@ -1,9 +1,9 @@
 #pragma once
-// The paycode box of the loan, settlement and piece windows: capitals, at most
-// ten characters, F2 opens the employee search for the caller's id, and
-// leaving it reports the control that takes the focus.
+// The employee part of the loan and settlement windows and their schedule
+// grid; the paycode box they use is the shell's.
 #include "payrun/advances.h"
 #include "platform/ui/named.h"
+#include "shell/paycode_box.h"
 
 #include <QObject>
 #include <QString>
@@ -24,19 +24,7 @@ class QWidget;
 
 namespace payrun {
 
-class PaycodeBox : public QObject {
-    Q_OBJECT
-public:
-    // `leaving` runs when the box loses the focus, with the control that gets it.
-    PaycodeBox(QLineEdit* box, int searchCaller, std::function<void(QWidget*)> leaving);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QLineEdit* box_;
-    std::function<void(QWidget*)> leaving_;
-};
+using shell::PaycodeBox;
 
 using ui::named;
 

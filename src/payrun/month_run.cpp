@@ -39,7 +39,7 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
 
     // The questions and checks, in the order the operator has always met
     // them; none of them writes.
-    const bool import = source.exists && source.open && source.exists() && ask(RunQuestion::Import);
+    const bool import = source.exists && source.open && source.import && source.exists() && ask(RunQuestion::Import);
     if (monthClosed(payroll, *s.book, s.dateTo) && !ask(RunQuestion::RecaptureClosedMonth))
         return end(RunEnd::Declined);
     if (s.paycodeFrom.isEmpty())
@@ -91,8 +91,7 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
             RunSelection range = s;
             range.companyCode.clear();
             range.importedLeave = nullptr;
-            result.import =
-                importAttendance(*attendance, payroll, range, ImportOptions::payRun(), request.today, progress);
+            result.import = source.import(*attendance, payroll, range, request.today, progress);
             s.importedLeave = &result.import->leaveForNewMonthRows;
         }
         if (capture) {

@@ -3,8 +3,8 @@
 // then the attendance import, the capture and the processing in one
 // transaction, so that a failure or Cancel at any point leaves every table
 // as it was before the press.
-#include "payrun/attendance_import.h"
 #include "payrun/capture.h"
+#include "payrun/import_result.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -44,6 +44,11 @@ struct AttendanceSource {
     std::function<db::Connection*()> open;
     // Called once the run is over when `open` gave a connection.
     std::function<void()> close;
+    // The import itself (attendance's): the month of the selection brought
+    // into the pay register, in the caller's transaction.
+    std::function<ImportResult(db::Connection& attendance, db::Connection& payroll, const RunSelection& selection,
+                               const QDate& today, const RunProgress& progress)>
+        import;
 };
 
 struct MonthRunRequest {

@@ -1,6 +1,7 @@
 #include "payrun/salary.h"
 
 #include "platform/script/evaluator.h"
+#include "platform/script/rounding.h"
 #include "shell/helpers.h"
 
 #include <algorithm>
@@ -77,11 +78,6 @@ SalaryVariant SalaryVariant::finalMonthProcess(double monthDays, double paidDays
     v.vpfWithEmployeesPf = true;
     v.bonusArrearsAndEncashments = false;
     return v;
-}
-
-double roundHalfEven(double value)
-{
-    return std::nearbyint(value);
 }
 
 double hourMinToMinutes(double hoursMinutes)

@@ -4,7 +4,9 @@
 // what the month brings (pieces, instalments, arrears, encashments); the
 // arrear recomputation, the final settlement and the report pay computation
 // call it with their own variant instead of keeping copies of the rules.
+#include "paybook/month_row.h"
 #include "paysetup/formula_engine.h"
+#include "platform/script/rounding.h"
 
 #include <QDate>
 #include <QString>
@@ -46,33 +48,14 @@ struct SalarySetup {
     double bonusRate = 0;
 };
 
-// A rate and its code: the calculation code of DA, HRA, conveyance and
-// medical ("F" full rate) or the formula code of an earning or deduction.
-struct RatedHead {
-    double rate = 0;
-    QString code;
-};
-
-// The month row as capture left it, with the pay master's extras.
-struct MonthRow {
-    QString paycode;
-    double basic = 0;  // VBASIC
-    RatedHead da, hra, conv, med, tds;
-    double otRate = 0;
-    QString otFlag;
-    std::array<RatedHead, 10> earn, ded;
-    bool pfAllowed = false, vpfAllowed = false, esiAllowed = false, profTaxAllowed = false;
-
-    // Attendance as captured.
-    double pre = 0, abs = 0, hld = 0, wo = 0, late = 0, early = 0, ot = 0;
-    double cl = 0, sl = 0, plEl = 0, otherLv = 0;
-
-    // From the pay master and the employee.
-    QString employeeType;  // "D" daily, "P" piece, else monthly
-    bool bonusAllowed = false;
-    double vpfPer = 0, flatVpf = 0;
-    QDate dateOfBirth;  // null when unknown
-};
+// The month row and the priced result are the pay vocabulary's: the
+// readers and writers of stored rows share them with the engine.
+using paybook::BonusAction;
+using paybook::MonthRow;
+using paybook::RatedHead;
+using paybook::SalaryResult;
+// Whole numbers of days and minutes round as the script language rounds.
+using script::roundHalfEven;
 
 struct Pieces {
     double number = 0;
@@ -188,31 +171,6 @@ struct SalaryVariant {
     static SalaryVariant finalMonthProcess(double monthDays, double paidDays);
 };
 
-enum class BonusAction { Keep, Delete, Store };
-
-struct SalaryResult {
-    double salaryDays = 0, paidDays = 0, leaveDays = 0, weeklyOffs = 0, holidays = 0;
-    double basic = 0, da = 0, hra = 0, conv = 0, med = 0, ot = 0, tds = 0;
-    std::array<double, 10> earn{}, ded{};
-    double pfWage = 0, pf = 0, epf = 0, fpf = 0, vpf = 0, epfWage = 0, fpfWage = 0;
-    double esiWage = 0, esi = 0, esiOnOt = 0;
-    double gross = 0, profTax = 0;
-    double fine = 0, advance = 0;  // loan and advance instalments
-
-    // Reimbursement row.
-    double reimbConv = 0, reimbMed = 0;
-    std::array<double, 10> reimbEarn{};
-
-    // Arrears and encashment paid with the month (already in the PF and ESI
-    // figures above).
-    double arrearDays = 0, arrearAmount = 0;
-    QDate arrearForMonth;  // null: none
-    double encashDays = 0, encashAmount = 0;
-
-    BonusAction bonusAction = BonusAction::Keep;
-    double bonus = 0, bonusWage = 0, bonusRate = 0;
-};
-
 // A formula that could not be computed: the engine's fault with the formula
 // code and the paycode, for the one box a run shows before it rolls back.
 class SalaryFormulaError : public std::runtime_error {
@@ -249,9 +207,6 @@ double setupSalaryDays(const SalarySetup& setup, const QDate& payMonth);
 // BonusYearFrom to month BonusYearTo, in the previous year only when the
 // year does not fit in one calendar year.
 std::pair<QDate, QDate> bonusYear(const SalarySetup& setup, const QDate& payMonth);
-
-// Whole number, halves to the even number (the script language's rounding).
-double roundHalfEven(double value);
 
 // Hours.minutes (1.30) as minutes (90).
 double hourMinToMinutes(double hoursMinutes);

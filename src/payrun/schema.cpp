@@ -1,8 +1,9 @@
 #include "payrun/schema.h"
 
+#include "paybook/heads.h"
+#include "paybook/leave_fields.h"
 #include "payrun/capture.h"
 #include "platform/db/dialect.h"
-#include "shell/globals.h"
 
 #include <map>
 
@@ -31,10 +32,6 @@ db::Column days(const QString& name)
 {
     return db::decimal(name, 18, 2);
 }
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
 
 QStringList namesOf(const std::vector<db::Column>& columns)
 {
@@ -55,28 +52,6 @@ db::Table make(const QString& name, std::vector<db::Column> columns, QStringList
 
 }  // namespace
 
-const PayBook& PayBook::firstBook()
-{
-    static const PayBook b{"tblpayregister", "pay_result", "PAY_REIMURSH", "pay_master", true};
-    return b;
-}
-
-const PayBook& PayBook::secondBook()
-{
-    static const PayBook b{"tblpayregisterd", "pay_resultd", "PAY_REIMURSHd", "pay_masterd", false};
-    return b;
-}
-
-const PayBook& PayBook::of(bool first)
-{
-    return first ? firstBook() : secondBook();
-}
-
-const PayBook& PayBook::current()
-{
-    return of(shell::g().gbFirstPayBook);
-}
-
 const std::vector<db::Column>& payResultColumns()
 {
     static const std::vector<db::Column> columns = [] {
@@ -87,9 +62,10 @@ const std::vector<db::Column>& payResultColumns()
             days("VOT"),      money("VOT_RATE"),  code("VOT_FLAG"),   money("VOT_AMT"),
         };
         for (int k = 1; k <= 10; ++k) {
-            c.push_back(money(n("VI_", k)));
-            c.push_back(code(n("VIT_", k)));
-            c.push_back(money(n("VI_", k, "_AMT")));
+            const paybook::Head& h = paybook::earningHead(k);
+            c.push_back(money(h.rate));
+            c.push_back(code(h.code));
+            c.push_back(money(h.amount));
         }
         for (const char* f : {"PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "PROF_TAX_ALLOWED"})
             c.push_back(code(f));
@@ -98,9 +74,10 @@ const std::vector<db::Column>& payResultColumns()
         c.push_back(code("VTDS_F"));
         c.push_back(money("VTDS_AMT"));
         for (int k = 1; k <= 10; ++k) {
-            c.push_back(code(n("VDT_", k)));
-            c.push_back(money(n("VD_", k)));
-            c.push_back(money(n("VD_", k, "_AMT")));
+            const paybook::Head& h = paybook::deductionHead(k);
+            c.push_back(code(h.code));
+            c.push_back(money(h.rate));
+            c.push_back(money(h.amount));
         }
         for (const char* m :
              {"PROF_TAX_AMT", "VVPF_AMT", "AmtOnEPF", "AmtOnFPF", "AMTONVPF", "ESIONOT", "VFINE", "VADVANCE"})
@@ -172,7 +149,7 @@ const std::vector<db::Column>& reimburshColumns()
     static const std::vector<db::Column> columns = [] {
         std::vector<db::Column> c = {paycode(), db::date("MON_YEAR").required(), money("VCONV_AMT"), money("VMED_AMT")};
         for (int k = 1; k <= 10; ++k)
-            c.push_back(money(n("VI_", k, "_AMT")));
+            c.push_back(money(paybook::earningHead(k).amount));
         return c;
     }();
     return columns;
@@ -212,14 +189,17 @@ db::Table leaveBalanceTable()
 db::Table arrearTable()
 {
     std::vector<db::Column> c = {paycode("paycode"), db::date("mon_year"), db::date("for_month"), days("paiddays")};
-    for (const char* head : {"arrearbasic", "arrearda", "arrearhra", "arrearconv", "arrearmed"}) {
-        c.push_back(money(QString::fromLatin1(head)));
-        c.push_back(money(QString::fromLatin1(head) + "_amt"));
+    const QStringList rates = paybook::arrearRateColumns(), amounts = paybook::arrearAmountColumns();
+    // Basic to medical rate and amount side by side, then the earnings'
+    // rates and their amounts.
+    for (int i = 0; i < 5; ++i) {
+        c.push_back(money(rates[i]));
+        c.push_back(money(amounts[i]));
     }
-    for (int k = 1; k <= 10; ++k)
-        c.push_back(money(n("arrearamount", k)));
-    for (int k = 1; k <= 10; ++k)
-        c.push_back(money(n("arrearamount", k, "_amt")));
+    for (int i = 5; i < rates.size(); ++i)
+        c.push_back(money(rates[i]));
+    for (int i = 5; i < amounts.size(); ++i)
+        c.push_back(money(amounts[i]));
     for (const char* m : {"arrearpf", "arrearvpf", "arrearepf_amt", "arrearfpf_amt", "arrearesi", "arrearpfonamt",
                           "arrearVpfonamt", "ARREARESIONAMT", "AmtOnEPF", "AmtOnFPF"})
         c.push_back(money(m));
@@ -251,11 +231,6 @@ db::Table pieceDataTable()
         {"paycode", "pcode", "entry_date"});
 }
 
-QString paycodeKey(const QString& paycode)
-{
-    return paycode.trimmed().toUpper();
-}
-
 QString assignments(const QStringList& columns)
 {
     QStringList parts;
@@ -272,9 +247,8 @@ void declareRepairs()
 {
     db::Schema& schema = db::Schema::instance();
     schema.repair(2, "the encashments' empty days", [](db::Connection& c, const db::UpgradeRun&) {
-        for (int k = 1; k <= 20; ++k)
-            db::fillWhereNull(c, "PAY_LEAVEENCASHMENT",
-                              {{QStringLiteral("L%1_CASH").arg(k, 2, 10, QLatin1Char('0')), 0}});
+        for (const QString& field : paybook::leaveFields())
+            db::fillWhereNull(c, "PAY_LEAVEENCASHMENT", {{field + "_CASH", 0}});
     });
     schema.repair(2, "the pay results' empty EPF and FPF wages", [](db::Connection& c, const db::UpgradeRun&) {
         for (const PayBook* book : {&PayBook::firstBook(), &PayBook::secondBook()}) {

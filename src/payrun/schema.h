@@ -3,6 +3,8 @@
 // reimbursement rows of each pay book, bonus, leave balance, arrears, loans
 // and advances, piece work, and the professional-tax slabs that the salary
 // engine reads before their own subsystem owns them.
+#include "paybook/books.h"
+#include "paybook/paycode.h"
 #include "platform/db/connection.h"
 #include "platform/db/schema.h"
 
@@ -12,21 +14,8 @@
 
 namespace payrun {
 
-// The table names of one pay book, from a fixed list: nothing typed or read
-// from the database ever names a table.
-struct PayBook {
-    QString payRegister;  // tblpayregister / tblpayregisterd
-    QString payResult;    // pay_result / pay_resultd
-    QString reimbursh;    // PAY_REIMURSH / PAY_REIMURSHd
-    QString payMaster;    // pay_master / pay_masterd
-    bool first = true;
-
-    static const PayBook& firstBook();
-    static const PayBook& secondBook();
-    // The book of the login (gbFirstPayBook).
-    static const PayBook& current();
-    static const PayBook& of(bool firstBook);
-};
+// The pay books are the pay vocabulary's.
+using PayBook = paybook::PayBook;
 
 // The columns of a month row in their fixed order (124 of them: readers copy
 // rows by position, so the order is part of the format).
@@ -48,9 +37,7 @@ db::Table advanceTable();
 db::Table advanceDataTable();
 db::Table pieceDataTable();
 
-// Paycodes match without regard to case and trailing blanks: the key under
-// which the run keeps what it read for an employee.
-QString paycodeKey(const QString& paycode);
+using paybook::paycodeKey;
 // "A = ?, B = ?" for an update of these columns.
 QString assignments(const QStringList& columns);
 

@@ -2,6 +2,7 @@
 
 #include "paysetup/formula_language.h"
 #include "paysetup/formula_store.h"
+#include "paysetup/hand_over.h"
 #include "paysetup/payroll_setup.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
@@ -228,7 +229,7 @@ void frmFormula::cmdOk_Click()
     const QString typed = txtFormula->text().toUpper();
     txtFormula->setText(typed);
     const QString normalised = NormaliseFormula(typed);
-    shell::g().gstrNormalisedFormula = normalised;
+    handOver().gstrNormalisedFormula = normalised;
     if (normalised.isEmpty()) {
         txtFormula->setFocus();
         return;

@@ -1,6 +1,7 @@
 #include "paysetup/frm_setup.h"
 
 #include "paysetup/formula_language.h"
+#include "paysetup/hand_over.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
@@ -638,7 +639,7 @@ void frmSetup::cmdSave_Click()
     // The editor upper-cases what is typed; the gratuity box is given the same
     // treatment so its tokens are read as tokens.
     const QString gratuity = NormaliseFormula(txtGradutyFormula->text().toUpper());
-    shell::g().gstrNormalisedFormula = gratuity;
+    handOver().gstrNormalisedFormula = gratuity;
     txtGradutyFormula->setText(gratuity);
     setup.gradutyFormula = gratuity;
     try {

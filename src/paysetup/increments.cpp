@@ -1,15 +1,12 @@
 #include "paysetup/increments.h"
 
+#include "paybook/heads.h"
+#include "paybook/paycode.h"
 #include "shell/globals.h"
 
 namespace paysetup {
 
 namespace {
-
-QString n(const char* prefix, int i)
-{
-    return QString::fromLatin1(prefix) + QString::number(i);
-}
 
 QString sumList()
 {
@@ -39,11 +36,7 @@ std::optional<CurrentSalary> salaryThrough(db::Connection& conn, const QString& 
     const HeadAmounts sums = incrementSums(conn, paycode, month);
     for (int i = 0; i < kIncrementHeads; ++i)
         s.rates[i] += sums[i];
-    QStringList names;
-    for (int i = 1; i <= 10; ++i)
-        names << n("VIES_", i);
-    for (int i = 1; i <= 10; ++i)
-        names << n("VDES_", i);
+    const QStringList names = paybook::earningCaptions() + paybook::deductionCaptions();
     if (const auto setup = conn.queryRow("SELECT " + names.join(u',') + " FROM pay_setup")) {
         for (int i = 0; i < 10; ++i) {
             s.earningNames[static_cast<std::size_t>(i)] = setup->text(names.at(i));
@@ -57,15 +50,7 @@ std::optional<CurrentSalary> salaryThrough(db::Connection& conn, const QString& 
 
 const QStringList& incrementHeads()
 {
-    static const QStringList heads = [] {
-        QStringList h = {"VBASIC", "VDA_RATE", "VHRA_RATE", "VCONV_RATE", "VMED_RATE"};
-        for (int i = 1; i <= 10; ++i)
-            h << n("VI_", i);
-        for (int i = 1; i <= 10; ++i)
-            h << n("VD_", i);
-        h << QStringLiteral("VTDS_RATE");
-        return h;
-    }();
+    static const QStringList heads = paybook::rateColumns(paybook::incrementedHeads());
     return heads;
 }
 
@@ -104,10 +89,7 @@ bool hasIncrementInForce(db::Connection& conn, const QString& paycode, const QDa
 
 QString MonthIncrements::key(const QString& paycode)
 {
-    QString k = paycode;
-    while (!k.isEmpty() && k.back().isSpace())
-        k.chop(1);
-    return k.toUpper();
+    return paybook::paycodeKey(paycode);
 }
 
 const HeadAmounts& MonthIncrements::of(const QString& paycode) const
@@ -146,73 +128,6 @@ std::optional<CurrentSalary> ShowCurrentSalary(db::Connection& conn, const QStri
 std::optional<CurrentSalary> GetActualSalary(db::Connection& conn, const QString& paycode, const QDate& month)
 {
     return salaryThrough(conn, paycode.trimmed(), incrementCutoff(month).addMonths(-1));
-}
-
-db::Table incrementTable()
-{
-    // The pay master's layout, so that a delta sits under its rate's name;
-    // only the 26 deltas and APPLICABLEFROM are ever written. Deltas are
-    // whole amounts: numeric(9) and numeric(5) without decimals.
-    auto wide = [](const QString& c) { return db::decimal(c, 9, 0); };
-    auto narrow = [](const QString& c) { return db::decimal(c, 5, 0); };
-    auto flag = [](const QString& c) { return db::text(c, 1); };
-
-    db::Table t;
-    t.name = QStringLiteral("tblIncrement");
-    t.columns = {
-        db::text("PAYCODE", 10).required(),
-        wide("VBASIC"),
-        flag("VPAYMENTBY"),
-        db::text("VBANKACC", 18),
-        flag("VEMPLOYEETYPE"),
-        db::text("VCPF_NO", 16),
-        narrow("VPF_NO"),
-        db::text("VESI_NO", 12),
-        db::text("VPAN_NO", 12),
-        wide("VDA_RATE"),
-        flag("VDA_F"),
-        wide("VHRA_RATE"),
-        flag("VHRA_F"),
-        narrow("VCONV_RATE"),
-        flag("VCONV_F"),
-        narrow("VMED_RATE"),
-        flag("VMED_F"),
-        narrow("VOT_RATE"),
-        flag("VOT_FLAG"),
-    };
-    for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VI_", i)));
-        t.columns.push_back(flag(n("VIT_", i)));
-    }
-    for (const char* c :
-         {"PF_ALLOWED", "VESI_ALLOWED", "VPF_ALLOWED", "BONUS_ALLOWED", "GRADUTY_ALLOWED", "PROF_TAX_ALLOWED"})
-        t.columns.push_back(flag(QString::fromLatin1(c)));
-    for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VD_", i)));
-        t.columns.push_back(flag(n("VDT_", i)));
-    }
-    t.columns.push_back(wide("VTDS_RATE"));
-    t.columns.push_back(flag("VTDS_F"));
-    t.columns.push_back(flag("VBANKCODE"));
-    for (int i = 1; i <= 5; ++i)
-        t.columns.push_back(db::text(n("REMARK", i), 150));
-    t.columns.push_back(db::date("APPLICABLEFROM").required());
-    t.primaryKey = {"PAYCODE", "APPLICABLEFROM"};
-    return t;
-}
-
-db::Table woLessGradeTable()
-{
-    // No key: a grade may be listed twice, and removing it removes both.
-    db::Table t;
-    t.name = QStringLiteral("tblwoLessGrade");
-    t.columns = {db::text("GradeCode", 3)};
-    return t;
-}
-
-void declareIncrementTables()
-{
-    db::Schema::instance().add({incrementTable(), woLessGradeTable()});
 }
 
 }  // namespace paysetup

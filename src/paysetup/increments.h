@@ -90,9 +90,4 @@ std::optional<CurrentSalary> ShowCurrentSalary(db::Connection& conn, const QStri
 // month's own increment is shown.
 std::optional<CurrentSalary> GetActualSalary(db::Connection& conn, const QString& paycode, const QDate& month);
 
-// The tables of increments and of weekly-off-less grades.
-db::Table incrementTable();
-db::Table woLessGradeTable();
-void declareIncrementTables();
-
 }  // namespace paysetup

@@ -1,5 +1,6 @@
 #include "paysetup/pay_master.h"
 
+#include "paybook/heads.h"
 #include "paysetup/increments.h"
 #include "paysetup/payroll_setup.h"
 #include "platform/db/dialect.h"
@@ -13,11 +14,6 @@
 namespace paysetup {
 
 namespace {
-
-QString n(const char* prefix, int i)
-{
-    return QString::fromLatin1(prefix) + QString::number(i);
-}
 
 QString book()
 {
@@ -56,10 +52,10 @@ const char* const kSwitches[][2] = {
 void setupHeads(const db::Row& setup, PayMasterEntry& e)
 {
     for (int i = 1; i <= 10; ++i) {
-        e[deductionName(i)] = setup.text(n("VDES_", i));
-        e[deductionFormula(i)] = formulaItem(setup.text(n("VDT_", i)));
-        e[earnName(i)] = setup.text(n("VIES_", i));
-        e[earnFormula(i)] = formulaItem(setup.text(n("VIT_", i)));
+        e[deductionName(i)] = setup.text(paybook::deductionHead(i).caption);
+        e[deductionFormula(i)] = formulaItem(setup.text(paybook::deductionHead(i).code));
+        e[earnName(i)] = setup.text(paybook::earningHead(i).caption);
+        e[earnFormula(i)] = formulaItem(setup.text(paybook::earningHead(i).code));
     }
     e[QStringLiteral("cboTDS")] = formulaItem(setup.text(QStringLiteral("TDS_F")));
 }
@@ -110,27 +106,27 @@ QString payMasterGoneText(const QString& paycode)
 
 QString earnName(int i)
 {
-    return n("txtErn", i);
+    return QStringLiteral("txtErn%1").arg(i);
 }
 QString earnRate(int i)
 {
-    return n("txtErnRate", i);
+    return QStringLiteral("txtErnRate%1").arg(i);
 }
 QString earnFormula(int i)
 {
-    return n("txtErnFormula", i);
+    return QStringLiteral("txtErnFormula%1").arg(i);
 }
 QString deductionName(int i)
 {
-    return n("txtDed", i);
+    return QStringLiteral("txtDed%1").arg(i);
 }
 QString deductionRate(int i)
 {
-    return n("txtDedRate", i);
+    return QStringLiteral("txtDedRate%1").arg(i);
 }
 QString deductionFormula(int i)
 {
-    return n("txtDedFormula", i);
+    return QStringLiteral("txtDedFormula%1").arg(i);
 }
 
 QStringList formulaLists()
@@ -193,8 +189,8 @@ std::optional<PayMasterEntry> newRowDefaults(db::Connection& conn)
     e["txtOTFormula"] = kNone;
     setupHeads(s, e);
     for (int i = 1; i <= 10; ++i) {
-        e[deductionRate(i)] = twoDecimals(s.number(n("VD_", i)));
-        e[earnRate(i)] = twoDecimals(s.number(n("VI_", i)));
+        e[deductionRate(i)] = twoDecimals(s.number(paybook::deductionHead(i).rate));
+        e[earnRate(i)] = twoDecimals(s.number(paybook::earningHead(i).rate));
     }
     e["txtTDS"] = boxNumber(s.number("TDS_RATE"), 7, 2);
     return e;
@@ -218,8 +214,10 @@ LoadedRow loadPayMaster(db::Connection& conn, const QString& paycode, const QDat
             e[pair[0]] = plain(withIncrement(pair[1], leadingNumber(e.value(pair[0]))));
         }
         for (int i = 1; i <= 10; ++i) {
-            e[deductionRate(i)] = twoDecimals(withIncrement(n("VD_", i), leadingNumber(e.value(deductionRate(i)))));
-            e[earnRate(i)] = twoDecimals(withIncrement(n("VI_", i), leadingNumber(e.value(earnRate(i)))));
+            e[deductionRate(i)] =
+                twoDecimals(withIncrement(paybook::deductionHead(i).rate, leadingNumber(e.value(deductionRate(i)))));
+            e[earnRate(i)] =
+                twoDecimals(withIncrement(paybook::earningHead(i).rate, leadingNumber(e.value(earnRate(i)))));
         }
         return loaded;
     }
@@ -251,8 +249,10 @@ LoadedRow loadPayMaster(db::Connection& conn, const QString& paycode, const QDat
     e["txtOTFormula"] = formulaItem(r.text("VOT_FLAG"));
     e["txtPanNo"] = r.text("VPAN_NO");
     for (int i = 1; i <= 10; ++i) {
-        e[deductionRate(i)] = twoDecimals(withIncrement(n("VD_", i), r.number(n("VD_", i))));
-        e[earnRate(i)] = twoDecimals(withIncrement(n("VI_", i), r.number(n("VI_", i))));
+        e[deductionRate(i)] =
+            twoDecimals(withIncrement(paybook::deductionHead(i).rate, r.number(paybook::deductionHead(i).rate)));
+        e[earnRate(i)] =
+            twoDecimals(withIncrement(paybook::earningHead(i).rate, r.number(paybook::earningHead(i).rate)));
     }
     e["TxtVPF"] = r.isNull("VPF_Per") ? QString() : plain(r.number("VPF_Per"));
     e["TxtVpfLimit"] = r.isNull("FlatVPF") ? QString() : plain(r.number("FlatVPF"));
@@ -280,14 +280,16 @@ ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names)
         ui::list("VOT_FLAG", "txtOTFormula", kNone),
     };
     for (int i = 1; i <= 10; ++i) {
-        f.push_back(ui::count(n("VI_", i), earnRate(i), headCaption(names, earnName(i), n("Earning ", i))));
-        f.push_back(ui::list(n("VIT_", i), earnFormula(i), kNone));
+        f.push_back(ui::count(paybook::earningHead(i).rate, earnRate(i),
+                              headCaption(names, earnName(i), QStringLiteral("Earning %1").arg(i))));
+        f.push_back(ui::list(paybook::earningHead(i).code, earnFormula(i), kNone));
     }
     for (const auto& sw : kSwitches)
         f.push_back(ui::tick(QString::fromLatin1(sw[1]), QString::fromLatin1(sw[0])));
     for (int i = 1; i <= 10; ++i) {
-        f.push_back(ui::count(n("VD_", i), deductionRate(i), headCaption(names, deductionName(i), n("Deduction ", i))));
-        f.push_back(ui::list(n("VDT_", i), deductionFormula(i), kNone));
+        f.push_back(ui::count(paybook::deductionHead(i).rate, deductionRate(i),
+                              headCaption(names, deductionName(i), QStringLiteral("Deduction %1").arg(i))));
+        f.push_back(ui::list(paybook::deductionHead(i).code, deductionFormula(i), kNone));
     }
     f.push_back(ui::count("VTDS_RATE", "txtTDS", "TDS"));
     f.push_back(ui::count("VPF_Per", "TxtVPF", "VPF"));

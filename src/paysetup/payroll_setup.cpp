@@ -1,5 +1,6 @@
 #include "paysetup/payroll_setup.h"
 
+#include "paybook/heads.h"
 #include "paysetup/formula_engine.h"
 #include "paysetup/schema.h"
 
@@ -31,11 +32,6 @@ struct SetupColumn {
 
 const QString kNo = QStringLiteral("N");
 const QString kYes = QStringLiteral("Y");
-
-QString n(const char* prefix, int i)
-{
-    return QString::fromLatin1(prefix) + QString::number(i);
-}
 
 db::Column flagColumn(const QString& name)
 {
@@ -152,18 +148,18 @@ std::vector<SetupColumn> buildSetupColumns()
     using S = PayrollSetup;
     // Earning and deduction heads: name, default rate, default formula, rounding.
     for (int i = 0; i < 10; ++i) {
-        t.text(n("VIES_", i + 1), 12, n("txtErn", i + 1), [i](S& s) -> QString& { return s.earnings[i].name; });
-        t.number(db::decimal(n("VI_", i + 1), 9, 2), 0, n("txtErnRate", i + 1), 7, 2,
+        t.text(paybook::earningHead(i + 1).caption, 12, QStringLiteral("txtErn%1").arg(i + 1), [i](S& s) -> QString& { return s.earnings[i].name; });
+        t.number(db::decimal(paybook::earningHead(i + 1).rate, 9, 2), 0, QStringLiteral("txtErnRate%1").arg(i + 1), 7, 2,
                  QStringLiteral("Earnings %1 Rate / Amt").arg(i + 1), [i](S& s) -> QString& { return s.earnings[i].rate; });
-        t.list(flagColumn(n("VIT_", i + 1)), n("txtErnFormula", i + 1), [i](S& s) -> QString& { return s.earnings[i].formula; });
-        t.flag(flagColumn(n("EARN", i + 1) + "_RND"), n("chkrndEarn", i + 1), [i](S& s) -> bool& { return s.earnings[i].round; });
+        t.list(flagColumn(paybook::earningHead(i + 1).code), QStringLiteral("txtErnFormula%1").arg(i + 1), [i](S& s) -> QString& { return s.earnings[i].formula; });
+        t.flag(flagColumn(paybook::earningHead(i + 1).roundFlag), QStringLiteral("chkrndEarn%1").arg(i + 1), [i](S& s) -> bool& { return s.earnings[i].round; });
     }
     for (int i = 0; i < 10; ++i) {
-        t.text(n("VDES_", i + 1), 12, n("txtded", i + 1), [i](S& s) -> QString& { return s.deductions[i].name; });
-        t.number(db::decimal(n("VD_", i + 1), 9, 2), 0, n("txtDedRate", i + 1), 7, 2,
+        t.text(paybook::deductionHead(i + 1).caption, 12, QStringLiteral("txtded%1").arg(i + 1), [i](S& s) -> QString& { return s.deductions[i].name; });
+        t.number(db::decimal(paybook::deductionHead(i + 1).rate, 9, 2), 0, QStringLiteral("txtDedRate%1").arg(i + 1), 7, 2,
                  QStringLiteral("Deductions %1 Rate / Amt").arg(i + 1), [i](S& s) -> QString& { return s.deductions[i].rate; });
-        t.list(flagColumn(n("VDT_", i + 1)), n("txtdedformula", i + 1), [i](S& s) -> QString& { return s.deductions[i].formula; });
-        t.flag(flagColumn(n("DED", i + 1) + "_RND"), n("chkrndDed", i + 1), [i](S& s) -> bool& { return s.deductions[i].round; });
+        t.list(flagColumn(paybook::deductionHead(i + 1).code), QStringLiteral("txtdedformula%1").arg(i + 1), [i](S& s) -> QString& { return s.deductions[i].formula; });
+        t.flag(flagColumn(paybook::deductionHead(i + 1).roundFlag), QStringLiteral("chkrndDed%1").arg(i + 1), [i](S& s) -> bool& { return s.deductions[i].round; });
     }
     t.number(db::decimal("TDS_RATE", 9, 2), 0, "txtTDS", 7, 2, "TDS :", [](S& s) -> QString& { return s.tds.rate; });
     t.list(flagColumn("TDS_F"), "cboTDS", [](S& s) -> QString& { return s.tds.formula; });
@@ -258,7 +254,7 @@ std::vector<SetupColumn> buildSetupColumns()
     // Notice formula and pay-slip remarks.
     t.text("Notice_Formula", 150, "TxtNoticeFormula", [](S& s) -> QString& { return s.noticeFormula; });
     for (int i = 0; i < 5; ++i)
-        t.text(n("Remark", i + 1), 150, n("TxtRemark", i + 1), [i](S& s) -> QString& { return s.remarks[i]; });
+        t.text(QStringLiteral("Remark%1").arg(i + 1), 150, QStringLiteral("TxtRemark%1").arg(i + 1), [i](S& s) -> QString& { return s.remarks[i]; });
     return t.take();
 }
 // clang-format on
@@ -415,7 +411,7 @@ void applyPayrollSetup(db::Connection& conn, const PayrollSetup& setup)
     QStringList sets;
     db::Params values;
     for (int i = 0; i < 5; ++i) {
-        const ui::Field* remark = binding.field(n("TxtRemark", i + 1));
+        const ui::Field* remark = binding.field(QStringLiteral("TxtRemark%1").arg(i + 1));
         sets << remark->column + QStringLiteral(" = ?");
         values << binding.stored(*remark, entry);
     }
@@ -431,8 +427,8 @@ std::optional<SetupHeadNames> setupHeadNames(db::Connection& conn)
         return std::nullopt;
     SetupHeadNames names;
     for (int i = 0; i < 10; ++i) {
-        names.deductions[i] = row->text(binding.field(n("txtded", i + 1))->column);
-        names.earnings[i] = row->text(binding.field(n("txtErn", i + 1))->column);
+        names.deductions[i] = row->text(binding.field(QStringLiteral("txtded%1").arg(i + 1))->column);
+        names.earnings[i] = row->text(binding.field(QStringLiteral("txtErn%1").arg(i + 1))->column);
     }
     return names;
 }

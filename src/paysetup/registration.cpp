@@ -14,7 +14,6 @@ namespace paysetup {
 void registerSchema()
 {
     declareTables();
-    declareIncrementTables();
 }
 
 void registerWindows()

@@ -1,5 +1,8 @@
 #include "paysetup/schema.h"
 
+#include "paybook/books.h"
+#include "paybook/heads.h"
+
 namespace paysetup {
 
 namespace {
@@ -12,10 +15,6 @@ db::Column flag(const QString& name)
 db::Column formulaCode(const QString& name)
 {
     return db::text(name, 1);
-}
-QString n(const char* prefix, int i)
-{
-    return QString::fromLatin1(prefix) + QString::number(i);
 }
 
 }  // namespace
@@ -56,21 +55,21 @@ db::Table payMasterTable(const QString& name)
         formulaCode("VOT_FLAG"),
     };
     for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VI_", i)));
-        t.columns.push_back(formulaCode(n("VIT_", i)));
+        t.columns.push_back(narrow(paybook::earningHead(i).rate));
+        t.columns.push_back(formulaCode(paybook::earningHead(i).code));
     }
     for (const char* c :
          {"PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "BONUS_ALLOWED", "GRADUTY_ALLOWED", "PROF_TAX_ALLOWED"})
         t.columns.push_back(flag(c));
     for (int i = 1; i <= 10; ++i) {
-        t.columns.push_back(narrow(n("VD_", i)));
-        t.columns.push_back(formulaCode(n("VDT_", i)));
+        t.columns.push_back(narrow(paybook::deductionHead(i).rate));
+        t.columns.push_back(formulaCode(paybook::deductionHead(i).code));
     }
     t.columns.push_back(wide("VTDS_RATE"));
     t.columns.push_back(formulaCode("VTDS_F"));
     t.columns.push_back(db::text("VBANKCODE", 3));
     for (int i = 1; i <= 5; ++i)
-        t.columns.push_back(db::text(n("REMARK", i), 150));
+        t.columns.push_back(db::text(QStringLiteral("REMARK%1").arg(i), 150));
     t.columns.push_back(db::decimal("VPF_Per", 5, 2));
     // Zero means the percentage applies; older rows start so.
     t.columns.push_back(db::decimal("FlatVPF", 12, 2).withDefault(0));
@@ -123,14 +122,78 @@ void declareRepairs()
 
 }  // namespace
 
+db::Table incrementTable()
+{
+    // The pay master's layout, so that a delta sits under its rate's name;
+    // only the 26 deltas and APPLICABLEFROM are ever written. Deltas are
+    // whole amounts: numeric(9) and numeric(5) without decimals.
+    auto wide = [](const QString& c) { return db::decimal(c, 9, 0); };
+    auto narrow = [](const QString& c) { return db::decimal(c, 5, 0); };
+    auto flag = [](const QString& c) { return db::text(c, 1); };
+
+    db::Table t;
+    t.name = QStringLiteral("tblIncrement");
+    t.columns = {
+        db::text("PAYCODE", 10).required(),
+        wide("VBASIC"),
+        flag("VPAYMENTBY"),
+        db::text("VBANKACC", 18),
+        flag("VEMPLOYEETYPE"),
+        db::text("VCPF_NO", 16),
+        narrow("VPF_NO"),
+        db::text("VESI_NO", 12),
+        db::text("VPAN_NO", 12),
+        wide("VDA_RATE"),
+        flag("VDA_F"),
+        wide("VHRA_RATE"),
+        flag("VHRA_F"),
+        narrow("VCONV_RATE"),
+        flag("VCONV_F"),
+        narrow("VMED_RATE"),
+        flag("VMED_F"),
+        narrow("VOT_RATE"),
+        flag("VOT_FLAG"),
+    };
+    for (int i = 1; i <= 10; ++i) {
+        t.columns.push_back(narrow(paybook::earningHead(i).rate));
+        t.columns.push_back(flag(paybook::earningHead(i).code));
+    }
+    for (const char* c :
+         {"PF_ALLOWED", "VESI_ALLOWED", "VPF_ALLOWED", "BONUS_ALLOWED", "GRADUTY_ALLOWED", "PROF_TAX_ALLOWED"})
+        t.columns.push_back(flag(QString::fromLatin1(c)));
+    for (int i = 1; i <= 10; ++i) {
+        t.columns.push_back(narrow(paybook::deductionHead(i).rate));
+        t.columns.push_back(flag(paybook::deductionHead(i).code));
+    }
+    t.columns.push_back(wide("VTDS_RATE"));
+    t.columns.push_back(flag("VTDS_F"));
+    t.columns.push_back(flag("VBANKCODE"));
+    for (int i = 1; i <= 5; ++i)
+        t.columns.push_back(db::text(QStringLiteral("REMARK%1").arg(i), 150));
+    t.columns.push_back(db::date("APPLICABLEFROM").required());
+    t.primaryKey = {"PAYCODE", "APPLICABLEFROM"};
+    return t;
+}
+
+db::Table woLessGradeTable()
+{
+    // No key: a grade may be listed twice, and removing it removes both.
+    db::Table t;
+    t.name = QStringLiteral("tblwoLessGrade");
+    t.columns = {db::text("GradeCode", 3)};
+    return t;
+}
+
 void declareTables()
 {
     declareRepairs();
     db::Schema::instance().add({
         paySetupTable(),
-        payMasterTable(QStringLiteral("pay_master")),
-        payMasterTable(QStringLiteral("pay_masterd")),
+        payMasterTable(paybook::PayBook::firstBook().payMaster),
+        payMasterTable(paybook::PayBook::secondBook().payMaster),
         payFormulaTable(),
+        incrementTable(),
+        woLessGradeTable(),
     });
 }
 

@@ -16,6 +16,10 @@ db::Table paySetupTable();
 // ("pay_masterd"): the same columns under another name.
 db::Table payMasterTable(const QString& name = QStringLiteral("pay_master"));
 db::Table payFormulaTable();
+// The increments (the pay master's layout holding deltas) and the grades
+// whose weekly offs are not paid.
+db::Table incrementTable();
+db::Table woLessGradeTable();
 
 // Declares the tables this subsystem owns in the program's schema.
 void declareTables();

@@ -4,6 +4,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "reports/controls.h"
+#include "reports/hand_over.h"
 #include "reports/selection.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -261,14 +262,13 @@ void frmPayOption::cmdOK_Click()
     in.employeeType = cboEmpType->currentText();
     selection() = buildSelection(in);
 
-    shell::Globals& g = shell::g();
     QString& name = shell::mainState().gstrCompanyName;
     name.clear();
     auto headWith = [&](const CompanyHeading& h) {
         name = h.name;
-        g.gstrCompanyAddress1 = h.address1;
-        g.gstrCompanyAddress2 = h.address2;
-        g.gstrCompanyAddress3 = h.address3;
+        handOver().gstrCompanyAddress1 = h.address1;
+        handOver().gstrCompanyAddress2 = h.address2;
+        handOver().gstrCompanyAddress3 = h.address3;
     };
     try {
         if (in.companies.isEmpty()) {

@@ -1,9 +1,13 @@
 #include "reports/frm_pay_report.h"
 
+#include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "reports/catalogue.h"
 #include "reports/controls.h"
+#include "reports/frm_editor.h"
 #include "reports/frm_pay_option.h"
+#include "reports/frm_pf_details.h"
+#include "reports/text_register.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -11,6 +15,7 @@
 #include "shell/openers.h"
 #include "shell/report_control.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -264,6 +269,7 @@ void frmPayReport::cmdGenerate_Click()
 
 void frmPayReport::cmdPfDetails_Click()
 {
+    challanDetailsHandOver() = {key(), txtFromDate->date()};
     shell::openWindow(QStringLiteral("frmPFDetails"), cmdPfDetails->text().remove(u'&'));
 }
 
@@ -311,6 +317,32 @@ void openPayReport()
         return;
     }
     ui::showModal(window);
+}
+
+void frmPayReport::Yearly_SalaryRegister(const QString& strsortorder)
+{
+    TextRegisterInputs in;
+    in.from = txtFromDate->date();
+    in.to = TxtToDate->date();
+    in.filter = selection().gstrPaySqlFilter;
+    in.sortOrder = strsortorder;
+    const QString path = writeSalaryRegister(shell::gcnPayroll(), in);
+    if (!path.isEmpty())
+        mstrFile_Name = path;
+}
+
+void frmPayReport::ReportByMenu(const QString& strsortorder)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (mstrReportName == QStringLiteral("Yearly_SalaryRegister"))
+        Yearly_SalaryRegister(strsortorder);
+    try {
+        if (!mstrFile_Name.isEmpty())
+            FrmEditor::instance()->loadFile(mstrFile_Name);
+    } catch (const std::exception& e) {
+        ui::msgBox(QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace reports

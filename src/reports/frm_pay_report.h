@@ -29,6 +29,14 @@ public:
     // The window's inputs as a run reads them.
     RunInputs inputs() const;
 
+    // The text-mode salary register: runs it when the window's report name is
+    // "Yearly_SalaryRegister", then loads the file it names into the viewer
+    // without showing the viewer.
+    void ReportByMenu(const QString& strsortorder);
+    void Yearly_SalaryRegister(const QString& strsortorder);
+    QString mstrReportName;  // nothing in the program sets it
+    QString mstrFile_Name;   // the register's file once written
+
     QLabel* lblReport;
     QLabel* Label1;
     QLabel* lblFromDate;

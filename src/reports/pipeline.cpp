@@ -1,15 +1,20 @@
 #include "reports/pipeline.h"
 
+#include "paybook/heads.h"
+#include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/registry/paths.h"
 #include "platform/report/errors.h"
+#include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
+#include "reports/hand_over.h"
 #include "reports/schema.h"
 #include "reports/work_tables.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
+#include "shell/main_state.h"
 #include "shell/openers.h"
 
 #include <QApplication>
@@ -49,20 +54,10 @@ QString monthYear(const QDate& d)
     return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
 }
 
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 // The twenty head captions of the setup, in pay_temp's order.
 QStringList captionColumns()
 {
-    QStringList c;
-    for (int k = 1; k <= 10; ++k)
-        c << n("VDES_", k);
-    for (int k = 1; k <= 10; ++k)
-        c << n("VIES_", k);
-    return c;
+    return paybook::deductionCaptions() + paybook::earningCaptions();
 }
 
 QString prefixed(const QString& alias, const QStringList& columns)
@@ -304,6 +299,13 @@ private:
             return false;
         }
         found->second(r_);
+        if (!r_.familyRan && r_.control.reportFileName().isEmpty()) {
+            // A key its family gives no report prints nothing, rather than
+            // whatever an earlier run left in the control.
+            ui::msgBox("There is no report for the key " + in_.key + ".", ui::Buttons::Ok, ui::Icon::Information);
+            r_.control.reset();
+            return false;
+        }
         return true;
     }
 
@@ -369,6 +371,77 @@ private:
 
 }  // namespace
 
+namespace {
+
+// The department filter of a user who sees only himself names his paycode on
+// tblEmployee; a head's names tblDepartment and plays no part here.
+bool ownPaycodeOnly(const shell::LoginFilterState& dept)
+{
+    return dept.mode == shell::LoginFilterState::Mode::Codes &&
+           dept.table.compare("tblEmployee", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+db::Fragment loginEmployees(const QString& paycodeColumn)
+{
+    db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
+                           shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
+    if (ownPaycodeOnly(shell::g().gstrDeptFilter))
+        filters = filters && shell::filterFor(shell::g().gstrDeptFilter, {"tblEmployee"});
+    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + filters.sql + ")", filters.params};
+}
+
+QString loginSelectionFormula()
+{
+    const shell::Globals& g = shell::g();
+    QStringList parts;
+    std::vector<const shell::LoginFilterState*> states = {&g.gstrEmpCompanyFilter, &g.gstrEmpDeptFilter};
+    if (ownPaycodeOnly(g.gstrDeptFilter))
+        states.push_back(&g.gstrDeptFilter);
+    for (const shell::LoginFilterState* state : states) {
+        using Mode = shell::LoginFilterState::Mode;
+        if (state->mode == Mode::All)
+            continue;
+        if (state->mode == Mode::Unset || state->codes.isEmpty()) {
+            // No codes match nothing: no employee has an empty paycode.
+            parts << "{tblEmployee.PAYCODE} = ''";
+            continue;
+        }
+        QStringList codes;
+        for (const QString& code : state->codes)
+            codes << report::formulaText(code);
+        parts << "{tblEmployee." + state->column + "} In [" + codes.join(", ") + "]";
+    }
+    return parts.join(" And ");
+}
+
+void restrictSelectionToLogin(ReportRun& run)
+{
+    const QString login = loginSelectionFormula();
+    if (login.isEmpty())
+        return;
+    QString& s = run.mstrSelectionFormula;
+    s = s.trimmed().isEmpty() ? login : "(" + s.trimmed() + ") And " + login;
+}
+
+void companyHeading(ReportRun& run)
+{
+    constexpr int kCompanySlot = 10;
+    const HandOver& g = handOver();
+    const CompanyHeading h = run.selection.companies.isEmpty()
+                                 ? loginCompanyHeading(run.conn)
+                                 : CompanyHeading{shell::mainState().gstrCompanyName, g.gstrCompanyAddress1,
+                                                  g.gstrCompanyAddress2, g.gstrCompanyAddress3};
+    const std::pair<const char*, QString> heading[] = {{"CompanyName", h.name},
+                                                       {"CompanyAddress1", h.address1},
+                                                       {"CompanyAddress2", h.address2},
+                                                       {"CompanyAddress3", h.address3}};
+    int slot = kCompanySlot;
+    for (const auto& [field, text] : heading)
+        run.control.setFormulas(slot++, QString::fromLatin1(field) + "=" + report::formulaText(text.trimmed()));
+}
+
 void ReportRun::setTemplate(const QString& fileName)
 {
     control.setReportFileName(platform::programFile((in.altDbMode ? "Reports_QVN/" : "Reports/") + fileName));
@@ -391,19 +464,14 @@ ZeroingStatements zeroingStatements(const QString& reimbRel)
 {
     QStringList reimbursable, nonReimbursable, arrear;
     const QString flags = reimbRel;
-    for (int position = 1; position <= 12 && position <= flags.size(); ++position) {
-        QString payTemp, arrearreg;
-        if (position == 1) {
-            payTemp = "Vconv_rate=0,Vconv_amt=0";
-            arrearreg = "arrearconv=0,arrearconv_amt=0";
-        } else if (position == 2) {
-            payTemp = "VMED_rate=0,VMED_amt=0";
-            arrearreg = "arrearmed=0,arrearmed_amt=0";
-        } else {
-            const QString k = QString::number(position - 2);
-            payTemp = "VI_" + k + "=0,VI_" + k + "_AMT=0,VIES_" + k + "=''";
-            arrearreg = "arrearamount" + k + "=0,arrearamount" + k + "_amt=0,VIES_" + k + "=''";
-        }
+    for (const paybook::Head& head : paybook::heads()) {
+        const int position = head.reimbPosition;
+        if (position < 1 || position > flags.size())
+            continue;
+        // The head's rate and amount emptied, and the caption of an earning.
+        const QString caption = head.caption.isEmpty() ? QString() : "," + head.caption + "=''";
+        const QString payTemp = head.rate + "=0," + head.amount + "=0" + caption;
+        const QString arrearreg = head.arrearRate + "=0," + head.arrearAmount + "=0" + caption;
         if (flags[position - 1] == u'1') {
             reimbursable << payTemp;
             arrear << arrearreg;
@@ -459,11 +527,9 @@ bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int ye
         std::map<QString, QString> fields;  // leave code -> ledger column
         conn.each("SELECT LeaveField, LeaveCode FROM tblLeaveMaster WHERE LeaveCode IN ('SL', 'EL', 'CL')", {},
                   [&](const db::RowView& r) {
-                      const QString field = r.text(0).trimmed().toUpper();
                       // Only a ledger column L01 to L20 ever names a column here.
-                      bool number = false;
-                      const int k = field.mid(1).toInt(&number);
-                      if (field.size() == 3 && field.startsWith('L') && number && k >= 1 && k <= 20)
+                      const QString field = paybook::leaveFieldOf(r.text(0));
+                      if (!field.isEmpty())
                           fields[r.text(1).trimmed().toUpper()] = field;
                   });
         if (fields.empty())

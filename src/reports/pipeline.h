@@ -74,6 +74,24 @@ using FamilyRoutine = std::function<void(ReportRun&)>;
 // run with the not-built message. An empty routine takes the family's away.
 void registerFamilyRoutine(const QString& family, FamilyRoutine routine);
 
+// The employees the login may see (its companies, departments and, for a
+// user who sees only himself, his own paycode), as a condition on the paycode
+// column of a query that does not name tblEmployee.
+db::Fragment loginEmployees(const QString& paycodeColumn);
+
+// The same as selection-formula text on tblEmployee ("{tblEmployee.CompanyCode}
+// In ['C01']", joined by " And "); empty when the login sees everyone.
+QString loginSelectionFormula();
+// Narrows the run's selection formula to the login's employees, for a report
+// whose template reads the pay or master tables itself.
+void restrictSelectionToLogin(ReportRun& run);
+
+// The company heading of a report, in slots 10 to 13 (CompanyName and three
+// address lines). A selection that names companies brought its heading with
+// it; without one (the dialog never opened, or its selection used up by an
+// earlier report) the heading is the login's company.
+void companyHeading(ReportRun& run);
+
 // The zeroing statements of the reimbursable heads from REIMBREL:
 // reimbursable, non-reimbursable and the arrear register's.
 struct ZeroingStatements {

@@ -1,7 +1,10 @@
 #include "reports/registration.h"
 
+#include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
+#include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
+#include "reports/pf_family.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
 #include "shell/openers.h"
@@ -17,7 +20,10 @@ void registerWindows()
 {
     shell::registerWindow(QStringLiteral("frmPayReport"), [] { openPayReport(); });
     shell::registerWindow(QStringLiteral("FrmReportHeading"), [] { openReportHeading(); });
+    shell::registerWindow(QStringLiteral("frmPFDetails"), [] { openPFDetails(); });
+    shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
+    registerFamilyRoutine(QStringLiteral("PFRep"), PFRep);
 }
 
 }  // namespace reports

@@ -1,9 +1,11 @@
 #include "reports/salary_family.h"
 
+#include "paybook/heads.h"
 #include "platform/db/statement.h"
 #include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
+#include "reports/hand_over.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
@@ -15,8 +17,6 @@
 namespace reports {
 
 namespace {
-
-constexpr int kCompanySlot = 10;
 
 struct SalaryKey {
     const char* key;
@@ -89,19 +89,6 @@ int typeIndex(ReportType type)
     }
 }
 
-// The employees the login may see, for queries that do not name tblEmployee.
-db::Fragment loginEmployees(const QString& paycodeColumn)
-{
-    const db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
-                                 shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
-    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + filters.sql + ")", filters.params};
-}
-
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 // The pay_summary columns summed straight from the pay row of the same
 // meaning, in the table's order: (summary column, pay column).
 const std::vector<std::pair<QString, QString>>& summedColumns()
@@ -113,9 +100,9 @@ const std::vector<std::pair<QString, QString>>& summedColumns()
         c.emplace_back("VPROF_TAX_AMT", "PROF_TAX_AMT");
         c.emplace_back("VTDS_AMT", "VTDS_AMT");
         for (int k = 1; k <= 10; ++k)
-            c.emplace_back(n("VD_", k, "_AMT"), n("VD_", k, "_AMT"));
+            c.emplace_back(paybook::deductionHead(k).amount, paybook::deductionHead(k).amount);
         for (int k = 1; k <= 10; ++k)
-            c.emplace_back(n("VI_", k, "_AMT"), n("VI_", k, "_AMT"));
+            c.emplace_back(paybook::earningHead(k).amount, paybook::earningHead(k).amount);
         c.emplace_back("VDA_AMT", "VDA_AMT");
         return c;
     }();
@@ -190,9 +177,7 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
     db::Statement insert(run.conn,
                          "INSERT INTO pay_summary (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
 
-    QStringList arrearColumns = {"arrearbasic_amt", "arrearda_amt", "arrearhra_amt", "arrearConv_amt", "arrearMed_amt"};
-    for (int k = 1; k <= 10; ++k)
-        arrearColumns << n("arrearamount", k, "_amt");
+    const QStringList arrearColumns = paybook::arrearAmountColumns();
     QStringList arrearSum;
     for (const QString& c : arrearColumns)
         arrearSum << "COALESCE(" + c + ", 0)";
@@ -269,26 +254,6 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
     if (!run.in.withOt)
         run.conn.execute("UPDATE pay_summary SET VOT_AMT = 0");
     return totals;
-}
-
-// The company heading every salary template prints, in slots the key's own
-// formulas leave free. A selection that names companies brought its heading
-// with it; without one (the dialog never opened, or its selection used up by
-// an earlier report) the heading is the login's company.
-void companyHeading(ReportRun& run)
-{
-    const shell::Globals& g = shell::g();
-    const CompanyHeading h = run.selection.companies.isEmpty()
-                                 ? loginCompanyHeading(run.conn)
-                                 : CompanyHeading{shell::mainState().gstrCompanyName, g.gstrCompanyAddress1,
-                                                  g.gstrCompanyAddress2, g.gstrCompanyAddress3};
-    const std::pair<const char*, QString> heading[] = {{"CompanyName", h.name},
-                                                       {"CompanyAddress1", h.address1},
-                                                       {"CompanyAddress2", h.address2},
-                                                       {"CompanyAddress3", h.address3}};
-    int slot = kCompanySlot;
-    for (const auto& [field, text] : heading)
-        run.control.setFormulas(slot++, QString::fromLatin1(field) + "=" + report::formulaText(text.trimmed()));
 }
 
 void SalaryRep(ReportRun& run)

@@ -1,5 +1,6 @@
 #include "reports/schema.h"
 
+#include "paybook/heads.h"
 #include "payrun/schema.h"
 
 namespace reports {
@@ -18,11 +19,6 @@ db::Column money(const QString& name)
     return db::decimal(name, 18, 2);
 }
 
-QString n(const char* prefix, int i, const char* suffix = "")
-{
-    return QString::fromLatin1(prefix) + QString::number(i) + QString::fromLatin1(suffix);
-}
-
 db::Table make(const QString& name, std::vector<db::Column> columns, QStringList key = {})
 {
     db::Table t;
@@ -38,10 +34,10 @@ const std::vector<db::Column>& payTempColumns()
 {
     static const std::vector<db::Column> columns = [] {
         std::vector<db::Column> c = payrun::payResultColumns();
-        for (int k = 1; k <= 10; ++k)
-            c.push_back(db::text(n("VDES_", k), 12));
-        for (int k = 1; k <= 10; ++k)
-            c.push_back(db::text(n("VIES_", k), 12));
+        for (const QString& caption : paybook::deductionCaptions())
+            c.push_back(db::text(caption, 12));
+        for (const QString& caption : paybook::earningCaptions())
+            c.push_back(db::text(caption, 12));
         return c;
     }();
     return columns;
@@ -130,9 +126,9 @@ db::Table paySummaryTable()
                           "VPROF_TAX_AMT", "VTDS_AMT"})
         c.push_back(money(m));
     for (int k = 1; k <= 10; ++k)
-        c.push_back(money(n("VD_", k, "_AMT")));
+        c.push_back(money(paybook::deductionHead(k).amount));
     for (int k = 1; k <= 10; ++k)
-        c.push_back(money(n("VI_", k, "_AMT")));
+        c.push_back(money(paybook::earningHead(k).amount));
     c.push_back(money("VDA_AMT"));
     c.push_back(money("amtonesi"));
     for (const char* k : {"TOTEMPLOYEE", "ESIMEMBER", "PFMEMBER1", "PFMEMBER2", "VPFMEMBER1", "VPFMEMBER2"})
@@ -147,10 +143,45 @@ db::Table paySummaryTable()
     return make("pay_summary", std::move(c));
 }
 
+db::Table form6Table()
+{
+    std::vector<db::Column> c = {db::text("paycode", kPaycode), db::date("mon_year")};
+    for (const char* m : {"AMTONPF", "AMTONVPF", "vpf_amt", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT"})
+        c.push_back(money(m));
+    c.push_back(db::decimal("vpre", 9, 2));
+    return make("form6", std::move(c));
+}
+
+db::Table companyNameForPfTable()
+{
+    return make("TblCompanyNameForPF",
+                {db::text("CompanyName", 50), db::text("CompanyAddress", 150), db::text("CompanyPFNumber", 12)});
+}
+
+db::Table challanDetailsTable(const QString& name, const QString& toBankColumn)
+{
+    return make(name,
+                {db::date("Mon_Year").required(), db::text(toBankColumn, 150), db::text("BankName", 150),
+                 db::text("BranchName", 150), db::decimal("ChequeAmt", 12, 2), db::date("ChequeDate"),
+                 db::text("ChequeNo", 50), db::text("Depositor", 150)},
+                {"Mon_Year"});
+}
+
+db::Table pfChallanDetailsTable()
+{
+    return challanDetailsTable("TblPfChallanDetails", "PfBankName");
+}
+
+db::Table esiChallanDetailsTable()
+{
+    return challanDetailsTable("TblEsiChallanDetails", "ESIBankName");
+}
+
 const std::vector<db::Table>& workTables()
 {
-    static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
-                                                  otDifferenceTable(), paySummaryTable()};
+    static const std::vector<db::Table> tables = {payTempTable(),         reportHeaderPrintTable(), balanceLeaveTable(),
+                                                  otDifferenceTable(),    paySummaryTable(),        form6Table(),
+                                                  companyNameForPfTable()};
     return tables;
 }
 
@@ -171,11 +202,27 @@ void declareRepairs()
 
 }  // namespace
 
+namespace {
+
+// The text-mode salary register reads it; nothing in the program fills it
+// yet, so it is declared for the register's statement to run.
+db::Table salaryRegisterTable()
+{
+    std::vector<db::Column> c = {db::text("Paycode", kPaycode).required(), db::date("Mon_Year").required()};
+    for (const char* name : {"vsalary", "vda", "vhra_amt", "vot_amt", "v_earn", "V_GROSS", "vesi_amt", "vpf_amt",
+                             "vfpf_amt", "VFINE", "vadvance", "v_deduct", "vg_ded", "v_net"})
+        c.push_back(money(QString::fromLatin1(name)));
+    return make("Pay_SalaryReg", std::move(c), {"Paycode", "Mon_Year"});
+}
+
+}  // namespace
+
 void declareTables()
 {
     declareRepairs();
     db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
-                                otDifferenceTable(), paySummaryTable()});
+                                otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
+                                pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable()});
 }
 
 }  // namespace reports

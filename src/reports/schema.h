@@ -19,6 +19,11 @@ db::Table reportHeaderPrintTable();
 db::Table balanceLeaveTable();
 db::Table otDifferenceTable();
 db::Table paySummaryTable();
+db::Table form6Table();
+db::Table companyNameForPfTable();
+// One row per month of how its contribution was paid.
+db::Table pfChallanDetailsTable();
+db::Table esiChallanDetailsTable();
 
 // The tables a run empties and refills: each session works on its own.
 const std::vector<db::Table>& workTables();

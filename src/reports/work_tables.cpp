@@ -1,22 +1,14 @@
 #include "reports/work_tables.h"
 
+#include "platform/db/work_table.h"
 #include "reports/schema.h"
 
 namespace reports {
 
 void useSessionWorkTables(db::Connection& conn)
 {
-    for (const db::Table& table : workTables()) {
-        const QStringList ddl = db::createTableDdl(table, conn.backend());
-        QString create = ddl.first();
-        create.replace(0, QStringLiteral("CREATE TABLE").size(),
-                       QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS"));
-        conn.execute(create);
-        // Named apart from the shared table's indexes, which live beside it.
-        for (const db::Index& index : table.indexes)
-            conn.execute("CREATE INDEX IF NOT EXISTS session_" + index.name + " ON " + table.name + " (" +
-                         index.columns.join(", ") + ")");
-    }
+    for (const db::Table& table : workTables())
+        db::useSessionTable(conn, table);
 }
 
 }  // namespace reports

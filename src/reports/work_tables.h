@@ -1,8 +1,5 @@
 #pragma once
-// The report work tables a session fills are its own: each is a temporary
-// table of the declared name and shape, which hides the shared table from
-// this session's statements and the report engine's reads alike. Two
-// workstations never mix or see each other's rows.
+// The report work tables a session fills are its own (db::useSessionTable).
 #include "platform/db/connection.h"
 
 namespace reports {

@@ -1,17 +1,26 @@
 #include "shell/globals.h"
 
+#include "paybook/books.h"
 #include "shell/main_state.h"
 #include "shell/report_control.h"
 #include "shell/time_office_state.h"
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace shell {
 
 Globals& g()
 {
     static Globals globals;
+    // The pay books below the shell ask the session which book it works in;
+    // nothing can change the book before this first call.
+    static const bool bookReader = [] {
+        paybook::PayBook::setCurrentReader([] { return globals.gbFirstPayBook; });
+        return true;
+    }();
+    Q_UNUSED(bookReader);
     return globals;
 }
 
@@ -43,9 +52,24 @@ db::Connection& gcnMaster()
     return get(2, "gcnMaster");
 }
 
+namespace {
+std::vector<std::function<void()>>& stateResets()
+{
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+}  // namespace
+
+void registerStateReset(std::function<void()> reset)
+{
+    stateResets().push_back(std::move(reset));
+}
+
 void resetGlobals()
 {
     g() = Globals{};
+    for (const auto& reset : stateResets())
+        reset();
     resetMainState();
     resetTimeOffice();
     // The report control reads through gcnPayroll: it goes before the connections.
@@ -56,17 +80,12 @@ void resetGlobals()
 
 const QStringList& payBookTwins()
 {
-    static const QStringList twins = {"pay_master", "pay_result", "PAY_REIMURSH", "tblpayregister", "tblTimeRegister"};
-    return twins;
+    return paybook::twinnedTables();
 }
 
 QString payBookTable(const QString& firstBookTable)
 {
-    for (const QString& t : payBookTwins()) {
-        if (t.compare(firstBookTable, Qt::CaseInsensitive) == 0)
-            return g().gbFirstPayBook ? t : t + "d";
-    }
-    throw std::invalid_argument("no second-book twin for table " + firstBookTable.toStdString());
+    return paybook::tableOf(firstBookTable, g().gbFirstPayBook);
 }
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include "shell/login_filters.h"
 
 #include <QString>
+#include <functional>
 
 namespace shell {
 
@@ -56,27 +57,30 @@ struct Globals {
     // The export screens' selection from "Selection Criteria": a condition
     // over tblEmployee and tblTimeRegister; empty selects every row.
     db::Fragment gvarSelectionWhere;
-    // The address of the one company a report selection names, in three
-    // 50-character lines for the report headings.
-    QString gstrCompanyAddress1;
-    QString gstrCompanyAddress2;
-    QString gstrCompanyAddress3;
-    QString gstrImportKind;         // which Excel import
-    QString gstrNormalisedFormula;  // result of NormaliseFormula
-    int gintSearchCaller = 0;       // which paycode box opened the employee search
+    // The challan details last confirmed (the bank paid into, the
+    // depositor), and the cheque's amount and date as the last monthly PF
+    // challan printed them: Form 12A prints them, for the program's run.
+    QString gstrChallanToBank;
+    QString gstrChallanDepositor;
+    QString gstrPfChallanChequeAmt;
+    QString gstrPfChallanChequeDate;
+    QString gstrImportKind;    // which Excel import
+    int gintSearchCaller = 0;  // which paycode box opened the employee search
     bool gbSearchOpen = false;
     int gintCalendarMinYear = 0;
     int gintCalendarMaxYear = 0;
     QString gstrPhotoPath;
     QString gstrSignPath;
-    QString gstrProcessDateFrom;
-    QString gstrProcessDateTo;
 };
 
 Globals& g();
 // Puts every value back as at program start (the main window's and the time
-// office's state too) and closes the connections.
+// office's state too, and every subsystem's own hand-over values) and closes
+// the connections.
 void resetGlobals();
+// A subsystem that keeps hand-over values of its own registers here how to
+// put them back, so the shell never holds another subsystem's state.
+void registerStateReset(std::function<void()> reset);
 
 // The program's connections.
 db::Connection& gcnPayroll();

@@ -22,7 +22,6 @@
 #include <QSqlTableModel>
 #include <QStandardPaths>
 #include <QTime>
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -36,16 +35,9 @@ namespace {
     throw std::invalid_argument("Type mismatch");
 }
 
-// Rounds to a whole number with halves to the even neighbour: the rounding
-// of the script language's integer conversions, which these helpers keep.
-double roundHalfEven(double v)
-{
-    const int previous = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(previous);
-    return r;
-}
+// The script language's integer conversions round halves to even, which
+// these helpers keep.
+using script::roundHalfEven;
 
 double toNumber(const QString& text)
 {

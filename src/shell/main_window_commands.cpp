@@ -1,5 +1,6 @@
 #include "shell/main_window_commands.h"
 
+#include "paybook/books.h"
 #include "shell/globals.h"
 
 #include <initializer_list>
@@ -48,7 +49,8 @@ std::optional<Refusal> checkBeforePieceEntry(db::Connection& c)
 std::optional<Refusal> checkBeforeGratuity(db::Connection& c, bool firstPayBook)
 {
     const char* message = "Please enter Employee Detail in Pay Master before run the Gratuity Processing";
-    return firstPayBook ? firstEmpty(c, {{"pay_master", message}}) : firstEmpty(c, {{"pay_masterd", message}});
+    const QByteArray payMaster = paybook::PayBook::of(firstPayBook).payMaster.toLatin1();
+    return firstEmpty(c, {{payMaster.constData(), message}});
 }
 
 std::optional<Refusal> checkBeforeLeaveEncash(db::Connection& c)

@@ -317,6 +317,23 @@ TEST_F(ArrearWindow, TwoSessionsInterleaved)
     EXPECT_FALSE(storeArrear(conn(), "seat-3", "E01", kNovember));
 }
 
+// Another workstation has its own work table: it neither sees this seat's
+// row nor can store it, and the shared table keeps nothing.
+TEST_F(ArrearWindow, AWorkRowStaysWithItsWorkstation)
+{
+    ASSERT_TRUE(applyArrear(conn(), request("seat-1", 1000)));
+    db::Settings settings = test::testServerSettings(folder());
+    settings.database = databaseName();
+    db::Connection other("other workstation");
+    other.open(settings);
+    EXPECT_FALSE(storeArrear(other, "seat-1", "E01", kNovember));
+    EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM arreartemp").toInt(), 0);
+    other.close();
+    EXPECT_EQ(workRows(), 1);
+    ASSERT_TRUE(storeArrear(conn(), "seat-1", "E01", kNovember));
+    EXPECT_DOUBLE_EQ(storedBasic(kNovember), 1000);
+}
+
 // A formula that cannot be computed stops APPLY with the engine's box; the
 // work row of the last good APPLY is kept, nothing of the failed one written.
 TEST_F(ArrearWindow, FormulaFaultWritesNothing)

@@ -9,7 +9,7 @@
 namespace {
 
 using namespace attendance::testing;
-using payrun::ImportOptions;
+using attendance::ImportOptions;
 using payrun::ImportRoad;
 
 struct Summary {

@@ -1,7 +1,7 @@
 #pragma once
 // The pay-run office of the pay-run tests beside an attendance product's
 // database that holds June 2021's days.
-#include "payrun/attendance_import.h"
+#include "attendance/attendance_import.h"
 #include "payrun/pay_run_fixture.h"
 #include "shell/globals.h"
 #include "support/attendance_fixture.h"
@@ -55,9 +55,9 @@ protected:
         insert(book().payResult, {{"PAYCODE", code}, {"MON_YEAR", QDate(2021, 6, 1)}});
     }
 
-    payrun::ImportResult run(const payrun::ImportOptions& options = payrun::ImportOptions::payRun())
+    payrun::ImportResult run(const attendance::ImportOptions& options = attendance::ImportOptions::payRun())
     {
-        return payrun::importAttendance(source->conn(), conn(), june(), options, today());
+        return attendance::importAttendance(source->conn(), conn(), june(), options, today());
     }
 
     std::vector<db::Row> registerRows(const QString& code)

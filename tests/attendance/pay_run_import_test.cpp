@@ -191,6 +191,11 @@ TEST_F(PayRunImport, OnePressImportsCapturesAndProcessesInOneTransaction)
         return &source->conn();
     };
     attendance.close = [&] { ++closed; };
+    attendance.import = [](db::Connection& from, db::Connection& payroll, const payrun::RunSelection& selection,
+                           const QDate& day, const payrun::RunProgress& progress) {
+        return ::attendance::importAttendance(from, payroll, selection, ::attendance::ImportOptions::payRun(), day,
+                                              progress);
+    };
     payrun::MonthRunRequest request;
     request.mode = payrun::RunMode::Capture;
     request.selection = june();

@@ -161,7 +161,7 @@ TEST_F(Form16WindowTest, HoverHighlightsTheLastButtonOnly)
 TEST_F(Form16WindowTest, AcceptStoresAndEmptiesTheWindow)
 {
     messages->expect(incometax::kNoPaycodeToStore);
-    messages->expect(shell::notBuiltText("Process Query"));
+    messages->expect("Paycode not available in master...");  // an emptied window names nobody
     open("frmForm16Final", [](Form16Window* w) {
         type(w, "txtBasicB", "5000");
         w->cmdAccept->click();  // no paycode: kept

@@ -35,4 +35,17 @@ TEST_F(Form16FromMain, TheWorksheetsOpenAndTheConstantsGiveExitBack)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_form16_setup").toInt(), 0) << "closing stores nothing";
 }
 
+TEST_F(Form16FromMain, TheDepositsOpenFromMenuButtonAndToolbarKey)
+{
+    for (int i = 0; i < 3; ++i)
+        windows->onModal("frmForm16Deposits", [](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), "Form 16 Deposits");
+            d->close();
+        });
+    w->mnuForm16Return_Click();
+    w->button("cmdForm16Return")->click();
+    w->Toolbar2_ButtonClick("form16_7");
+    windows->verify();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // The employee window as an administrator uses it from the employee list.
 #include "masters/frm_employee.h"
+#include "masters/hand_over.h"
 #include "masters/masters_fixture.h"
 #include "shell/time_office_state.h"
 #include "support/db_faults.h"
@@ -155,7 +156,7 @@ TEST_F(EmployeeWindow, ANewEmployeeTakesThePolicyDefaultsAndTheCardAsPaycode)
              {"ISPUNCHALL", "Y"}, {"INONLY", "N"}, {"TWO", "N"}, {"ISOUTWORK", "N"}, {"SHIFTTYPE", "F"}})
         EXPECT_EQ(shift->text(column), value) << column;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblPersonalFile WHERE paycode = '00000123'").toInt(), 1);
-    EXPECT_EQ(shell::g().gstrProcessDateFrom,
+    EXPECT_EQ(masters::handOver().gstrProcessDateFrom,
               QLocale(QLocale::English).toString(QDate(today.year(), today.month(), 1), "dd/MMM/yyyy"));
 }
 

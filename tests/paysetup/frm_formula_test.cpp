@@ -1,6 +1,7 @@
 #include "paysetup/frm_formula.h"
 
 #include "masters/frm_browse.h"
+#include "paysetup/hand_over.h"
 
 #include "paysetup/formula_engine.h"
 #include "paysetup/formula_language.h"
@@ -100,7 +101,7 @@ TEST_F(FormulaEditorTest, AppendOffersTheFreeCodesAndStoresTheNormalisedForm)
         EXPECT_EQ(w->txtFormula->text(), QStringLiteral(" ( BASIC * 10 / 100 ) "));
         EXPECT_FALSE(w->isVisible());
     });
-    EXPECT_EQ(shell::g().gstrNormalisedFormula, QStringLiteral(" ( BASIC * 10 / 100 ) "));
+    EXPECT_EQ(paysetup::handOver().gstrNormalisedFormula, QStringLiteral(" ( BASIC * 10 / 100 ) "));
     EXPECT_EQ(stored("B"), std::optional<QString>("( BASIC * 10 / 100 )"));
     // Listed again after the save and again as the window goes.
     EXPECT_EQ(browser.calls, (QStringList{"Table_Details", "Table_Details", "EnableBtns", "Enabled 1"}));

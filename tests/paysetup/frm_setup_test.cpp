@@ -2,6 +2,7 @@
 
 #include "paysetup/formula_language.h"
 #include "paysetup/formula_store.h"
+#include "paysetup/hand_over.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
 #include "support/program_test.h"
@@ -262,7 +263,7 @@ TEST_F(SetupWindowTest, TheGratuityFormulaIsStoredNormalisedInCapitals)
     conn().execute("UPDATE pay_setup SET GRADUTY_FORMULA = 'basic*15/26*year'");
     expectSaved();
     open([](frmSetup* w) { w->cmdSave->click(); });
-    EXPECT_EQ(shell::g().gstrNormalisedFormula, QStringLiteral(" ( BASIC * 15 / 26 * YEAR ) "));
+    EXPECT_EQ(paysetup::handOver().gstrNormalisedFormula, QStringLiteral(" ( BASIC * 15 / 26 * YEAR ) "));
     EXPECT_EQ(column("GRADUTY_FORMULA"), QStringLiteral("( BASIC * 15 / 26 * YEAR )"));
 
     // A text the normaliser refuses is said so and written empty.

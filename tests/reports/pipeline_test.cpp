@@ -6,6 +6,7 @@
 
 #include "platform/report/errors.h"
 #include "reports/catalogue.h"
+#include "reports/pf_family.h"
 
 #include <QDir>
 #include <QFile>
@@ -171,7 +172,7 @@ TEST_F(Pipeline, ZeroingStatementsFromTheReimbursementFlags)
 {
     const ZeroingStatements z = zeroingStatements("110000000001");
     EXPECT_EQ(z.reimbursable,
-              "UPDATE PAY_TEMP SET Vconv_rate=0,Vconv_amt=0,VMED_rate=0,VMED_amt=0,VI_10=0,VI_10_AMT=0,"
+              "UPDATE PAY_TEMP SET VMED_RATE=0,VMED_AMT=0,VCONV_RATE=0,VCONV_AMT=0,VI_10=0,VI_10_AMT=0,"
               "VIES_10=''");
     EXPECT_EQ(z.nonReimbursable,
               "UPDATE PAY_TEMP SET VI_1=0,VI_1_AMT=0,VIES_1='',VI_2=0,VI_2_AMT=0,VIES_2='',"
@@ -179,7 +180,7 @@ TEST_F(Pipeline, ZeroingStatementsFromTheReimbursementFlags)
               "VI_6=0,VI_6_AMT=0,VIES_6='',VI_7=0,VI_7_AMT=0,VIES_7='',VI_8=0,VI_8_AMT=0,VIES_8='',"
               "VI_9=0,VI_9_AMT=0,VIES_9=''");
     EXPECT_EQ(z.arrearReimbursable,
-              "UPDATE ARREARREG SET arrearconv=0,arrearconv_amt=0,arrearmed=0,arrearmed_amt=0,"
+              "UPDATE ARREARREG SET arrearmed=0,arrearmed_amt=0,arrearconv=0,arrearconv_amt=0,"
               "arrearamount10=0,arrearamount10_amt=0,VIES_10=''");
     const ZeroingStatements none = zeroingStatements("");
     EXPECT_TRUE(none.reimbursable.isEmpty());
@@ -189,9 +190,9 @@ TEST_F(Pipeline, ZeroingStatementsFromTheReimbursementFlags)
 
 TEST_F(Pipeline, AKeyWhoseFamilyIsNotBuiltSaysSo)
 {
-    RunInputs in = june("PF1");
-    in.caption = "PF Statement";
-    messages->expect("The report PF Statement is not part of this version of the program yet.");
+    RunInputs in = june("ESI1");
+    in.caption = "ESI Statement";
+    messages->expect("The report ESI Statement is not part of this version of the program yet.");
     EXPECT_FALSE(generate(in).ran);
     EXPECT_TRUE(sink->printed.empty());
 }
@@ -274,7 +275,7 @@ protected:
     }
     void TearDown() override
     {
-        registerFamilyRoutine("PFRep", {});
+        registerFamilyRoutine("PFRep", PFRep);
         Pipeline::TearDown();
     }
 };

@@ -5,6 +5,7 @@
 #include "reports/catalogue.h"
 #include "reports/frm_pay_option.h"
 #include "reports/frm_pay_report.h"
+#include "reports/hand_over.h"
 #include "reports/selection.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
@@ -346,9 +347,9 @@ TEST_F(SelectionDialog, ListsMovesAndOk)
               "{tblEmployee.Divisioncode} In ['S01']");
     // One company: its name and its address in 50-character lines.
     EXPECT_EQ(shell::mainState().gstrCompanyName, "Alpha Mills");
-    EXPECT_EQ(shell::g().gstrCompanyAddress1, QString(50, 'a'));
-    EXPECT_EQ(shell::g().gstrCompanyAddress2, QString(10, 'b'));
-    EXPECT_EQ(shell::g().gstrCompanyAddress3, "");
+    EXPECT_EQ(reports::handOver().gstrCompanyAddress1, QString(50, 'a'));
+    EXPECT_EQ(reports::handOver().gstrCompanyAddress2, QString(10, 'b'));
+    EXPECT_EQ(reports::handOver().gstrCompanyAddress3, "");
 }
 
 TEST_F(SelectionDialog, SeveralCompaniesGiveTheirShortNames)
@@ -381,7 +382,7 @@ TEST_F(SelectionDialog, NoCompanySelectedHeadsWithTheLoginsCompany)
         d.Form_Load();
         d.cmdOK->click();
         EXPECT_EQ(shell::mainState().gstrCompanyName, c.name) << c.defaultCompany;
-        EXPECT_EQ(shell::g().gstrCompanyAddress1, c.address1) << c.defaultCompany;
+        EXPECT_EQ(reports::handOver().gstrCompanyAddress1, c.address1) << c.defaultCompany;
         EXPECT_TRUE(selection().companies.isEmpty());
     }
 }

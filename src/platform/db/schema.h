@@ -114,7 +114,12 @@ struct UpgradeRun;
 //   4  the settlement's tables: pay_fullfinal and PAY_GRATUITY; the leave
 //      encashment keyed by employee and leave year (ACC_YEAR) with what an
 //      earlier month paid of a row paid again later
-constexpr int kSchemaVersion = 4;
+//   5  the bonus paid in a financial year (pay_bonuspayed) and the tax
+//      deposits (pay_form16pay)
+//   6  the PF reports' work tables (form6, TblCompanyNameForPF) and the
+//      months' PF and ESI challan details
+//   7  Pay_SalaryReg, the rows the text-mode salary register lists
+constexpr int kSchemaVersion = 7;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.

@@ -79,6 +79,21 @@ double roundHalfAway(double value, int decimals)
     return value < 0 ? -rounded : rounded;
 }
 
+double roundHalfEven(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    // floor and the difference are exact for every double, so the halves are
+    // found without the processor's rounding mode taking part.
+    const double below = std::floor(value);
+    const double fraction = value - below;
+    if (fraction < 0.5)
+        return below;
+    if (fraction > 0.5)
+        return below + 1.0;
+    return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
+}
+
 QString fixedText(double value, int whole, int decimals)
 {
     if (!std::isfinite(value))

@@ -1,7 +1,9 @@
 #pragma once
-// The one rounding rule for amounts: a value is rounded as its decimal text
-// with 15 significant digits, halves away from zero. 2.675 is stored as
-// 2.67499999..., yet its text is 2.675 and it rounds to 2.68.
+// The program's two roundings. Amounts: a value is rounded as its decimal
+// text with 15 significant digits, halves away from zero. 2.675 is stored as
+// 2.67499999..., yet its text is 2.675 and it rounds to 2.68. Whole numbers
+// the script language makes of a value (day counts, minutes): halves to the
+// even neighbour, on the value as it is.
 #include <QString>
 
 namespace script {
@@ -13,6 +15,11 @@ QString roundedDigits(double value, int decimals);
 
 // `value` rounded to `decimals` places (negative: tens, hundreds, ...).
 double roundHalfAway(double value, int decimals);
+
+// `value` as a whole number, halves to the even neighbour (2.5 gives 2, 3.5
+// gives 4, -2.5 gives -2), whatever rounding mode the processor is left in.
+// Not finite: `value` itself.
+double roundHalfEven(double value);
 
 // `value` rounded to `decimals` places and written with at least `whole`
 // digits before the point, zero-padded (more are kept): "0002500.50" for

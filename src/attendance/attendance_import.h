@@ -3,18 +3,19 @@
 // product's days summed into one row per employee, or, for employees kept by
 // hand, the attendance register's counts. The pay-run window and the import
 // window call the same engine; they differ only in its options.
-#include "payrun/capture.h"
+#include "payrun/import_result.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
 
-namespace payrun {
+namespace attendance {
 
-// What the import tells when it read the hand-kept register.
-inline const QString kImported = QStringLiteral("Data Imported successfully.");
-inline const QString kNoAttendance = QStringLiteral("No Attendace Found for the selected month");
+using payrun::ImportResult;
+using payrun::ImportRoad;
+using payrun::RunProgress;
+using payrun::RunSelection;
 
 struct ImportOptions {
     // Read the hand-kept attendance register rather than the product's days.
@@ -31,20 +32,6 @@ struct ImportOptions {
     static ImportOptions importWindow(bool fromRegister);
 };
 
-enum class ImportRoad { Attendance, Register };
-
-struct ImportResult {
-    // The source read: the register when the days were empty and the options
-    // fall back on it.
-    ImportRoad road = ImportRoad::Attendance;
-    // Whether the source read held any row.
-    bool found = false;
-    // Employees given a summary row.
-    int employees = 0;
-    // Leave kinds of the employees whose month row does not exist yet.
-    ImportedLeave leaveForNewMonthRows;
-};
-
 // Imports the pay month of the selection (the month of its last day) for its
 // paycode range and book, in one transaction on `payroll`; `attendance` is
 // the attendance product's database, read only. Per employee: the month's
@@ -54,7 +41,8 @@ struct ImportResult {
 ImportResult importAttendance(db::Connection& attendance, db::Connection& payroll, const RunSelection& selection,
                               const ImportOptions& options, const QDate& today, const RunProgress& progress = {});
 
-// Hands the attendance database to the pay-run window as its import's source.
+// Hands the attendance database and this import to the pay-run window as
+// the import its run offers first.
 void registerPayRunImport();
 
-}  // namespace payrun
+}  // namespace attendance

@@ -1,4 +1,4 @@
-#include "payrun/attendance_import.h"
+#include "attendance/attendance_import.h"
 
 #include "masters/attendance_source.h"
 #include "payrun/frm_capture.h"
@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QSet>
 
-namespace payrun {
+namespace attendance {
+
+using namespace payrun;
 
 namespace {
 
@@ -376,7 +378,11 @@ void registerPayRunImport()
         return shell::OpenAttendanceConnection() ? &shell::gcnAttendance() : nullptr;
     };
     source.close = [] { shell::gcnAttendance().close(); };
+    source.import = [](db::Connection& attendance, db::Connection& payroll, const RunSelection& selection,
+                       const QDate& today, const RunProgress& progress) {
+        return importAttendance(attendance, payroll, selection, ImportOptions::payRun(), today, progress);
+    };
     registerAttendanceSource(std::move(source));
 }
 
-}  // namespace payrun
+}  // namespace attendance

@@ -12,7 +12,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
-namespace interfaces {
+namespace attendance {
 
 class FrmImport : public QDialog {
     Q_OBJECT
@@ -42,4 +42,4 @@ public Q_SLOTS:
 
 void openImport();
 
-}  // namespace interfaces
+}  // namespace attendance

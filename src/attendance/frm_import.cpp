@@ -1,7 +1,7 @@
-#include "interfaces/frm_import.h"
+#include "attendance/frm_import.h"
 
+#include "attendance/attendance_import.h"
 #include "masters/employee_search.h"
-#include "payrun/attendance_import.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/connections.h"
@@ -20,7 +20,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace interfaces {
+namespace attendance {
 
 namespace {
 
@@ -144,9 +144,8 @@ void FrmImport::CmdProcess_Click()
     QString failure;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        result =
-            payrun::importAttendance(shell::gcnAttendance(), shell::gcnPayroll(), s,
-                                     payrun::ImportOptions::importWindow(fromRegister), QDate::currentDate(), progress);
+        result = importAttendance(shell::gcnAttendance(), shell::gcnPayroll(), s,
+                                  ImportOptions::importWindow(fromRegister), QDate::currentDate(), progress);
     } catch (const db::Error& e) {
         failure = e.text();
     }
@@ -175,4 +174,4 @@ void openImport()
     ui::showModal(window);
 }
 
-}  // namespace interfaces
+}  // namespace attendance

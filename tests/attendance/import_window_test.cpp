@@ -1,8 +1,8 @@
 // "Import utility" from the main window: its defaults, its ends (a month
 // imported closes it, an empty month leaves it silently) and a database that
 // cannot be reached.
+#include "attendance/frm_import.h"
 #include "attendance/import_fixture.h"
-#include "interfaces/frm_import.h"
 #include "masters/employee_search.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
@@ -18,7 +18,7 @@
 namespace {
 
 using namespace attendance::testing;
-using interfaces::FrmImport;
+using attendance::FrmImport;
 
 class ImportWindow : public ImportTest {
 protected:

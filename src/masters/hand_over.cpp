@@ -1,0 +1,19 @@
+#include "masters/hand_over.h"
+
+#include "shell/globals.h"
+
+namespace masters {
+
+HandOver& handOver()
+{
+    static HandOver state;
+    // Registered with the first use: nothing can be set before.
+    static const bool resettable = [] {
+        shell::registerStateReset([] { state = HandOver{}; });
+        return true;
+    }();
+    Q_UNUSED(resettable);
+    return state;
+}
+
+}  // namespace masters

@@ -1,0 +1,302 @@
+#include "platform/print/text_print.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <stdexcept>
+
+namespace print {
+
+namespace {
+
+std::runtime_error failure(const QString& text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+// Blanks only: QString::trimmed() would take the form feed too.
+QString trimBlanks(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+class PainterSink : public TextPrintSink {
+public:
+    QStringList printers() override { return QPrinterInfo::availablePrinterNames(); }
+    QString defaultPrinter() override { return QPrinterInfo::defaultPrinterName(); }
+
+    void begin(const TextJob& job) override
+    {
+        painter_.reset();
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (job.printer == kPdfPrinter) {
+            printer_->setOutputFormat(QPrinter::PdfFormat);
+            printer_->setOutputFileName(job.pdfFile);
+        } else {
+            const QPrinterInfo info = QPrinterInfo::printerInfo(job.printer);
+            if (info.isNull())
+                throw failure(kNoPrinter);
+            printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+        }
+        printer_->setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer_->setColorMode(job.colour ? QPrinter::Color : QPrinter::GrayScale);
+        painter_ = std::make_unique<QPainter>();
+        if (!painter_->begin(printer_.get()))
+            throw failure(QStringLiteral("The printer %1 could not be opened.").arg(job.printer));
+        QFont font(QStringLiteral("Courier New"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setPointSizeF(job.fontSize);
+        painter_->setFont(font);
+        const QFontMetricsF metrics(painter_->font(), printer_.get());
+        lineHeight_ = metrics.lineSpacing();
+        ascent_ = metrics.ascent();
+        y_ = 0;
+    }
+
+    void line(const QString& text) override
+    {
+        // A line that would pass the page's bottom goes to the next page.
+        if (y_ > 0 && y_ + lineHeight_ > printer_->pageLayout().paintRectPixels(printer_->resolution()).height())
+            newPage();
+        painter_->drawText(QPointF(0, y_ + ascent_), text);
+        y_ += lineHeight_;
+    }
+
+    void newPage() override
+    {
+        if (!printer_->newPage())
+            throw failure(QStringLiteral("The printer refused a new page."));
+        y_ = 0;
+    }
+
+    void end() override
+    {
+        if (painter_)
+            painter_->end();
+        painter_.reset();
+        printer_.reset();
+    }
+
+    void abort() override
+    {
+        if (printer_)
+            printer_->abort();
+        end();
+    }
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+    double lineHeight_ = 0;
+    double ascent_ = 0;
+    double y_ = 0;
+};
+
+class LpPrinter : public RawPrinter {
+public:
+    bool printerInstalled() override { return !QPrinterInfo::availablePrinterNames().isEmpty(); }
+
+    QString run(const QString& program, const QStringList& arguments, const QByteArray& input) override
+    {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForStarted())
+            return QStringLiteral("%1 could not be started: %2").arg(program, process.errorString());
+        process.write(input);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(60000))
+            return QStringLiteral("%1 did not finish: %2").arg(program, process.errorString());
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            const QString error = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+            return error.isEmpty() ? QStringLiteral("%1 failed with exit code %2.").arg(program).arg(process.exitCode())
+                                   : error;
+        }
+        return {};
+    }
+};
+
+std::shared_ptr<TextPrintSink>& currentSink()
+{
+    static std::shared_ptr<TextPrintSink> sink = std::make_shared<PainterSink>();
+    return sink;
+}
+
+std::shared_ptr<RawPrinter>& currentRaw()
+{
+    static std::shared_ptr<RawPrinter> raw = std::make_shared<LpPrinter>();
+    return raw;
+}
+
+}  // namespace
+
+std::shared_ptr<TextPrintSink> setTextPrintSink(std::shared_ptr<TextPrintSink> sink)
+{
+    auto previous = currentSink();
+    currentSink() = sink ? std::move(sink) : std::make_shared<PainterSink>();
+    return previous;
+}
+
+TextPrintSink& textPrintSink()
+{
+    return *currentSink();
+}
+
+std::shared_ptr<RawPrinter> setRawPrinter(std::shared_ptr<RawPrinter> printer)
+{
+    auto previous = currentRaw();
+    currentRaw() = printer ? std::move(printer) : std::make_shared<LpPrinter>();
+    return previous;
+}
+
+RawPrinter& rawPrinter()
+{
+    return *currentRaw();
+}
+
+QStringList lpArguments()
+{
+    return {QStringLiteral("-o"), QStringLiteral("raw")};
+}
+
+bool isPageEnd(const QString& line)
+{
+    return line == QStringLiteral("\f");
+}
+
+QStringList textLines(const QString& text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    QStringList lines = text.split(breaks);
+    // The line end written after the text makes no line of its own.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QStringList copyPageRange(const QStringList& source, int from, int to)
+{
+    QStringList target;
+    int p = 0;
+    qsizetype i = 0;
+    const qsizetype n = source.size();
+    while (i < n) {
+        while (p < from - 1) {
+            const QString& skipped = source[i++];
+            if (i == n)
+                return target;
+            if (isPageEnd(skipped))
+                ++p;
+        }
+        if (i >= n)
+            break;
+        const QString& kept = source[i++];
+        target << kept;
+        if (isPageEnd(kept))
+            ++p;
+        if (p == to)
+            break;
+    }
+    return target;
+}
+
+int pageCount(const QStringList& lines)
+{
+    int pages = 1;
+    for (const QString& l : lines)
+        pages += isPageEnd(l) ? 1 : 0;
+    return pages;
+}
+
+void writeLines(const QString& path, const QStringList& lines, const QString& lineEnd)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw failure(file.errorString());
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const QString& l : lines)
+        out << l << lineEnd;
+    out.flush();
+    if (file.error() != QFileDevice::NoError)
+        throw failure(file.errorString());
+}
+
+QStringList readLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw failure(file.errorString());
+    return textLines(QString::fromUtf8(file.readAll()));
+}
+
+PrintState& printState()
+{
+    static PrintState state;
+    return state;
+}
+
+void resetPrintState()
+{
+    printState() = PrintState{};
+}
+
+void PrintTextFile(const QString& path, const TextJob& job, int copies, const PrintProgress& progress)
+{
+    PrintState& s = printState();
+    s.gbPrintJobActive = true;
+    s.gbPrintContinue = true;
+    if (progress)
+        progress(QStringLiteral("Status : Printing..."), true);
+    TextPrintSink& sink = textPrintSink();
+    try {
+        const QStringList lines = readLines(path);
+        sink.begin(job);
+        for (int copy = 1; copy <= copies && s.gbPrintContinue; ++copy) {
+            for (const QString& l : lines) {
+                if (!s.gbPrintContinue)
+                    break;
+                if (trimBlanks(l) == QStringLiteral("\f"))
+                    sink.newPage();
+                else
+                    sink.line(l);
+                QCoreApplication::processEvents();
+            }
+        }
+        // Abort only clears gbPrintContinue; the job is dropped here, between lines.
+        if (s.gbPrintContinue)
+            sink.end();
+        else
+            sink.abort();
+    } catch (...) {
+        sink.abort();
+        s.gbPrintJobActive = false;
+        UnloadMessageForm();
+        throw;
+    }
+    s.gbPrintJobActive = false;
+    if (progress)
+        progress(s.gbPrintContinue ? QStringLiteral("Status :    Printing Over")
+                                   : QStringLiteral("Status :    Printing Aborted"),
+                 false);
+    UnloadMessageForm();
+}
+
+void StripAmpersand(QString& text)
+{
+    text.remove(QLatin1Char('&'));
+}
+
+void UnloadMessageForm() {}
+
+}  // namespace print

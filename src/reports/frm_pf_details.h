@@ -1,0 +1,60 @@
+#pragma once
+// "PF Challan Details" / "ESI Challan Details": how one month's contribution
+// was paid (the bank paid into, the cheque, the depositor), kept as one row
+// per month for the challans to print.
+#include "platform/db/connection.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ui {
+class NumberBox;
+}
+
+namespace reports {
+
+struct ChallanDetails {
+    QString toBank, bank, branch, chequeNo, depositor;
+    QDate chequeDate;
+    double amount = 0;
+};
+
+// Replaces the month's row of the key's table ("PF7": PF, "ESI3": ESI) in
+// one transaction; other keys store nothing. Returns whether a row was kept.
+bool saveChallanDetails(db::Connection& conn, const QString& key, const QDate& month, const ChallanDetails& d);
+
+// What the report window hands the dialog: its key and From date.
+struct ChallanDetailsHandOver {
+    QString key;
+    QDate from;
+};
+ChallanDetailsHandOver& challanDetailsHandOver();
+
+class frmPFDetails : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmPFDetails(QWidget* parent = nullptr);
+    void Form_Load();
+
+    QLabel* lblHeading;
+    QLineEdit* txtPFBankName;
+    QLineEdit* txtBankName;
+    QLineEdit* txtBankBranch;
+    QLineEdit* txtChequeNo;
+    QDateEdit* dtpChequeDate;
+    ui::NumberBox* mskChequeAmt;
+    QLineEdit* txtDepositor;
+    QPushButton* cmdOK;
+
+public Q_SLOTS:
+    void cmdOK_Click();
+};
+
+void openPFDetails();
+
+}  // namespace reports
