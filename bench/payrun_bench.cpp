@@ -14,6 +14,8 @@
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cstring>
 
 namespace {
@@ -191,8 +193,9 @@ RunSelection june()
     return s;
 }
 
-// Seconds to write one row per employee into `table` through one prepared
-// statement, every row but its paycode the same as `model`.
+// Seconds to write one row per employee into `table` through one QtSql
+// prepared query, every row but its paycode the same as `model`: the
+// baseline of the program's layer before it reached the engines directly.
 double bareWrite(db::Connection& c, const QString& table, int n)
 {
     const auto model = c.queryRow("SELECT * FROM " + table);
@@ -212,10 +215,15 @@ double bareWrite(db::Connection& c, const QString& table, int n)
     QElapsedTimer t;
     t.start();
     db::Transaction tx(c);
-    db::Statement st(c, "INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")");
+    QSqlQuery st(c.database());
+    if (!st.prepare("INSERT INTO " + table + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")"))
+        throw std::runtime_error("bare write: cannot prepare");
     for (int i = 0; i < n; ++i) {
         values[paycode] = QString("E%1").arg(i, 9, 10, QChar('0'));
-        st.execute(values);
+        for (int k = 0; k < values.size(); ++k)
+            st.bindValue(k, db::bindable(values[k]));
+        if (!st.exec())
+            throw std::runtime_error("bare write: " + st.lastError().text().toStdString());
     }
     tx.commit();
     return t.nsecsElapsed() / 1e9;

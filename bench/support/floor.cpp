@@ -1,5 +1,6 @@
 #include "support/floor.h"
 
+#include "platform/db/copy_text.h"
 #include "platform/db/statement.h"
 
 #include <libpq-fe.h>
@@ -395,24 +396,7 @@ void appendCopyText(QByteArray& out, const FloorValue& value)
         case FloorValue::Text:
             break;
     }
-    for (char ch : value.text) {
-        switch (ch) {
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            default:
-                out.append(ch);
-        }
-    }
+    db::appendCopyEscaped(out, value.text.constData(), value.text.size());
 }
 
 double floorPdf(const std::vector<std::vector<FloorItem>>& pages, const QSizeF& paperMm, bool landscape,

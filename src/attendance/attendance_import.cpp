@@ -118,17 +118,20 @@ void addDay(const db::RowView& r, const DayColumns& c, const ImportOptions& opti
     }
 }
 
-// What one run writes, with its statements prepared once.
+// What one run writes, with its statements prepared once. The summary rows
+// go in batches: the batch's employees' register rows of the month deleted
+// by one statement, then the new rows written in bulk.
 class MonthWriter {
 public:
+    static constexpr int kBatch = 500;
+
     MonthWriter(db::Connection& payroll, const RunSelection& s, const QDate& today)
-        : book_(*s.book),
+        : payroll_(payroll),
+          book_(*s.book),
           month_(s.payMonth()),
           processMonth_(processMonth(month_)),
           today_(today),
-          remove_(payroll, "DELETE FROM " + book_.payRegister + " WHERE Paycode = ? AND processmonth = ?"),
-          insert_(payroll, "INSERT INTO " + book_.payRegister + " (" + payRegisterColumnNames().join(", ") +
-                               ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?, '', '', '', '', '', 0, 0, '')"),
+          insert_(payroll, book_.payRegister, payRegisterColumnNames()),
           update_(payroll, "UPDATE " + book_.payResult +
                                " SET VCL = ?, VSL = ?, VPL_EL = ?, VOTHER_LV = ? WHERE PAYCODE = ? AND MON_YEAR >= ?"
                                " AND MON_YEAR < ?")
@@ -145,27 +148,73 @@ public:
     // `leaveDays` goes into the summary row's LeaveValue.
     void write(const QString& paycode, const MonthSums& m, double leaveDays, ImportResult& result)
     {
-        remove_.execute({paycode, processMonth_});
-        insert_.execute({paycode, processMonth_, today_, m.worked, m.overtime, m.early,
-                         shell::MinutesToHourMin(QString::number(m.late)),
-                         shell::MinutesToHourMin(QString::number(m.loss)), leaveDays, m.present, m.absent, m.holiday,
-                         m.weeklyOff, m.leaveValue});
         const QString key = paycodeKey(paycode);
+        // A second row of one employee replaces the first, as it always has.
+        if (batchKeys_.contains(key))
+            flush();
+        batchKeys_.insert(key);
+        batchCodes_ << paycode;
+        batchRows_.push_back({paycode,
+                              processMonth_,
+                              today_,
+                              m.worked,
+                              m.overtime,
+                              m.early,
+                              shell::MinutesToHourMin(QString::number(m.late)),
+                              shell::MinutesToHourMin(QString::number(m.loss)),
+                              leaveDays,
+                              m.present,
+                              m.absent,
+                              m.holiday,
+                              m.weeklyOff,
+                              "",
+                              m.leaveValue,
+                              "",
+                              "",
+                              "",
+                              "",
+                              "",
+                              0,
+                              0,
+                              ""});
         if (monthRows_.contains(key))
             update_.execute({m.kinds.cl, m.kinds.sl, m.kinds.plEl, m.kinds.otherLv, paycode, monthStart_, monthEnd_});
         else
             result.leaveForNewMonthRows.insert(key, m.kinds);
         ++result.employees;
+        if (batchCodes_.size() >= kBatch)
+            flush();
+    }
+
+    // Writes what is held; call before the run reads the register again.
+    void flush()
+    {
+        if (batchCodes_.isEmpty())
+            return;
+        const db::Fragment codes = db::Fragment::in("Paycode", batchCodes_);
+        payroll_.execute("DELETE FROM " + book_.payRegister + " WHERE processmonth = ? AND " + codes.sql,
+                         db::Params{processMonth_} + codes.params);
+        for (const db::Params& row : batchRows_)
+            insert_.add(row);
+        insert_.flush();
+        batchCodes_.clear();
+        batchKeys_.clear();
+        batchRows_.clear();
     }
 
 private:
+    db::Connection& payroll_;
     const PayBook& book_;
     QDate month_;
     int processMonth_;
     QDate today_;
     QDate monthStart_, monthEnd_;
     QSet<QString> monthRows_;
-    db::Statement remove_, insert_, update_;
+    db::BulkInsert insert_;
+    db::Statement update_;
+    QStringList batchCodes_;
+    QSet<QString> batchKeys_;
+    std::vector<db::Params> batchRows_;
 };
 
 QString timeRegisterOf(const PayBook& book)
@@ -242,6 +291,7 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
                         addDay(r, *columns, options, sums);
                     });
     finish();
+    writer.flush();
     read.commit();
     return true;
 }
@@ -250,31 +300,34 @@ bool importRegister(db::Connection& payroll, const RunSelection& s, const QDate&
                     ImportResult& result)
 {
     const auto [start, end] = db::dialect::monthRange(s.payMonth());
-    const auto rows = payroll.query(
-        "SELECT A.PayCode, A.PRE, A.ABS, A.HLD, A.WO, A.LEAVE, A.CL, A.SL, A.EL, A.OTHERLEAVE"
+    const db::Params params{s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, start, end};
+    const QString from =
         " FROM TblAttendanceRegister A, tblEmployee C WHERE (C.LEAVINGDATE >= ? OR C.LEAVINGDATE IS NULL)"
         " AND C.DATEOFJOIN <= ? AND A.PayCode = C.PAYCODE AND A.PayCode BETWEEN ? AND ? AND A.Mon_Year >= ?"
-        " AND A.Mon_Year < ? ORDER BY A.PayCode",
-        {s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, start, end});
-    if (rows.empty())
+        " AND A.Mon_Year < ?";
+    const qint64 total = qint64(db::toNumber(payroll.scalar("SELECT COUNT(*)" + from, params)));
+    if (total == 0)
         return false;
     MonthWriter writer(payroll, s, today);
     ProgressPacer pacer(progress);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const db::Row& r = rows[i];
-        const QString paycode = r.text("PayCode").trimmed();
-        MonthSums m;
-        m.present = r.number("PRE");
-        m.absent = r.number("ABS");
-        m.holiday = r.number("HLD");
-        m.weeklyOff = r.number("WO");
-        m.leaveValue = r.number("LEAVE");
-        m.kinds = {r.number("CL"), r.number("SL"), r.number("EL"), r.number("OTHERLEAVE")};
-        // The register's leave days reach the month row through its kinds
-        // only; the summary row's leave value stays 0.
-        writer.write(paycode, m, 0, result);
-        pacer.step("Capturing data for Paycode No.:" + paycode, int((i + 1) * 100 / rows.size()));
-    }
+    qint64 i = 0;
+    payroll.each("SELECT A.PayCode, A.PRE, A.ABS, A.HLD, A.WO, A.LEAVE, A.CL, A.SL, A.EL, A.OTHERLEAVE" + from +
+                     " ORDER BY A.PayCode",
+                 params, [&](const db::RowView& r) {
+                     const QString paycode = r.text("PayCode").trimmed();
+                     MonthSums m;
+                     m.present = r.number("PRE");
+                     m.absent = r.number("ABS");
+                     m.holiday = r.number("HLD");
+                     m.weeklyOff = r.number("WO");
+                     m.leaveValue = r.number("LEAVE");
+                     m.kinds = {r.number("CL"), r.number("SL"), r.number("EL"), r.number("OTHERLEAVE")};
+                     // The register's leave days reach the month row through its kinds
+                     // only; the summary row's leave value stays 0.
+                     writer.write(paycode, m, 0, result);
+                     pacer.step("Capturing data for Paycode No.:" + paycode, int(++i * 100 / total));
+                 });
+    writer.flush();
     return true;
 }
 

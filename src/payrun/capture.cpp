@@ -2,11 +2,13 @@
 
 #include "paysetup/increments.h"
 #include "platform/db/dialect.h"
+#include "platform/db/statement.h"
 #include "shell/helpers.h"
 
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <memory>
 
 namespace payrun {
 
@@ -75,9 +77,9 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
     return sql;
 }
 
-}  // namespace
-
-RegisterRow registerRow(const db::Row& r)
+// A daily row read from a copied row or from a forward read.
+template <typename R>
+RegisterRow readRegisterRow(const R& r)
 {
     RegisterRow row;
     row.dateOffice = r.date("DateOffice");
@@ -100,6 +102,13 @@ RegisterRow registerRow(const db::Row& r)
     row.leaveAmount2 = r.number("LeaveAmount2");
     row.employeeType = r.text("VEmployeeType");
     return row;
+}
+
+}  // namespace
+
+RegisterRow registerRow(const db::Row& r)
+{
+    return readRegisterRow(r);
 }
 
 // The rate columns of a month row, in the order capture sets them; the
@@ -130,18 +139,6 @@ db::Params attendanceValues(const AttendanceSummary& s)
 {
     return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo, s.tDays};
 }
-
-namespace {
-
-QString marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << "?";
-    return m.join(", ");
-}
-
-}  // namespace
 
 void ProgressPacer::step(const QString& status, int percent)
 {
@@ -207,102 +204,134 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         db::Params params;
         const QString qualified = qualifiedEmployees(s, params, true) + " ORDER BY a.PAYCODE";
         QSet<QString> withRows;
-        for (const auto& r :
-             conn.query("SELECT DISTINCT Paycode FROM " + book.payRegister + " WHERE processmonth = ?", {mt}))
-            withRows.insert(paycodeKey(r.text(0)));
-        const QString insert = "INSERT INTO " + book.payRegister + " (" + payRegisterColumnNames().join(", ") +
-                               ") VALUES (?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '', 0, '', '', '', '', '', 0, 0, '')";
-        const QString remove = "DELETE FROM " + book.payRegister + " WHERE Paycode = ? AND processmonth = ?";
-        for (const auto& r : conn.query(qualified, params)) {
+        conn.each("SELECT DISTINCT Paycode FROM " + book.payRegister + " WHERE processmonth = ?", {mt},
+                  [&](const db::RowView& r) { withRows.insert(paycodeKey(r.text(0))); });
+        db::BulkInsert insert(conn, book.payRegister, payRegisterColumnNames());
+        std::unique_ptr<db::Statement> remove;
+        const QVariant none;
+        conn.each(qualified, params, [&](const db::RowView& r) {
             const QString code = r.text(0);
-            if (!withRows.contains(paycodeKey(code))) {
-                conn.execute(insert, {code, mt, kPlaceholderDate});
-            } else if (overwrite) {
-                conn.execute(remove, {code, mt});
-                conn.execute(insert, {code, mt, today});
+            QDate date = kPlaceholderDate;
+            if (withRows.contains(paycodeKey(code))) {
+                if (!overwrite)
+                    return;
+                if (!remove)
+                    remove = std::make_unique<db::Statement>(
+                        conn, "DELETE FROM " + book.payRegister + " WHERE Paycode = ? AND processmonth = ?");
+                remove->execute({code, mt});
+                date = today;
             }
-        }
+            insert.add({code, mt, date, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", "", "", "", "", 0, 0, ""});
+        });
+        insert.flush();
     }
 
-    // The month rows, from the register.
-    const auto rows = conn.query("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate FROM " + book.payRegister +
-                                     " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode WHERE R.processmonth = ?"
-                                     " AND R.Paycode BETWEEN ? AND ? ORDER BY R.Paycode, R.DateOffice",
-                                 {mt, s.paycodeFrom, s.paycodeTo});
-    const bool found = !rows.empty();
-    if (found) {
-        QHash<QString, db::Row> masters;
-        for (auto& r : conn.query("SELECT * FROM " + book.payMaster + " WHERE PAYCODE BETWEEN ? AND ?",
-                                  {s.paycodeFrom, s.paycodeTo}))
-            masters.insert(paycodeKey(r.text("PAYCODE")), r);
-        QSet<QString> monthRows, reimbRows;
-        for (const auto& [table, set] : {std::pair{book.payResult, &monthRows}, {book.reimbursh, &reimbRows}}) {
-            for (const auto& r : conn.query("SELECT PAYCODE FROM " + table +
-                                                " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ?",
-                                            {monthStart, monthEnd, s.paycodeFrom, s.paycodeTo}))
-                set->insert(paycodeKey(r.text(0)));
-        }
-        QHash<QString, double> pieceAmounts;
-        for (const auto& r :
-             conn.query("SELECT paycode, SUM(pamount) FROM tblpiecedata WHERE mon_year >= ? AND mon_year < ?"
-                        " GROUP BY paycode",
-                        {monthStart, monthEnd})) {
-            if (!r.value(1).isNull())
-                pieceAmounts.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
-        }
-        const paysetup::MonthIncrements increments = paysetup::monthIncrements(conn, month);
-
-        const QStringList& rates = rateColumns();
-        const QString insertRow = "INSERT INTO " + book.payResult + " (PAYCODE, MON_YEAR, " + rates.join(", ") + ", " +
-                                  kAttendanceColumns.join(", ") + ", " + kLeaveKindColumns.join(", ") +
-                                  ") VALUES (?, ?, " +
-                                  marks(rates.size() + kAttendanceColumns.size() + kLeaveKindColumns.size()) + ")";
-        const QString updateRow = "UPDATE " + book.payResult + " SET " + assignments(rates) + ", " +
-                                  assignments(kAttendanceColumns) +
-                                  " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?";
-        const QString insertReimb = "INSERT INTO " + book.reimbursh + " (PAYCODE, MON_YEAR) VALUES (?, ?)";
-
-        ProgressPacer pacer(progress);
-        std::size_t i = 0;
-        while (i < rows.size()) {
-            const QString code = rows[i].text("Paycode").trimmed();
-            const QDate leaving = rows[i].date("EmployeeLeavingDate");
-            std::vector<RegisterRow> mine;
-            for (; i < rows.size() && paycodeKey(rows[i].text("Paycode")) == paycodeKey(code); ++i)
-                mine.push_back(registerRow(rows[i]));
-            pacer.step("Capturing data for Paycode -- " + code + " -- Please Wait..", int(i * 100 / rows.size()));
-
-            const auto master = masters.constFind(paycodeKey(code));
-            if (master == masters.constEnd())
-                continue;
-            const AttendanceSummary summary = summariseAttendance(mine, leaving);
-            const paysetup::HeadAmounts& raise = increments.of(code);
-            db::Params rateValues;
-            for (const QString& c : rates) {
-                const int head = paysetup::incrementHeadIndex(c);
-                if (head >= 0)
-                    rateValues << master->number(c) + raise[head];
-                else
-                    rateValues << master->value(c);
-            }
-            if (summary.pieceRated && pieceAmounts.contains(paycodeKey(code)))
-                rateValues[0] = pieceAmounts.value(paycodeKey(code));
-
-            if (!monthRows.contains(paycodeKey(code))) {
-                LeaveKinds kinds{summary.cl, summary.sl, summary.plEl, summary.otherLv};
-                // Overwritten register rows are no longer the import's.
-                if (s.importedLeave && !overwrite)
-                    kinds = s.importedLeave->value(paycodeKey(code), kinds);
-                conn.execute(insertRow, db::Params{code, month} + rateValues + attendanceValues(summary) +
-                                            db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv});
-            } else {
-                conn.execute(updateRow,
-                             rateValues + attendanceValues(summary) + db::Params{code, monthStart, monthEnd});
-            }
-            if (!reimbRows.contains(paycodeKey(code)))
-                conn.execute(insertReimb, {code, month});
-        }
+    // The month rows, from the register, one employee's rows at a time, with
+    // the employee's pay master row beside each.
+    const QStringList& rates = rateColumns();
+    QStringList masterColumns;
+    std::vector<int> heads;  // per rate column, the increment head it takes, or -1
+    for (const QString& c : rates) {
+        masterColumns << "M." + c;
+        heads.push_back(paysetup::incrementHeadIndex(c));
     }
+    QSet<QString> monthRows, reimbRows;
+    for (const auto& [table, set] : {std::pair{book.payResult, &monthRows}, {book.reimbursh, &reimbRows}})
+        conn.each("SELECT PAYCODE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ?",
+                  {monthStart, monthEnd, s.paycodeFrom, s.paycodeTo},
+                  [set = set](const db::RowView& r) { set->insert(paycodeKey(r.text(0))); });
+    QHash<QString, double> pieceAmounts;
+    conn.each("SELECT paycode, SUM(pamount) FROM tblpiecedata WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
+              {monthStart, monthEnd}, [&](const db::RowView& r) {
+                  if (!r.isNull(1))
+                      pieceAmounts.insert(paycodeKey(r.text(0)), r.number(1));
+              });
+    const paysetup::MonthIncrements increments = paysetup::monthIncrements(conn, month);
+
+    db::BulkInsert insertRow(conn, book.payResult,
+                             QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns);
+    std::unique_ptr<db::BulkUpdate> updateRow;
+    db::BulkInsert insertReimb(conn, book.reimbursh, {"PAYCODE", "MON_YEAR"});
+
+    // One employee's rows as read so far, and what the first of them brings.
+    struct Employee {
+        QString code;
+        QDate leaving;
+        bool hasMaster = false;
+        db::Params rateValues;
+        std::vector<RegisterRow> rows;
+    } current;
+    bool found = false;
+    qint64 read = 0, total = 0;
+    ProgressPacer pacer(progress);
+    auto write = [&](const Employee& e) {
+        if (!e.hasMaster)
+            return;
+        const QString key = paycodeKey(e.code);
+        const AttendanceSummary summary = summariseAttendance(e.rows, e.leaving);
+        db::Params rateValues = e.rateValues;
+        if (summary.pieceRated && pieceAmounts.contains(key))
+            rateValues[0] = pieceAmounts.value(key);
+        if (!monthRows.contains(key)) {
+            LeaveKinds kinds{summary.cl, summary.sl, summary.plEl, summary.otherLv};
+            // Overwritten register rows are no longer the import's.
+            if (s.importedLeave && !overwrite)
+                kinds = s.importedLeave->value(key, kinds);
+            insertRow.add(db::Params{e.code, month} + rateValues + attendanceValues(summary) +
+                          db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv});
+        } else {
+            if (!updateRow)
+                updateRow = std::make_unique<db::BulkUpdate>(
+                    conn, book.payResult, rates + kAttendanceColumns, QStringList{"PAYCODE"},
+                    db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {monthStart, monthEnd}});
+            updateRow->add(rateValues + attendanceValues(summary) + db::Params{e.code});
+        }
+        if (!reimbRows.contains(key))
+            insertReimb.add({e.code, month});
+    };
+    const db::Params range{mt, s.paycodeFrom, s.paycodeTo};
+    total = db::toNumber(conn.scalar(
+        "SELECT COUNT(*) FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?", range));
+    conn.each("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate, M.PAYCODE AS MasterPaycode, " +
+                  masterColumns.join(", ") + " FROM " + book.payRegister +
+                  " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +
+                  " M ON M.PAYCODE = R.Paycode WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ?"
+                  " ORDER BY R.Paycode, R.DateOffice",
+              range, [&](const db::RowView& r) {
+                  found = true;
+                  ++read;
+                  const QString code = r.text("Paycode").trimmed();
+                  if (current.rows.empty() || paycodeKey(code) != paycodeKey(current.code)) {
+                      if (!current.rows.empty())
+                          write(current);
+                      pacer.step("Capturing data for Paycode -- " + code + " -- Please Wait..",
+                                 int(read * 100 / std::max<qint64>(total, 1)));
+                      current.code = code;
+                      current.leaving = r.date("EmployeeLeavingDate");
+                      current.hasMaster = !r.isNull("MasterPaycode");
+                      current.rows.clear();
+                      current.rateValues.clear();
+                      if (current.hasMaster) {
+                          const paysetup::HeadAmounts& raise = increments.of(code);
+                          // The master's columns follow the register's, in the order of rates.
+                          const int first = r.indexOf("MasterPaycode") + 1;
+                          for (int k = 0; k < rates.size(); ++k) {
+                              const int head = heads[size_t(k)];
+                              if (head >= 0)
+                                  current.rateValues << r.number(first + k) + raise[head];
+                              else
+                                  current.rateValues << r.value(first + k);
+                          }
+                      }
+                  }
+                  current.rows.push_back(readRegisterRow(r));
+              });
+    if (!current.rows.empty())
+        write(current);
+    insertRow.flush();
+    insertReimb.flush();
+    if (updateRow)
+        updateRow->flush();
 
     // Month rows, and their reimbursement rows, of employees without a pay
     // master row go, whatever the range.

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <array>
 
 namespace payrun {
 
@@ -200,23 +201,25 @@ FormulaBook prepareFormulas(db::Connection& conn, QString* failedCode)
     return book;
 }
 
-FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>& rows, const SalarySetup& setup,
-                               const SalaryVariant& variant)
-{
-    paysetup::PayFormulaStore store(conn);
-    FormulaBook book;
-    QSet<QString> prepared;
-    for (const MonthRow& row : rows) {
+namespace {
+
+// The formulas of a run, prepared as the first employee whose pay uses each
+// one comes along.
+class RunFormulas {
+public:
+    explicit RunFormulas(db::Connection& conn) : store_(conn) {}
+    void addFor(const MonthRow& row, const SalarySetup& setup, const SalaryVariant& variant)
+    {
         for (const QString& code : formulaCodesUsed(row, setup, variant)) {
-            if (prepared.contains(code))
+            if (prepared_.contains(code))
                 continue;
-            prepared.insert(code);
+            prepared_.insert(code);
             // A code that names no formula prices its head at 0.
-            const auto text = code.size() == 1 ? store.formulaText(code[0]) : std::nullopt;
+            const auto text = code.size() == 1 ? store_.formulaText(code[0]) : std::nullopt;
             if (!text)
                 continue;
             try {
-                book.add(code[0], paysetup::PreparedFormula::prepare(*text, store));
+                book_.add(code[0], paysetup::PreparedFormula::prepare(*text, store_));
             } catch (const paysetup::FormulaError& e) {
                 throw SalaryFormulaError(e.number(), e.description(), code, row.paycode.trimmed());
             } catch (const script::ScriptError& e) {
@@ -224,7 +227,24 @@ FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>
             }
         }
     }
-    return book;
+    const FormulaBook& book() const { return book_; }
+    FormulaBook take() { return std::move(book_); }
+
+private:
+    paysetup::PayFormulaStore store_;
+    FormulaBook book_;
+    QSet<QString> prepared_;
+};
+
+}  // namespace
+
+FormulaBook prepareRunFormulas(db::Connection& conn, const std::vector<MonthRow>& rows, const SalarySetup& setup,
+                               const SalaryVariant& variant)
+{
+    RunFormulas formulas(conn);
+    for (const MonthRow& row : rows)
+        formulas.addFor(row, setup, variant);
+    return formulas.take();
 }
 
 bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
@@ -254,27 +274,6 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
         slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
     const MonthData data = readMonthData(conn, s, setup);
 
-    db::Params params;
-    const QString from = selectionFrom(s, params);
-    const auto rows = conn.query(
-        "SELECT A.*, B.VEMPLOYEETYPE, B.BONUS_ALLOWED, B.VPF_Per, B.FlatVPF, C.DATEOFBIRTH AS DateOfBirth,"
-        " CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = C.GradeCode) THEN 1 ELSE 0 END"
-        " AS EmployeeWoLess" +
-            from + " ORDER BY A.PAYCODE",
-        params);
-    std::vector<MonthRow> monthRows;
-    monthRows.reserve(rows.size());
-    int woLessAt = -1;
-    if (!rows.empty()) {
-        const paybook::MonthRowReader reader(rows.front());
-        for (const db::Row& dbRow : rows)
-            monthRows.push_back(reader.read(dbRow));
-        woLessAt = rows.front().record().indexOf("EmployeeWoLess");
-    }
-    // Only the formulas these rows price with: one nobody uses, however
-    // broken, does not stop the month.
-    const FormulaBook formulas = prepareRunFormulas(conn, monthRows, setup, variant);
-
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
     const bool extras = variant.bonusArrearsAndEncashments;
@@ -292,56 +291,78 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const QStringList stored = extras ? paybook::storedColumns()
                                       : paybook::storedColumns().mid(0, paybook::storedColumns().indexOf("VPAID_WO"));
     const paybook::StoredValues storedValues(stored);
-    db::Statement updateRow(conn, "UPDATE " + book.payResult + " SET " + assignments(stored) +
-                                      " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
     QStringList reimbursed = {paybook::convHead().amount, paybook::medHead().amount};
     for (int k = 1; k <= 10; ++k)
         reimbursed << paybook::earningHead(k).amount;
-    db::Statement updateReimb(conn, "UPDATE " + book.reimbursh + " SET " + assignments(reimbursed) +
-                                        " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    std::optional<db::Statement> updateBonusAmount;
+    const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
+    db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateReimb(conn, book.reimbursh, reimbursed, {"PAYCODE"}, inMonth);
+    std::optional<db::BulkUpdate> updateBonusAmount;
     if (variant.storeBonusAmount)
-        updateBonusAmount.emplace(conn, "UPDATE " + book.payResult +
-                                            " SET Bonus_Amt = ? WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?");
-    db::Statement insertBonus(conn,
-                              "INSERT INTO Pay_Bonus (Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays,"
-                              " BonusOnAmt) VALUES (?, ?, ?, ?, ?, ?)");
+        updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth);
+    db::BulkInsert insertBonus(conn, "Pay_Bonus",
+                               {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"});
 
+    // The month rows are read one at a time and each employee's figures
+    // written as soon as they are priced; only the formulas the rows use are
+    // prepared, so one nobody uses, however broken, does not stop the month.
+    db::Params params;
+    const QString from = selectionFrom(s, params);
+    const qint64 total = qint64(db::toNumber(conn.scalar("SELECT COUNT(*)" + from, params)));
+    RunFormulas formulas(conn);
+    // The columns are found once, in the first row read.
+    std::optional<paybook::MonthRowReader> reader;
+    int woLessAt = -1;
     ProgressPacer pacer(progress);
     int done = 0;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const MonthRow& row = monthRows[i];
-        const QString k = paycodeKey(row.paycode);
-        pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / qMax<std::size_t>(rows.size(), 1)));
+    conn.each(
+        "SELECT A.*, B.VEMPLOYEETYPE, B.BONUS_ALLOWED, B.VPF_Per, B.FlatVPF, C.DATEOFBIRTH AS DateOfBirth,"
+        " CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = C.GradeCode) THEN 1 ELSE 0 END"
+        " AS EmployeeWoLess" +
+            from + " ORDER BY A.PAYCODE",
+        params, [&](const db::RowView& dbRow) {
+            if (!reader) {
+                reader.emplace(dbRow);
+                woLessAt = dbRow.indexOf("EmployeeWoLess");
+            }
+            const MonthRow row = reader->read(dbRow);
+            const QString k = paycodeKey(row.paycode);
+            pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / std::max<qint64>(total, 1)));
+            formulas.addFor(row, setup, variant);
 
-        MonthInputs in;
-        in.payMonth = month;
-        in.woLessGrade = db::toNumber(rows[i].value(woLessAt)) != 0;
-        if (data.pieces.contains(k))
-            in.pieces = data.pieces.value(k);
-        const auto inst = data.instalments.value(k);
-        in.advanceInstalments = inst.first;
-        in.loanInstalments = inst.second;
-        in.arrears = data.arrears.value(k);
-        in.encashments = data.encashments.value(k);
-        in.bonusPresentDays = data.bonusDays.value(k);
-        in.leaveInCash = leaveInCash;
-        const SalaryResult result = computeSalary(row, in, setup, formulas, slabs, variant);
+            MonthInputs in;
+            in.payMonth = month;
+            in.woLessGrade = dbRow.number(woLessAt) != 0;
+            if (data.pieces.contains(k))
+                in.pieces = data.pieces.value(k);
+            const auto inst = data.instalments.value(k);
+            in.advanceInstalments = inst.first;
+            in.loanInstalments = inst.second;
+            in.arrears = data.arrears.value(k);
+            in.encashments = data.encashments.value(k);
+            in.bonusPresentDays = data.bonusDays.value(k);
+            in.leaveInCash = leaveInCash;
+            const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs, variant);
 
-        updateRow.execute(storedValues(result) + db::Params{row.paycode, start, end});
-        db::Params reimb{result.reimbConv, result.reimbMed};
-        for (double e : result.reimbEarn)
-            reimb << e;
-        updateReimb.execute(reimb + db::Params{row.paycode, start, end});
-        if (result.bonusAction == BonusAction::Store)
-            insertBonus.execute(
-                {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
-        if (updateBonusAmount)
-            updateBonusAmount->execute({result.bonus, row.paycode, start, end});
-        if (last)
-            *last = result;
-        ++done;
-    }
+            updateRow.add(storedValues(result) + db::Params{row.paycode});
+            db::Params reimb{result.reimbConv, result.reimbMed};
+            for (double e : result.reimbEarn)
+                reimb << e;
+            updateReimb.add(reimb + db::Params{row.paycode});
+            if (result.bonusAction == BonusAction::Store)
+                insertBonus.add(
+                    {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+            if (updateBonusAmount)
+                updateBonusAmount->add({result.bonus, row.paycode});
+            if (last)
+                *last = result;
+            ++done;
+        });
+    updateRow.flush();
+    if (updateBonusAmount)
+        updateBonusAmount->flush();
+    updateReimb.flush();
+    insertBonus.flush();
 
     // Once per run: empty amounts read as 0, and month rows without a pay
     // master row go, whatever range was processed.

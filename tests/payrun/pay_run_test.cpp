@@ -341,6 +341,36 @@ TEST_P(PayRun, AStatementFailingAtTheFourthEmployeeLeavesTheMonthAsItWas)
     EXPECT_EQ(dump(), before);
 }
 
+// The month rows and reimbursements of a first capture go in bulk (COPY on
+// PostgreSQL, the engine's own statement on SQLite); a row refused there
+// undoes everything the press wrote, the register's placeholders included.
+TEST_P(PayRun, ABulkWriteRefusedAtTheFourthEmployeeLeavesTheMonthAsItWas)
+{
+    const QStringList before = dump();
+    for (const QString& table : {book().payResult, book().reimbursh}) {
+        SCOPED_TRACE(table.toStdString());
+        if (conn().backend() == db::Backend::SQLite) {
+            conn().execute("CREATE TRIGGER refuse_e04 BEFORE INSERT ON " + table +
+                           " WHEN NEW.PAYCODE = 'E04' BEGIN SELECT RAISE(ABORT, 'refused for E04'); END");
+        } else {
+            conn().execute(
+                "CREATE OR REPLACE FUNCTION refuse_e04() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF NEW.PAYCODE = 'E04' THEN RAISE EXCEPTION 'refused for E04'; END IF; RETURN NEW; END $$");
+            conn().execute("CREATE TRIGGER refuse_e04 BEFORE INSERT ON " + table +
+                           " FOR EACH ROW EXECUTE FUNCTION refuse_e04()");
+        }
+        try {
+            captureAndProcess();
+            ADD_FAILURE() << "the run succeeded";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.text().contains("refused for E04")) << e.text().toStdString();
+        }
+        EXPECT_EQ(dump(), before);
+        conn().execute(conn().backend() == db::Backend::SQLite ? QString("DROP TRIGGER refuse_e04")
+                                                               : "DROP TRIGGER refuse_e04 ON " + table);
+    }
+}
+
 TEST_P(PayRun, CancelLeavesTheMonthAsItWas)
 {
     captureAndProcess();

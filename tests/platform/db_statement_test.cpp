@@ -123,6 +123,146 @@ TEST_F(DbStatements, ACursorHandsItsRowsInBatchesAndLetsTheRestGo)
     EXPECT_EQ(count(), 4);
 }
 
+// Bulk rows travel as COPY text on PostgreSQL and through the engine's own
+// statement on SQLite: every awkward value comes back as it went, trailing
+// blanks trimmed as every bound text is.
+TEST_F(DbStatements, BulkWritesRoundTripAwkwardValues)
+{
+    db::Table t;
+    t.name = "tblCopyProbe";
+    t.columns = {db::text("CODE", 10).required(), db::text("NOTE", 200), db::decimal("AMOUNT", 10, 2),
+                 db::date("MON_YEAR"), db::integer("PIECES")};
+    t.primaryKey = {"CODE"};
+    db::Schema schema;
+    schema.add(t);
+    db::createMissing(conn(), schema);
+    struct Case {
+        const char* code;
+        QVariant note, amount, month, pieces;
+        QString noteBack;  // as read: NULL reads as ""
+        double amountBack;
+        QString monthBack;
+    };
+    const QVariant none;
+    const Case cases[] = {
+        {"Q1", "O'Brien said \"no\"", 1.5, QDate(2026, 1, 31), 3, "O'Brien said \"no\"", 1.5, "2026-01-31"},
+        {"B1", "C:\\pay\\new\\N \\.", none, none, none, "C:\\pay\\new\\N \\.", 0, ""},
+        {"T1", "a\tb\nc\rd", 12.34, QDate(2024, 2, 29), 15000000.0, "a\tb\nc\rd", 12.34, "2024-02-29"},
+        {"D1", QString::fromUtf8("वेतन पर्ची   "), -0.5, QDate(2000, 1, 1), 0, QString::fromUtf8("वेतन पर्ची"), -0.5,
+         "2000-01-01"},
+        {"N1", "\\N", 0.0, none, -7, "\\N", 0, ""},
+        // A null text is NULL, an empty one is empty.
+        {"N2", QVariant(QString()), 1, none, none, "", 1, ""},
+        {"E1", "", 99999999.99, none, none, "", 99999999.99, ""},
+    };
+    {
+        db::Transaction tx(conn());
+        db::BulkInsert rows(conn(), "tblCopyProbe", {"CODE", "NOTE", "AMOUNT", "MON_YEAR", "PIECES"});
+        for (const Case& c : cases)
+            rows.add({c.code, c.note, c.amount, c.month, c.pieces});
+        rows.flush();
+        tx.commit();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const auto r =
+            conn().queryRow("SELECT NOTE, AMOUNT, MON_YEAR, PIECES FROM tblCopyProbe WHERE CODE = ?", {c.code});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->text("NOTE"), c.noteBack);
+        EXPECT_EQ(r->isNull("NOTE"), c.note.isNull() || c.note.toString().isNull());
+        EXPECT_DOUBLE_EQ(r->number("AMOUNT"), c.amountBack);
+        EXPECT_EQ(r->isNull("AMOUNT"), c.amount.isNull());
+        EXPECT_EQ(r->date("MON_YEAR").isValid() ? r->date("MON_YEAR").toString("yyyy-MM-dd") : QString(), c.monthBack);
+        EXPECT_EQ(r->isNull("PIECES"), c.pieces.isNull());
+        EXPECT_EQ(r->integer("PIECES"), c.pieces.toInt());
+    }
+
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        // The server refuses a date that does not exist: its message, with
+        // the code of the row it stopped at, and nothing of the transaction
+        // stays.
+        db::Transaction tx(conn());
+        db::BulkInsert rows(conn(), "tblCopyProbe", {"CODE", "MON_YEAR"});
+        rows.add({"L1", "2026-02-28"});
+        rows.add({"L2", "2026-02-30"});
+        try {
+            rows.flush();
+            ADD_FAILURE() << "the date was written";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.text().contains("out of range")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("L2")) << e.text().toStdString();
+        }
+    }
+    EXPECT_FALSE(conn().exists("SELECT 1 FROM tblCopyProbe WHERE CODE IN ('L1', 'L2')"));
+}
+
+// Writes through the engine's own statement and through COPY belong to the
+// connection's transaction: a rollback undoes them with the rest.
+TEST_F(DbStatements, BulkAndPreparedWritesRollBackWithTheTransaction)
+{
+    conn().execute("INSERT INTO tblProbe (CODE, NAME) VALUES ('K0', 'kept')");
+    {
+        db::Transaction tx(conn());
+        db::Statement insert(conn(), "INSERT INTO tblProbe (CODE, NAME) VALUES (?, ?)");
+        insert.execute({"P1", "prepared"});
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME"});
+        for (int i = 0; i < 300; ++i)
+            rows.add({QString("B%1").arg(i), "bulk"});
+        rows.flush();
+        db::Statement update(conn(), "UPDATE tblProbe SET NAME = ? WHERE CODE = ?");
+        EXPECT_EQ(update.execute({"changed", "K0"}), 1);
+        EXPECT_EQ(count(), 302);
+    }
+    EXPECT_EQ(count(), 1);
+    EXPECT_EQ(conn().scalar("SELECT NAME FROM tblProbe").toString(), "kept");
+}
+
+// Many rows updated by key under one shared condition (through a staging
+// table and one UPDATE per batch on PostgreSQL): keys match as codes match,
+// rows outside the condition keep their values, NULL is written as NULL,
+// and a batch boundary loses nothing.
+TEST_F(DbStatements, BulkUpdateChangesExactlyTheKeyedRowsInTheCondition)
+{
+    const int n = db::BulkUpdate::kRows + 3;
+    {
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            rows.add({QString("C%1").arg(i), QString("old %1").arg(i), 1, QDate(2026, 6, 1)});
+        rows.add({"JULY", "old", 1, QDate(2026, 7, 1)});
+        rows.flush();
+    }
+    {
+        db::Transaction tx(conn());
+        db::BulkUpdate update(conn(), "tblProbe", {"NAME", "AMOUNT"}, {"CODE"},
+                              db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}});
+        for (int i = 0; i < n; ++i)
+            update.add({QString("new %1").arg(i), i * 0.5, QString("c%1").arg(i)});
+        update.add({"new", 9, "JULY"});
+        update.add({QVariant(), QVariant(), "NOBODY"});
+        update.flush();
+        tx.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe WHERE NAME LIKE 'new %'").toInt(), n);
+    for (int i : {0, db::BulkUpdate::kRows - 1, db::BulkUpdate::kRows, n - 1}) {
+        const auto r = conn().queryRow("SELECT NAME, AMOUNT FROM tblProbe WHERE CODE = ?", {QString("C%1").arg(i)});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->text("NAME"), QString("new %1").arg(i));
+        EXPECT_DOUBLE_EQ(r->number("AMOUNT"), i * 0.5);
+    }
+    EXPECT_EQ(scalar("SELECT NAME FROM tblProbe WHERE CODE = 'JULY'").toString(), "old")
+        << "outside the shared condition";
+
+    // NULL goes in as NULL; a rollback undoes the batch.
+    {
+        db::Transaction tx(conn());
+        db::BulkUpdate update(conn(), "tblProbe", {"NAME"}, {"CODE"}, db::Fragment::all());
+        update.add({QVariant(), "C1"});
+        update.flush();
+        EXPECT_TRUE(conn().exists("SELECT 1 FROM tblProbe WHERE CODE = 'C1' AND NAME IS NULL"));
+    }
+    EXPECT_EQ(scalar("SELECT NAME FROM tblProbe WHERE CODE = 'C1'").toString(), "new 1");
+}
+
 TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)
 {
     db::Transaction tx(conn());

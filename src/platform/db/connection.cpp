@@ -1,5 +1,8 @@
 #include "platform/db/connection.h"
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include "platform/db/decimal_columns.h"
 
 #include <QDir>
@@ -250,12 +253,55 @@ void Connection::close()
         QSqlDatabase::removeDatabase(name_);
         registered_ = false;
     }
+    sqlite_ = nullptr;
+    pg_ = nullptr;
+    handleChecked_ = false;
     // Guards of a transaction that was running are left with nothing to
     // end: the next transaction begins afresh.
     depth_ = 0;
     rollbackOnly_ = false;
     owner_ = 0;
     ++epoch_;
+}
+
+namespace {
+
+template <typename T>
+T* handleOf(const QSqlDatabase& d, const char* typeName)
+{
+    const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<T* const*>(h.constData());
+}
+
+}  // namespace
+
+sqlite3* Connection::nativeSqlite()
+{
+    if (!handleChecked_ && isOpen() && !serverOnly_) {
+        handleChecked_ = true;
+        if (settings_.backend == Backend::SQLite) {
+            sqlite3* d = handleOf<sqlite3>(database(), "sqlite3*");
+            // A handle of another build of the engine must never reach this
+            // one's functions: the two must be the very same source.
+            QSqlQuery q(database());
+            if (d && q.exec(QStringLiteral("SELECT sqlite_source_id()")) && q.next() &&
+                q.value(0).toString() == QLatin1String(sqlite3_sourceid()))
+                sqlite_ = d;
+        } else {
+            pg_ = handleOf<pg_conn>(database(), "pg_conn*");
+            if (!pg_)
+                pg_ = handleOf<pg_conn>(database(), "PGconn*");
+        }
+    }
+    return sqlite_;
+}
+
+pg_conn* Connection::nativePg()
+{
+    nativeSqlite();
+    return pg_;
 }
 
 bool Connection::isOpen() const

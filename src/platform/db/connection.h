@@ -12,6 +12,9 @@
 #include <stdexcept>
 #include <vector>
 
+struct sqlite3;
+struct pg_conn;
+
 namespace db {
 
 enum class Backend { SQLite, PostgreSQL };
@@ -129,6 +132,13 @@ public:
     // Whether a transaction is running on this connection.
     bool inTransaction() const { return depth_ > 0; }
 
+    // The open connection's own handle for the database layer's bulk paths,
+    // inside the same session and transaction as everything else: SQLite's
+    // when the engine the program links is the one the Qt driver runs (same
+    // source id), else nullptr; PostgreSQL's libpq connection, else nullptr.
+    sqlite3* nativeSqlite();
+    pg_conn* nativePg();
+
 private:
     void ensureOpen() const;
     void eachByCursor(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
@@ -150,6 +160,10 @@ private:
     // left to end.
     quint64 epoch_ = 0;
     int savepoints_ = 0;
+    // The handles, looked up once per open.
+    sqlite3* sqlite_ = nullptr;
+    pg_conn* pg_ = nullptr;
+    bool handleChecked_ = false;
     friend class Transaction;
     friend class Savepoint;
 };

@@ -355,7 +355,10 @@ QVariant DecimalTargets::fitDecimal(const QString& table, const QString& column,
         static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
         const double scaled = number * kPowers[scale];
         const double nearest = std::nearbyint(scaled);
-        if (std::fabs(scaled - nearest) < 1e-3 && std::fabs(nearest) < std::pow(10.0, precision)) {
+        // Powers of ten up to 10^22 are exact doubles.
+        static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (std::fabs(scaled - nearest) < 1e-3 && std::fabs(nearest) < kLimits[std::max(precision, 0)]) {
             if (whole)
                 return value;
             return nearest == 0.0 ? QVariant(0.0) : QVariant(nearest / kPowers[scale]);  // no "-0"

@@ -1,6 +1,11 @@
 #include "platform/db/statement.h"
 
+#include "platform/db/copy_text.h"
 #include "platform/db/decimal_columns.h"
+
+#include <libpq-fe.h>
+
+#include <sqlite3.h>
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -29,18 +34,26 @@ int maxBoundValues(Backend backend)
 
 void ColumnIndex::reset(const QSqlRecord& record)
 {
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    reset(names);
+}
+
+void ColumnIndex::reset(const QStringList& names)
+{
     byName_.clear();
     names_.clear();
     latin_.clear();
     first_.clear();
     next_ = 0;
-    for (int i = 0; i < record.count(); ++i) {
-        names_ << record.fieldName(i);
+    for (const QString& name : names) {
+        names_ << name;
         // The first of two columns with one name wins, as a record lookup does.
-        const QString key = record.fieldName(i).toLower();
+        const QString key = name.toLower();
         if (!byName_.contains(key))
-            byName_.insert(key, i);
-        latin_.push_back(record.fieldName(i).toLatin1());
+            byName_.insert(key, int(names_.size()) - 1);
+        latin_.push_back(name.toLatin1());
         first_.push_back(byName_.value(key));
     }
 }
@@ -59,20 +72,218 @@ int ColumnIndex::indexOf(const char* column) const
     return indexOf(QString::fromUtf8(column));
 }
 
+namespace {
+
+// A value of the engine's own statement as the Qt driver gives it: integers
+// as qint64, reals as double, text as QString, NULL as a null text.
+QVariant nativeValue(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(st, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(st, i));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+    }
+}
+
+QString nativeText(sqlite3_stmt* st, int i)
+{
+    switch (sqlite3_column_type(st, i)) {
+        case SQLITE_NULL:
+            return QString("");
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+        default:
+            return toText(nativeValue(st, i));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// PostgreSQL's type of a result column as the Qt driver decodes it, for the
+// types a forward read hands over without the driver; 0 for the others.
+enum PgOid : unsigned {
+    kBool = 16,
+    kInt8 = 20,
+    kInt2 = 21,
+    kRegproc = 24,
+    kInt4 = 23,
+    kOid = 26,
+    kXid = 28,
+    kCid = 29,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kDate = 1082,
+    kNumeric = 1700,
+    kBytea = 17,
+    kAbstime = 702,
+    kReltime = 703,
+    kTime = 1083,
+    kTimestamp = 1114,
+    kTimestamptz = 1184,
+    kTimetz = 1266
+};
+
+int pgMetaType(unsigned oid)
+{
+    switch (oid) {
+        case kBool:
+            return QMetaType::Bool;
+        case kInt8:
+            return QMetaType::LongLong;
+        case kInt2:
+        case kInt4:
+        case kOid:
+        case kRegproc:
+        case kXid:
+        case kCid:
+            return QMetaType::Int;
+        case kNumeric:
+        case kFloat4:
+        case kFloat8:
+            return QMetaType::Double;
+        case kDate:
+            return QMetaType::QDate;
+        case kBytea:
+        case kAbstime:
+        case kReltime:
+        case kTime:
+        case kTimetz:
+        case kTimestamp:
+        case kTimestamptz:
+            return 0;
+        default:
+            return QMetaType::QString;
+    }
+}
+
+QVariant pgValue(const PGresult* r, int row, int i)
+{
+    const int type = pgMetaType(PQftype(r, i));
+    if (PQgetisnull(r, row, i))
+        return QVariant(QMetaType(type), nullptr);
+    const char* val = PQgetvalue(r, row, i);
+    switch (type) {
+        case QMetaType::Bool:
+            return QVariant(bool(val[0] == 't'));
+        case QMetaType::LongLong:
+            return val[0] == '-' ? QVariant(QByteArray::fromRawData(val, qstrlen(val)).toLongLong())
+                                 : QVariant(QByteArray::fromRawData(val, qstrlen(val)).toULongLong());
+        case QMetaType::Int:
+            return QVariant(atoi(val));
+        case QMetaType::Double: {
+            bool ok = false;
+            double d = QByteArray::fromRawData(val, qstrlen(val)).toDouble(&ok);
+            if (!ok) {
+                if (qstricmp(val, "NaN") == 0)
+                    d = qQNaN();
+                else if (qstricmp(val, "Infinity") == 0)
+                    d = qInf();
+                else if (qstricmp(val, "-Infinity") == 0)
+                    d = -qInf();
+                else
+                    return QVariant();
+            }
+            return QVariant(d);
+        }
+        case QMetaType::QDate:
+            return QVariant(QDate::fromString(QString::fromLatin1(val), Qt::ISODate));
+        default:
+            return QString::fromUtf8(val, PQgetlength(r, row, i));
+    }
+}
+
+}  // namespace
+
+QVariant RowView::value(int i) const
+{
+    if (pg_)
+        return i < 0 || i >= index_.count() ? QVariant() : pgValue(pg_, pgRow_, i);
+    if (native_)
+        return i < 0 || i >= index_.count() ? QVariant() : nativeValue(native_, i);
+    return query_->value(i);
+}
+
+bool RowView::isNull(int i) const
+{
+    if (i < 0)
+        return true;
+    if (pg_)
+        return i >= index_.count() || PQgetisnull(pg_, pgRow_, i);
+    if (native_)
+        return i >= index_.count() || sqlite3_column_type(native_, i) == SQLITE_NULL;
+    return query_->isNull(i);
+}
+
+Row RowView::toRow() const
+{
+    if (!native_ && !pg_)
+        return Row(query_->record());
+    QSqlRecord record;
+    for (int i = 0; i < index_.count(); ++i) {
+        const QVariant v = value(i);
+        QSqlField field(index_.name(i), v.metaType());
+        field.setValue(v);
+        record.append(field);
+    }
+    return Row(record);
+}
+
 QVariant RowView::value(const QString& column) const
 {
     const int i = indexOf(column);
-    return i < 0 ? QVariant() : query_.value(i);
+    return i < 0 ? QVariant() : value(i);
 }
 
 QString RowView::text(int i) const
 {
-    return i < 0 ? QString("") : toText(query_.value(i));
+    if (i < 0)
+        return QString("");
+    if (pg_) {
+        if (i >= index_.count() || PQgetisnull(pg_, pgRow_, i))
+            return QString("");
+        if (pgMetaType(PQftype(pg_, i)) == QMetaType::QString)
+            return QString::fromUtf8(PQgetvalue(pg_, pgRow_, i), PQgetlength(pg_, pgRow_, i));
+        return toText(pgValue(pg_, pgRow_, i));
+    }
+    if (native_)
+        return i >= index_.count() ? QString("") : nativeText(native_, i);
+    return toText(query_->value(i));
 }
 
 double RowView::number(int i) const
 {
-    return i < 0 ? 0.0 : toNumber(query_.value(i));
+    if (i < 0)
+        return 0.0;
+    if (pg_) {
+        if (i >= index_.count() || PQgetisnull(pg_, pgRow_, i))
+            return 0.0;
+        return toNumber(pgValue(pg_, pgRow_, i));
+    }
+    if (native_) {
+        if (i >= index_.count())
+            return 0.0;
+        switch (sqlite3_column_type(native_, i)) {
+            case SQLITE_NULL:
+                return 0.0;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT:
+                return sqlite3_column_double(native_, i);
+            default:
+                return toNumber(nativeValue(native_, i));
+        }
+    }
+    return toNumber(query_->value(i));
 }
 
 int RowView::integer(int i) const
@@ -84,7 +295,9 @@ qint64 RowView::integer64(int i) const
 {
     if (i < 0)
         return 0;
-    const QVariant v = query_.value(i);
+    if (native_ && i < index_.count() && sqlite3_column_type(native_, i) == SQLITE_INTEGER)
+        return sqlite3_column_int64(native_, i);
+    const QVariant v = value(i);
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -136,12 +349,7 @@ void Connection::each(const QString& sql, const Params& params, const std::funct
         eachByCursor(sql, params, fn);
         return;
     }
-    QSqlQuery q = run(sql, params);
-    ColumnIndex index;
-    index.reset(q.record());
-    const RowView row(q, index);
-    while (q.next())
-        fn(row);
+    Statement(*this, sql).each(params, fn);
 }
 
 // PostgreSQL's driver reads a forward-only result row by row from the
@@ -163,7 +371,40 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
     try {
         ColumnIndex index;
         bool indexed = false;
-        for (;;) {
+        // The rows straight from libpq when every column is of a type read
+        // here as the driver reads it; else through the driver.
+        PGconn* pg = nativePg();
+        if (pg) {
+            PGresult* d = PQdescribePortal(pg, cursor.toUtf8().constData());
+            bool simple = PQresultStatus(d) == PGRES_COMMAND_OK;
+            QStringList names;
+            for (int i = 0; simple && i < PQnfields(d); ++i) {
+                simple = pgMetaType(PQftype(d, i)) != 0;
+                names << QString::fromUtf8(PQfname(d, i));
+            }
+            PQclear(d);
+            if (!simple)
+                pg = nullptr;
+            else
+                index.reset(names);
+        }
+        const QByteArray fetchText = fetch.toUtf8();
+        while (pg) {
+            PGresult* r = PQexec(pg, fetchText.constData());
+            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+                const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+                const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+                PQclear(r);
+                throw Error(text, sql);
+            }
+            const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(r, PQclear);
+            const int rows = PQntuples(r);
+            for (int k = 0; k < rows; ++k)
+                fn(RowView(r, k, index));
+            if (rows < kCursorBatch)
+                break;
+        }
+        for (; !pg;) {
             QSqlQuery q(database());
             q.setForwardOnly(false);  // the whole batch is read at once
             if (!q.exec(fetch))
@@ -272,18 +513,96 @@ void Cursor::close()
     connection_.execute(QStringLiteral("ROLLBACK"));
 }
 
+namespace {
+
+Error nativeError(sqlite3_stmt* st, const QString& sql)
+{
+    return Error(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))).trimmed(), sql);
+}
+
+// The engine's own statement for `sql`, or nullptr when QtSql is to run it:
+// named placeholders bind by name there and by position here.
+sqlite3_stmt* prepareNative(sqlite3* d, const QString& sql)
+{
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(d, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        const Error e(QString::fromUtf8(sqlite3_errmsg(d)).trimmed(), sql);
+        sqlite3_finalize(st);
+        throw e;
+    }
+    for (int k = 1; st && k <= sqlite3_bind_parameter_count(st); ++k) {
+        if (sqlite3_bind_parameter_name(st, k)) {
+            sqlite3_finalize(st);
+            return nullptr;
+        }
+    }
+    return st;
+}
+
+// Binds as the Qt driver binds the same value: integers as integers, reals
+// as reals, everything else as its text.
+int bindNative(sqlite3_stmt* st, int position, const QVariant& given)
+{
+    const QVariant v = bindable(given);
+    if (!v.isValid() || v.isNull())
+        return sqlite3_bind_null(st, position);
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return sqlite3_bind_int64(st, position, v.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return sqlite3_bind_double(st, position, v.toDouble());
+        case QMetaType::QByteArray: {
+            // A null byte array or text is NULL, as QtSql binds it.
+            const QByteArray b = v.toByteArray();
+            if (b.isNull())
+                return sqlite3_bind_null(st, position);
+            return sqlite3_bind_blob(st, position, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        default: {
+            const QString text = v.toString();
+            if (text.isNull())
+                return sqlite3_bind_null(st, position);
+            return sqlite3_bind_text16(st, position, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                       SQLITE_TRANSIENT);
+        }
+    }
+}
+
+struct NativeReset {
+    sqlite3_stmt* st;
+    ~NativeReset() { sqlite3_reset(st); }
+};
+
+}  // namespace
+
 Statement::Statement(Connection& connection, const QString& sql) : connection_(connection), sql_(sql)
 {
     if (!connection_.isOpen())
         throw Error(QStringLiteral("The connection to the database is not open."), sql);
-    query_ = QSqlQuery(connection_.database());
-    query_.setForwardOnly(true);
-    if (!query_.prepare(sql_))
-        throw queryError(query_, sql_);
+    if (sqlite3* d = connection_.nativeSqlite())
+        native_ = prepareNative(d, sql_);
+    if (!native_) {
+        query_ = QSqlQuery(connection_.database());
+        query_.setForwardOnly(true);
+        if (!query_.prepare(sql_))
+            throw queryError(query_, sql_);
+    }
     decimals_ = DecimalTargets::of(sql_);
 }
 
-Statement::~Statement() = default;
+Statement::~Statement()
+{
+    sqlite3_finalize(native_);
+}
 
 void Statement::run(const Params& params)
 {
@@ -293,8 +612,32 @@ void Statement::run(const Params& params)
         throw queryError(query_, sql_);
 }
 
+bool Statement::runNative(const Params& params)
+{
+    sqlite3_reset(native_);
+    if (params.size() != sqlite3_bind_parameter_count(native_))
+        throw Error(QStringLiteral("Parameter count mismatch"), sql_);
+    for (int i = 0; i < params.size(); ++i) {
+        if (bindNative(native_, i + 1, decimals_ ? decimals_->fit(i, params.at(i)) : params.at(i)) != SQLITE_OK)
+            throw nativeError(native_, sql_);
+    }
+    const int rc = sqlite3_step(native_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const Error e = nativeError(native_, sql_);
+    sqlite3_reset(native_);
+    throw e;
+}
+
 int Statement::execute(const Params& params)
 {
+    if (native_) {
+        const NativeReset reset{native_};
+        runNative(params);
+        return sqlite3_changes(sqlite3_db_handle(native_));
+    }
     run(params);
     const int changed = query_.numRowsAffected();
     query_.finish();
@@ -305,6 +648,26 @@ void Statement::each(const Params& params, const RowFn& fn)
 {
     if (connection_.backend() == Backend::PostgreSQL) {
         connection_.each(sql_, params, fn);
+        return;
+    }
+    if (native_) {
+        const NativeReset reset{native_};
+        bool more = runNative(params);
+        if (!indexed_) {
+            QStringList names;
+            for (int i = 0; i < sqlite3_column_count(native_); ++i)
+                names << QString::fromUtf8(sqlite3_column_name(native_, i)).remove(QLatin1Char('"'));
+            index_.reset(names);
+            indexed_ = true;
+        }
+        const RowView row(native_, index_);
+        while (more) {
+            fn(row);
+            const int rc = sqlite3_step(native_);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                throw nativeError(native_, sql_);
+            more = rc == SQLITE_ROW;
+        }
         return;
     }
     run(params);
@@ -320,6 +683,10 @@ void Statement::each(const Params& params, const RowFn& fn)
 
 QVariant Statement::scalar(const Params& params)
 {
+    if (native_) {
+        const NativeReset reset{native_};
+        return runNative(params) ? nativeValue(native_, 0) : QVariant();
+    }
     run(params);
     QVariant v;
     if (query_.next())
@@ -334,7 +701,14 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
     if (columns_.isEmpty())
         throw Error(QStringLiteral("No columns to insert into %1.").arg(table));
     rowsPerStatement_ = std::max(1, std::min<int>(kMaxRows, maxBoundValues(connection.backend()) / columns_.size()));
-    pending_.reserve(rowsPerStatement_ * columns_.size());
+    copying_ = connection_.backend() == Backend::PostgreSQL && connection_.nativePg();
+    if (copying_) {
+        rowsPerStatement_ = kCopyRows;
+        decimals_ = DecimalTargets::of(insertSql(1));
+        copyText_.reserve(1 << 20);
+    } else {
+        pending_.reserve(rowsPerStatement_ * columns_.size());
+    }
 }
 
 BulkInsert::~BulkInsert() = default;
@@ -361,9 +735,80 @@ void BulkInsert::add(const Params& row)
     if (row.size() != columns_.size())
         throw Error(
             QStringLiteral("%1 values given for %2 columns of %3.").arg(row.size()).arg(columns_.size()).arg(table_));
+    if (copying_) {
+        for (int i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                copyText_.append('\t');
+            appendCopyValue(copyText_, decimals_ ? decimals_->fit(i, row.at(i)) : row.at(i));
+        }
+        copyText_.append('\n');
+        copyKeys_ << toText(row.at(0)).trimmed();
+        if (++pendingRows_ == rowsPerStatement_)
+            copy();
+        return;
+    }
     pending_ += row;
     if (++pendingRows_ == rowsPerStatement_)
         write(pendingRows_);
+}
+
+namespace {
+
+// The server's text of a failed COPY: its message and where it stopped.
+QString copyErrorText(PGresult* r, PGconn* pg)
+{
+    const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+    if (const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr)
+        text += QStringLiteral(" (") + QString::fromUtf8(context).trimmed() + QLatin1Char(')');
+    return text;
+}
+
+}  // namespace
+
+void BulkInsert::copy()
+{
+    PGconn* pg = connection_.nativePg();
+    const QString sql = QStringLiteral("COPY ") + table_ + QStringLiteral(" (") + columns_.join(QLatin1Char(',')) +
+                        QStringLiteral(") FROM STDIN");
+    if (!pg)
+        throw Error(QStringLiteral("The connection to the database is not open."), sql);
+    auto fail = [&](PGresult* r) {
+        QString text = copyErrorText(r, pg);
+        // The context names the line; the row's code makes it findable.
+        const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr;
+        if (context) {
+            const QString c = QString::fromUtf8(context);
+            const int at = c.indexOf(QStringLiteral("line "));
+            const int line = at < 0 ? 0 : QStringView(c).mid(at + 5).split(QLatin1Char(',')).first().toInt();
+            if (line >= 1 && line <= copyKeys_.size())
+                text += QStringLiteral(" ") + columns_.first() + QStringLiteral(" ") + copyKeys_.at(line - 1);
+        }
+        if (r)
+            PQclear(r);
+        while (PGresult* rest = PQgetResult(pg))
+            PQclear(rest);
+        copyText_.clear();
+        copyKeys_.clear();
+        pendingRows_ = 0;
+        return Error(text, sql);
+    };
+    PGresult* r = PQexec(pg, sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_COPY_IN)
+        throw fail(r);
+    PQclear(r);
+    if (PQputCopyData(pg, copyText_.constData(), int(copyText_.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
+        throw fail(nullptr);
+    r = PQgetResult(pg);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK)
+        throw fail(r);
+    PQclear(r);
+    while (PGresult* rest = PQgetResult(pg))
+        PQclear(rest);
+    written_ += pendingRows_;
+    copyText_.clear();
+    copyKeys_.clear();
+    pendingRows_ = 0;
 }
 
 void BulkInsert::write(int rows)
@@ -388,8 +833,90 @@ void BulkInsert::write(int rows)
 
 void BulkInsert::flush()
 {
-    if (pendingRows_ > 0)
+    if (pendingRows_ > 0 && copying_)
+        copy();
+    else if (pendingRows_ > 0)
         write(pendingRows_);
+}
+
+BulkUpdate::BulkUpdate(Connection& connection, const QString& table, const QStringList& columns,
+                       const QStringList& keys, const Fragment& condition)
+    : connection_(connection), table_(table), columns_(columns), keys_(keys), conditionValues_(condition.params)
+{
+    QStringList set, where;
+    for (const QString& c : columns_)
+        set << c + QStringLiteral(" = ?");
+    for (const QString& k : keys_)
+        where << k + QStringLiteral(" = ?");
+    updateSql_ = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + set.join(QStringLiteral(", ")) +
+                 QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    if (!condition.isAll())
+        updateSql_ += QStringLiteral(" AND (") + condition.sql + QLatin1Char(')');
+    if (connection_.backend() != Backend::PostgreSQL || !connection_.nativePg()) {
+        single_ = std::make_unique<Statement>(connection_, updateSql_);
+        return;
+    }
+    // The staging table has the columns' types and nothing else: no key, no
+    // constraint, no default.
+    static int counter = 0;
+    staging_ = QStringLiteral("payroll_bulk_update_%1").arg(++counter);
+    const QStringList staged = columns_ + keys_;
+    connection_.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + staging_ + QStringLiteral(" AS SELECT ") +
+                        staged.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_ +
+                        QStringLiteral(" WHERE 1=0"));
+    QStringList assign, match;
+    for (const QString& c : columns_)
+        assign << c + QStringLiteral(" = S.") + c;
+    for (const QString& k : keys_)
+        match << table_ + QLatin1Char('.') + k + QStringLiteral(" = S.") + k;
+    fromSql_ = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + assign.join(QStringLiteral(", ")) +
+               QStringLiteral(" FROM ") + staging_ + QStringLiteral(" S WHERE ") + match.join(QStringLiteral(" AND "));
+    if (!condition.isAll())
+        fromSql_ += QStringLiteral(" AND (") + condition.sql + QLatin1Char(')');
+    staged_ = std::make_unique<BulkInsert>(connection_, staging_, staged);
+    decimals_ = DecimalTargets::of(updateSql_);
+}
+
+BulkUpdate::~BulkUpdate()
+{
+    if (staging_.isEmpty())
+        return;
+    try {
+        connection_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + staging_);
+    } catch (const Error&) {
+        // A failed transaction takes the table with it.
+    }
+}
+
+void BulkUpdate::add(const Params& row)
+{
+    if (row.size() != columns_.size() + keys_.size())
+        throw Error(QStringLiteral("%1 values given for %2 columns of %3.")
+                        .arg(row.size())
+                        .arg(columns_.size() + keys_.size())
+                        .arg(table_));
+    if (single_) {
+        single_->execute(row + conditionValues_);
+        return;
+    }
+    // Fitted as the one-row UPDATE fits them: the values come first there too.
+    Params fitted = row;
+    if (decimals_)
+        for (int i = 0; i < columns_.size(); ++i)
+            fitted[i] = decimals_->fit(i, row.at(i));
+    staged_->add(fitted);
+    if (++pending_ >= kRows)
+        flush();
+}
+
+void BulkUpdate::flush()
+{
+    if (!staged_ || pending_ == 0)
+        return;
+    staged_->flush();
+    connection_.execute(fromSql_, conditionValues_);
+    connection_.execute(QStringLiteral("TRUNCATE ") + staging_);
+    pending_ = 0;
 }
 
 Fragment Fragment::all()

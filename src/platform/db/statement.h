@@ -12,15 +12,20 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_stmt;
+struct pg_result;
+
 namespace db {
 
 class DecimalTargets;
+struct Fragment;
 
 // Column names of a result resolved to their positions once per statement,
 // without regard to case.
 class ColumnIndex {
 public:
     void reset(const QSqlRecord& record);
+    void reset(const QStringList& names);
     int indexOf(const QString& column) const { return byName_.value(column.toLower(), -1); }
     // The same for a name written in the code ("VSALARY"): found without
     // building a text, starting after the column found last, since a row is
@@ -39,20 +44,23 @@ private:
 
 // The current row of a forward read; valid only inside the callback that
 // receives it. Reads by position are the fast path; reads by name look the
-// position up in the statement's index.
+// position up in the statement's index. The row is QtSql's, or on SQLite the
+// engine's own statement, read without building a QVariant per value.
 class RowView {
 public:
-    RowView(const QSqlQuery& query, const ColumnIndex& index) : query_(query), index_(index) {}
+    RowView(const QSqlQuery& query, const ColumnIndex& index) : query_(&query), index_(index) {}
+    RowView(sqlite3_stmt* native, const ColumnIndex& index) : native_(native), index_(index) {}
+    RowView(const pg_result* result, int row, const ColumnIndex& index) : pg_(result), pgRow_(row), index_(index) {}
 
     int indexOf(const QString& column) const { return index_.indexOf(column); }
     int indexOf(const char* column) const { return index_.indexOf(column); }
     int count() const { return index_.count(); }
     QString columnName(int i) const { return index_.name(i); }
 
-    QVariant value(int i) const { return query_.value(i); }
+    QVariant value(int i) const;
     QVariant value(const QString& column) const;
     QVariant value(const char* column) const { return value(indexOf(column)); }
-    bool isNull(int i) const { return i < 0 || query_.isNull(i); }
+    bool isNull(int i) const;
     bool isNull(const QString& column) const { return isNull(indexOf(column)); }
     bool isNull(const char* column) const { return isNull(indexOf(column)); }
     // Text of the column; NULL gives "".
@@ -74,10 +82,13 @@ public:
     QDateTime dateTime(const QString& column) const { return toDateTime(value(column)); }
     QDateTime dateTime(const char* column) const { return toDateTime(value(column)); }
     // A full copy, for the rare row that must outlive the read.
-    Row toRow() const { return Row(query_.record()); }
+    Row toRow() const;
 
 private:
-    const QSqlQuery& query_;
+    const QSqlQuery* query_ = nullptr;
+    sqlite3_stmt* native_ = nullptr;
+    const pg_result* pg_ = nullptr;
+    int pgRow_ = 0;
     const ColumnIndex& index_;
 };
 
@@ -102,9 +113,12 @@ public:
 
 private:
     void run(const Params& params);
+    // The engine's own statement: bound and stepped; true when a row is ready.
+    bool runNative(const Params& params);
     Connection& connection_;
     QString sql_;
     QSqlQuery query_;
+    sqlite3_stmt* native_ = nullptr;
     ColumnIndex index_;
     bool indexed_ = false;
     std::shared_ptr<const DecimalTargets> decimals_;
@@ -112,12 +126,16 @@ private:
 
 // Inserts rows into one table, many rows per statement (as many as the
 // driver's limit on bound values allows, at most kMaxRows), each statement
-// prepared once. Rows are written when a statement is full and on flush();
-// rows still held when the object goes are dropped, so call flush() before
-// committing.
+// prepared once; on PostgreSQL through COPY ... FROM STDIN on the
+// connection's own session, kCopyRows rows per COPY. Declared decimals are
+// fitted as an INSERT fits them. Rows are written when a statement is full
+// and on flush(); rows still held when the object goes are dropped, so call
+// flush() before committing. A row the database refuses fails with its text
+// and the first value (the code) of the row.
 class BulkInsert {
 public:
     static constexpr int kMaxRows = 250;
+    static constexpr int kCopyRows = 5000;
 
     BulkInsert(Connection& connection, const QString& table, const QStringList& columns);
     ~BulkInsert();
@@ -132,6 +150,7 @@ public:
 
 private:
     void write(int rows);
+    void copy();
     QString insertSql(int rows) const;
     Connection& connection_;
     QString table_;
@@ -142,6 +161,46 @@ private:
     qint64 written_ = 0;
     std::unique_ptr<Statement> full_;
     std::unique_ptr<Statement> single_;
+    // COPY: the rows' text, and each row's first value for messages.
+    bool copying_ = false;
+    QByteArray copyText_;
+    QStringList copyKeys_;
+    std::shared_ptr<const DecimalTargets> decimals_;
+};
+
+// Updates many rows of one table, each found by its key columns and a
+// condition shared by all (`condition`, with its values, on columns of the
+// table that are neither updated nor keys). On PostgreSQL the new values go by COPY into a temporary table of
+// the same columns and reach the table by one UPDATE ... FROM per batch of
+// kRows; elsewhere one prepared UPDATE per row. Each key is to be given once
+// per batch. Declared decimals are fitted as the UPDATE's own values would
+// be. Rows are written when a batch is full and on flush(); call flush()
+// before anything reads the table again, and before committing.
+class BulkUpdate {
+public:
+    static constexpr int kRows = 5000;
+
+    BulkUpdate(Connection& connection, const QString& table, const QStringList& columns, const QStringList& keys,
+               const Fragment& condition);
+    ~BulkUpdate();
+    BulkUpdate(const BulkUpdate&) = delete;
+    BulkUpdate& operator=(const BulkUpdate&) = delete;
+
+    // The new values of `columns`, then the values of `keys`.
+    void add(const Params& row);
+    void flush();
+
+private:
+    Connection& connection_;
+    QString table_;
+    QStringList columns_, keys_;
+    Params conditionValues_;
+    QString updateSql_;  // the one-row statement
+    std::unique_ptr<Statement> single_;
+    std::unique_ptr<BulkInsert> staged_;
+    QString staging_, fromSql_;
+    int pending_ = 0;
+    std::shared_ptr<const DecimalTargets> decimals_;
 };
 
 // Rows pulled a batch at a time by a reader that may stop when it likes (a

@@ -1,0 +1,74 @@
+#include "platform/db/copy_text.h"
+
+#include "platform/db/connection.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace db {
+
+void appendCopyEscaped(QByteArray& out, const char* utf8, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        const char ch = utf8[i];
+        switch (ch) {
+            case '\\':
+                out.append("\\\\", 2);
+                break;
+            case '\t':
+                out.append("\\t", 2);
+                break;
+            case '\n':
+                out.append("\\n", 2);
+                break;
+            case '\r':
+                out.append("\\r", 2);
+                break;
+            default:
+                out.append(ch);
+        }
+    }
+}
+
+void appendCopyValue(QByteArray& out, const QVariant& given)
+{
+    const QVariant v = bindable(given);
+    if (!v.isValid() || v.isNull()) {
+        out.append("\\N", 2);
+        return;
+    }
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            out.append(QByteArray::number(v.toLongLong()));
+            return;
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            // Whole numbers as integers, so an integer column takes them.
+            const double d = v.toDouble();
+            if (d == double(qint64(d)) && std::abs(d) < 1e15)
+                out.append(QByteArray::number(qint64(d)));
+            else
+                out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+            return;
+        }
+        default: {
+            // A null text is NULL, as the drivers bind it.
+            const QString value = v.toString();
+            if (value.isNull()) {
+                out.append("\\N", 2);
+                return;
+            }
+            const QByteArray text = value.toUtf8();
+            appendCopyEscaped(out, text.constData(), text.size());
+        }
+    }
+}
+
+}  // namespace db
