@@ -125,6 +125,23 @@ QDateTime toDateTime(const QVariant& v)
     return dt;
 }
 
+bool holdsWholeNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QVariant bindable(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

@@ -240,6 +240,9 @@ private:
 // date-times as YYYY-MM-DD HH:MM:SS text.
 QVariant bindable(const QVariant& v);
 
+// Whether a value is held as a whole number of any width (bound as such).
+bool holdsWholeNumber(const QVariant& v);
+
 // Database names are chosen by the operator and cannot be bound; only
 // letters, digits and underscores are taken.
 bool isValidDatabaseName(const QString& name);

@@ -37,17 +37,11 @@ void appendCopyValue(QByteArray& out, const QVariant& given)
         out.append("\\N", 2);
         return;
     }
+    if (holdsWholeNumber(v)) {
+        out.append(QByteArray::number(v.toLongLong()));
+        return;
+    }
     switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            out.append(QByteArray::number(v.toLongLong()));
-            return;
         case QMetaType::Double:
         case QMetaType::Float: {
             // Whole numbers as integers, so an integer column takes them.

@@ -1,5 +1,7 @@
 #include "platform/db/decimal_columns.h"
 
+#include "platform/db/connection.h"
+
 #include "platform/script/rounding.h"
 
 #include <QHash>
@@ -317,32 +319,19 @@ QVariant DecimalTargets::fitDecimal(const QString& table, const QString& column,
         return value;
     double number = 0;
     bool whole = false;
-    switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            number = value.toDouble();
-            whole = true;
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            number = value.toDouble();
-            break;
-        case QMetaType::QString: {
-            const QString text = value.toString().trimmed();
-            bool ok = false;
-            number = text.toDouble(&ok);
-            if (text.isEmpty() || !ok)
-                return value;
-            break;
-        }
-        default:
+    if (holdsWholeNumber(value)) {
+        number = value.toDouble();
+        whole = true;
+    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+        number = value.toDouble();
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        bool ok = false;
+        number = text.toDouble(&ok);
+        if (text.isEmpty() || !ok)
             return value;
+    } else {
+        return value;
     }
     if (!std::isfinite(number))
         throw Error(QStringLiteral("%1.%2 cannot hold %3.").arg(table, column, value.toString()));

@@ -547,16 +547,9 @@ int bindNative(sqlite3_stmt* st, int position, const QVariant& given)
     const QVariant v = bindable(given);
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(st, position);
+    if (holdsWholeNumber(v))
+        return sqlite3_bind_int64(st, position, v.toLongLong());
     switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-            return sqlite3_bind_int64(st, position, v.toLongLong());
         case QMetaType::Double:
         case QMetaType::Float:
             return sqlite3_bind_double(st, position, v.toDouble());
