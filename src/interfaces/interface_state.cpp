@@ -1,11 +1,12 @@
 #include "interfaces/interface_state.h"
 
+#include "shell/globals.h"
+
 namespace interfaces {
 
 InterfaceState& interfaceState()
 {
-    static InterfaceState state;
-    return state;
+    return shell::sessionState<InterfaceState>();
 }
 
 void resetInterfaceState()

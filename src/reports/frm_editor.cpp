@@ -6,6 +6,7 @@
 #include "platform/ui/screen_fit.h"
 #include "platform/ui/window_host.h"
 #include "reports/frm_print.h"
+#include "shell/globals.h"
 #include "shell/openers.h"
 
 #include <QAction>
@@ -76,8 +77,7 @@ void showError(const QString& text)
 
 TextReportState& textReportState()
 {
-    static TextReportState state;
-    return state;
+    return shell::sessionState<TextReportState>();
 }
 
 void resetTextReportState()

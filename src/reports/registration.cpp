@@ -1,5 +1,6 @@
 #include "reports/registration.h"
 
+#include "platform/print/text_print.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
 #include "reports/frm_pf_details.h"
@@ -7,6 +8,7 @@
 #include "reports/pf_family.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
+#include "shell/globals.h"
 #include "shell/openers.h"
 
 namespace reports {
@@ -18,6 +20,9 @@ void registerSchema()
 
 void registerWindows()
 {
+    // The printing stand-ins sit below the shell; their session values are
+    // put back with the reports' own.
+    shell::registerStateReset(print::resetPrintState);
     shell::registerWindow(QStringLiteral("frmPayReport"), [] { openPayReport(); });
     shell::registerWindow(QStringLiteral("FrmReportHeading"), [] { openReportHeading(); });
     shell::registerWindow(QStringLiteral("frmPFDetails"), [] { openPFDetails(); });

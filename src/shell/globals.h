@@ -86,6 +86,17 @@ void resetGlobals();
 // put them back, so the shell never holds another subsystem's state.
 void registerStateReset(std::function<void()> reset);
 
+// A subsystem's own session values: made on first use and put back by
+// resetGlobals, so a new login never sees what an earlier one left there.
+template <typename State>
+State& sessionState()
+{
+    static State state;
+    static const bool registered = (registerStateReset([] { state = State{}; }), true);
+    Q_UNUSED(registered);
+    return state;
+}
+
 // The program's connections.
 db::Connection& gcnPayroll();
 db::Connection& gcnAttendance();
