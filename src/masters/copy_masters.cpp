@@ -44,22 +44,22 @@ void copyTable(db::Connection& source, db::Connection& payroll, const CopiedTabl
 
     QSet<QString> kept;
     const int keyIndex = int(columns.indexOf(t.key));
-    QSqlQuery read = source.run("SELECT " + columns.join(", ") + " FROM " + t.name);
-    while (read.next()) {
-        db::Params values;
+    db::Params values(columns.size());
+    source.each("SELECT " + columns.join(", ") + " FROM " + t.name, {}, [&](const db::RowView& r) {
         for (int i = 0; i < columns.size(); ++i)
-            values << read.value(i);
+            values[i] = r.value(i);
         write.execute(values);
-        kept.insert(keyOf(read.value(keyIndex)));
-    }
+        kept.insert(keyOf(r.value(keyIndex)));
+    });
 
     QStringList gone;
-    QSqlQuery keys = payroll.run("SELECT " + t.key + " FROM " + t.name);
-    while (keys.next())
-        if (!kept.contains(keyOf(keys.value(0))))
-            gone << keys.value(0).toString();
+    payroll.each("SELECT " + t.key + " FROM " + t.name, {}, [&](const db::RowView& r) {
+        if (!kept.contains(keyOf(r.value(0))))
+            gone << r.value(0).toString();
+    });
+    db::Statement remove(payroll, "DELETE FROM " + t.name + " WHERE " + t.key + " = ?");
     for (const QString& key : gone)
-        payroll.execute("DELETE FROM " + t.name + " WHERE " + t.key + " = ?", {key});
+        remove.execute({key});
 }
 
 }  // namespace
