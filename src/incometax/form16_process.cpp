@@ -3,6 +3,7 @@
 #include "incometax/form16_compute.h"
 #include "incometax/form16_rules.h"
 #include "incometax/form16_store.h"
+#include "paybook/heads.h"
 #include "payrun/engine.h"
 #include "platform/db/statement.h"
 
@@ -40,8 +41,8 @@ payrun::MonthRow masterRow(const db::Row& r)
     m.med = head(r, "VMED_RATE", "VMED_F");
     m.tds = head(r, "VTDS_RATE", "VTDS_F");
     for (int k = 1; k <= 10; ++k) {
-        m.earn[size_t(k - 1)] = head(r, QStringLiteral("VI_%1").arg(k), QStringLiteral("VIT_%1").arg(k));
-        m.ded[size_t(k - 1)] = head(r, QStringLiteral("VD_%1").arg(k), QStringLiteral("VDT_%1").arg(k));
+        m.earn[size_t(k - 1)] = head(r, paybook::earningHead(k).rate, paybook::earningHead(k).code);
+        m.ded[size_t(k - 1)] = head(r, paybook::deductionHead(k).rate, paybook::deductionHead(k).code);
     }
     m.pfAllowed = yes(r, "PF_ALLOWED");
     m.vpfAllowed = yes(r, "VPF_ALLOWED");
@@ -183,7 +184,7 @@ SalaryTotals sumPayResults(db::Connection& conn, const payrun::PayBook& book, co
     SalaryTotals t;
     QString earnings;
     for (int k = 1; k <= 10; ++k)
-        earnings += QStringLiteral(" + COALESCE(VI_%1_AMT, 0)").arg(k);
+        earnings += " + COALESCE(" + paybook::earningHead(k).amount + ", 0)";
     const auto row = conn.queryRow(
         "SELECT COUNT(*), SUM(VSALARY), SUM(VHRA_AMT), SUM(VCONV_AMT), "
         "SUM(COALESCE(VDA_AMT, 0) + COALESCE(VMED_AMT, 0)" +

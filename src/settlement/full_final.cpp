@@ -1,6 +1,7 @@
 #include "settlement/full_final.h"
 
 #include "attendance/schema.h"
+#include "paybook/heads.h"
 #include "payrun/engine.h"
 #include "paysetup/formula_engine.h"
 #include "paysetup/formula_store.h"
@@ -96,8 +97,8 @@ std::optional<double> monthNetSalary(db::Connection& conn, const payrun::PayBook
     for (const char* c : {"VFINE", "VADVANCE", "VESI_AMT", "VPF_AMT", "VTDS_AMT", "PROF_TAX_AMT"})
         deductions += row->number(c);
     for (int k = 1; k <= 10; ++k) {
-        earnings += row->number(QStringLiteral("VI_%1_AMT").arg(k));
-        deductions += row->number(QStringLiteral("VD_%1_AMT").arg(k));
+        earnings += row->number(paybook::earningHead(k).amount);
+        deductions += row->number(paybook::deductionHead(k).amount);
     }
     return earnings - deductions;
 }
@@ -214,7 +215,7 @@ void storeSettlement(db::Connection& conn, const payrun::PayBook& book, const Se
     QStringList columns = {"PAYCODE", "VCONV_AMT", "VMED_AMT"};
     db::Params values = {code, e.conv, e.med};
     for (int k = 1; k <= 10; ++k) {
-        columns << QStringLiteral("VI_%1_AMT").arg(k);
+        columns << paybook::earningHead(k).amount;
         values << e.earn[k - 1];
     }
     columns << "VNETSALARY"

@@ -1,5 +1,6 @@
 #include "settlement/gratuity.h"
 
+#include "paybook/heads.h"
 #include "payrun/salary.h"
 #include "paysetup/formula_store.h"
 #include "platform/db/statement.h"
@@ -115,7 +116,7 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
                            "A.VHRA_RATE",  "A.VCONV_RATE",      "A.VMED_RATE", "A.VOT_RATE",
                            "B.DATEOFJOIN", "B.LEAVINGDATE",     "B.EMPNAME"};
     for (int k = 1; k <= 10; ++k)
-        columns << QStringLiteral("A.VI_%1").arg(k) << QStringLiteral("A.VD_%1").arg(k);
+        columns << "A." + paybook::earningHead(k).rate << "A." + paybook::deductionHead(k).rate;
 
     const QString from = " FROM " + book.payMaster + " A JOIN tblEmployee B ON B.PAYCODE = A.PAYCODE";
     const int read = conn.scalar("SELECT COUNT(*)" + from).toInt();

@@ -3,6 +3,7 @@
 // gratuity formula priced on the employee's rates with the whole years in
 // place of " YEAR ". One rule for the gratuity run of every employee and for
 // the settlement of a leaver.
+#include "paybook/heads.h"
 #include "payrun/schema.h"
 #include "paysetup/formula_engine.h"
 #include "platform/db/connection.h"
@@ -69,8 +70,8 @@ paysetup::PayValues gratuityValues(const R& row)
     v.med = row.number("VMED_RATE");
     v.otRate = row.number("VOT_RATE");
     for (int k = 1; k <= 10; ++k) {
-        v.earn[k - 1] = row.number(QStringLiteral("VI_%1").arg(k));
-        v.deduct[k - 1] = row.number(QStringLiteral("VD_%1").arg(k));
+        v.earn[k - 1] = row.number(paybook::earningHead(k).rate);
+        v.deduct[k - 1] = row.number(paybook::deductionHead(k).rate);
     }
     return v;
 }

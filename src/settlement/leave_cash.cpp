@@ -1,6 +1,7 @@
 #include "settlement/leave_cash.h"
 
 #include "attendance/schema.h"
+#include "paybook/heads.h"
 #include "shell/helpers.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ double leaveRate(const db::Row& row, const QString& leaveRel)
     static const QStringList heads = [] {
         QStringList h = {"VBASIC", "VHRA_RATE", "VDA_RATE", "VCONV_RATE", "VMED_RATE"};
         for (int k = 1; k <= 10; ++k)
-            h << QStringLiteral("VI_%1").arg(k);
+            h << paybook::earningHead(k).rate;
         return h;
     }();
     const QString mask = leaveRel.trimmed();
