@@ -322,7 +322,8 @@ void registerForm7(ReportRun& run)
 // One employee's six months in TblForm6ERData.
 struct EmployeeMonths {
     QString paycode;
-    bool listed = false;
+    bool inList = false;  // joined, left or active as the key asks
+    bool listed = false;  // and an ESI member in a month of the period
     std::array<double, 6> days{}, wages{}, esi{}, employer{};
 };
 
@@ -401,21 +402,25 @@ void buildContributionTables(ReportRun& run)
             " a, tblEmployee b WHERE a.PAYCODE = b.PAYCODE AND a.MON_YEAR >= ? AND a.MON_YEAR < ? AND " + login.sql +
             " ORDER BY a.PAYCODE, a.MON_YEAR",
         db::Params{first, end} + login.params, [&](const db::RowView& r) {
-            const QString code = r.text(0);
-            const QDate month = r.date(1);
-            const int k = (month.year() - first.year()) * 12 + month.month() - first.month();
+            // The month from its text, and the employee's dates once per
+            // employee: date values are dear to read row by row.
+            const QString month = r.text(1);
+            const int k = (QStringView(month).left(4).toInt() - first.year()) * 12 +
+                          QStringView(month).mid(5, 2).toInt() - first.month();
             if (k < 0 || k >= n)
                 return;
+            const QString code = r.text(0);
             if (employees.empty() || employees.back().paycode != code) {
                 employees.emplace_back();
-                employees.back().paycode = code;
+                EmployeeMonths& e = employees.back();
+                e.paycode = code;
+                const bool left = isNo(r.text(6)) && inPeriod(r.date(8));
+                e.inList = joinersAndLeavers ? inPeriod(r.date(7)) || left : isYes(r.text(6)) || left;
             }
             EmployeeMonths& e = employees.back();
             const double wages = r.number(3), esi = r.number(4);
-            if (isYes(r.text(5)) && !e.listed) {
-                const bool left = isNo(r.text(6)) && inPeriod(r.date(8));
-                e.listed = joinersAndLeavers ? inPeriod(r.date(7)) || left : isYes(r.text(6)) || left;
-            }
+            if (e.inList && !e.listed)
+                e.listed = isYes(r.text(5));
             e.days[size_t(k)] = r.number(2);
             e.wages[size_t(k)] = wages;
             e.esi[size_t(k)] = esi;
