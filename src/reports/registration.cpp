@@ -1,6 +1,7 @@
 #include "reports/registration.h"
 
 #include "platform/print/text_print.h"
+#include "reports/esi_family.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
 #include "reports/frm_pf_details.h"
@@ -29,6 +30,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
     registerFamilyRoutine(QStringLiteral("PFRep"), PFRep);
+    registerFamilyRoutine(QStringLiteral("ESIRep"), ESIRep);
 }
 
 }  // namespace reports
