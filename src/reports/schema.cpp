@@ -152,6 +152,16 @@ db::Table form6Table()
     return make("form6", std::move(c));
 }
 
+// The arrear register of a month: the arrear rows paid in it with the ten
+// earning heads' captions, so the slip names each head as the setup does.
+db::Table arrearRegTable()
+{
+    std::vector<db::Column> c = payrun::arrearTable().columns;
+    for (const QString& caption : paybook::earningCaptions())
+        c.push_back(db::text(caption, 12));
+    return make("arrearreg", std::move(c));
+}
+
 db::Table companyNameForPfTable()
 {
     return make("TblCompanyNameForPF",
@@ -179,9 +189,11 @@ db::Table esiChallanDetailsTable()
 
 const std::vector<db::Table>& workTables()
 {
-    static const std::vector<db::Table> tables = {payTempTable(),         reportHeaderPrintTable(), balanceLeaveTable(),
-                                                  otDifferenceTable(),    paySummaryTable(),        form6Table(),
-                                                  companyNameForPfTable()};
+    static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
+                                                  otDifferenceTable(), paySummaryTable(), form6Table(),
+                                                  companyNameForPfTable(),
+                                                  // arrear and bonus reports
+                                                  arrearRegTable()};
     return tables;
 }
 
@@ -223,6 +235,7 @@ void declareTables()
     db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
                                 otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
                                 pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable()});
+    db::Schema::instance().add({arrearRegTable()});
 }
 
 }  // namespace reports
