@@ -308,4 +308,194 @@ TEST_F(PayFamilies, TheLoanStatementAndItsPendingBalances)
               "E01 Employee E01 Loan 2021001 May 2021 3,000.00 1,000.00");
 }
 
+// The bonus wages of April 2020 to March 2021 with a wage limit of 21,000.
+// E01 is paid a basic of 15,000 for 30 days in eleven months; in September
+// his basic rate of 25,000 is above the limit and the month counts for
+// nothing. A basic arrear of 2,000 for 20 days was paid in December (one of
+// 500 paid in April 2021 lies outside the period). E02 (department D02) was
+// paid 10,000 for 25 days in January only.
+//   BONUS_ARRIER "Y": E01 11 x 15,000 + 2,000 = 1,67,000 and 11 x 30 + 20 =
+//   350 days; "N": 1,65,000 and 330. Without a limit September counts too:
+//   1,65,000 + 25,000 = 1,90,000 and 360 days.
+TEST_F(PayFamilies, TheBonusWagesOfAYear)
+{
+    const QDate april(2020, 4, 1);
+    for (int m = 0; m < 12; ++m) {
+        const QDate month = april.addMonths(m);
+        const double basic = month.month() == 9 ? 25000 : 15000;
+        workedPay("E01", {{"VBASIC", basic}, {"VSALARY", basic}, {"VTDAYS", 30}}, month);
+    }
+    workedPay("E02", {{"VBASIC", 10000}, {"VSALARY", 10000}, {"VTDAYS", 25}}, QDate(2021, 1, 1));
+    for (const auto& [paid, amount, days] :
+         {std::tuple{QDate(2020, 12, 1), 2000, 20}, std::tuple{QDate(2021, 4, 1), 500, 5}})
+        insert("arrear", {{"paycode", "E01"},
+                          {"mon_year", paid},
+                          {"for_month", QDate(2020, 10, 1)},
+                          {"paiddays", days},
+                          {"arrearbasic_amt", amount}});
+    // The bonus of the eleven months within the limit: 8.33 % of 15,000.
+    for (int m = 0; m < 12; ++m) {
+        if (m != 5)
+            insert("Pay_Bonus", {{"Paycode", "E01"},
+                                 {"Mon_Year", april.addMonths(m)},
+                                 {"Bonus_Amount", 1249.5},
+                                 {"Bonus_Percentage", 8.33},
+                                 {"PreDays", 30},
+                                 {"BonusOnAmt", 15000}});
+    }
+    auto form6 = [this] {
+        QStringList rows;
+        conn().each("SELECT paycode, AMTONPF, vpre FROM form6 ORDER BY paycode", {}, [&](const db::RowView& r) {
+            rows << r.text(0) + " " + QString::number(r.number(1), 'f', 2) + " " + QString::number(r.number(2), 'f', 2);
+        });
+        return rows.join(", ").toStdString();
+    };
+    struct Case {
+        const char* setup;
+        bool head;  // a head of D01 runs it
+        const char* rows;
+    } cases[] = {
+        {"BONUS_WAGELIMIT = 21000, BONUS_ARRIER = 'Y'", false, "E01 167000.00 350.00, E02 10000.00 25.00"},
+        {"BONUS_WAGELIMIT = 21000, BONUS_ARRIER = 'N'", false, "E01 165000.00 330.00, E02 10000.00 25.00"},
+        {"BONUS_WAGELIMIT = NULL, BONUS_ARRIER = 'N'", false, "E01 190000.00 360.00, E02 10000.00 25.00"},
+        {"BONUS_WAGELIMIT = 21000, BONUS_ARRIER = 'Y'", true, "E01 167000.00 350.00"},
+    };
+    const RunInputs year = period("ArrearRep3", april, QDate(2021, 3, 31));
+    for (const Case& c : cases) {
+        conn().execute(QStringLiteral("UPDATE pay_setup SET ") + c.setup);
+        if (c.head)
+            headOfD01();
+        controlSink->clear();
+        ASSERT_TRUE(generate(year).ran) << c.setup;
+        EXPECT_EQ(form6(), c.rows) << c.setup;
+    }
+    EXPECT_EQ(controlSink->slotTexts[0].mid(0, 4),
+              QStringList({"Header=' Bonus Statement from April 2020 To March 2021'", "hk='Mar-2021'", "hkBonus=10000",
+                           "SalLimit=8.33"}));
+    EXPECT_EQ(controlSink->selections[0],
+              "({Pay_Bonus.mon_year} in Date(2020,04,01) to Date (2021,03,31)) And "
+              "{tblEmployee.CompanyCode} In ['C01'] And {tblEmployee.DepartmentCode} In ['D01']");
+    // Days, wages, rate and the bonus of the eleven months: 11 x 1,249.50.
+    EXPECT_EQ(linesWith("^E01"), "E01 Employee E01 Weaving 350.00 1,67,000.00 8.33 13,744.50");
+}
+
+// The arrears paid in June 2021 of the employees of the type chosen, with
+// the setup's captions; conveyance is reimbursed (REIMBREL's first place),
+// so its arrear reads 0. E01's April arrear: basic 1,000, conveyance 100,
+// Washing 50, PF 120: gross 1,000 + 50 = 1,050, net 1,050 - 120 = 930.
+TEST_F(PayFamilies, TheArrearRegisterOfAMonth)
+{
+    conn().execute("UPDATE pay_setup SET REIMBREL = '100000000000', VIES_1 = 'Washing'");
+    conn().execute("UPDATE " + book().payMaster + " SET VEMPLOYEETYPE = 'D' WHERE PAYCODE = 'E02'");
+    for (const auto& [code, paid] : {std::pair{"E01", QDate(2021, 6, 1)}, std::pair{"E02", QDate(2021, 6, 1)},
+                                     std::pair{"E01", QDate(2021, 5, 1)}})
+        insert("arrear", {{"paycode", code},
+                          {"mon_year", paid},
+                          {"for_month", QDate(2021, 4, 1)},
+                          {"paiddays", 30},
+                          {"arrearbasic", 1000},
+                          {"arrearbasic_amt", 1000},
+                          {"arrearconv", 100},
+                          {"arrearconv_amt", 100},
+                          {"arrearamount1", 50},
+                          {"arrearamount1_amt", 50},
+                          {"arrearpf", 120}});
+    conn().execute(
+        "UPDATE arrear SET arrearda_amt = 0, arrearhra_amt = 0, arrearmed_amt = 0, arrearvpf = 0, "
+        "arrearesi = 0");
+    selection().mstrSqlEmpTypeClause = {" and c.VEmployeeType=?", {"R"}};
+    selection().empTypeLetter = "R";
+    ASSERT_TRUE(generate(june("ArrearRep2")).ran);
+    const auto rows = conn().query(
+        "SELECT paycode, mon_year, arrearbasic_amt, arrearconv, arrearconv_amt, arrearamount1_amt, VIES_1 FROM "
+        "arrearreg");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("paycode"), "E01");
+    EXPECT_EQ(rows[0].date("mon_year"), QDate(2021, 6, 1));
+    EXPECT_EQ(rows[0].number("arrearbasic_amt"), 1000);
+    EXPECT_EQ(rows[0].number("arrearconv"), 0);
+    EXPECT_EQ(rows[0].number("arrearconv_amt"), 0);
+    EXPECT_EQ(rows[0].number("arrearamount1_amt"), 50);
+    EXPECT_EQ(rows[0].text("VIES_1"), "Washing");
+    EXPECT_EQ(linesWith("^E01"),
+              "E01 Employee E01 Apr 2021 30.00 1,000.00 0.00 0.00 0.00 0.00 50.00 1,050.00 120.00 "
+              "0.00 930.00");
+
+    // The slip, with no type chosen any more (the register used the
+    // selection up): E01's and E02's June arrears alike.
+    controlSink->clear();
+    ASSERT_TRUE(generate(june("ArrearRep1")).ran);
+    EXPECT_EQ(linesWith("^Code|^Net arrear paid"),
+              "Code E01 Name Employee E01 Department Weaving\n"
+              "Net arrear paid: 930.00 (Nine Hundred Thirty Only.)\n"
+              "Code E02 Name Employee E02 Department Stores\n"
+              "Net arrear paid: 930.00 (Nine Hundred Thirty Only.)");
+}
+
+// The cost to company on 15 June 2021 (30 days, paid days 30) of the pay
+// master, priced as a full month (ESILIMIT 21000, employer's ESI 3.25 %):
+//   E01: basic 15,000, DA 3,000, HRA 6,000, conveyance 1,600, medical
+//     1,250, earning 1 500, overtime 100 (the rate itself): gross 27,450;
+//     PF on basic + DA 18,000 capped at 15,000: 1,800; ESI wages 15,000 +
+//     6,000 + 3,000 + 100 = 24,100 above the limit: no ESI, no employer's
+//     ESI; CTC 27,450 + 1,800 = 29,250.00 a month, 3,51,000.00 a year.
+//   E02 (basic 9,000, DA 1,000, HRA 2,000, nothing else but the overtime
+//     100): gross 12,100; PF 12 % of 10,000 = 1,200; ESI wages 12,100
+//     within the limit, so the employer pays 12,100 x 3.25 % = 393.25;
+//     CTC 12,100 + 1,200 + 393.25 = 13,693.25, a year 1,64,319.00.
+TEST_F(PayFamilies, TheCostToCompanyOfTheStructure)
+{
+    conn().execute("UPDATE " + book().payMaster +
+                   " SET VBASIC = 9000, VDA_RATE = 1000, VHRA_RATE = 2000, VCONV_RATE = 0, VMED_RATE = 0, VI_1 = 0 "
+                   "WHERE PAYCODE = 'E02'");
+    RunInputs in = june("MasterRep2");
+    in.today = QDate(2021, 6, 15);
+    ASSERT_TRUE(generate(in).ran);
+    EXPECT_EQ(linesWith("^E0|^Total"),
+              "E01 Employee E01 Weaving 27,450.00 1,800.00 0.00 29,250.00 3,51,000.00\n"
+              "E02 Employee E02 Stores 12,100.00 1,200.00 393.25 13,693.25 1,64,319.00\n"
+              "Total: 2 employees 39,550.00 3,000.00 393.25 42,943.25 5,15,319.00");
+    const auto row = conn().queryRow(
+        "SELECT VTDAYS, MON_YEAR, VSALARY, AMTONESI, VESI_AMT FROM pay_temp WHERE "
+        "PAYCODE = 'E01'");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->number("VTDAYS"), 30);
+    EXPECT_EQ(row->date("MON_YEAR"), QDate(2021, 6, 1));
+    EXPECT_EQ(row->number("AMTONESI"), 24100);
+
+    // The pay master names employees the employee master does not: priced
+    // without a selection, left out with one. A type chosen keeps each of
+    // its employees once, and a head of D01 sees his department only.
+    payMaster("E03");
+    struct Case {
+        const char* what;
+        std::function<void()> choose;
+        const char* paycodes;
+    } cases[] = {
+        {"no selection", [] {}, "E01 E02 E03"},
+        {"a range",
+         [] {
+             selection().gstrPaySqlFilter = {" and b.paycode between ? and ?", {"E01", "E03"}};
+         },
+         "E01 E02"},
+        {"the type R",
+         [] {
+             selection().mstrSqlEmpTypeClause = {" and c.VEmployeeType=?", {"R"}};
+             selection().empTypeLetter = "R";
+         },
+         "E01 E02"},
+        {"a head of D01", [this] { headOfD01(); }, "E01"},
+    };
+    for (const Case& c : cases) {
+        for (const char* key : {"MasterRep1", "MasterRep4"}) {
+            // A run uses the selection up: each gets it afresh.
+            clearSelection();
+            c.choose();
+            in.key = key;
+            ASSERT_TRUE(generate(in).ran) << c.what;
+            EXPECT_EQ(payTemp().join(' ').toStdString(), c.paycodes) << c.what << " " << key;
+        }
+    }
+}
+
 }  // namespace
