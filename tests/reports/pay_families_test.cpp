@@ -7,6 +7,9 @@
 
 #include "payrun/advances.h"
 #include "reports/arrear_family.h"
+#include "reports/frm_pay_report.h"
+
+#include <QRadioButton>
 #include "reports/head_families.h"
 
 namespace {
@@ -496,6 +499,44 @@ TEST_F(PayFamilies, TheCostToCompanyOfTheStructure)
             EXPECT_EQ(payTemp().join(' ').toStdString(), c.paycodes) << c.what << " " << key;
         }
     }
+}
+
+// Through the report window: the tree's "Advance Entry Details" prints the
+// advances granted in the window's period (June, proposed on 15 July), and a
+// structure report prices the month of the day the window was opened on: 15
+// February 2024 gives every row 29 days and 1 February 2024.
+TEST_F(PayFamilies, ThroughTheReportWindow)
+{
+    payrun::GrantEntry e;
+    e.paycode = "E02";
+    e.kind = payrun::AdvanceKind::Advance;
+    e.total = "2000";
+    e.instalment = "1000";
+    e.count = "2";
+    e.advanceMonth = e.transactionMonth = QDate(2021, 6, 1);
+    e.entryDate = QDate(2021, 6, 5);
+    payrun::grantAdvance(conn(), e);
+    shell::g().gstrReportKey = "LoanRep6";
+    {
+        frmPayReport w;
+        w.InitReportWindow(QDate(2021, 7, 15));
+        w.optScreen[1]->setChecked(true);
+        w.cmdGenerate->click();
+    }
+    ASSERT_EQ(sink->printed.size(), 1u);
+    EXPECT_EQ(controlSink->slotTexts[0][0], "Rendal='Advance Entry Details from June 2021 To June 2021'");
+    EXPECT_EQ(linesWith("^Granted"), "Granted June 2021 (entered 05/06/2021): 2,000.00 in 2 instalments of 1,000.00");
+
+    shell::g().gstrReportKey = "MasterRep1";
+    frmPayReport w;
+    w.InitReportWindow(QDate(2024, 2, 15));
+    w.optScreen[1]->setChecked(true);
+    w.cmdGenerate->click();
+    ASSERT_EQ(sink->printed.size(), 2u);
+    const auto rows = conn().query("SELECT DISTINCT VTDAYS, MON_YEAR FROM pay_temp");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].number("VTDAYS"), 29);
+    EXPECT_EQ(rows[0].date("MON_YEAR"), QDate(2024, 2, 1));
 }
 
 }  // namespace
