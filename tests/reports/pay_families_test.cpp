@@ -250,6 +250,22 @@ TEST_F(PayFamilies, DatedSelections)
          {2021, 1, 31},
          " {tblemployee.PayCode} in ('E01' to 'E01') And {TBLPIECEDATA.ENTRY_DATE} in Date(2021,01,01) to Date "
          "(2021,01,31)"},
+        // The bonus statements name the bonus rows' month, the type none.
+        {"ArrearRep3",
+         "",
+         "R",
+         true,
+         {2020, 4, 1},
+         {2021, 3, 31},
+         "{Pay_Bonus.mon_year} in Date(2020,04,01) to Date (2021,03,31)"},
+        {"ArrearRep4",
+         " {tblemployee.PayCode} in ('E01' to 'E01')",
+         "",
+         false,
+         {2020, 4, 1},
+         {2021, 3, 31},
+         " {tblemployee.PayCode} in ('E01' to 'E01') and {Pay_Bonus.mon_year} in Date(2020,04,01) to Date "
+         "(2021,03,31)"},
     };
     for (const Case& c : cases) {
         RunInputs in = period(c.key, c.from, c.to);
@@ -260,6 +276,8 @@ TEST_F(PayFamilies, DatedSelections)
         run.mstrSelectionFormula = c.dialog;
         if (QString(c.key).startsWith("Loan"))
             LoanRep(run);
+        else if (QString(c.key).startsWith("Arrear"))
+            ArrearRep(run);
         else
             PieceRep(run);
         EXPECT_EQ(run.mstrSelectionFormula.toStdString(), c.selection.toStdString())
