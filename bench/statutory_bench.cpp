@@ -3,9 +3,10 @@
 // the bare insert of the same form6 rows with one prepared statement, and the
 // floor (the database's own C interface) under both. The same for the ESI
 // Form 5 return's six-month registers (TblForm6ERData) and its one-row
-// return over N employees x 6 months.
+// return over N employees x 6 months, and the bonus statement's wages.
 #include "payrun/schema.h"
 #include "platform/db/statement.h"
+#include "reports/arrear_family.h"
 #include "reports/esi_family.h"
 #include "reports/pf_family.h"
 #include "reports/work_tables.h"
@@ -14,6 +15,7 @@
 #include "support/floor.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QElapsedTimer>
 #include <cmath>
 
@@ -232,6 +234,107 @@ void BM_EsiForm5(benchmark::State& state)
     state.counters["mem_growth_MB"] = growth;
 }
 
+// ---- The bonus statement's wages: form6 over N employees x 12 months of
+// pay rows (one month above the wage limit) and one basic arrear each,
+// against the bare read of the same pay rows plus the bare insert of the same
+// form6 rows, and the floor under both.
+
+const QDate kBonusFrom(2020, 4, 1), kBonusTo(2021, 3, 31);
+
+void setUpBonus(db::Connection& c, int employees)
+{
+    reports::useSessionWorkTables(c);
+    db::Transaction tx(c);
+    if (!c.exists("SELECT 1 FROM pay_setup"))
+        c.execute("INSERT INTO pay_setup (BONUS_WAGELIMIT) VALUES (21000)");
+    c.execute(
+        "UPDATE pay_setup SET BONUS_WAGELIMIT = 21000, BONUS_ARRIER = 'Y', BONUS_LIMIT = 10000, BONUS_RATE = 8.33");
+    db::BulkInsert emp(c, "tblEmployee", {"PAYCODE", "EMPNAME", "COMPANYCODE", "DEPARTMENTCODE", "ACTIVE"});
+    db::BulkInsert master(c, "pay_master", {"PAYCODE", "PF_ALLOWED", "VEMPLOYEETYPE"});
+    db::BulkInsert pay(c, "pay_result", {"PAYCODE", "MON_YEAR", "VBASIC", "VSALARY", "VTDAYS"});
+    db::BulkInsert arrear(c, "arrear", {"paycode", "mon_year", "for_month", "paiddays", "arrearbasic_amt"});
+    for (int i = 0; i < employees; ++i) {
+        emp.add({code(i), "Employee", "C01", "D01", "Y"});
+        master.add({code(i), "Y", "R"});
+        for (int m = 0; m < 12; ++m) {
+            const double basic = m == 5 ? 25000 : 9000 + (i % 7) * 1000;
+            pay.add({code(i), kBonusFrom.addMonths(m), basic, basic, 30});
+        }
+        arrear.add({code(i), QDate(2020, 12, 1), QDate(2020, 10, 1), 20, 2000});
+    }
+    emp.flush();
+    master.flush();
+    pay.flush();
+    arrear.flush();
+    tx.commit();
+}
+
+const char* const kBonusRead =
+    "SELECT a.PAYCODE, a.VSALARY, a.VTDAYS FROM pay_result a, pay_master c WHERE a.PAYCODE = c.PAYCODE AND "
+    "a.MON_YEAR >= '2020-04-01' AND a.MON_YEAR < '2021-04-01' AND a.VBASIC <= 21000 ORDER BY a.PAYCODE, a.MON_YEAR";
+
+double bareBonus(db::Connection& c, int employees)
+{
+    QElapsedTimer t;
+    t.start();
+    double sink = 0;
+    c.each(kBonusRead, {}, [&](const db::RowView& r) { sink += r.number(1) + r.number(2); });
+    db::Transaction tx(c);
+    c.execute("DELETE FROM form6");
+    db::Statement insert(c, "INSERT INTO form6 (paycode, AMTONPF, vpre) VALUES (?, ?, ?)");
+    for (int i = 0; i < employees; ++i)
+        insert.execute({code(i), 100000.0, 350.0});
+    tx.commit();
+    benchmark::DoNotOptimize(sink);
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_BonusWages(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    const int employees = int(state.range(1));
+    bench::FreshDatabase fresh(backend, "bench_bonus", true);
+    db::Connection& c = fresh.connection();
+    setUpBonus(c, employees);
+    shell::Globals& g = shell::g();
+    g.gstrEmpCompanyFilter = g.gstrEmpDeptFilter = g.gstrDeptFilter = shell::LoginFilterState::all();
+
+    reports::RunInputs in;
+    in.key = "ArrearRep3";
+    in.from = kBonusFrom;
+    in.to = kBonusTo;
+    report::ReportControl control;
+    double built = 0, growth = 0;
+    for (auto _ : state) {
+        reports::ReportRun run{c, control, in, payrun::PayBook::firstBook(), {}};
+        run.mrsPaySetup = c.queryRow("SELECT * FROM pay_setup");
+        // What freed memory the allocator still holds would hide a run's growth.
+        malloc_trim(0);
+        const bench::PeakGrowth memory;
+        QElapsedTimer t;
+        t.start();
+        reports::buildBonusWages(run);
+        built = t.nsecsElapsed() / 1e9;
+        growth = memory.megabytes();
+    }
+    if (c.scalar("SELECT COUNT(*) FROM form6").toInt() != employees)
+        state.SkipWithError("form6 holds another number of rows");
+    // 11 months of the employee's basic within the limit and the arrear.
+    if (c.scalar("SELECT COUNT(*) FROM form6 WHERE vpre <> 350").toInt() != 0)
+        state.SkipWithError("form6 holds other days than 11 x 30 + 20");
+    const bench::TableRows rows = bench::snapshot(c, "form6");
+    const double bareSeconds = bareBonus(c, employees);
+    const double floor = bench::floorRead(c, {kBonusRead}) + bench::floorWrite(c, {rows});
+    state.SetLabel(bench::backendName(backend));
+    state.counters["employees"] = employees;
+    state.counters["bonus_s"] = built;
+    state.counters["bare_s"] = bareSeconds;
+    state.counters["floor_s"] = floor;
+    state.counters["bonus_vs_bare"] = built / bareSeconds;
+    state.counters["bonus_vs_floor"] = built / floor;
+    state.counters["mem_growth_MB"] = growth;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -245,5 +348,9 @@ int main(int argc, char** argv)
         for (db::Backend backend : bench::backends())
             esi->Args({static_cast<int>(backend), 10000});
         esi->ArgNames({"backend", "employees"})->Iterations(1)->Unit(benchmark::kSecond);
+        auto* bonus = benchmark::RegisterBenchmark("BM_BonusWages", BM_BonusWages);
+        for (db::Backend backend : bench::backends())
+            bonus->Args({static_cast<int>(backend), 10000});
+        bonus->ArgNames({"backend", "employees"})->Iterations(1)->Unit(benchmark::kSecond);
     });
 }

@@ -152,6 +152,16 @@ db::Table form6Table()
     return make("form6", std::move(c));
 }
 
+// The arrear register of a month: the arrear rows paid in it with the ten
+// earning heads' captions, so the slip names each head as the setup does.
+db::Table arrearRegTable()
+{
+    std::vector<db::Column> c = payrun::arrearTable().columns;
+    for (const QString& caption : paybook::earningCaptions())
+        c.push_back(db::text(caption, 12));
+    return make("arrearreg", std::move(c));
+}
+
 db::Table companyNameForPfTable()
 {
     return make("TblCompanyNameForPF",
@@ -228,7 +238,9 @@ const std::vector<db::Table>& workTables()
                                                   otDifferenceTable(), paySummaryTable(), form6Table(),
                                                   companyNameForPfTable(),
                                                   // the ESI reports'
-                                                  employerEsiTable(), form6ErDataTable(), esiForm5RocTable()};
+                                                  employerEsiTable(), form6ErDataTable(), esiForm5RocTable(),
+                                                  // arrear and bonus reports
+                                                  arrearRegTable()};
     return tables;
 }
 
@@ -271,6 +283,7 @@ void declareTables()
                                 otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
                                 pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable(),
                                 employerEsiTable(), form6ErDataTable(), esiForm5RocTable()});
+    db::Schema::instance().add({arrearRegTable()});
 }
 
 }  // namespace reports

@@ -21,6 +21,8 @@ db::Table otDifferenceTable();
 db::Table paySummaryTable();
 db::Table form6Table();
 db::Table companyNameForPfTable();
+// The columns of arrear in their order, then VIES_1 to VIES_10.
+db::Table arrearRegTable();
 // One row per month of how its contribution was paid.
 db::Table pfChallanDetailsTable();
 db::Table esiChallanDetailsTable();

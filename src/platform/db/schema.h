@@ -125,7 +125,8 @@ struct UpgradeRun;
 //      visitor register) and the punch tables (RAWDATA, MachineRawPunch)
 //  10  the ESI reports' work tables (TblEmployerESI, TblForm6ERData,
 //      TblESIForm5ROC)
-constexpr int kSchemaVersion = 10;
+//  11  the arrear register's work table (arrearreg)
+constexpr int kSchemaVersion = 11;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
