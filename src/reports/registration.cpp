@@ -5,9 +5,11 @@
 #include "reports/frm_pay_report.h"
 #include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
+#include "reports/income_tax_family.h"
 #include "reports/pf_family.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
+#include "reports/separation_family.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
 
@@ -29,6 +31,8 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
     registerFamilyRoutine(QStringLiteral("PFRep"), PFRep);
+    registerFamilyRoutine(QStringLiteral("StaturyRep"), StaturyRep);
+    registerFamilyRoutine(QStringLiteral("YearlyRep"), YearlyRep);
 }
 
 }  // namespace reports

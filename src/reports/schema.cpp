@@ -177,11 +177,25 @@ db::Table esiChallanDetailsTable()
     return challanDetailsTable("TblEsiChallanDetails", "ESIBankName");
 }
 
+db::Table form16PayTempTable()
+{
+    std::vector<db::Column> c = {db::text("paycode", kPaycode), db::text("acc_year", 8)};
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::date(QStringLiteral("paydate%1").arg(n)));
+    // Kept for the templates that name it; nothing fills it.
+    c.push_back(db::text("amount", 25));
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::decimal(QStringLiteral("amount%1").arg(n), 11, 2));
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::text(QStringLiteral("bank%1").arg(n), 60));
+    return make("pay_form16paytemp", std::move(c));
+}
+
 const std::vector<db::Table>& workTables()
 {
-    static const std::vector<db::Table> tables = {payTempTable(),         reportHeaderPrintTable(), balanceLeaveTable(),
-                                                  otDifferenceTable(),    paySummaryTable(),        form6Table(),
-                                                  companyNameForPfTable()};
+    static const std::vector<db::Table> tables = {
+        payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(), otDifferenceTable(), paySummaryTable(),
+        form6Table(),   companyNameForPfTable(),  form16PayTempTable()};
     return tables;
 }
 
@@ -223,6 +237,7 @@ void declareTables()
     db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
                                 otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
                                 pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable()});
+    db::Schema::instance().add(form16PayTempTable());
 }
 
 }  // namespace reports

@@ -24,6 +24,9 @@ db::Table companyNameForPfTable();
 // One row per month of how its contribution was paid.
 db::Table pfChallanDetailsTable();
 db::Table esiChallanDetailsTable();
+// Each employee's tax deposits of a year side by side, up to 14, for Form 16.
+db::Table form16PayTempTable();
+constexpr int kDepositSlots = 14;
 
 // The tables a run empties and refills: each session works on its own.
 const std::vector<db::Table>& workTables();
