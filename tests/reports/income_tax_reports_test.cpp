@@ -2,6 +2,7 @@
 // income-tax key, the deposits of Form 16 side by side in
 // pay_form16paytemp, and the worked employee's final Form 16 through
 // Generate.
+#include "golden_pages.h"
 #include "pf_fixture.h"
 
 #include "reports/income_tax_family.h"
@@ -211,12 +212,11 @@ TEST_F(IncomeTaxReports, SelectionTextsAndTitles)
         else
             YearlyRep(run);
         EXPECT_EQ(run.mstrSelectionFormula, c.selection) << c.key << " " << c.type;
-        const QString title = QString(c.key).startsWith("STATURY") || QString(c.key) == "YearlyRep4" ? QString(c.title)
-                                                                                                     : QString(c.title);
+        // Form F keeps whatever title the run holds; the others set theirs.
         if (QString(c.key) == "YearlyRep4")
             EXPECT_EQ(run.mstrTitleFormula, "Rendal='left by the pipeline'") << c.key;
         else
-            EXPECT_EQ(run.mstrTitleFormula, title) << c.key;
+            EXPECT_EQ(run.mstrTitleFormula, c.title) << c.key;
     }
 }
 
@@ -236,6 +236,21 @@ TEST_F(IncomeTaxReports, FormFNamesItsTemplate)
 // Three deposits entered out of order fill slots 1 to 3 in date order;
 // the certificate's Part A lists them and totals 3,500.00; every key prints
 // with slot 0 empty.
+// The worked employee's final Form 16 on two pages: the certificate with
+// Part A and lines 1 to 8, then lines 9 to 17 and the verification (the
+// figures' reasoning beside kWorkedFinal; the deposits 1,000 + 1,000 +
+// 1,500 = 3,500).
+TEST_F(IncomeTaxReports, TheFinalForm16Page)
+{
+    conn().execute("UPDATE tblEmployee SET GradeCode = 'G1' WHERE PAYCODE = 'E01'");
+    worksheet("pay_form16dataF", "E01");
+    deposit("E01", QDate(2004, 7, 7), 1500, "State Bank's Civil Lines");
+    deposit("E01", QDate(2004, 5, 7), 1000, "Canara Bank");
+    deposit("E01", QDate(2004, 6, 7), 1000, "Canara Bank");
+    ASSERT_TRUE(generate(ofYear("STATURYRep4")).ran);
+    expectGoldenPages(sink->printed, "form16Final");
+}
+
 TEST_F(IncomeTaxReports, TheWorkedEmployeesDeposits)
 {
     worksheet("pay_form16dataF", "E01");

@@ -2,7 +2,11 @@
 // leave encashment of his year, the gratuity statement, the full and final
 // statement with his last month and the summary, through Generate on the
 // pages they print; the login's and "WithOut F.F."'s narrowing.
+#include "golden_pages.h"
 #include "separation_fixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <QFile>
 
@@ -75,6 +79,97 @@ TEST_F(Separation, TheWorkedLeaverInEachStatement)
     ASSERT_TRUE(generate(leftInJune("YearlyRep5")).ran);
     EXPECT_EQ(lineStarting(printedLines(), "E01"),
               "E01 Employee E01 14/06/2025 5,637.00 6,400.00 48,462.00 -6,154.00 0.00 3,000.00 0.00 51,345.00");
+}
+
+// The full and final statement and the gratuity statement of the worked
+// leaver, page by page.
+TEST_F(Separation, GoldenPages)
+{
+    ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
+    expectGoldenPages(sink->printed, "FullnFinal");
+    sink->printed.clear();
+    ASSERT_TRUE(generate(yearly("YearlyRep2")).ran);
+    expectGoldenPages(sink->printed, "Gratuity");
+}
+
+// "WithOut F.F." keeps only active employees: a settled leaver is not, so
+// the statement has nobody. A user who sees company C01 finds the C02 leaver
+// neither in pay_temp nor in any statement.
+TEST_F(Separation, WithoutFullAndFinalAndTheLogin)
+{
+    leaver("E02", "C02", "D02");
+    RunInputs without = leftInJune("YearlyRep3");
+    without.withFF = false;
+    ASSERT_TRUE(generate(without).ran);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp").toInt(), 0);
+    EXPECT_FALSE(printedLines().contains("Net payable 51,345.00"));
+
+    shell::Globals& g = shell::g();
+    g.gstrUserType = "H";
+    g.gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"});
+    sink->printed.clear();
+    ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
+    EXPECT_EQ(payTemp(), QStringList({"E01"}));
+    EXPECT_EQ(pages().filter("Paycode E0").join('|').toStdString(), "Paycode E01 Name Employee E01");
+    for (const char* key : {"YearlyRep1", "YearlyRep2", "YearlyRep5"}) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(leftInJune(key)).ran) << key;
+        const QStringList lines = printedLines();
+        EXPECT_EQ(lineStarting(lines, "E01").left(16), "E01 Employee E01") << key;
+        EXPECT_EQ(lineStarting(lines, "E02"), "(no line starts with E02)") << key;
+    }
+}
+
+// Every template of the two families (Form F aside) writes a PDF whose pages
+// are the page model's and whose text carries the report's heading.
+TEST_F(Separation, EveryTemplateWritesItsPdf)
+{
+    for (const char* table : {"pay_form16data", "pay_form16dataF"})
+        insert(table, {{"PAYCODE", "E01"}, {"ACC_YEAR", "20042005"}, {"GROSS", 120000}});
+    insert("pay_form16pay", {{"paycode", "E01"},
+                             {"paydate", QDate(2004, 5, 7)},
+                             {"acc_year", "20042005"},
+                             {"amount", 1000},
+                             {"bank", "Canara Bank"}});
+    struct Case {
+        const char* key;
+        bool taxYear;
+        const char* heading;
+    } cases[] = {
+        {"YearlyRep1", false, "Leave Encashment for Accounting Year 2025-2026"},
+        {"YearlyRep2", false, "Gratuity Statement As on 14/06/2025"},
+        {"YearlyRep3", false, "Full and Final Statement"},
+        {"YearlyRep5", false, "Full and Final Statement"},
+        {"STATURYRep1", true, "Proposed computation of income tax"},
+        {"STATURYRep2", true, "FORM No. 16"},
+        {"STATURYRep3", true, "Final computation of income tax"},
+        {"STATURYRep4", true, "FORM No. 16"},
+    };
+    for (const Case& c : cases) {
+        sink->printed.clear();
+        RunInputs in = leftInJune(c.key);
+        if (c.taxYear) {
+            in.accYearFrom = "2004";
+            in.accYearTo = "2005";
+        }
+        ASSERT_TRUE(generate(in).ran) << c.key;
+        ASSERT_EQ(sink->printed.size(), 1u) << c.key;
+        const report::PageModel& model = sink->printed[0];
+        ASSERT_FALSE(model.pages.empty()) << c.key;
+        const QString file = folder() + "/" + c.key + ".pdf";
+        report::writePdf(model, file);
+        QProcess info;
+        info.start("pdfinfo", {file});
+        ASSERT_TRUE(info.waitForFinished(60000));
+        const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(infoText.contains(QRegularExpression("Pages:\\s+" + QString::number(model.pages.size()) + "\\n")))
+            << c.key << " " << infoText.toStdString();
+        QProcess text;
+        text.start("pdftotext", {"-layout", file, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString read = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        EXPECT_TRUE(read.contains(c.heading)) << c.key << ": " << read.left(300).toStdString();
+    }
 }
 
 }  // namespace
