@@ -42,10 +42,17 @@ QString yearSelection(const ReportRun& run, const QString& table, const QString&
     return d.trimmed().isEmpty() ? type + " AND " + onYear : d + " and " + type + " AND " + onYear;
 }
 
+// The day and the amount as read: they go back into columns of the same
+// kinds, so nothing is converted on the way.
+struct Deposit {
+    QVariant date, amount;
+    QString bank;
+};
+
 // An employee's deposits of the year, in date order.
 struct Slots {
     QString paycode;
-    std::vector<db::Params> deposits;  // date, amount, bank
+    std::vector<Deposit> deposits;
     bool short_ = false;
 };
 
@@ -104,22 +111,28 @@ QStringList fillForm16Deposits(ReportRun& run, const QString& year)
     });
 
     QStringList shortOf;
+    // The deposits come grouped by employee: one look-up per employee.
+    QString lastCode;
+    Slots* current = nullptr;
     conn.each(
         "SELECT paycode, paydate, amount, bank FROM pay_form16pay WHERE acc_year = ? "
         "ORDER BY paycode, paydate, amount, bank",
         {year}, [&](const db::RowView& r) {
-            const auto found = index.find(keyOf(r.text(0)));
-            if (found == index.end())
+            const QString code = r.text(0);
+            if (code != lastCode || lastCode.isNull()) {
+                lastCode = code;
+                const auto found = index.find(keyOf(code));
+                current = found == index.end() ? nullptr : &rows[found->second];
+            }
+            if (!current)
                 return;
-            Slots& s = rows[found->second];
-            if (int(s.deposits.size()) < kDepositSlots) {
-                s.deposits.push_back({db::toDate(r.value(1)), r.value(2), r.value(3)});
-            } else if (!s.short_) {
-                s.short_ = true;
-                shortOf << s.paycode;
+            if (int(current->deposits.size()) < kDepositSlots) {
+                current->deposits.push_back({r.value(1), r.value(2), r.text(3)});
+            } else if (!current->short_) {
+                current->short_ = true;
+                shortOf << current->paycode;
             }
         });
-
     QStringList columns = {"paycode", "acc_year"};
     for (const char* prefix : {"paydate", "amount", "bank"}) {
         for (int n = 1; n <= kDepositSlots; ++n)
@@ -130,10 +143,13 @@ QStringList fillForm16Deposits(ReportRun& run, const QString& year)
     db::BulkInsert out(conn, "pay_form16paytemp", columns);
     for (const Slots& s : rows) {
         db::Params row{s.paycode, year};
-        for (int part = 0; part < 3; ++part) {
-            for (int n = 0; n < kDepositSlots; ++n)
-                row << (n < int(s.deposits.size()) ? s.deposits[size_t(n)][part] : QVariant());
-        }
+        const int filled = int(s.deposits.size());
+        for (int n = 0; n < kDepositSlots; ++n)
+            row << (n < filled ? s.deposits[size_t(n)].date : QVariant());
+        for (int n = 0; n < kDepositSlots; ++n)
+            row << (n < filled ? s.deposits[size_t(n)].amount : QVariant());
+        for (int n = 0; n < kDepositSlots; ++n)
+            row << (n < filled ? QVariant(s.deposits[size_t(n)].bank) : QVariant());
         out.add(row);
     }
     out.flush();
