@@ -334,4 +334,32 @@ TEST_F(IncomeTaxReports, FifteenDepositsAFinalOnlyEmployeeAndTheLogin)
               "{tblEmployee.CompanyCode} In ['C01']");
 }
 
+// The second book with type "O": the deposits of the employees of
+// PAY_MASTERd of that type, and the template reading the twin.
+TEST_F(IncomeTaxReports, TheSecondBookAndAType)
+{
+    insert("tblEmployee", {{"PAYCODE", "E05"},
+                           {"EMPNAME", "Employee E05"},
+                           {"COMPANYCODE", "C01"},
+                           {"DEPARTMENTCODE", "D01"},
+                           {"ACTIVE", "Y"}});
+    insert("pay_masterd", {{"PAYCODE", "E05"}, {"VEMPLOYEETYPE", "O"}, {"VPAN_NO", "ABCPO5555K"}});
+    worksheet("pay_form16dataF", "E05");
+    worksheet("pay_form16dataF", "E01");  // E01 has no row in the second book
+    deposit("E05", QDate(2004, 8, 9), 800, "Canara Bank");
+    deposit("E01", QDate(2004, 8, 9), 600, "Canara Bank");
+    selection().empTypeLetter = "O";
+    selection().mstrSqlEmpTypeClause = {" and c.VEmployeeType=?", {"O"}};
+    RunInputs in = ofYear("STATURYRep4");
+    in.firstPayBook = false;
+    ASSERT_TRUE(generate(in).ran);
+    EXPECT_EQ(slotsOf("E05"), QStringList({"09/08/2004 800.00 Canara Bank", "1 row(s)"}));
+    EXPECT_EQ(slotsOf("E01"), QStringList({"0 row(s)"}));
+    EXPECT_EQ(slotSink->selections[0], "{PAY_MASTERd.VEmployeeType} ='O' AND {pay_form16dataF.acc_year}='20042005'");
+    const QStringList lines = printedLines();
+    EXPECT_TRUE(lines.contains("PAN of the deductor: AAACC1234C PAN of the employee: ABCPO5555K"));
+    EXPECT_TRUE(lines.contains("Total 800.00"));
+    EXPECT_FALSE(lines.contains("TAN of the deductor: KNPC01234E Paycode: E01"));
+}
+
 }  // namespace

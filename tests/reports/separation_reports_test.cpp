@@ -5,6 +5,11 @@
 #include "golden_pages.h"
 #include "separation_fixture.h"
 
+#include "reports/frm_pay_report.h"
+
+#include <QDateEdit>
+#include <QRadioButton>
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -45,11 +50,19 @@ TEST_F(Separation, TheWorkedLeaverInEachStatement)
     ASSERT_TRUE(generate(other).ran);
     EXPECT_EQ(lineStarting(printedLines(), "E01"), "(no line starts with E01)");
 
+    // Empty year boxes give an empty year, which no encashment has.
+    sink->printed.clear();
+    other.accYearFrom.clear();
+    other.accYearTo.clear();
+    ASSERT_TRUE(generate(other).ran);
+    EXPECT_EQ(slotSink->selections.back(), "{pay_LeaveEncashment.acc_year}=''");
+    EXPECT_EQ(lineStarting(printedLines(), "E01"), "(no line starts with E01)");
+
     // Gratuity: joined 01/03/2018, 7 years as on 14/06/2025 on wages 12,000.
     sink->printed.clear();
     ASSERT_TRUE(generate(yearly("YearlyRep2")).ran);
     lines = printedLines();
-    EXPECT_EQ(slotSink->selections[2], "");
+    EXPECT_EQ(slotSink->selections[3], "");
     EXPECT_EQ(lineStarting(lines, "E01"),
               "E01 Employee E01 01/03/2018 14/06/2025 7 10,000.00 2,000.00 12,000.00 48,462.00");
 
@@ -60,9 +73,9 @@ TEST_F(Separation, TheWorkedLeaverInEachStatement)
     statement.from = QDate(2021, 6, 1);
     statement.to = QDate(2021, 6, 30);
     ASSERT_TRUE(generate(statement).ran);
-    EXPECT_EQ(slotSink->files[3], "FullnFinal.rpt");
-    EXPECT_EQ(slotSink->selections[3], "{pay_fullfinal.leaving_date} in Date(2025,06,01) to Date (2025,06,30)");
-    EXPECT_EQ(slotSink->slotTexts[3][0], "Rendal='Full and Final  Statement'");
+    EXPECT_EQ(slotSink->files[4], "FullnFinal.rpt");
+    EXPECT_EQ(slotSink->selections[4], "{pay_fullfinal.leaving_date} in Date(2025,06,01) to Date (2025,06,30)");
+    EXPECT_EQ(slotSink->slotTexts[4][0], "Rendal='Full and Final  Statement'");
     const auto row = conn().queryRow("SELECT * FROM pay_temp");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->date("MON_YEAR"), QDate(2025, 6, 1));
@@ -170,6 +183,30 @@ TEST_F(Separation, EveryTemplateWritesItsPdf)
         const QString read = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         EXPECT_TRUE(read.contains(c.heading)) << c.key << ": " << read.left(300).toStdString();
     }
+}
+
+// The report window hands its leaving-date choice to the run: "Date Range"
+// with its two pickers, or "All".
+TEST_F(Separation, TheWindowsLeavingDateChoice)
+{
+    setConnectionGlobals();
+    shell::g().gstrReportKey = "YearlyRep5";
+    frmPayReport w;
+    w.InitReportWindow(QDate(2025, 7, 10));
+    w.optScreen[1]->click();
+    w.OptDateRange->click();
+    w.DtpFromFullFinal->setDate(QDate(2025, 6, 15));
+    w.DtpToFullFinal->setDate(QDate(2025, 6, 30));
+    w.cmdGenerate_Click();
+    // E01 left on 14 June: outside the range.
+    ASSERT_EQ(slotSink->selections.size(), 1u);
+    EXPECT_EQ(slotSink->selections[0], "{pay_fullfinal.leaving_date} in Date(2025,06,15) to Date (2025,06,30)");
+    EXPECT_EQ(lineStarting(printedLines(), "E01"), "(no line starts with E01)");
+    w.OptAllDate->click();
+    w.cmdGenerate_Click();
+    ASSERT_EQ(slotSink->selections.size(), 2u);
+    EXPECT_EQ(slotSink->selections[1], "");
+    EXPECT_EQ(lineStarting(printedLines(1), "E01").left(16), "E01 Employee E01");
 }
 
 }  // namespace
