@@ -1,7 +1,8 @@
 // The annual PF return's form6 over N employees x 12 months of pay rows
 // against, in the same run, the bare read of the same rows to the end plus
 // the bare insert of the same form6 rows with one prepared statement, and the
-// floor (the database's own C interface) under both.
+// floor (the database's own C interface) under both. Then Form 16's deposit
+// table of N employees with 12 deposits each, measured the same way.
 #include "payrun/schema.h"
 #include "platform/db/statement.h"
 #include "reports/income_tax_family.h"

@@ -159,10 +159,11 @@ QStringList fillForm16Deposits(ReportRun& run, const QString& year)
 
 void StaturyRep(ReportRun& run)
 {
-    run.mstrTitleFormula.clear();
     for (const TaxKey& k : kTaxKeys) {
         if (!keyIs(run.in.key, k.key))
             continue;
+        // Slot 0 carries no title: the templates head themselves.
+        run.mstrTitleFormula.clear();
         run.setTemplate(QString::fromLatin1(k.templateName));
         yearSlots(run);
         const QString year = accountingYear(run.in);

@@ -362,4 +362,44 @@ TEST_F(IncomeTaxReports, TheSecondBookAndAType)
     EXPECT_FALSE(lines.contains("TAN of the deductor: KNPC01234E Paycode: E01"));
 }
 
+// The proposed chart works out the lines the worksheet does not store from
+// the ones it does. The worked proposed year: gross 253,200 (twelve months
+// of 12000 + 4800 + 800 + 3000 + 500 projected); exempt conveyance 9,600 and
+// HRA 45,600: 55,200; balance 198,000; less 20,000 + 2,400: salaries 175,600;
+// mediclaim 8,000: total income 167,600; tax 19000 + 30 % of 17600 =
+// 24,280; rebate 4,740; education cess 2 % of 19,540 = 391; total payable
+// 19,931. Line 15 is the total less surcharge and cess: 19,540, and line 14
+// the tax less line 15: 4,740.
+TEST_F(IncomeTaxReports, TheProposedChartsWorkedLines)
+{
+    insert("pay_form16data", {{"PAYCODE", "E01"},
+                              {"ACC_YEAR", "20042005"},
+                              {"GROSS", 253200},
+                              {"CONVEYANCE", 9600},
+                              {"HRA", 45600},
+                              {"STDDEDUCTION", 20000},
+                              {"TAXONEMPLOYMENT", 2400},
+                              {"MEDICLAIM", 8000},
+                              {"MEDICLAIMQ", 8000},
+                              {"MEDICLAIMD", 8000},
+                              {"TAXONTOTALINC", 24280},
+                              {"VALUED13G", 4740},
+                              {"SURCHARGE", 0},
+                              {"educationTax", 391},
+                              {"TOTALTAXPAYABLE", 19931},
+                              {"TDS", 0},
+                              {"TAXPAYREFUND", 19931}});
+    ASSERT_TRUE(generate(ofYear("STATURYRep1")).ran);
+    const QStringList lines = printedLines();
+    for (const char* line :
+         {"Proposed computation of income tax", "Accounting year 2004-2005     Assessment year 2005-2006",
+          "      Total 55,200.00", "3. Balance (1 - 2) 1,98,000.00", "5. Aggregate of 4 (a) to (c) 22,400.00",
+          "6. Income chargeable under the head Salaries (3 - 5) 1,75,600.00",
+          "8. Gross total income (6 + 7) 1,75,600.00",
+          "10. Aggregate of deductible amounts under chapter VI-A 8,000.00", "11. Total income (8 - 10) 1,67,600.00",
+          "14. Aggregate of tax rebates and relief 4,740.00", "15. Tax payable (12 - 14) 19,540.00",
+          "      (b) Education cess 391.00", "      Total tax payable 19,931.00"})
+        EXPECT_TRUE(lines.contains(line)) << line;
+}
+
 }  // namespace
