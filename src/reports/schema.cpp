@@ -230,75 +230,77 @@ db::Table esiForm5RocTable()
     c.push_back(db::text("EmployerDesignation", 50));
     c.push_back(db::text("EmployerAddress", 200));
     return make("TblESIForm5ROC", std::move(c));
-    db::Table form16PayTempTable()
-    {
-        std::vector<db::Column> c = {db::text("paycode", kPaycode), db::text("acc_year", 8)};
-        for (int n = 1; n <= kDepositSlots; ++n)
-            c.push_back(db::date(QStringLiteral("paydate%1").arg(n)));
-        // Kept for the templates that name it; nothing fills it.
-        c.push_back(db::text("amount", 25));
-        for (int n = 1; n <= kDepositSlots; ++n)
-            c.push_back(db::decimal(QStringLiteral("amount%1").arg(n), 11, 2));
-        for (int n = 1; n <= kDepositSlots; ++n)
-            c.push_back(db::text(QStringLiteral("bank%1").arg(n), 60));
-        return make("pay_form16paytemp", std::move(c));
-    }
+}
 
-    const std::vector<db::Table>& workTables()
-    {
-        static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
-                                                      otDifferenceTable(), paySummaryTable(), form6Table(),
-                                                      companyNameForPfTable(),
-                                                      // the ESI reports'
-                                                      employerEsiTable(), form6ErDataTable(), esiForm5RocTable(),
-                                                      // arrear and bonus reports
-                                                      arrearRegTable(),
-                                                      // Form 16's deposits
-                                                      form16PayTempTable()};
-        return tables;
-    }
+db::Table form16PayTempTable()
+{
+    std::vector<db::Column> c = {db::text("paycode", kPaycode), db::text("acc_year", 8)};
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::date(QStringLiteral("paydate%1").arg(n)));
+    // Kept for the templates that name it; nothing fills it.
+    c.push_back(db::text("amount", 25));
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::decimal(QStringLiteral("amount%1").arg(n), 11, 2));
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::text(QStringLiteral("bank%1").arg(n), 60));
+    return make("pay_form16paytemp", std::move(c));
+}
 
-    namespace {
+const std::vector<db::Table>& workTables()
+{
+    static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
+                                                  otDifferenceTable(), paySummaryTable(), form6Table(),
+                                                  companyNameForPfTable(),
+                                                  // the ESI reports'
+                                                  employerEsiTable(), form6ErDataTable(), esiForm5RocTable(),
+                                                  // arrear and bonus reports
+                                                  arrearRegTable(),
+                                                  // Form 16's deposits
+                                                  form16PayTempTable()};
+    return tables;
+}
 
-    // A database that had the report heading but not its printing copy gets the
-    // copy with the heading's flags, as the older release made it.
-    void declareRepairs()
-    {
-        db::Schema::instance().repair(
-            2, "the report heading's printing copy", [](db::Connection& c, const db::UpgradeRun& run) {
-                if (!run.created("TblReportHeaderPrint") || run.created("TblReportHeader"))
-                    return;
-                const QString flags = headerFlagColumns().join(", ");
-                c.execute("INSERT INTO TblReportHeaderPrint (" + flags + ") SELECT " + flags + " FROM TblReportHeader");
-            });
-    }
+namespace {
 
-    }  // namespace
+// A database that had the report heading but not its printing copy gets the
+// copy with the heading's flags, as the older release made it.
+void declareRepairs()
+{
+    db::Schema::instance().repair(
+        2, "the report heading's printing copy", [](db::Connection& c, const db::UpgradeRun& run) {
+            if (!run.created("TblReportHeaderPrint") || run.created("TblReportHeader"))
+                return;
+            const QString flags = headerFlagColumns().join(", ");
+            c.execute("INSERT INTO TblReportHeaderPrint (" + flags + ") SELECT " + flags + " FROM TblReportHeader");
+        });
+}
 
-    namespace {
+}  // namespace
 
-    // The text-mode salary register reads it; nothing in the program fills it
-    // yet, so it is declared for the register's statement to run.
-    db::Table salaryRegisterTable()
-    {
-        std::vector<db::Column> c = {db::text("Paycode", kPaycode).required(), db::date("Mon_Year").required()};
-        for (const char* name : {"vsalary", "vda", "vhra_amt", "vot_amt", "v_earn", "V_GROSS", "vesi_amt", "vpf_amt",
-                                 "vfpf_amt", "VFINE", "vadvance", "v_deduct", "vg_ded", "v_net"})
-            c.push_back(money(QString::fromLatin1(name)));
-        return make("Pay_SalaryReg", std::move(c), {"Paycode", "Mon_Year"});
-    }
+namespace {
 
-    }  // namespace
+// The text-mode salary register reads it; nothing in the program fills it
+// yet, so it is declared for the register's statement to run.
+db::Table salaryRegisterTable()
+{
+    std::vector<db::Column> c = {db::text("Paycode", kPaycode).required(), db::date("Mon_Year").required()};
+    for (const char* name : {"vsalary", "vda", "vhra_amt", "vot_amt", "v_earn", "V_GROSS", "vesi_amt", "vpf_amt",
+                             "vfpf_amt", "VFINE", "vadvance", "v_deduct", "vg_ded", "v_net"})
+        c.push_back(money(QString::fromLatin1(name)));
+    return make("Pay_SalaryReg", std::move(c), {"Paycode", "Mon_Year"});
+}
 
-    void declareTables()
-    {
-        declareRepairs();
-        db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
-                                    otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
-                                    pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable(),
-                                    employerEsiTable(), form6ErDataTable(), esiForm5RocTable()});
-        db::Schema::instance().add({arrearRegTable()});
-        db::Schema::instance().add(form16PayTempTable());
-    }
+}  // namespace
+
+void declareTables()
+{
+    declareRepairs();
+    db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
+                                otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
+                                pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable(),
+                                employerEsiTable(), form6ErDataTable(), esiForm5RocTable()});
+    db::Schema::instance().add({arrearRegTable()});
+    db::Schema::instance().add(form16PayTempTable());
+}
 
 }  // namespace reports
