@@ -3,8 +3,11 @@
 #include "platform/print/text_print.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
+#include "reports/frm_personal_file.h"
 #include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
+#include "reports/personal_file.h"
+#include "reports/personnel_family.h"
 #include "reports/pf_family.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
@@ -16,6 +19,7 @@ namespace reports {
 void registerSchema()
 {
     declareTables();
+    declarePersonalFileTables();
 }
 
 void registerWindows()
@@ -29,6 +33,15 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
     registerFamilyRoutine(QStringLiteral("PFRep"), PFRep);
+    // The personnel and document reports, the personal file and the
+    // salary information window.
+    registerFamilyRoutine(QStringLiteral("PersonnelRep"), PersonnelRep);
+    registerFamilyRoutine(QStringLiteral("DocumentRep"), DocumentRep);
+    registerDateFunctions();
+    shell::registerWindow(QStringLiteral("FrmPersonalFileReport"), [] { openPersonalFileReport(); });
+    shell::registerWindow(QStringLiteral("FrmPFileReport"), [] { openPFileReport(); });
+    shell::registerWindow(QStringLiteral("FrmSalInformationReport"), [] { openSalInformationReport(); });
+    shell::registerStateReset(forgetPersonalFileReport);
 }
 
 }  // namespace reports
