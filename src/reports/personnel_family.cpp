@@ -103,8 +103,8 @@ void chooseReport(ReportRun& run, const PersonnelKey& k)
     if (keyIs(run.in.key, "BankStatment")) {
         // The bank's advice: whoever is paid into an account, by cheque to
         // the bank ("C") or by transfer ("B", as the pay master keeps it).
-        run.mstrSelectionFormula =
-            appended(run.mstrSelectionFormula, "{pay_master.VPAYMENTBY} in ['C', 'B'] and {pay_master.VBANKACC} <> ''");
+        run.conn.execute("DELETE FROM pay_temp WHERE PAYCODE NOT IN (SELECT PAYCODE FROM " + run.book.payMaster +
+                         " WHERE VPAYMENTBY IN ('C', 'B') AND COALESCE(VBANKACC, '') <> '')");
     }
     if (k.readsMasters)
         restrictSelectionToLogin(run);
