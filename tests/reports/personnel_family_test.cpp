@@ -362,3 +362,119 @@ TEST_F(PersonnelFamily, DatePartsInTheReportLanguage)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace reports;
+using namespace reports::testing;
+
+// The alternate mode's payroll database beside the test's own, made whole
+// from the declaration and dropped at the end.
+class TwinDatabase {
+public:
+    explicit TwinDatabase(const db::Settings& payroll) : settings_(payroll)
+    {
+        settings_.database = alternateDatabaseName(payroll.database);
+        settings_.readOnly = false;
+        server().createDatabase(settings_.database);
+        conn_ = std::make_unique<db::Connection>("twin_fill");
+        conn_->open(settings_);
+        db::createMissing(*conn_);
+    }
+    ~TwinDatabase()
+    {
+        try {
+            conn_->close();
+            std::unique_ptr<db::Connection> s = std::make_unique<db::Connection>("twin_server");
+            s->openServer(settings_);
+            if (s->backend() == db::Backend::PostgreSQL)
+                s->execute(
+                    "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = ? AND pid <> "
+                    "pg_backend_pid()",
+                    {settings_.database.toLower()});
+            s->dropDatabase(settings_.database);
+        } catch (const db::Error&) {
+        }
+    }
+    db::Connection& conn() { return *conn_; }
+    QString name() const { return settings_.database; }
+
+private:
+    db::Connection& server()
+    {
+        server_ = std::make_unique<db::Connection>("twin_server");
+        server_->openServer(settings_);
+        return *server_;
+    }
+    db::Settings settings_;
+    std::unique_ptr<db::Connection> server_;
+    std::unique_ptr<db::Connection> conn_;
+};
+
+class OvertimeDifference : public PersonnelFamily {
+protected:
+    // A month row of the twin with the overtime given.
+    void twinPay(const QString& code, const QDate& month, double hours, double amount, double esi)
+    {
+        twin->conn().execute("INSERT INTO " + book().payResult +
+                                 " (PAYCODE, MON_YEAR, VOT, VOT_RATE, VOT_AMT, ESIONOT) VALUES (?, ?, ?, 100, ?, ?)",
+                             {code, month, hours, amount, esi});
+    }
+    void overtime(const QString& code, double hours, double amount, double esi)
+    {
+        conn().execute("UPDATE " + book().payResult + " SET VOT = ?, VOT_AMT = ?, ESIONOT = ? WHERE PAYCODE = ?",
+                       {hours, amount, esi, code});
+    }
+    QStringList overtimeLines() { return employeeLines({"E01", "E02", "E03"}); }
+    std::unique_ptr<TwinDatabase> twin;
+};
+
+// Matched by paycode and month: E01 and E02 paid overtime in both books of
+// June; E03 only here (not listed); the twin's May and E02's hours here of 0
+// play no part. E01: 7.30 hours, 750.00 and ESI 24.38 here against 4 hours,
+// 400.00 and 13.00 there: 3.30 hours, 350.00 and 11.38 more here. E02: 5
+// hours, 500.00 against 3, 300.00: 2.00, 200.00 and no ESI either side.
+TEST_F(OvertimeDifference, TheMonthsOvertimeOfBothDatabasesSideBySide)
+{
+    twin = std::make_unique<TwinDatabase>(conn().settings());
+    overtime("E01", 7.30, 750, 24.38);
+    overtime("E02", 5, 500, 0);
+    overtime("E03", 2, 200, 6.5);
+    twinPay("E01", kJune, 4, 400, 13);
+    twinPay("E01", QDate(2021, 5, 1), 9, 900, 29.25);
+    twinPay("E02", kJune, 3, 300, 0);
+    // An earlier run's row goes.
+    insert("OTDiffrence", {{"paycode", "E09"}, {"Mon_year", kJune}});
+
+    ASSERT_TRUE(generate(june("OTDiffrence")).ran);
+    EXPECT_EQ(overtimeLines().join('\n').toStdString(),
+              "E01 Employee E01 7.30 100.00 750.00 24.38 4.00 100.00 400.00 13.00 3.30 350.00 11.38\n"
+              "E02 Employee E02 5.00 100.00 500.00 0.00 3.00 100.00 300.00 0.00 2.00 200.00 0.00");
+    const QString page = printedLines().join('\n');
+    EXPECT_TRUE(page.contains("Over Time Diffrence Report For the Month of June 2021"));
+    // 750 + 500 = 1,250 against 400 + 300 = 700: 550 more here.
+    EXPECT_TRUE(page.contains("Total 12.30 1,250.00 24.38 7.00 700.00 13.00 5.30 550.00 11.38")) << page.toStdString();
+
+    // An "H" user of C01 and D01 sees only E01, by department.
+    sink->printed.clear();
+    hUser();
+    ASSERT_TRUE(generate(june("OTDiffrence", ReportType::DepartmentWise)).ran);
+    EXPECT_EQ(sink->printed[0].title, "OtDiffrenceDepartmentWise");
+    EXPECT_EQ(overtimeLines().join('\n').toStdString(),
+              "E01 Employee E01 7.30 100.00 750.00 24.38 4.00 100.00 400.00 13.00 3.30 350.00 11.38");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OTDiffrence").toInt(), 1);
+}
+
+TEST_F(OvertimeDifference, WithoutTheAlternateDatabaseNothingPrints)
+{
+    insert("OTDiffrence", {{"paycode", "E09"}, {"Mon_year", kJune}});
+    messages->expect("The payroll database " + alternateDatabaseName(conn().settings().database) +
+                         " of the alternate mode does not exist.",
+                     ui::Answer::Ok);
+    generate(june("OTDiffrence"));
+    messages->verify();
+    EXPECT_TRUE(sink->printed.empty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM OTDiffrence").toInt(), 0);
+}
+
+}  // namespace
