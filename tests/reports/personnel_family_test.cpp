@@ -6,10 +6,14 @@
 
 #include "platform/report/template.h"
 #include "reports/catalogue.h"
+#include "reports/frm_pay_report.h"
 #include "reports/personnel_family.h"
 #include "support/program_test.h"
 
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -174,6 +178,48 @@ TEST_F(PersonnelFamily, SelectionsOfTheMusterRollAndTheDirectDocuments)
             << c.key << (c.hUser ? " (H user)" : "");
         shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::all();
         shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+    }
+}
+
+// The tree's nodes of these families print from the report window; the
+// direct documents need no pay of the period, the others its capture.
+TEST_F(PersonnelFamily, TheTreesReportsPrintFromTheReportWindow)
+{
+    conn().execute("DELETE FROM " + book().payResult);
+    struct Case {
+        const char* key;
+        const char* caption;
+        const char* printed;  // the template's name; empty: stopped
+    } cases[] = {
+        {"IDCard", "Identity Card", "IdentityCard"},
+        {"AppLetterRep", "Appointment Letter (English)", "AppointMentLetter"},
+        {"AppLetterHin", "Appointment Letter (Hindi)", "EmployeeBiodataHindi"},
+        {"BioData2", "Application in English", ""},
+        {"BioData4", "Application in Hindi", ""},
+        {"PAnalysis", "Performance Analysis", ""},
+        {"BankStatment", "Bank Salary Transfer Statement", ""},
+    };
+    for (const Case& c : cases) {
+        sink->printed.clear();
+        shell::g().gstrReportKey = c.key;
+        frmPayReport w;
+        w.lblReport->setText(c.caption);
+        // The window proposes June 2021 for these dates.
+        w.InitReportWindow(QDate(2021, 7, 15));
+        w.optScreen[1]->setChecked(true);
+        if (!*c.printed)
+            messages->expect("Please capture data for June 2021");
+        w.cmdGenerate->click();
+        messages->verify();
+        if (!*c.printed) {
+            EXPECT_TRUE(sink->printed.empty()) << c.key;
+            continue;
+        }
+        ASSERT_EQ(sink->printed.size(), 1u) << c.key;
+        EXPECT_EQ(sink->printed[0].title, c.printed);
+        const QString page = printedLines().join('\n');
+        for (const char* code : {"E01", "E02", "E03"})
+            EXPECT_TRUE(page.contains(QString("Employee ") + code)) << c.key << " " << code;
     }
 }
 
