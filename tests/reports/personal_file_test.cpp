@@ -4,6 +4,7 @@
 
 #include "reports/frm_personal_file.h"
 #include "reports/personal_file.h"
+#include "support/db_faults.h"
 #include "support/scripted_windows.h"
 
 #include <QCheckBox>
@@ -269,6 +270,28 @@ TEST_F(PersonalFile, StandingChoiceWindow)
     EXPECT_TRUE(windows->drive<FrmPersonalFileReport>("FrmPersonalFileReport",
                                                       [&](FrmPersonalFileReport* w) { w->cmdSave->click(); }));
     EXPECT_EQ(stored().toStdString(), "NNNNNNNNNNNNNNNN");
+    forgetPersonalFileReport();
+}
+
+// A save the database refuses half-way keeps the stored row whole, says
+// why and leaves the window open with the boxes as ticked.
+TEST_F(PersonalFile, ARefusedSaveKeepsTheRowAndTheWindow)
+{
+    savePersonalFileChoice(conn(), {true});
+    test::refuseWrites(conn(), "TblPersonalFileReport", "INSERT");
+    EXPECT_TRUE(windows->drive<FrmPersonalFileReport>("FrmPersonalFileReport", [&](FrmPersonalFileReport* w) {
+        w->show();
+        w->chkForm11->click();
+        messages->expectContaining("refused by the test");
+        w->cmdSave->click();
+        messages->verify();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->chkForm11->isChecked());
+        w->cmdClose->click();
+    }));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TblPersonalFileReport").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT BioData FROM TblPersonalFileReport").toString(), "Y");
+    EXPECT_EQ(scalar("SELECT Form11 FROM TblPersonalFileReport").toString(), "N");
     forgetPersonalFileReport();
 }
 
