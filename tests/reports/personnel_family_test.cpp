@@ -246,7 +246,10 @@ TEST_F(PersonnelFamily, BirthdaysOfTheMonthByDay)
     EXPECT_EQ(listed.join('|').toStdString(), "03/06/1985 E02 Employee E02 Stores|28/06/1990 E01 Employee E01 Weaving");
     EXPECT_TRUE(lines.join('\n').contains("Birthdays in June 2021"));
 
-    // By department: Weaving's birthday under its heading, Stores' under its.
+    // By department: Weaving's birthday under its heading, Stores' under
+    // its; Finishing, where no one was born in June, has no heading.
+    insert("tblDepartment", {{"DEPARTMENTCODE", "D03"}, {"DEPARTMENTNAME", "Finishing"}});
+    conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D03' WHERE PAYCODE = 'E03'");
     sink->printed.clear();
     RunInputs in = june("BDay", ReportType::DepartmentWise);
     ASSERT_TRUE(generate(in).ran);
