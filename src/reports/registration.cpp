@@ -1,6 +1,7 @@
 #include "reports/registration.h"
 
 #include "platform/print/text_print.h"
+#include "reports/esi_family.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
 #include "reports/frm_personal_file.h"
@@ -33,6 +34,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
     registerFamilyRoutine(QStringLiteral("PFRep"), PFRep);
+    registerFamilyRoutine(QStringLiteral("ESIRep"), ESIRep);
     // The personnel and document reports, the personal file and the
     // salary information window.
     registerFamilyRoutine(QStringLiteral("PersonnelRep"), PersonnelRep);

@@ -227,18 +227,22 @@ TEST_F(PersonnelGolden, EveryTemplateWritesItsPdf)
         const QString text = run("pdftotext", {"-layout", "-l", "1", file, "-"}).simplified();
         EXPECT_TRUE(text.contains(c.heading)) << c.key << ": " << text.left(300).toStdString();
     }
-    // The personal file's own documents, one run each over the range.
+    // The personal file's own documents, one run each over the range; Form 1
+    // is the ESI declaration the ESI reports print too.
     struct Document {
         const char* name;
         const char* heading;
-    } documents[] = {
-        {"Form F.rpt", "FORM 'F'"}, {"FormD.rpt", "FORM 'D'"}, {"ConfirmationLetter.rpt", "Letter of Confirmation"}};
+    } documents[] = {{"ESIForm1.rpt", "FORM - 1"},
+                     {"Form F.rpt", "FORM 'F'"},
+                     {"FormD.rpt", "FORM 'D'"},
+                     {"ConfirmationLetter.rpt", "Letter of Confirmation"}};
     for (const Document& d : documents) {
         sink->printed.clear();
         PersonalFileRun pf;
         pf.fromPaycode = "E01";
         pf.toPaycode = "E02";
         pf.toPrinter = true;
+        pf.documents.form1 = QString(d.name) == "ESIForm1.rpt";
         pf.documents.formF = QString(d.name) == "Form F.rpt";
         pf.documents.formD = QString(d.name) == "FormD.rpt";
         pf.documents.confirmation = QString(d.name) == "ConfirmationLetter.rpt";

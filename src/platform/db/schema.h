@@ -123,9 +123,11 @@ struct UpgradeRun;
 //      per employee) and tbllink (the stored field links)
 //   9  the time-office masters (reason cards, holidays, terminals, the
 //      visitor register) and the punch tables (RAWDATA, MachineRawPunch)
-//  10  the office's standing choice of personal-file documents
+//  10  the ESI reports' work tables (TblEmployerESI, TblForm6ERData,
+//      TblESIForm5ROC)
+//  11  the office's standing choice of personal-file documents
 //      (TblPersonalFileReport)
-constexpr int kSchemaVersion = 10;
+constexpr int kSchemaVersion = 11;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
