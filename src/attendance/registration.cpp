@@ -9,6 +9,7 @@
 #include "attendance/frm_leave.h"
 #include "attendance/frm_leave_accural.h"
 #include "attendance/frm_leave_application.h"
+#include "attendance/frm_verification.h"
 #include "attendance/schema.h"
 #include "attendance/time_office_rules.h"
 #include "shell/day_end.h"
@@ -33,6 +34,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("frmLeaveAccural"), [] { openLeaveAccural(); });
     shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
     shell::registerWindow(QStringLiteral("frmCorporatePolicy"), [] { openCorporatePolicy(); });
+    shell::registerWindow(QStringLiteral("frmVerification"), [] { openVerification(); });
     // The main window's yearly accrual command runs this without a window.
     shell::registerWindow(shell::kAccrueLeaveForYear, [] { AccrueLeaveForYear(); });
 }
