@@ -123,7 +123,11 @@ struct UpgradeRun;
 //      per employee) and tbllink (the stored field links)
 //   9  the time-office masters (reason cards, holidays, terminals, the
 //      visitor register) and the punch tables (RAWDATA, MachineRawPunch)
-constexpr int kSchemaVersion = 9;
+//  10  the attendance tools: the terminal road's calendar (tblcalender) and
+//      punch tables (tempdata, tblcardrepl, accesscur, accessback,
+//      tblcanteen, tblVehicle, MachineRawPunch's Rescd and mc_no) and the
+//      attendance summary work tables (mShiftAttendance, mGen1, mGen2)
+constexpr int kSchemaVersion = 10;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
