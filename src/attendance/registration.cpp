@@ -9,6 +9,7 @@
 #include "attendance/frm_leave.h"
 #include "attendance/frm_leave_accural.h"
 #include "attendance/frm_leave_application.h"
+#include "attendance/frm_rtc_back_day_process.h"
 #include "attendance/frm_verification.h"
 #include "attendance/processing_calendar.h"
 #include "attendance/schema.h"
@@ -37,6 +38,7 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("frmLeaveApplication"), [] { openLeaveApplication(); });
     shell::registerWindow(QStringLiteral("frmCorporatePolicy"), [] { openCorporatePolicy(); });
     shell::registerWindow(QStringLiteral("frmVerification"), [] { openVerification(); });
+    shell::registerWindow(QStringLiteral("frmRTCBackDayProcess"), [] { openBackDayProcess(); });
     // The main window's yearly accrual command runs this without a window.
     shell::registerWindow(shell::kAccrueLeaveForYear, [] { AccrueLeaveForYear(); });
     // The day-end steps mark the processing window's days; a failure reaches
