@@ -7,6 +7,7 @@
 //  - re-verification with its three rules against three forward reads of
 //    the window's days plus one prepared update per day the rules changed.
 #include "attendance/off_day_rules.h"
+#include "attendance/register_reading.h"
 #include "attendance/schema.h"
 #include "attendance/summary_tables.h"
 #include "platform/db/schema.h"
@@ -92,11 +93,14 @@ void setUp(db::Connection& c, int n)
     tx.commit();
 }
 
-const QString kDayColumns = QStringLiteral(
-    "PAYCODE, DATEOFFICE, SHIFT, ShiftAttended, ShiftStartTime, ShiftEndTime, In1, Out1, In2, Out2, HOURSWORKED, "
-    "OTDURATION, OSDuration, OtAmount, LATEARRIVAL, EARLYDEPARTURE, LunchLateArrival, LunchEarlyDeparture, "
-    "ExcLunchHours, PRESENTVALUE, ABSENTVALUE, HOLIDAY_VALUE, WO_VALUE, LEAVEVALUE, STATUS, LeaveCode, "
-    "LeaveAmount");
+// The day rows as the grid reads them: dates and times as text.
+const QString kDayColumns = "PAYCODE, " + attendance::asText("DATEOFFICE") + ", SHIFT, ShiftAttended, " +
+                            attendance::asText("ShiftStartTime") + ", " + attendance::asText("ShiftEndTime") + ", " +
+                            attendance::asText("In1") + ", " + attendance::asText("Out1") + ", " +
+                            attendance::asText("In2") + ", " + attendance::asText("Out2") +
+                            ", HOURSWORKED, OTDURATION, OSDuration, OtAmount, LATEARRIVAL, EARLYDEPARTURE, "
+                            "LunchLateArrival, LunchEarlyDeparture, ExcLunchHours, PRESENTVALUE, ABSENTVALUE, "
+                            "HOLIDAY_VALUE, WO_VALUE, LEAVEVALUE, STATUS, LeaveCode, LeaveAmount";
 const QString kMonthDays = QStringLiteral(
     " FROM tblTimeRegister WHERE DATEOFFICE >= '2021-03-01' AND DATEOFFICE <= '2021-03-31'"
     " ORDER BY PAYCODE, DATEOFFICE");
@@ -223,10 +227,11 @@ std::vector<RuleState> ruleStates(db::Connection& c)
     return out;
 }
 
-const QString kWindowDays = QStringLiteral(
-    "SELECT PAYCODE, DATEOFFICE, ABSENTVALUE, PRESENTVALUE, WO_VALUE, HOLIDAY_VALUE, STATUS, In1, ShiftAttended "
-    "FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? AND PAYCODE IN (SELECT PAYCODE FROM tblEmployee) "
-    "ORDER BY PAYCODE, DATEOFFICE");
+const QString kWindowDays =
+    "SELECT PAYCODE, " + attendance::asText("DATEOFFICE") +
+    ", ABSENTVALUE, PRESENTVALUE, WO_VALUE, HOLIDAY_VALUE, STATUS, " + attendance::asText("In1") +
+    ", ShiftAttended FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? AND PAYCODE "
+    "IN (SELECT PAYCODE FROM tblEmployee) ORDER BY PAYCODE, DATEOFFICE";
 
 double bareReverification(db::Connection& c, const std::vector<RuleState>& changed)
 {

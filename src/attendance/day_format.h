@@ -11,14 +11,36 @@
 
 namespace attendance {
 
+// A moment of the register: its day and its second of the day. Kept apart
+// from QDateTime, which works each value out against the desktop's time
+// zone; the register's times are plain wall-clock times.
+struct Stamp {
+    QDate day;
+    int second = -1;  // -1: no time
+
+    static Stamp of(const QDateTime& t)
+    {
+        return t.isValid() ? Stamp{t.date(), t.time().msecsSinceStartOfDay() / 1000} : Stamp{};
+    }
+    bool valid() const { return day.isValid() && second >= 0; }
+    // Seconds from a fixed origin, to compare and subtract.
+    qint64 seconds() const { return day.toJulianDay() * 86400 + second; }
+    static Stamp fromSeconds(qint64 s) { return {QDate::fromJulianDay(s / 86400), int(s % 86400)}; }
+    QDateTime toDateTime() const
+    {
+        return valid() ? QDateTime(day, QTime::fromMSecsSinceStartOfDay(second * 1000)) : QDateTime();
+    }
+    bool operator==(const Stamp& o) const { return day == o.day && second == o.second; }
+};
+
 // The register columns a day of the grid reads. Times are invalid when the
 // register holds none.
 struct GridDay {
     QDate dateOffice;
     QString shift;          // Shift
     QString shiftAttended;  // ShiftAttended
-    QDateTime shiftStart, shiftEnd;
-    QDateTime in1, out1, in2, out2;
+    Stamp shiftStart, shiftEnd;
+    Stamp in1, out1, in2, out2;
     QVariant hoursWorked, otDuration, osDuration;  // as stored
     QString status;
     QVariant lateArrival, earlyDeparture, lunchLateArrival, lunchEarlyDeparture;
@@ -32,7 +54,7 @@ struct GridDay {
 // The middle of the day's shift: 13:00 of the day on a holiday or an "OFF"
 // or "IGN" shift, else the shift's start plus half its length, to the
 // second. None when the shift's times are missing.
-std::optional<QDateTime> shiftMiddle(const GridDay& day);
+std::optional<Stamp> shiftMiddle(const GridDay& day);
 
 // The codes of the first and the second half of the day.
 std::pair<QString, QString> dayHalves(const GridDay& day);

@@ -1,5 +1,6 @@
 #include "attendance/off_day_rules.h"
 
+#include "attendance/register_reading.h"
 #include "attendance/time_office_rules.h"
 #include "platform/db/statement.h"
 #include "shell/globals.h"
@@ -218,30 +219,31 @@ void applyRule(db::Connection& c, const QString& where, const db::Params& params
         }
         days.clear();
     };
-    c.each(
-        "SELECT PAYCODE, DATEOFFICE, ABSENTVALUE, PRESENTVALUE, WO_VALUE, HOLIDAY_VALUE, STATUS, In1, "
-        "ShiftAttended FROM tblTimeRegister" +
-            where + " ORDER BY PAYCODE, DATEOFFICE",
-        params, [&](const db::RowView& r) {
-            QString code = r.text(0);
-            // Codes match as everywhere else: case and trailing blanks aside.
-            QString k = code.trimmed().toUpper();
-            if (k != key) {
-                finishEmployee();
-                key = std::move(k);
-                paycode = std::move(code);
-            }
-            OffDay d;
-            d.date = r.date(1);
-            d.absentValue = r.number(2);
-            d.presentValue = r.number(3);
-            d.woValue = r.number(4);
-            d.holidayValue = r.number(5);
-            d.status = r.text(6).trimmed();
-            d.punchedIn = !r.isNull(7);
-            d.shiftAttended = r.text(8).trimmed();
-            days.push_back(std::move(d));
-        });
+    c.each("SELECT PAYCODE, " + asText("DATEOFFICE") +
+               ", ABSENTVALUE, PRESENTVALUE, WO_VALUE, HOLIDAY_VALUE, STATUS, " + asText("In1") +
+               ", ShiftAttended FROM tblTimeRegister" + where + " ORDER BY PAYCODE, DATEOFFICE",
+           params, [&](const db::RowView& r) {
+               QString code = r.text(0);
+               // Codes match as everywhere else: case and trailing blanks aside.
+               QString k = code.trimmed().toUpper();
+               if (k != key) {
+                   finishEmployee();
+                   key = std::move(k);
+                   paycode = std::move(code);
+               }
+               OffDay d;
+               d.date = dayOfText(r.text(1));
+               if (!d.date.isValid())
+                   d.date = db::toDate(r.value(1));
+               d.absentValue = r.number(2);
+               d.presentValue = r.number(3);
+               d.woValue = r.number(4);
+               d.holidayValue = r.number(5);
+               d.status = r.text(6).trimmed();
+               d.punchedIn = !r.isNull(7);
+               d.shiftAttended = r.text(8).trimmed();
+               days.push_back(std::move(d));
+           });
     finishEmployee();
 }
 

@@ -1,6 +1,7 @@
 #include "attendance/summary_tables.h"
 
 #include "attendance/day_format.h"
+#include "attendance/register_reading.h"
 #include "attendance/schema.h"
 #include "platform/db/statement.h"
 #include "platform/db/work_table.h"
@@ -51,12 +52,17 @@ bool noData()
     return false;
 }
 
-// The register days of a period, forward, in the columns the grid reads.
-const QString kGridColumns = QStringLiteral(
-    "PAYCODE, DATEOFFICE, SHIFT, ShiftAttended, ShiftStartTime, ShiftEndTime, In1, Out1, In2, Out2, HOURSWORKED, "
-    "OTDURATION, OSDuration, OtAmount, LATEARRIVAL, EARLYDEPARTURE, LunchLateArrival, LunchEarlyDeparture, "
-    "ExcLunchHours, PRESENTVALUE, ABSENTVALUE, HOLIDAY_VALUE, WO_VALUE, LEAVEVALUE, STATUS, LeaveCode, "
-    "LeaveAmount");
+// The register days of a period, forward, in the columns the grid reads;
+// dates and times as text (register_reading.h).
+QString gridColumns()
+{
+    return "PAYCODE, " + asText("DATEOFFICE") + ", SHIFT, ShiftAttended, " + asText("ShiftStartTime") + ", " +
+           asText("ShiftEndTime") + ", " + asText("In1") + ", " + asText("Out1") + ", " + asText("In2") + ", " +
+           asText("Out2") +
+           ", HOURSWORKED, OTDURATION, OSDuration, OtAmount, LATEARRIVAL, EARLYDEPARTURE, LunchLateArrival, "
+           "LunchEarlyDeparture, ExcLunchHours, PRESENTVALUE, ABSENTVALUE, HOLIDAY_VALUE, WO_VALUE, LEAVEVALUE, "
+           "STATUS, LeaveCode, LeaveAmount";
+}
 enum GridColumn {
     cPaycode,
     cDate,
@@ -87,9 +93,13 @@ enum GridColumn {
     cLeaveAmount
 };
 
-QDateTime timeOrNone(const db::RowView& r, int i)
+Stamp timeOrNone(const db::RowView& r, int i)
 {
-    return r.isNull(i) ? QDateTime() : r.dateTime(i);
+    if (r.isNull(i))
+        return {};
+    const QString text = r.text(i);
+    const Stamp t{dayOfText(text), secondOfText(text)};
+    return t.valid() ? t : Stamp::of(db::toDateTime(r.value(i)));
 }
 
 QVariant minutesAsStored(const db::RowView& r, int i)
@@ -100,7 +110,10 @@ QVariant minutesAsStored(const db::RowView& r, int i)
 GridDay gridDay(const db::RowView& r)
 {
     GridDay d;
-    d.dateOffice = r.date(cDate);
+    const QString day = r.text(cDate);
+    d.dateOffice = dayOfText(day);
+    if (!d.dateOffice.isValid())
+        d.dateOffice = db::toDate(r.value(cDate));
     d.shift = r.text(cShift);
     d.shiftAttended = r.text(cShiftAttended);
     d.shiftStart = timeOrNone(r, cShiftStart);
@@ -318,7 +331,7 @@ bool BuildAttendanceGrid(db::Connection& c, const QDate& from, const QDate& to)
         GridEmployee employee(int(first.columns.size()), int(second.columns.size()));
         QString current;
         bool started = false;
-        c.each("SELECT " + kGridColumns +
+        c.each("SELECT " + gridColumns() +
                    " FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? ORDER BY PAYCODE, DATEOFFICE",
                period, [&](const db::RowView& r) {
                    const QString paycode = r.text(cPaycode);

@@ -11,9 +11,9 @@ using namespace attendance;
 
 const QDate kDay{2021, 3, 10};
 
-QDateTime at(const char* hhmm)
+Stamp at(const char* hhmm)
 {
-    return QDateTime(kDay, QTime::fromString(hhmm, "HH:mm"));
+    return Stamp::of(QDateTime(kDay, QTime::fromString(hhmm, "HH:mm")));
 }
 
 // A 09:00 to 17:00 shift: 480 minutes, middle 09:00 + 240 = 13:00.
@@ -33,12 +33,12 @@ TEST(DayFormat, TheShiftsMiddle)
     EXPECT_EQ(shiftMiddle(d), at("13:00"));
     // 511 minutes: 255.5 after the start, on the half minute.
     d.shiftEnd = at("17:31");
-    EXPECT_EQ(shiftMiddle(d), QDateTime(kDay, QTime(13, 15, 30)));
+    EXPECT_EQ(shiftMiddle(d), Stamp::of(QDateTime(kDay, QTime(13, 15, 30))));
     // A night shift kept as times of day: 21:00 to 05:00 is 480 minutes,
     // middle 01:00 of the next day.
-    d.shiftStart = QDateTime({1900, 1, 1}, QTime(21, 0));
-    d.shiftEnd = QDateTime({1900, 1, 1}, QTime(5, 0));
-    EXPECT_EQ(shiftMiddle(d), QDateTime(kDay.addDays(1), QTime(1, 0)));
+    d.shiftStart = Stamp::of(QDateTime({1900, 1, 1}, QTime(21, 0)));
+    d.shiftEnd = Stamp::of(QDateTime({1900, 1, 1}, QTime(5, 0)));
+    EXPECT_EQ(shiftMiddle(d), Stamp::of(QDateTime(kDay.addDays(1), QTime(1, 0))));
     // Holidays and the off and ignored shifts split at 13:00 of the day.
     d.holidayValue = 1;
     EXPECT_EQ(shiftMiddle(d), at("13:00"));
