@@ -101,6 +101,11 @@ DayProcedures& dayProcedures()
     return shell::sessionState<DayProcedures>();
 }
 
+void RemoveDupli(db::Connection& c, const QDate& day, int minutes)
+{
+    RemoveDuplicatePunches(c, day, minutes);
+}
+
 QString eightDigitCard(const QString& card)
 {
     const QString t = card.trimmed();
@@ -238,7 +243,7 @@ void GatherPunchesOra(db::Connection& c, const QDate& today)
     }
     c.execute("DELETE FROM tempdata WHERE PROCESS = 'Y'");
     for (const QDate& day : days)
-        RemoveDuplicatePunches(c, day, office.gintDuplicateCheckMin);
+        RemoveDupli(c, day, office.gintDuplicateCheckMin);
     archiveAccessPunches(c, today);
     tx.commit();
 }

@@ -27,6 +27,11 @@ struct DayProcedures {
 void setDayProcedures(DayProcedures procedures);
 DayProcedures& dayProcedures();
 
+// The day's repeats of a card within `minutes`, removed as the gathering
+// removes them (RemoveDuplicatePunches): what this road's duplicate
+// procedure stands for.
+void RemoveDupli(db::Connection& connection, const QDate& day, int minutes);
+
 // "00001234" for a card of digits; other text as it stands.
 QString eightDigitCard(const QString& card);
 
