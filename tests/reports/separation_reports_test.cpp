@@ -152,6 +152,7 @@ TEST_F(Separation, EveryTemplateWritesItsPdf)
         {"YearlyRep1", false, "Leave Encashment for Accounting Year 2025-2026"},
         {"YearlyRep2", false, "Gratuity Statement As on 14/06/2025"},
         {"YearlyRep3", false, "Full and Final Statement"},
+        {"YearlyRep4", false, "FORM 'F'"},
         {"YearlyRep5", false, "Full and Final Statement"},
         {"STATURYRep1", true, "Proposed computation of income tax"},
         {"STATURYRep2", true, "FORM No. 16"},
