@@ -14,11 +14,6 @@ namespace reports {
 
 namespace {
 
-QString monthYear(const QDate& d)
-{
-    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
-}
-
 bool setupYes(const ReportRun& run, const QString& column)
 {
     return run.mrsPaySetup && run.mrsPaySetup->text(column).trimmed().compare("Y", Qt::CaseInsensitive) == 0;
@@ -39,7 +34,7 @@ void arrearRegister(ReportRun& run, const char* templateName, const char* title)
     fillArrearRegister(run);
     companyHeading(run);
     run.setTemplate(QString::fromLatin1(templateName));
-    run.mstrTitleFormula = QString::fromLatin1(title) + monthYear(run.in.to) + "'";
+    run.mstrTitleFormula = QString::fromLatin1(title) + monthYearText(run.in.to) + "'";
 }
 
 void bonusStatement(ReportRun& run, const char* templateName, const char* title)
@@ -49,7 +44,8 @@ void bonusStatement(ReportRun& run, const char* templateName, const char* title)
     restrictSelectionToLogin(run);
     companyHeading(run);
     run.setTemplate(QString::fromLatin1(templateName));
-    run.mstrTitleFormula = QString::fromLatin1(title) + monthYear(run.in.from) + " To " + monthYear(run.in.to) + "'";
+    run.mstrTitleFormula =
+        QString::fromLatin1(title) + monthYearText(run.in.from) + " To " + monthYearText(run.in.to) + "'";
     const QDate& to = run.in.to;
     run.control.setFormulas(
         1, "hk='" + QLocale::c().monthName(to.month(), QLocale::ShortFormat) + "-" + QString::number(to.year()) + "'");
@@ -64,8 +60,8 @@ void formC(ReportRun& run)
     restrictSelectionToLogin(run);
     companyHeading(run);
     run.setTemplate(a4 ? "BonusForm-C_A4.rpt" : "BonusForm-C.rpt");
-    run.control.setFormulas(1, "ContributionFrom='" + monthYear(run.in.from) + "'");
-    run.control.setFormulas(2, "ContributionTo='" + monthYear(run.in.to) + "'");
+    run.control.setFormulas(1, "ContributionFrom='" + monthYearText(run.in.from) + "'");
+    run.control.setFormulas(2, "ContributionTo='" + monthYearText(run.in.to) + "'");
 }
 
 }  // namespace

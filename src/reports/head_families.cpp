@@ -8,15 +8,10 @@ namespace reports {
 
 namespace {
 
-QString monthYear(const QDate& d)
-{
-    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
-}
-
 // "from April 2020 To March 2021'": the end of a period's title.
 QString periodTitle(const RunInputs& in)
 {
-    return monthYear(in.from) + " To " + monthYear(in.to) + "'";
+    return monthYearText(in.from) + " To " + monthYearText(in.to) + "'";
 }
 
 // The number n of a key "Ern" + n or "Ded" + n, 0 for any other.
@@ -33,7 +28,7 @@ void headStatement(ReportRun& run, const QString& templateName, const QString& t
 {
     companyHeading(run);
     run.setTemplate(templateName);
-    run.mstrTitleFormula = title + " For the Month of " + monthYear(run.in.to) + "'";
+    run.mstrTitleFormula = title + " For the Month of " + monthYearText(run.in.to) + "'";
 }
 
 struct LoanKey {

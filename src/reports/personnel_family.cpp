@@ -13,23 +13,6 @@ namespace reports {
 
 namespace {
 
-QString monthYear(const QDate& d)
-{
-    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
-}
-
-int typeIndex(ReportType type)
-{
-    switch (type) {
-        case ReportType::DepartmentWise:
-            return 1;
-        case ReportType::SectionWise:
-            return 2;
-        default:
-            return 0;
-    }
-}
-
 struct PersonnelKey {
     const char* key;
     // Standard / Department Wise / Section Wise; one name serves every type.
@@ -96,7 +79,7 @@ void chooseReport(ReportRun& run, const PersonnelKey& k)
     const int type = k.templates[1] ? typeIndex(run.in.reportType) : 0;
     run.setTemplate(QString::fromLatin1(k.templates[type]));
     if (k.title)
-        run.mstrTitleFormula = QString::fromLatin1(k.title) + (k.monthFollows ? monthYear(run.in.to) + "'" : "");
+        run.mstrTitleFormula = QString::fromLatin1(k.title) + (k.monthFollows ? monthYearText(run.in.to) + "'" : "");
     if (keyIs(run.in.key, "Form25"))
         run.mstrSelectionFormula =
             appended(run.mstrSelectionFormula, periodCondition("{TblAttendanceRegister.MON_YEAR}", run.in));

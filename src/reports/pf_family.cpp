@@ -334,11 +334,6 @@ void form12A(ReportRun& run)
 
 }  // namespace
 
-QString monthYearText(const QDate& d)
-{
-    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
-}
-
 QString formulaDateRange(const RunInputs& in)
 {
     return in.from.toString("yyyy,MM,dd") + ") to Date (" + in.to.toString("yyyy,MM,dd") + ")";

@@ -9,8 +9,6 @@
 namespace reports {
 
 // Texts and roundings the statutory families share.
-// "March 2021".
-QString monthYearText(const QDate& d);
 // "2021,03,01) to Date (2022,02,28)": the end of a date-range condition
 // whose "Date(" the key's text opens.
 QString formulaDateRange(const RunInputs& in);

@@ -49,11 +49,6 @@ public:
 // the number the program gives every failed statement.
 constexpr int kStatementFailed = 20505;
 
-QString monthYear(const QDate& d)
-{
-    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
-}
-
 // The twenty head captions of the setup, in pay_temp's order.
 QStringList captionColumns()
 {
@@ -115,7 +110,8 @@ public:
                     "SELECT 1 FROM " + r_.book.payResult + " WHERE MON_YEAR >= ? AND MON_YEAR < ?", {start, end});
                 r_.mstrWithFF = in_.withFF ? "Y" : "N";
                 if (!found && !keyIs(in_.key, "YearlyRep3")) {
-                    ui::msgBox("Please capture data for " + monthYear(in_.to), ui::Buttons::Ok, ui::Icon::Information);
+                    ui::msgBox("Please capture data for " + monthYearText(in_.to), ui::Buttons::Ok,
+                               ui::Icon::Information);
                     return {};
                 }
                 refill();
@@ -589,6 +585,23 @@ bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int ye
     } catch (const db::Error& e) {
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Information);
         return false;
+    }
+}
+
+QString monthYearText(const QDate& d)
+{
+    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
+}
+
+int typeIndex(ReportType type)
+{
+    switch (type) {
+        case ReportType::DepartmentWise:
+            return 1;
+        case ReportType::SectionWise:
+            return 2;
+        default:
+            return 0;
     }
 }
 

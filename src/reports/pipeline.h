@@ -15,6 +15,11 @@
 namespace reports {
 
 enum class ReportType { Standard, DepartmentWise, SectionWise };
+// The type's place in a key's list of templates: 0, 1 (department) or 2
+// (section).
+int typeIndex(ReportType type);
+// "March 2021", as the titles name a month.
+QString monthYearText(const QDate& d);
 
 // The report window's inputs for one run.
 struct RunInputs {

@@ -77,18 +77,6 @@ QString monthText(const QDate& d, bool full)
            QString::number(d.year());
 }
 
-int typeIndex(ReportType type)
-{
-    switch (type) {
-        case ReportType::DepartmentWise:
-            return 1;
-        case ReportType::SectionWise:
-            return 2;
-        default:
-            return 0;
-    }
-}
-
 // The pay_summary columns summed straight from the pay row of the same
 // meaning, in the table's order: (summary column, pay column).
 const std::vector<std::pair<QString, QString>>& summedColumns()
