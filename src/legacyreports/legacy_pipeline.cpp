@@ -123,6 +123,9 @@ public:
                     return {};
                 }
                 monthRows(run);
+                // The registers and slips print the columns the heading
+                // window chose for these rows.
+                reports::fillReportHeaderPrint(conn_);
                 if (!o.is(kSalary, 7) && !zeroing.reimbursable.isEmpty())
                     conn_.execute(zeroing.reimbursable);
             }
