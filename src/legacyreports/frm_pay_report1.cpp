@@ -140,12 +140,24 @@ void frmPayReport1::Form_Load(const QDate& today)
     TxtToDate->setDate(previous.addMonths(1).addDays(-1));
     EnableBonus();
     const std::pair<bool, Option> switches[] = {
-        {bSalaryRegister, {kSalary, 0}}, {bSalarySlip, {kSalary, 1}},    {bSummaryStatement, {kSalary, 2}},
-        {bPFStatement, {kPF, 0}},        {bPFReturn6A, {kPF, 1}},        {bPFReturn3A, {kPF, 2}},
-        {bPfFormFive, {kPF, 3}},         {bPfFormTen, {kPF, 4}},         {bESIStatement, {kESI, 0}},
-        {bESIReturn6A, {kESI, 1}},       {bLoanApplication, {kAdvance, 0}}, {bAdvanceFine, {kAdvance, 2}},
-        {bLoanDeduction, {kAdvance, 3}}, {bLoanStatement, {kAdvance, 4}}, {bAdvanceDeduction, {kAdvance, 5}},
-        {bArrearSlip, {kArrear, 0}},     {bBonusStatement, {kArrear, 2}}, {bBonusPayment, {kArrear, 3}},
+        {bSalaryRegister, {kSalary, 0}},
+        {bSalarySlip, {kSalary, 1}},
+        {bSummaryStatement, {kSalary, 2}},
+        {bPFStatement, {kPF, 0}},
+        {bPFReturn6A, {kPF, 1}},
+        {bPFReturn3A, {kPF, 2}},
+        {bPfFormFive, {kPF, 3}},
+        {bPfFormTen, {kPF, 4}},
+        {bESIStatement, {kESI, 0}},
+        {bESIReturn6A, {kESI, 1}},
+        {bLoanApplication, {kAdvance, 0}},
+        {bAdvanceFine, {kAdvance, 2}},
+        {bLoanDeduction, {kAdvance, 3}},
+        {bLoanStatement, {kAdvance, 4}},
+        {bAdvanceDeduction, {kAdvance, 5}},
+        {bArrearSlip, {kArrear, 0}},
+        {bBonusStatement, {kArrear, 2}},
+        {bBonusPayment, {kArrear, 3}},
     };
     for (const auto& [off, option] : switches)
         options[size_t(option.tab)][size_t(option.index)]->setEnabled(!off);

@@ -14,6 +14,7 @@
 #include "reports/work_tables.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "shell/report_control.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -51,9 +52,10 @@ struct Stop {
 // The pay master's columns the priced structure copies into pay_temp.
 QStringList structureColumns()
 {
-    QStringList c = {"PAYCODE",   "VBASIC",   "VDA_RATE",   "VDA_F",      "VMED_RATE",   "VMED_F",
-                     "VCONV_RATE", "VCONV_F", "VHRA_RATE",  "VHRA_F",     "VOT_RATE",    "VOT_FLAG",
-                     "PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "PROF_TAX_ALLOWED", "VTDS_RATE", "VTDS_F"};
+    QStringList c = {"PAYCODE",          "VBASIC",     "VDA_RATE",   "VDA_F",       "VMED_RATE",
+                     "VMED_F",           "VCONV_RATE", "VCONV_F",    "VHRA_RATE",   "VHRA_F",
+                     "VOT_RATE",         "VOT_FLAG",   "PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED",
+                     "PROF_TAX_ALLOWED", "VTDS_RATE",  "VTDS_F"};
     for (int k = 1; k <= 10; ++k)
         c << paybook::earningHead(k).rate << paybook::earningHead(k).code;
     for (int k = 1; k <= 10; ++k)
@@ -100,8 +102,8 @@ public:
             return {false, RunFocus::ToDate, {}};
         }
         if (!isBuilt(o)) {
-            ui::msgBox(shell::notBuiltText("The report " + optionCaptions(o.tab)[o.index].trimmed()),
-                       ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+            ui::msgBox(shell::notBuiltText("The report " + optionCaptions(o.tab)[o.index].trimmed()), ui::Buttons::Ok,
+                       ui::Icon::Information, ui::kPayrollTitle);
             return {};
         }
         LegacyOutcome out;
@@ -118,8 +120,7 @@ public:
                 const auto [start, end] = db::dialect::monthRange(in_.to);
                 if (!conn_.exists("SELECT 1 FROM " + run.book.payResult + " WHERE MON_YEAR >= ? AND MON_YEAR < ?",
                                   {start, end})) {
-                    ui::msgBox("Please capture data for " + monthText(in_.to), ui::Buttons::Ok,
-                               ui::Icon::Information);
+                    ui::msgBox("Please capture data for " + monthText(in_.to), ui::Buttons::Ok, ui::Icon::Information);
                     return {};
                 }
                 monthRows(run);
@@ -187,6 +188,7 @@ private:
 
     void hand(ReportRun& run)
     {
+        shell::registerReportFunctions();
         control_.reset();
         control_.setConnection(&conn_);
         report::TableMap map;

@@ -183,9 +183,8 @@ QString ownTable(const Option& option)
 
 bool skipsMonthCheck(const Option& o)
 {
-    return o.tab == kAdvance ||
-           any(o, {kForm6A, kForm3A, kForm5, kForm10, kEsiForm6, kProposedChart, kFinalChart, kArrearRegister,
-                   kBonusStatement, kBonusPayment});
+    return o.tab == kAdvance || any(o, {kForm6A, kForm3A, kForm5, kForm10, kEsiForm6, kProposedChart, kFinalChart,
+                                        kArrearRegister, kBonusStatement, kBonusPayment});
 }
 
 bool isBuilt(const Option& option)
@@ -271,11 +270,10 @@ FormulaTexts formulaTexts(const LegacyInputs& in, const SetupValues& setup)
             }
             break;
         case kMaster: {
-            static const char* const titles[] = {"Rendal=' Employee Salary Structure Details'",
-                                                 "Rendal='Cost to Company (Employee Wise)'",
-                                                 "Rendal=' Cost to Company (Company Wise)'",
-                                                 "Rendal=' Cost to Company (Department Wise)'",
-                                                 "Rendal=' Reimbursment Statement'"};
+            static const char* const titles[] = {
+                "Rendal=' Employee Salary Structure Details'", "Rendal='Cost to Company (Employee Wise)'",
+                "Rendal=' Cost to Company (Company Wise)'", "Rendal=' Cost to Company (Department Wise)'",
+                "Rendal=' Reimbursment Statement'"};
             s.title = QString::fromLatin1(titles[o.index]);
             s.others[0] = bank;
             if (o.index >= 1 && o.index <= 3)
@@ -303,8 +301,7 @@ QString selectionText(const LegacyInputs& in, const QString& s)
     if (o == kForm6A)
         return with(" and ", "{form6.VPF_AMT} > 0 AND {form6.MON_YEAR} in Date(" + range);
     if (o == kForm3A)
-        return with(" and ",
-                    "{PAY_result" + d + ".VPF_AMT} > 0 AND {PAY_result" + d + ".MON_YEAR} in Date(" + range);
+        return with(" and ", "{PAY_result" + d + ".VPF_AMT} > 0 AND {PAY_result" + d + ".MON_YEAR} in Date(" + range);
     if (o == kForm5)
         return with("and ", "{tblemployee.active}='Y' and {tblemployee.dateofjoin} in Date(" + range);
     if (o == kForm10)
@@ -326,8 +323,8 @@ QString selectionText(const LegacyInputs& in, const QString& s)
         else {
             const QString kind = o.index <= 2 ? "L" : "A";
             const bool deduction = o.index == 1 || o.index == 4;
-            condition = " {TBLADVANCE.A_L}='" + kind + "' AND {TBLADVANCE" + (deduction ? "data" : "") +
-                        ".MON_YEAR} in Date(";
+            condition =
+                " {TBLADVANCE.A_L}='" + kind + "' AND {TBLADVANCE" + (deduction ? "data" : "") + ".MON_YEAR} in Date(";
         }
         if (!present)
             return condition + range;

@@ -425,18 +425,19 @@ void buildForm6(ReportRun& run, const Form6Rules& rules)
         for (size_t i = 0; i < members.size(); ++i)
             at[members[i].code.trimmed().toUpper()] = i;
         const db::Fragment arrearLogin = loginEmployees("paycode");
-        conn.each("SELECT paycode, mon_year, arrearpfonamt, ARREARVPFONAMT, arrearpf, arrearvpf, ARREAREPF_AMT, "
-                  "ARREARFPF_AMT, PAIDDAYS FROM arrear WHERE mon_year >= ? AND mon_year < ? AND " +
-                      arrearLogin.sql + " ORDER BY paycode, mon_year",
-                  db::Params{run.in.from, run.in.to.addDays(1)} + arrearLogin.params, [&](const db::RowView& r) {
-                      const auto found = at.find(r.text(0).trimmed().toUpper());
-                      if (found == at.end())
-                          return;
-                      Member& m = members[found->second];
-                      m.last = r.value(1);
-                      for (int i = 0; i < kSums; ++i)
-                          m.sums[i] += r.number(2 + i);
-                  });
+        conn.each(
+            "SELECT paycode, mon_year, arrearpfonamt, ARREARVPFONAMT, arrearpf, arrearvpf, ARREAREPF_AMT, "
+            "ARREARFPF_AMT, PAIDDAYS FROM arrear WHERE mon_year >= ? AND mon_year < ? AND " +
+                arrearLogin.sql + " ORDER BY paycode, mon_year",
+            db::Params{run.in.from, run.in.to.addDays(1)} + arrearLogin.params, [&](const db::RowView& r) {
+                const auto found = at.find(r.text(0).trimmed().toUpper());
+                if (found == at.end())
+                    return;
+                Member& m = members[found->second];
+                m.last = r.value(1);
+                for (int i = 0; i < kSums; ++i)
+                    m.sums[i] += r.number(2 + i);
+            });
     }
 
     db::Transaction tx(conn);

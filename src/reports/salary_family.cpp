@@ -187,24 +187,23 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
     QString arrearSums = "SUM(" + arrearSum.join(" + ") + ")";
     for (const char* c : arrearShares)
         arrearSums += QStringLiteral(", SUM(COALESCE(%1, 0))").arg(QLatin1String(c));
-    db::Statement arrears(run.conn, "SELECT " + arrearSums +
-                                        " FROM arrear WHERE paycode IN (SELECT a.PAYCODE FROM tblEmployee a, " +
-                                        run.book.payMaster + " c WHERE a.PAYCODE = c.PAYCODE" +
-                                        sel.mstrSqlEmpTypeClause.sql + " AND a." + groupColumn +
-                                        " = ?) AND mon_year >= ? AND mon_year <= ? AND " + arrearLogin.sql);
+    db::Statement arrears(
+        run.conn, "SELECT " + arrearSums + " FROM arrear WHERE paycode IN (SELECT a.PAYCODE FROM tblEmployee a, " +
+                      run.book.payMaster + " c WHERE a.PAYCODE = c.PAYCODE" + sel.mstrSqlEmpTypeClause.sql + " AND a." +
+                      groupColumn + " = ?) AND mon_year >= ? AND mon_year <= ? AND " + arrearLogin.sql);
 
     std::optional<Group> group;
     auto write = [&] {
         if (!group)
             return;
         double arrear = 0, shares[std::size(arrearShares)] = {};
-        arrears.each(sel.mstrSqlEmpTypeClause.params + db::Params{group->code, run.in.from, run.in.to} +
-                         arrearLogin.params,
-                     [&](const db::RowView& r) {
-                         arrear = r.number(0);
-                         for (size_t i = 0; i < std::size(arrearShares); ++i)
-                             shares[i] = r.number(int(i) + 1);
-                     });
+        arrears.each(
+            sel.mstrSqlEmpTypeClause.params + db::Params{group->code, run.in.from, run.in.to} + arrearLogin.params,
+            [&](const db::RowView& r) {
+                arrear = r.number(0);
+                for (size_t i = 0; i < std::size(arrearShares); ++i)
+                    shares[i] = r.number(int(i) + 1);
+            });
         if (rules.arrearsIntoTotals) {
             // The arrears paid on the department's employees count as pay:
             // the salary gets what was earned less the PF, VPF and ESI on it.
@@ -233,8 +232,8 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
         v << group->amtOnEsi << group->total << group->esiMembers << group->pfAbove << group->pfWithin << 0 << 0;
         for (double s : group->laterSums)
             v << s;
-        v << group->esiEmployer << group->bonus << group->encashDays << group->encashAmount
-          << arrear << group->amtOnEpf << group->amtOnFpf;
+        v << group->esiEmployer << group->bonus << group->encashDays << group->encashAmount << arrear << group->amtOnEpf
+          << group->amtOnFpf;
         insert.execute(v);
         ++totals.groups;
     };

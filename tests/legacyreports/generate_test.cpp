@@ -161,11 +161,8 @@ TEST_F(Generate, StatementsByPaymentModeAndTheLoginsEmployees)
         const char* paidBy;
         QVariant account;
     } staffList[] = {
-        {"E01", "C01", "C", "00123"},
-        {"E02", "C02", "C", ""},  // an account box emptied
-        {"E03", "C01", "C", QVariant()},
-        {"E04", "C01", "R", "555"},
-        {"E05", "C01", "B", "999"},
+        {"E01", "C01", "C", "00123"},    {"E02", "C02", "C", ""},  // an account box emptied
+        {"E03", "C01", "C", QVariant()}, {"E04", "C01", "R", "555"}, {"E05", "C01", "B", "999"},
     };
     conn().execute("DELETE FROM tblEmployee");
     for (const Employee& e : staffList) {
@@ -204,11 +201,8 @@ TEST_F(Generate, ReimbursedHeadsLeaveTheSalaryReportsOnly)
 {
     // Conveyance and medical reimbursed.
     conn().execute("UPDATE pay_setup SET REIMBREL = '110000000000'");
-    insert(book().reimbursh, {{"PAYCODE", "E01"},
-                              {"MON_YEAR", kApril},
-                              {"VCONV_AMT", 1600},
-                              {"VMED_AMT", 1250},
-                              {"VI_1_AMT", 0}});
+    insert(book().reimbursh,
+           {{"PAYCODE", "E01"}, {"MON_YEAR", kApril}, {"VCONV_AMT", 1600}, {"VMED_AMT", 1250}, {"VI_1_AMT", 0}});
     ASSERT_TRUE(run(april({kSalary, 0})).ran);
     EXPECT_EQ(amounts("pay_temp", "PAYCODE", {"VSALARY", "VCONV_AMT", "VMED_AMT", "VI_1_AMT"}),
               QStringList({"E01:15000.00,0.00,0.00,500.00", "E02:15000.00,0.00,0.00,500.00"}));

@@ -40,8 +40,7 @@ protected:
     }
 
     // "CODE:AMOUNT,AMOUNT" per row of a table, in `order`.
-    QStringList amounts(const QString& table, const QString& key, const QStringList& columns,
-                        const QString& order = {})
+    QStringList amounts(const QString& table, const QString& key, const QStringList& columns, const QString& order = {})
     {
         QStringList out;
         conn().each("SELECT " + key + ", " + columns.join(", ") + " FROM " + table + " ORDER BY " +

@@ -28,9 +28,9 @@ protected:
     std::vector<double> priced(const Values& row, const QStringList& columns, const reports::ReportPayRules& rules)
     {
         conn().execute("DELETE FROM pay_temp");
-        Values v = {{"PAYCODE", "E01"},   {"MON_YEAR", kApril},   {"VBASIC", 15000},      {"VTDAYS", 30},
-                    {"VOT_RATE", 0},      {"PF_ALLOWED", "N"},    {"ESI_ALLOWED", "N"},   {"PROF_TAX_ALLOWED", "N"},
-                    {"VPF_ALLOWED", "N"}, {"VDA_RATE", 0},        {"VHRA_RATE", 0},       {"VCONV_RATE", 0},
+        Values v = {{"PAYCODE", "E01"},   {"MON_YEAR", kApril}, {"VBASIC", 15000},    {"VTDAYS", 30},
+                    {"VOT_RATE", 0},      {"PF_ALLOWED", "N"},  {"ESI_ALLOWED", "N"}, {"PROF_TAX_ALLOWED", "N"},
+                    {"VPF_ALLOWED", "N"}, {"VDA_RATE", 0},      {"VHRA_RATE", 0},     {"VCONV_RATE", 0},
                     {"VMED_RATE", 0}};
         insert("pay_temp", reports::testing::overridden(v, row));
         reports::ComputeReportPay(conn(), kToday, rules);

@@ -52,11 +52,11 @@ TEST_F(WorkTables, TheDepartmentSummaryPage)
     arrear("E02", QDate(2021, 5, 1), {{"arrearbasic_amt", 5000}});
 
     ASSERT_TRUE(run(april({kSalary, 2})).ran);
-    EXPECT_EQ(amounts("pay_summary", "DEPARTMENTCODE",
-                      {"VSALARY", "VDA_AMT", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "arrear_amt", "TOTEMPLOYEE",
-                       "PFMEMBER2"}),
-              QStringList({"D01:16056.00,3000.00,1944.00,594.00,1350.00,0.00,1.00,1.00",
-                           "D02:15000.00,3000.00,1800.00,0.00,0.00,0.00,1.00,1.00"}));
+    EXPECT_EQ(
+        amounts("pay_summary", "DEPARTMENTCODE",
+                {"VSALARY", "VDA_AMT", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "arrear_amt", "TOTEMPLOYEE", "PFMEMBER2"}),
+        QStringList({"D01:16056.00,3000.00,1944.00,594.00,1350.00,0.00,1.00,1.00",
+                     "D02:15000.00,3000.00,1800.00,0.00,0.00,0.00,1.00,1.00"}));
     EXPECT_EQ(control.formulas(0), "hk=' April 2021'");
     EXPECT_EQ(control.formulas(1), "amtpfmember1=' 0000000.00'");
     EXPECT_EQ(control.formulas(2), "amtpfmember2=' 0030000.00'");
@@ -114,11 +114,7 @@ TEST_F(WorkTables, Form6ARowsWithAnArrearOfALaterMonth)
         workedPay("E02", {}, month);
     }
     arrear("E01", QDate(2021, 6, 1),
-           {{"arrearpfonamt", 1000},
-            {"arrearpf", 120},
-            {"arrearepf_amt", 37},
-            {"arrearfpf_amt", 83},
-            {"paiddays", 2}});
+           {{"arrearpfonamt", 1000}, {"arrearpf", 120}, {"arrearepf_amt", 37}, {"arrearfpf_amt", 83}, {"paiddays", 2}});
     arrear("E03", QDate(2021, 5, 1), {{"arrearpfonamt", 3000}, {"arrearpf", 360}});
 
     LegacyInputs in = april({kPF, 1});

@@ -1,0 +1,71 @@
+// Every report of "Report Generation" whose template this version has runs
+// in each of the four sort orders (each sort field on a table the template
+// reads), and its pages make a PDF of as many pages.
+#include "legacy_fixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+using namespace legacyreports;
+using namespace legacyreports::testing;
+
+class EveryReport : public LegacyRunTest {
+protected:
+    void SetUp() override
+    {
+        LegacyRunTest::SetUp();
+        if (IsSkipped())
+            return;
+        staff("E01", "C01", "D01");
+        staff("E02", "C02", "D02");
+        // Forms 5 and 10: one joiner and one leaver of April.
+        conn().execute("UPDATE tblEmployee SET DATEOFJOIN = ? WHERE PAYCODE = 'E01'", {QDate(2021, 4, 5)});
+        conn().execute("UPDATE tblEmployee SET LEAVINGDATE = ? WHERE PAYCODE = 'E02'", {QDate(2021, 4, 20)});
+        workedPay("E01", {}, kApril);
+        workedPay("E02", {}, kApril);
+        insert(book().reimbursh, {{"PAYCODE", "E01"}, {"MON_YEAR", kApril}, {"VCONV_AMT", 1600}});
+    }
+
+    int pdfPages(const QString& file)
+    {
+        QProcess pdfinfo;
+        pdfinfo.start("pdfinfo", {file});
+        if (!pdfinfo.waitForFinished(60000))
+            return -1;
+        const QRegularExpressionMatch m =
+            QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+};
+
+TEST_F(EveryReport, RunsInEverySortOrderAndMakesItsPdf)
+{
+    int built = 0;
+    for (int tab = 0; tab < kTabs; ++tab) {
+        for (int index = 0; index < optionCaptions(tab).size(); ++index) {
+            const Option option{tab, index};
+            if (!isBuilt(option))
+                continue;
+            ++built;
+            const std::string what = optionCaptions(tab)[index].toStdString();
+            for (int sort = 0; sort < 4; ++sort) {
+                LegacyInputs in = april(option);
+                in.sortOption = sort;
+                ASSERT_TRUE(run(in).ran) << what << " / " << sortCaptions()[sort].toStdString();
+            }
+            const auto pages = control.lastPages();
+            ASSERT_NE(pages, nullptr) << what;
+            const QString file = folder() + QStringLiteral("/report_%1_%2.pdf").arg(tab).arg(index);
+            report::writePdf(*pages, file);
+            EXPECT_EQ(pdfPages(file), int(pages->pages.size())) << what;
+            EXPECT_GE(pages->pages.size(), 1u) << what;
+        }
+    }
+    // The salary and PF tabs whole and the master tab's reimbursement
+    // statement.
+    EXPECT_EQ(built, 14);
+}
+
+}  // namespace
