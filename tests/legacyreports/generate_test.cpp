@@ -166,7 +166,8 @@ TEST_F(Generate, StatementsByPaymentModeAndTheLoginsEmployees)
     };
     conn().execute("DELETE FROM tblEmployee");
     for (const Employee& e : staffList) {
-        staff(e.code, e.company, "D01", {{"VPAYMENTBY", e.paidBy}, {"VBANKACC", e.account}});
+        staff(e.code, e.company, e.code == QString("E02") ? "D02" : "D01",
+              {{"VPAYMENTBY", e.paidBy}, {"VBANKACC", e.account}});
         workedPay(e.code, {}, kApril);
     }
     struct Case {
@@ -185,15 +186,15 @@ TEST_F(Generate, StatementsByPaymentModeAndTheLoginsEmployees)
         EXPECT_EQ(control.formulas(1), c.slot1) << c.option;
     }
 
-    // A head of department sees his own company's employees, in the month's
-    // rows and in the priced pay master alike.
+    // A head of department sees his own departments' employees, in the
+    // month's rows, in the priced pay master and in the report alike.
     shell::g().gstrUserType = "H";
-    shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "COMPANYCODE", {"C02"});
+    shell::g().gstrEmpDeptFilter = shell::LoginFilterState::of("tblEmployee", "DEPARTMENTCODE", {"D02"});
     ASSERT_TRUE(run(april({kSalary, 3})).ran);
     EXPECT_EQ(payTempCodes(), QStringList({"E02"}));
     ASSERT_TRUE(run(april({kMaster, 4})).ran);
     EXPECT_EQ(payTempCodes(), QStringList({"E02"}));
-    EXPECT_TRUE(control.selectionFormula().contains("{tblEmployee.COMPANYCODE} In ['C02']"))
+    EXPECT_TRUE(control.selectionFormula().contains("{tblEmployee.DEPARTMENTCODE} In ['D02']"))
         << control.selectionFormula().toStdString();
 }
 
