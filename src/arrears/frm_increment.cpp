@@ -1,6 +1,7 @@
 #include "arrears/frm_increment.h"
 
 #include "arrears/increment_entry.h"
+#include "masters/employee_search.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/month_box.h"
 #include "platform/ui/named.h"
@@ -195,7 +196,8 @@ void frmIncrement::incrementChanged(int head)
 
 void frmIncrement::txtPaycodeFrom_LostFocus(QWidget* next)
 {
-    if (shell::g().gbSearchOpen || !next || (next != txtapplicablefrom && !txtapplicablefrom->isAncestorOf(next)))
+    if (masters::searchState().gbSearchOpen || !next ||
+        (next != txtapplicablefrom && !txtapplicablefrom->isAncestorOf(next)))
         return;
     try {
         const auto employee = findIncrementEmployee(shell::gcnPayroll(), paycode());

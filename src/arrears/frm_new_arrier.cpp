@@ -1,5 +1,6 @@
 #include "arrears/frm_new_arrier.h"
 
+#include "masters/employee_search.h"
 #include "payrun/loan_controls.h"
 #include "payrun/salary.h"
 #include "paysetup/pay_master.h"
@@ -229,7 +230,8 @@ bool frmNewArrier::eventFilter(QObject* watched, QEvent* event)
 
 void frmNewArrier::txtPaycodeFrom_LostFocus(QWidget* next)
 {
-    if (shell::g().gbSearchOpen || !next || (next != txtPayableMonth && !txtPayableMonth->isAncestorOf(next)))
+    if (masters::searchState().gbSearchOpen || !next ||
+        (next != txtPayableMonth && !txtPayableMonth->isAncestorOf(next)))
         return;
     try {
         if (paysetup::payMasterExists(shell::gcnPayroll(), paycode())) {

@@ -310,7 +310,7 @@ void frmLeaveApplication::txtPaycode_LostFocus(QWidget* next)
 void frmLeaveApplication::txtPaycodeTo_LostFocus(QWidget* next)
 {
     const int to = tabIndexOf(next);
-    if (to < 2 || to > 7 || shell::g().gbSearchOpen)
+    if (to < 2 || to > 7 || masters::searchState().gbSearchOpen)
         return;
     try {
         if (!knownEmployee(txtPaycodeTo->text())) {

@@ -8,6 +8,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "shell/show_request.h"
 #include "shell/user_rights.h"
 
 #include <QApplication>
@@ -84,7 +85,7 @@ frmImportMaster::frmImportMaster(QWidget* parent) : QDialog(parent)
 
 void frmImportMaster::Form_Load()
 {
-    const QString kind = shell::g().gstrImportKind;
+    const QString kind = importKind;
     if (kind == u"Master") {
         setWindowTitle(QStringLiteral("Import Master"));
         Label1->setText(QStringLiteral("Import Master"));
@@ -103,7 +104,7 @@ void frmImportMaster::Browse_Click()
 
 void frmImportMaster::GetRecords_Click()
 {
-    const QString kind = shell::g().gstrImportKind;
+    const QString kind = importKind;
     if (kind != u"Master" && kind != u"LeaveAssign")
         return;
     try {
@@ -198,6 +199,7 @@ void frmImportMaster::Command1_Click()
 void openImportMaster()
 {
     auto* window = new frmImportMaster(shell::frmMdiMain::instance());
+    window->importKind = shell::requestedShow().choice;
     window->Form_Load();
     ui::showModal(window);
 }

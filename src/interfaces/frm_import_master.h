@@ -1,6 +1,6 @@
 #pragma once
 // "Import Master": imports pay structures from an Excel workbook's sheet
-// "Pay_Master". The main window opens it with gstrImportKind "Master"; its
+// "Pay_Master". The main window opens it choosing the kind "Master"; its
 // leave mode ("LeaveAssign") is kept though nothing chooses it.
 #include <QDialog>
 #include <functional>
@@ -23,6 +23,9 @@ class frmImportMaster : public QDialog {
 public:
     explicit frmImportMaster(QWidget* parent = nullptr);
     void Form_Load();
+
+    // Which import the opening command chose: "Master" or "LeaveAssign".
+    QString importKind;
 
     QLineEdit* txtFile;
     QPushButton* Browse;

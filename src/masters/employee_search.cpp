@@ -117,7 +117,8 @@ frmSearch::frmSearch(QWidget* parent) : QDialog(parent)
 
     // Form_Load: the list anew each time, its first line selected.
     try {
-        lines->setStringList(searchLines(shell::gcnPayroll(), shell::g().gintSearchCaller, shell::g().gbFirstPayBook));
+        lines->setStringList(
+            searchLines(shell::gcnPayroll(), searchState().gintSearchCaller, shell::g().gbFirstPayBook));
     } catch (const std::exception& e) {
         shell::showError(shell::errorText(e));
     }
@@ -207,7 +208,7 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        shell::Globals& g = shell::g();
+        EmployeeSearchState& g = searchState();
         g.gbSearchOpen = false;
         if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_F2)
             return false;
@@ -232,6 +233,11 @@ private:
 };
 
 }  // namespace
+
+EmployeeSearchState& searchState()
+{
+    return shell::sessionState<EmployeeSearchState>();
+}
 
 bool wireEmployeeSearch(QLineEdit* box, int callerId, const std::vector<QLineEdit*>& targets)
 {

@@ -62,6 +62,15 @@ private:
     QString paycode_;
 };
 
+// Which paycode box opened the employee search, and whether the search is
+// open: the caller windows skip their leaving checks while it is. A new
+// login starts with both cleared.
+struct EmployeeSearchState {
+    int gintSearchCaller = 0;
+    bool gbSearchOpen = false;
+};
+EmployeeSearchState& searchState();
+
 // Wires a paycode box of a caller screen: every key sets gbSearchOpen False;
 // F2 sets gintSearchCaller and gbSearchOpen and shows the search modally; the
 // pick goes into `targets` (as many as the caller's pick writes). False, and

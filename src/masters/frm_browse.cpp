@@ -26,6 +26,18 @@
 
 namespace masters {
 
+namespace {
+// A type of its own: session values are kept by type.
+struct BrowseState {
+    QString gstrBrowseFind;
+};
+}  // namespace
+
+QString& browseFind()
+{
+    return shell::sessionState<BrowseState>().gstrBrowseFind;
+}
+
 using shell::errorText;
 using shell::showError;
 
@@ -448,7 +460,7 @@ void frmBrowse::Table_Details()
     setCurrentRow(0);
     setWindowTitle(k->caption);
     lblCaption->setText(k->caption);
-    if (k->hasPaycode && !shell::g().gstrBrowseFind.isEmpty())
+    if (k->hasPaycode && !browseFind().isEmpty())
         applyBrowseFind();
 }
 
@@ -458,7 +470,7 @@ void frmBrowse::applyBrowseFind()
     // that row.
     static const QRegularExpression criterion(
         "^\\s*\\(?\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)\\s*=\\s*'((?:[^']|'')*)'\\s*\\)?\\s*$");
-    const auto m = criterion.match(shell::g().gstrBrowseFind);
+    const auto m = criterion.match(browseFind());
     if (!m.hasMatch())
         return;
     for (int c = 0; c < DcBrowse->columnCount(); ++c) {

@@ -18,6 +18,11 @@ class QTableView;
 
 namespace masters {
 
+// The grid-search criterion the pay master's save leaves for the browser
+// ("(Paycode='E001')"): the browser opens on that row. A new login starts
+// without one.
+QString& browseFind();
+
 // The rows of a listing, read from a forward query only as far as the grid
 // shows them or a search needs them, so a list of a hundred thousand rows
 // opens as fast as a list of ten and holds only what has been read.

@@ -1,5 +1,6 @@
 #include "payrun/frm_advance_adjust.h"
 
+#include "masters/employee_search.h"
 #include "payrun/loan_controls.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
@@ -98,7 +99,7 @@ qint64 frmAdvanceAdjust::selectedId() const
 void frmAdvanceAdjust::txtPayCode_LostFocus(QWidget* next)
 {
     const int to = tabIndex(next);
-    if (!shell::g().gbSearchOpen && to >= 0 && to <= 1) {
+    if (!masters::searchState().gbSearchOpen && to >= 0 && to <= 1) {
         const QString paycode = txtPayCode->text().trimmed();
         std::optional<AdvanceEmployee> employee;
         if (!paycode.isEmpty())

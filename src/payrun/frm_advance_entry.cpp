@@ -1,5 +1,6 @@
 #include "payrun/frm_advance_entry.h"
 
+#include "masters/employee_search.h"
 #include "payrun/loan_controls.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/month_box.h"
@@ -126,7 +127,7 @@ qint64 frmAdvanceEntry::selectedId() const
 void frmAdvanceEntry::txtPayCode_LostFocus(QWidget* next)
 {
     const int to = tabIndex(next);
-    if (shell::g().gbSearchOpen || to < 0 || to >= 5)
+    if (masters::searchState().gbSearchOpen || to < 0 || to >= 5)
         return;
     const QString paycode = txtPayCode->text().trimmed();
     std::optional<AdvanceEmployee> employee;

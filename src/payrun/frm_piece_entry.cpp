@@ -1,5 +1,6 @@
 #include "payrun/frm_piece_entry.h"
 
+#include "masters/employee_search.h"
 #include "payrun/loan_controls.h"
 #include "platform/script/rounding.h"
 #include "platform/ui/messages.h"
@@ -133,7 +134,7 @@ void frmPieceEntry::cboPieceList_Click()
 
 void frmPieceEntry::txtPayCode_LostFocus()
 {
-    if (shell::g().gbSearchOpen)
+    if (masters::searchState().gbSearchOpen)
         return;
     const QString paycode = txtPayCode->text().trimmed();
     if (paycode.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "paysetup/frm_master_maintenance.h"
 
+#include "masters/frm_browse.h"
 #include "paysetup/payroll_setup.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
@@ -498,7 +499,7 @@ void frmMasterMaintenance::cmdOk_Click()
         return;
     }
     const QString paycode = txtPaycode->text().trimmed();
-    shell::g().gstrBrowseFind = "(Paycode='" + paycode + "')";
+    masters::browseFind() = "(Paycode='" + paycode + "')";
     if (!modeNew()) {
         ui::msgBox(kDataSaved);
         close();

@@ -13,6 +13,7 @@
 #include "shell/openers.h"
 #include "shell/program.h"
 #include "shell/report_tree.h"
+#include "shell/show_request.h"
 #include "shell/time_office_state.h"
 
 #include <QAction>
@@ -1043,7 +1044,9 @@ void frmMdiMain::mnuwoLessGrade_Click()
 
 void frmMdiMain::mnuImportMasterData_Click()
 {
-    g().gstrImportKind = "Master";
+    ShowRequest request;
+    request.choice = QStringLiteral("Master");
+    ShowRequestScope scope(request);
     open("frmImportMaster");
 }
 

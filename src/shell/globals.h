@@ -54,7 +54,6 @@ struct Globals {
     // Hand-over values between windows.
     int gintMasterKind = 0;  // which master the browser shows
     QString gstrAddNew;      // "Y" after Append, "N" after Modify
-    QString gstrBrowseFind;  // grid-search criterion left by the pay master save
     QString gstrAuthComp;    // companies picked for a head of department
     QString gstrAuthDept;    // departments picked for a head of department
     QString gstrReportKey;   // report chosen in the report tree
@@ -68,9 +67,6 @@ struct Globals {
     QString gstrChallanDepositor;
     QString gstrPfChallanChequeAmt;
     QString gstrPfChallanChequeDate;
-    QString gstrImportKind;    // which Excel import
-    int gintSearchCaller = 0;  // which paycode box opened the employee search
-    bool gbSearchOpen = false;
     int gintCalendarMinYear = 0;
     int gintCalendarMaxYear = 0;
     QString gstrPhotoPath;
@@ -88,6 +84,8 @@ void registerStateReset(std::function<void()> reset);
 
 // A subsystem's own session values: made on first use and put back by
 // resetGlobals, so a new login never sees what an earlier one left there.
+// The values are found by their type, so each subsystem keeps them in a
+// struct of its own, never a bare QString or int.
 template <typename State>
 State& sessionState()
 {

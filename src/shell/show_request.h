@@ -1,9 +1,11 @@
 #pragma once
 // How a command asks for the window it opens: modal or modeless, with or
-// without the main window as owner, with the browser's Delete off. The
-// registered opener of a window that can be shown either way reads the
-// request while it runs; an opener that shows its window one way only
-// ignores it.
+// without the main window as owner, with the browser's Delete off, and what
+// the command chose for the window to show (the kind of import). The
+// registered opener reads the request while it runs; an opener that shows
+// its window one way only ignores the mode. The choice travels with the
+// opening instead of through the session's values, so the window's own
+// subsystem keeps it.
 #include <QString>
 
 namespace shell {
@@ -14,6 +16,7 @@ struct ShowRequest {
     ShowMode mode = ShowMode::Modal;
     bool deleteOff = false;       // the master browser's Delete button stays off
     bool editorUnlocked = false;  // the text viewer opens for editing
+    QString choice;               // what the command chose the window to show
 };
 
 // The request of the command that is opening a window now; the default

@@ -114,7 +114,7 @@ TEST_F(ArrearWindow, OpeningStatePaycodeAndRateOptions)
             search->cmdOK->click();
         });
         QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
-        EXPECT_EQ(shell::g().gintSearchCaller, 9);
+        EXPECT_EQ(masters::searchState().gintSearchCaller, 9);
         EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
         w->txtPaycodeFrom_LostFocus(w->txtPayableMonth);
         EXPECT_TRUE(w->cmdAccept->isEnabled());

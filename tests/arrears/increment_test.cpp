@@ -82,7 +82,7 @@ TEST_F(IncrementEntry, PaycodeCheckRatesInForceAndCalculatedBoxes)
         });
         w->txtPaycodeFrom->clear();
         QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
-        EXPECT_EQ(shell::g().gintSearchCaller, 27);
+        EXPECT_EQ(masters::searchState().gintSearchCaller, 27);
         EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
 
         w->txtPaycodeFrom->setText("NOBODY");

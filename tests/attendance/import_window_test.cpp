@@ -73,7 +73,7 @@ TEST_F(ImportWindow, OpensOnLastMonthWithTheWholeRange)
             search->cmdOK->click();
         });
         QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
-        EXPECT_EQ(shell::g().gintSearchCaller, 26);
+        EXPECT_EQ(masters::searchState().gintSearchCaller, 26);
         EXPECT_EQ(w->txtPaycodeFrom->text(), "E02");
         EXPECT_EQ(w->txtPaycodeTo->text(), "E02");
     });

@@ -3,6 +3,7 @@
 
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "shell/show_request.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 #include "support/xlsx_writer.h"
@@ -278,7 +279,9 @@ class ImportWindowTest : public PayMasterImportTest {
 protected:
     void open(std::function<void(interfaces::frmImportMaster*)> drive)
     {
-        shell::g().gstrImportKind = "Master";
+        shell::ShowRequest request;
+        request.choice = "Master";
+        shell::ShowRequestScope scope(request);
         windows->onModal("frmImportMaster", [drive](QDialog* d) {
             auto* w = qobject_cast<interfaces::frmImportMaster*>(d);
             ASSERT_NE(w, nullptr);
@@ -370,7 +373,9 @@ TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)
                                          {str("E2"), str("CL"), str("E2"), str(""), str("02/03/2021")},
                                          {str("E23456789"), str("CL"), str("E3"), str("01/03/2021"), str("02/03/2021")},
                                          {str("E4"), str("SL"), str("E4"), str("01/03/2021")}}}}));
-    shell::g().gstrImportKind = "LeaveAssign";
+    shell::ShowRequest request;
+    request.choice = "LeaveAssign";
+    shell::ShowRequestScope scope(request);
     windows->onModal("frmImportMaster", [&](QDialog* d) {
         auto* w = qobject_cast<interfaces::frmImportMaster*>(d);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Import Leave"));

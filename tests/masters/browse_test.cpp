@@ -2,6 +2,7 @@
 // database, Find, the login filters on its lists, and deleting users.
 #include "masters_fixture.h"
 
+#include "masters/frm_browse.h"
 #include "masters/frm_code_masters.h"
 #include "shell/passwords.h"
 
@@ -162,7 +163,7 @@ TEST_F(MastersTest, PayMasterSearchCriterionPositionsOnlyListsWithAPaycode)
         insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT) VALUES (?, 'G')", {QString(code)});
     }
     insert("INSERT INTO tblDivision (DivisionCode, DivisionNAME) VALUES ('S01', 'Stores')");
-    shell::g().gstrBrowseFind = "(Paycode='E02')";
+    masters::browseFind() = "(Paycode='E02')";
     browse(8, [](masters::frmBrowse* b) {
         ASSERT_EQ(b->rowCount(), 3);
         EXPECT_EQ(b->GrdBrowseText(1), "E02") << "the employee list opens on the saved paycode";
@@ -315,7 +316,7 @@ TEST_F(LargeEmployeeList, OpensOnWhatTheGridShowsAndReadsOnWhenScrolled)
 
 TEST_F(LargeEmployeeList, SearchesReadOnThroughTheListUntilTheirRowAndNoFurther)
 {
-    shell::g().gstrBrowseFind = "(Paycode='E103000')";
+    masters::browseFind() = "(Paycode='E103000')";
     browse(8, [&](masters::frmBrowse* b) {
         EXPECT_EQ(b->GrdBrowseText(1), "E103000") << "the pay master's search criterion";
         EXPECT_LT(b->rowCount(), kEmployees / 2) << "the rows after it are not read";

@@ -82,8 +82,8 @@ TEST_F(Search, ALongNameStillPicksItsPaycodeAndBothBoxesAreFilled)
     EXPECT_EQ(lines.last().indexOf("E01"), 28) << "the paycode begins at the 29th character";
     EXPECT_EQ(from->text(), "E01");
     EXPECT_EQ(to->text(), "E01");
-    EXPECT_FALSE(shell::g().gbSearchOpen);
-    EXPECT_EQ(shell::g().gintSearchCaller, 25);
+    EXPECT_FALSE(masters::searchState().gbSearchOpen);
+    EXPECT_EQ(masters::searchState().gintSearchCaller, 25);
 }
 
 TEST_F(Search, OnlyTheLeaveApplicationFindsEmployeesWithoutAPayMaster)
@@ -122,9 +122,9 @@ TEST_F(Search, ArrowsMoveThePickAndClosingWithoutAPickWritesNothing)
         s->reject();
     });
     EXPECT_EQ(from->text(), "OLD");
-    EXPECT_TRUE(shell::g().gbSearchOpen) << "the caller still skips its checks";
+    EXPECT_TRUE(masters::searchState().gbSearchOpen) << "the caller still skips its checks";
     QTest::keyClick(from, Qt::Key_A);
-    EXPECT_FALSE(shell::g().gbSearchOpen) << "any key in the box clears it";
+    EXPECT_FALSE(masters::searchState().gbSearchOpen) << "any key in the box clears it";
 
     pressF2(from, [](masters::frmSearch* s) {
         QTest::keyClick(s->txtSearchText, Qt::Key_Down);
@@ -138,7 +138,7 @@ TEST_F(Search, OnlyTheTwelveCallersAreWired)
     EXPECT_FALSE(masters::wireEmployeeSearch(from, 4, {from}));
     EXPECT_FALSE(masters::wireEmployeeSearch(from, 25, {from})) << "id 25 writes two boxes";
     QTest::keyClick(from, Qt::Key_F2);
-    EXPECT_FALSE(shell::g().gbSearchOpen) << "an unwired box opens nothing";
+    EXPECT_FALSE(masters::searchState().gbSearchOpen) << "an unwired box opens nothing";
 }
 
 }  // namespace

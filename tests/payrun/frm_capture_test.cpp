@@ -79,7 +79,7 @@ TEST_F(CaptureWindow, F2PutsTheEmployeePickedIntoBothPaycodeBoxes)
     shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
     windows->onModal("frmSearch", [](QDialog* d) { qobject_cast<masters::frmSearch*>(d)->cmdOK->click(); });
     QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
-    EXPECT_EQ(shell::g().gintSearchCaller, 15);
+    EXPECT_EQ(masters::searchState().gintSearchCaller, 15);
     EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
     EXPECT_EQ(w->txtPaycodeTo->text(), "E01");
 }

@@ -66,7 +66,7 @@ TEST_F(LoanWindows, GrantSettleAndPiecesReachThePayRun)
             search->cmdOK->click();
         });
         QTest::keyClick(w->txtPayCode, Qt::Key_F2);
-        EXPECT_EQ(shell::g().gintSearchCaller, 10);
+        EXPECT_EQ(masters::searchState().gintSearchCaller, 10);
         EXPECT_EQ(w->txtPayCode->text(), "E02");
 
         // Moving on to the grant boxes does not check the paycode.

@@ -1,5 +1,6 @@
 #include "paysetup/frm_master_maintenance.h"
 
+#include "masters/frm_browse.h"
 #include "paysetup/pay_master_fixture.h"
 #include "shell/globals.h"
 #include "shell/master_browser.h"
@@ -185,7 +186,7 @@ TEST_F(PayMasterWindowTest, ModifyWithoutIncrementsSavesAndCloses)
     });
     EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E001'").toDouble(), 10500);
     EXPECT_EQ(scalar("SELECT VBANKCODE FROM pay_master WHERE PAYCODE = 'E001'").toString(), QStringLiteral("B2"));
-    EXPECT_EQ(shell::g().gstrBrowseFind, QStringLiteral("(Paycode='E001')"));
+    EXPECT_EQ(masters::browseFind(), QStringLiteral("(Paycode='E001')"));
 }
 
 TEST_F(PayMasterWindowTest, NewRowsOneAfterAnother)

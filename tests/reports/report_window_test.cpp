@@ -395,7 +395,7 @@ TEST_F(SelectionDialog, F2PicksTheEmployeeIntoTheRange)
     shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
     windows->onModal("frmSearch", [](QDialog* d) { qobject_cast<masters::frmSearch*>(d)->cmdOK->click(); });
     QTest::keyClick(dialog->txtFromPayCode, Qt::Key_F2);
-    EXPECT_EQ(shell::g().gintSearchCaller, 25);
+    EXPECT_EQ(masters::searchState().gintSearchCaller, 25);
     EXPECT_EQ(dialog->txtFromPayCode->text(), "E07");
     EXPECT_EQ(dialog->txtToPayCode->text(), "E07");
 }

@@ -416,7 +416,7 @@ TEST_P(FullFinal, TheReimbursementHeadsAndTheSearch)
             search->cmdOK->click();
         });
         QTest::keyClick(w->txtPaycodeFrom, Qt::Key_F2);
-        EXPECT_EQ(shell::g().gintSearchCaller, 21);
+        EXPECT_EQ(masters::searchState().gintSearchCaller, 21);
         EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
     });
 }

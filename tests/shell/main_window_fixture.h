@@ -3,6 +3,7 @@
 // would open (and the master kind handed over) instead of opening them.
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/show_request.h"
 #include "support/program_test.h"
 
 #include <QPointer>
@@ -23,6 +24,7 @@ protected:
             opened << name;
             captions << caption;
             kinds << shell::g().gintMasterKind;
+            choices << shell::requestedShow().choice;
             return true;
         };
     }
@@ -36,6 +38,7 @@ protected:
     QStringList opened;
     QStringList captions;  // of the command that opened each
     QList<int> kinds;
+    QStringList choices;  // what the command chose for each to show
 };
 
 }  // namespace test

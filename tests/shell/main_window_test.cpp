@@ -262,9 +262,10 @@ TEST_F(MainWindow, PayRunCommandsSetTheCaptureModeAndTheImportItsKind)
         EXPECT_EQ(shell::g().gstrCaptureMode, mode) << control;
     }
     opened.clear();
+    choices.clear();
     activate("mnuImportMasterData");
     EXPECT_EQ(opened, QStringList{"frmImportMaster"});
-    EXPECT_EQ(shell::g().gstrImportKind, "Master");
+    EXPECT_EQ(choices, QStringList{"Master"}) << "the import's kind travels with the opening";
 }
 
 TEST_F(MainWindow, KeysWithoutAWindowOpenNothing)
