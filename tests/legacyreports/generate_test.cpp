@@ -3,7 +3,15 @@
 // failing step, and the window's own control beside the main window's.
 #include "legacy_fixture.h"
 
+#include "legacyreports/frm_pay_report1.h"
+#include "reports/frm_pay_option.h"
 #include "support/db_faults.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
 
 namespace {
 
@@ -239,6 +247,38 @@ TEST_F(Generate, AFailingStepStopsTheRun)
     EXPECT_EQ(windows->modeless().size(), previews);
     EXPECT_EQ(amounts("form6", "paycode", {"AMTONPF"}), before);
     EXPECT_EQ(reports::selection().mstrSqlWhereClause, " {tblemployee.PayCode} in ('E01' to 'E02')");
+}
+
+// The operator's way: the window opened in May proposes April; the
+// selection dialog, never given a report key by this window, narrows the
+// paycodes of tblemployee; Generate prints through the window's control and
+// shows the selection it used on the window.
+TEST_F(Generate, FromTheWindow)
+{
+    frmPayReport1 window;
+    window.Form_Load(QDate(2021, 5, 17));
+    // The salary tab is already the current one: its register is clicked.
+    window.options[kSalary][0]->click();
+    windows->onModal("frmPayOption", [](QDialog* d) {
+        auto* dialog = qobject_cast<reports::frmPayOption*>(d);
+        dialog->txtFromPayCode->setText("E02");
+        dialog->txtToPayCode->setText("E02");
+        dialog->cmdOK->click();
+    });
+    window.cmdSelection->click();
+    const QString chosen = reports::selection().mstrSqlWhereClause;
+    EXPECT_TRUE(chosen.startsWith(" {tblemployee.PayCode} in ('E02' to 'E02')")) << chosen.toStdString();
+
+    window.cmdGenerate->click();
+    ASSERT_NE(window.rptPayroll.lastPages(), nullptr);
+    EXPECT_EQ(window.rptPayroll.formulas(0), "Rendal=' Salary Register For the Month of April 2021'");
+    EXPECT_EQ(window.lblSelectionText->text(), chosen);
+    EXPECT_TRUE(reports::selection().mstrSqlWhereClause.isEmpty());
+    EXPECT_TRUE(shell::rptPayroll().reportFileName().isEmpty());
+
+    // A second run without the dialog prints everyone the login sees.
+    window.cmdGenerate->click();
+    EXPECT_TRUE(window.lblSelectionText->text().isEmpty());
 }
 
 }  // namespace
