@@ -68,4 +68,29 @@ TEST_F(EveryReport, RunsInEverySortOrderAndMakesItsPdf)
     EXPECT_EQ(built, 14);
 }
 
+// The second pay book: every report reads the twins of the pay tables, the
+// month's fill as much as the templates and their selection texts.
+TEST_F(EveryReport, RunsOnTheSecondPayBook)
+{
+    firstBook = false;
+    for (const char* code : {"E01", "E02"}) {
+        payMaster(code);
+        workedPay(code, {{"VSALARY", 12345}}, kApril);
+    }
+    insert(book().reimbursh, {{"PAYCODE", "E02"}, {"MON_YEAR", kApril}, {"VCONV_AMT", 1600}});
+    for (int tab = 0; tab < kTabs; ++tab) {
+        for (int index = 0; index < optionCaptions(tab).size(); ++index) {
+            const Option option{tab, index};
+            if (!isBuilt(option))
+                continue;
+            ASSERT_TRUE(run(april(option)).ran) << optionCaptions(tab)[index].toStdString();
+        }
+    }
+    // The last month's fill of the register came from the second book.
+    ASSERT_TRUE(run(april({kSalary, 0})).ran);
+    EXPECT_EQ(amounts("pay_temp", "PAYCODE", {"VSALARY"}), QStringList({"E01:12345.00", "E02:12345.00"}));
+    ASSERT_TRUE(run(april({kSalary, 7})).ran);
+    EXPECT_EQ(amounts("pay_temp", "PAYCODE", {"VCONV_AMT"}), QStringList({"E02:1600.00"}));
+}
+
 }  // namespace
