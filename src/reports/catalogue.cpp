@@ -121,6 +121,11 @@ WindowSetup windowSetup(const QString& key)
     return w;
 }
 
+int monthsTouched(const QDate& from, const QDate& to)
+{
+    return (to.year() - from.year()) * 12 + to.month() - from.month() + 1;
+}
+
 namespace {
 
 // Months ahead, less one day: the last day of a period that starts on `from`.

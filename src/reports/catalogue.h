@@ -43,6 +43,10 @@ struct WindowSetup {
 };
 WindowSetup windowSetup(const QString& key);
 
+// The calendar months a period touches: 1 + the month boundaries between
+// its From and To dates.
+int monthsTouched(const QDate& from, const QDate& to);
+
 using Period = std::pair<QDate, QDate>;
 // The period the window proposes on `today`.
 Period initialPeriod(const QString& key, const QDate& today);

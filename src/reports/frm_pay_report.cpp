@@ -175,6 +175,7 @@ QString frmPayReport::key() const
 
 void frmPayReport::InitReportWindow(const QDate& today)
 {
+    today_ = today;
     const WindowSetup w = windowSetup(key());
     lblAccyear->setVisible(false);
     txtAccyearFrom->setVisible(false);
@@ -243,6 +244,7 @@ RunInputs frmPayReport::inputs() const
     in.registerByCard = OptCardNoWise->isChecked();
     in.firstPayBook = shell::g().gbFirstPayBook;
     in.altDbMode = shell::g().gstrAltDbMode == "Y";
+    in.today = today_;
     return in;
 }
 

@@ -93,6 +93,7 @@ protected:
 
 private:
     QString key() const;
+    QDate today_ = QDate::currentDate();  // the day InitReportWindow was given
 };
 
 // Opens the window for the key the report tree chose, modally.

@@ -16,39 +16,9 @@ namespace reports {
 
 namespace {
 
-QString monthYear(const QDate& d)
-{
-    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
-}
-
-// "2021,03,01) to Date (2022,02,28)": the end of a date-range condition
-// whose "Date(" the key's text opens.
-QString range(const RunInputs& in)
-{
-    return in.from.toString("yyyy,MM,dd") + ") to Date (" + in.to.toString("yyyy,MM,dd") + ")";
-}
-
-// A number as plain decimal text: "2070", "27000.5".
-QString plain(double v)
-{
-    QString t = QString::number(v, 'f', 2);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u'.'))
-        t.chop(1);
-    return t == "-0" ? "0" : t;
-}
-
 double rounded(double x)
 {
     return shell::RoundOnServer(x, 0);
-}
-
-// Up to the next whole rupee: 50.2 gives 51, 50 stays 50.
-double roundedUp(double x)
-{
-    const double r = rounded(x);
-    return x - r > 0 ? r + 1 : r;
 }
 
 // The selection of a key: the dialog's text S with the key's conditions
@@ -72,11 +42,12 @@ QString statementSelection(const ReportRun& run)
     if (keyIs(key, "PF1"))
         return p ? s + " And {PAY_TEMP.VPF_AMT}>0" : "{PAY_TEMP.VPF_AMT}>0";
     if (keyIs(key, "PF2")) {
-        const QString tail = "{form6.VPF_AMT} > 0 AND {form6.MON_YEAR} in Date(" + range(in);
+        const QString tail = "{form6.VPF_AMT} > 0 AND {form6.MON_YEAR} in Date(" + formulaDateRange(in);
         return p ? s + " and " + tail : tail;
     }
     if (keyIs(key, "PF3")) {
-        const QString tail = "{" + result + ".VPF_AMT} > 0 AND {" + result + ".MON_YEAR} in Date(" + range(in);
+        const QString tail =
+            "{" + result + ".VPF_AMT} > 0 AND {" + result + ".MON_YEAR} in Date(" + formulaDateRange(in);
         if (type.isEmpty())
             return p ? s + " and " + tail : " " + tail;
         return p ? s + " AND " + type + " and " + tail : type + " AND " + tail;
@@ -84,14 +55,14 @@ QString statementSelection(const ReportRun& run)
     if (keyIs(key, "PF4")) {
         const QString tail = "{" + master +
                              ".PF_ALLOWED}='Y' AND {tblemployee.active}='Y' and {tblemployee.dateofjoin} in Date(" +
-                             range(in);
+                             formulaDateRange(in);
         if (type.isEmpty())
             return p ? s + "and  " + tail : " " + tail;
         return p ? s + "and " + type + " AND " + tail : type + " AND " + tail;
     }
     if (keyIs(key, "PF5")) {
         const QString allowed = "{" + master + ".PF_ALLOWED}='Y' AND";
-        const QString left = "{tblemployee.leavingdate} in Date(" + range(in);
+        const QString left = "{tblemployee.leavingdate} in Date(" + formulaDateRange(in);
         if (type.isEmpty())
             return p ? s + "and  " + allowed + " " + left : " " + allowed + "  " + left;
         return p ? s + "and " + type + " AND " + allowed + " " + left : type + " AND " + allowed + " " + left;
@@ -102,7 +73,7 @@ QString statementSelection(const ReportRun& run)
     if (keyIs(key, "PF11"))
         return p ? s + " And " + allowed : allowed;
     // PF12
-    const QString joined = allowed + " AND {tblemployee.DateOfJoin} in Date(" + range(in);
+    const QString joined = allowed + " AND {tblemployee.DateOfJoin} in Date(" + formulaDateRange(in);
     return p ? s + " And " + joined : joined;
 }
 
@@ -120,14 +91,14 @@ QString statementTitle(const RunInputs& in)
 {
     const QString& key = in.key;
     if (keyIs(key, "PF1"))
-        return "Rendal=' PF Statement For the Month of " + monthYear(in.to) + "'";
+        return "Rendal=' PF Statement For the Month of " + monthYearText(in.to) + "'";
     if (keyIs(key, "PF2"))
-        return "hk=' " + monthYear(in.from) + " to " + monthYear(in.to) + "'";
+        return "hk=' " + monthYearText(in.from) + " to " + monthYearText(in.to) + "'";
     if (keyIs(key, "PF3"))
-        return "hk=' Contribution Card for the currency period of    " + monthYear(in.from) + "    to    " +
-               monthYear(in.to) + "'";
+        return "hk=' Contribution Card for the currency period of    " + monthYearText(in.from) + "    to    " +
+               monthYearText(in.to) + "'";
     if (keyIn(key, {"PF4", "PF5"}))
-        return "hk='" + monthYear(in.to) + "'";
+        return "hk='" + monthYearText(in.to) + "'";
     if (keyIs(key, "PF10"))
         return "Rendal='FORM - 2 (REVISED)'";
     return {};
@@ -229,13 +200,13 @@ void sendTotals(ReportRun& run, const Totals& t, const PfCharges& c)
     report::ReportControl& rc = run.control;
     const double e = rounded(t.e), f = rounded(t.f), p = rounded(t.p);
     rc.setFormulas(1, "totemp=" + QString::number(t.n));
-    rc.setFormulas(2, "totepf=" + plain(e));
-    rc.setFormulas(3, "totfpf=" + plain(f));
-    rc.setFormulas(4, "totpf=" + plain(p));
-    rc.setFormulas(5, "amtonpf=" + plain(rounded(t.w)));
-    rc.setFormulas(6, "pfac21=" + plain(c.ac21));
-    rc.setFormulas(7, "pfac02=" + plain(c.ac02));
-    rc.setFormulas(8, "pfac22=" + plain(c.ac22));
+    rc.setFormulas(2, "totepf=" + plainAmount(e));
+    rc.setFormulas(3, "totfpf=" + plainAmount(f));
+    rc.setFormulas(4, "totpf=" + plainAmount(p));
+    rc.setFormulas(5, "amtonpf=" + plainAmount(rounded(t.w)));
+    rc.setFormulas(6, "pfac21=" + plainAmount(c.ac21));
+    rc.setFormulas(7, "pfac02=" + plainAmount(c.ac02));
+    rc.setFormulas(8, "pfac22=" + plainAmount(c.ac22));
     const double total = e + f + p + c.ac21 + c.ac02 + c.ac22;
     rc.setFormulas(10, "amt2=" + report::formulaText(shell::AmountInWords(total)));
 }
@@ -245,7 +216,7 @@ void monthlyChallan(ReportRun& run)
     db::Connection& conn = run.conn;
     run.mstrSelectionFormula.clear();
     run.setTemplate("pfmonthlychallan.rpt");
-    run.mstrTitleFormula = "hk=' " + monthYear(run.in.from) + "'";
+    run.mstrTitleFormula = "hk=' " + monthYearText(run.in.from) + "'";
 
     const PeriodRows rows = periodRows(run);
     const double ceiling = run.setupNumber("PFLIMIT");
@@ -292,7 +263,7 @@ void monthlyChallan(ReportRun& run)
     shell::g().gstrPfChallanChequeDate = dated;
     rc.setFormulas(
         18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" + QString::number(run.in.to.year()) + "'");
-    rc.setFormulas(19, "AmtOnPf2='" + plain(t.wf) + "'");
+    rc.setFormulas(19, "AmtOnPf2='" + plainAmount(t.wf) + "'");
 
     // The establishment printed is the first member's company, in paycode
     // order, whatever the default company.
@@ -332,7 +303,7 @@ void form12A(ReportRun& run)
 
     run.mstrSelectionFormula.clear();
     run.setTemplate("pfForm12A.rpt");
-    run.mstrTitleFormula = "hk=' " + monthYear(run.in.from) + "'";
+    run.mstrTitleFormula = "hk=' " + monthYearText(run.in.from) + "'";
 
     const double ceiling = run.setupNumber("PFLIMIT");
     Totals t;
@@ -363,6 +334,32 @@ void form12A(ReportRun& run)
 }
 
 }  // namespace
+
+QString monthYearText(const QDate& d)
+{
+    return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
+}
+
+QString formulaDateRange(const RunInputs& in)
+{
+    return in.from.toString("yyyy,MM,dd") + ") to Date (" + in.to.toString("yyyy,MM,dd") + ")";
+}
+
+QString plainAmount(double v)
+{
+    QString t = QString::number(v, 'f', 2);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u'.'))
+        t.chop(1);
+    return t == "-0" ? "0" : t;
+}
+
+double roundedUp(double x)
+{
+    const double r = shell::RoundOnServer(x, 0);
+    return x - r > 0 ? r + 1 : r;
+}
 
 PfCharges pfCharges(double wages, double edliWages, double rate21, double rate02, double rate22, PfChargeRule rule)
 {

@@ -8,6 +8,17 @@
 
 namespace reports {
 
+// Texts and roundings the statutory families share.
+// "March 2021".
+QString monthYearText(const QDate& d);
+// "2021,03,01) to Date (2022,02,28)": the end of a date-range condition
+// whose "Date(" the key's text opens.
+QString formulaDateRange(const RunInputs& in);
+// A number as plain decimal text: "2070", "27000.5".
+QString plainAmount(double v);
+// Up to the next whole rupee: 50.2 gives 51, 50 stays 50.
+double roundedUp(double x);
+
 // Chooses the template and the formulas of a PF key.
 void PFRep(ReportRun& run);
 

@@ -96,6 +96,13 @@ public:
             ui::msgBox("To-Date is less than From-Date", ui::Buttons::Ok, ui::Icon::Critical, "Error");
             return {false, RunFocus::ToDate};
         }
+        // The contribution registers have six months' places: a longer
+        // period is refused before any table is touched.
+        if (keyIn(in_.key, keyRange("ESI", 6, 9)) && monthsTouched(in_.from, in_.to) > 6) {
+            ui::msgBox("An ESI contribution period has at most six months.", ui::Buttons::Ok, ui::Icon::Critical,
+                       "Error");
+            return {false, RunFocus::ToDate};
+        }
         try {
             useSessionWorkTables(r_.conn);
             if (!isDirectSet(in_.key)) {

@@ -31,6 +31,9 @@ struct RunInputs {
     bool registerByCard = false;
     bool firstPayBook = true;
     bool altDbMode = false;
+    // The day the window was opened: the structure reports price the month
+    // it falls in.
+    QDate today = QDate::currentDate();
 };
 
 // Where a stopped run puts the focus.

@@ -1,10 +1,14 @@
 #include "reports/registration.h"
 
 #include "platform/print/text_print.h"
+#include "reports/arrear_family.h"
+#include "reports/esi_family.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
 #include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
+#include "reports/head_families.h"
+#include "reports/master_family.h"
 #include "reports/pf_family.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
@@ -29,6 +33,14 @@ void registerWindows()
     shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
     registerFamilyRoutine(QStringLiteral("SalaryRep"), SalaryRep);
     registerFamilyRoutine(QStringLiteral("PFRep"), PFRep);
+    registerFamilyRoutine(QStringLiteral("ESIRep"), ESIRep);
+    // Head-wise, piece, loan, arrear and bonus, structure and CTC reports.
+    registerFamilyRoutine(QStringLiteral("EarnRep"), EarnRep);
+    registerFamilyRoutine(QStringLiteral("DeductionRep"), DeductionRep);
+    registerFamilyRoutine(QStringLiteral("PieceRep"), PieceRep);
+    registerFamilyRoutine(QStringLiteral("LoanRep"), LoanRep);
+    registerFamilyRoutine(QStringLiteral("ArrearRep"), ArrearRep);
+    registerFamilyRoutine(QStringLiteral("MasterRep"), MasterRep);
 }
 
 }  // namespace reports

@@ -152,6 +152,16 @@ db::Table form6Table()
     return make("form6", std::move(c));
 }
 
+// The arrear register of a month: the arrear rows paid in it with the ten
+// earning heads' captions, so the slip names each head as the setup does.
+db::Table arrearRegTable()
+{
+    std::vector<db::Column> c = payrun::arrearTable().columns;
+    for (const QString& caption : paybook::earningCaptions())
+        c.push_back(db::text(caption, 12));
+    return make("arrearreg", std::move(c));
+}
+
 db::Table companyNameForPfTable()
 {
     return make("TblCompanyNameForPF",
@@ -177,11 +187,60 @@ db::Table esiChallanDetailsTable()
     return challanDetailsTable("TblEsiChallanDetails", "ESIBankName");
 }
 
+// ---- the ESI reports' work tables
+
+db::Table employerEsiTable()
+{
+    return make("TblEmployerESI",
+                {db::text("paycode", kPaycode).required(), db::real("Amt_On_Esi"), db::real("ESIEmployer")},
+                {"paycode"});
+}
+
+db::Table form6ErDataTable()
+{
+    std::vector<db::Column> c = {db::text("paycode", kPaycode).required()};
+    for (const char* figure : {"M", "A", "E"}) {
+        for (int k = 1; k <= 6; ++k)
+            c.push_back(db::decimal(QString::fromLatin1(figure) + QString::number(k), 9, 2).withDefault(0));
+    }
+    for (int k = 1; k <= 6; ++k)
+        c.push_back(db::decimal("ER" + QString::number(k), 12, 2).withDefault(0));
+    return make("TblForm6ERData", std::move(c), {"paycode"});
+}
+
+db::Table esiForm5RocTable()
+{
+    std::vector<db::Column> c;
+    for (int k = 1; k <= 6; ++k) {
+        const QString n = QString::number(k);
+        c.push_back(db::date("M" + n));
+        c.push_back(db::date("D" + n));
+        c.push_back(db::decimal("A" + n, 12, 2));
+        c.push_back(db::text("N" + n, 150));
+        c.push_back(db::text("B" + n, 150));
+    }
+    for (const char* m : {"EmployerShare", "Employeeshare", "EsiEmployee", "EsiEmployer"})
+        c.push_back(db::decimal(QString::fromLatin1(m), 12, 2));
+    c.push_back(db::text("EmployerCode", 50));
+    c.push_back(db::text("CompanyName", 50));
+    c.push_back(db::text("CompanyAddress", 200));
+    c.push_back(db::date("PeriodFrom"));
+    c.push_back(db::date("PeriodTo"));
+    c.push_back(db::text("Employername", 50));
+    c.push_back(db::text("EmployerDesignation", 50));
+    c.push_back(db::text("EmployerAddress", 200));
+    return make("TblESIForm5ROC", std::move(c));
+}
+
 const std::vector<db::Table>& workTables()
 {
-    static const std::vector<db::Table> tables = {payTempTable(),         reportHeaderPrintTable(), balanceLeaveTable(),
-                                                  otDifferenceTable(),    paySummaryTable(),        form6Table(),
-                                                  companyNameForPfTable()};
+    static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
+                                                  otDifferenceTable(), paySummaryTable(), form6Table(),
+                                                  companyNameForPfTable(),
+                                                  // the ESI reports'
+                                                  employerEsiTable(), form6ErDataTable(), esiForm5RocTable(),
+                                                  // arrear and bonus reports
+                                                  arrearRegTable()};
     return tables;
 }
 
@@ -222,7 +281,9 @@ void declareTables()
     declareRepairs();
     db::Schema::instance().add({payTempTable(), reportHeaderTable(), reportHeaderPrintTable(), balanceLeaveTable(),
                                 otDifferenceTable(), paySummaryTable(), form6Table(), companyNameForPfTable(),
-                                pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable()});
+                                pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable(),
+                                employerEsiTable(), form6ErDataTable(), esiForm5RocTable()});
+    db::Schema::instance().add({arrearRegTable()});
 }
 
 }  // namespace reports

@@ -21,9 +21,17 @@ db::Table otDifferenceTable();
 db::Table paySummaryTable();
 db::Table form6Table();
 db::Table companyNameForPfTable();
+// The columns of arrear in their order, then VIES_1 to VIES_10.
+db::Table arrearRegTable();
 // One row per month of how its contribution was paid.
 db::Table pfChallanDetailsTable();
 db::Table esiChallanDetailsTable();
+// The ESI reports': the employer's share of each employee's ESI wages of a
+// period, the six months' figures of each employee of a contribution period,
+// and the period's one-row return with its challans and totals.
+db::Table employerEsiTable();
+db::Table form6ErDataTable();
+db::Table esiForm5RocTable();
 
 // The tables a run empties and refills: each session works on its own.
 const std::vector<db::Table>& workTables();

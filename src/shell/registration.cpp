@@ -20,7 +20,6 @@ namespace shell {
 
 void registerSchema()
 {
-    db::Schema::instance().add(tblUserTable());
     declareTables();
 }
 

@@ -66,21 +66,4 @@ bool rightOn(const db::Row& row, const QString& column)
     return !row.isNull(column) && row.value(column).toString() == QStringLiteral("Y");
 }
 
-db::Table tblUserTable()
-{
-    db::Table t;
-    t.name = "tblUser";
-    t.columns = {db::text("user_r", 20).required(),
-                 db::text("Password", 200),
-                 db::text("USERDESCRIPRION", 50),
-                 db::text("USERTYPE", 1),
-                 db::text("auth_comp", 500),
-                 db::text("auth_dept", 500),
-                 db::text("PayCode", 10)};
-    for (const auto& r : rightDefinitions())
-        t.columns.push_back(db::text(QString::fromLatin1(r.column), 1));
-    t.primaryKey = {"user_r"};
-    return t;
-}
-
 }  // namespace shell

@@ -22,6 +22,4 @@ const std::vector<RightDef>& rightDefinitions();
 // A right is on only when its column holds exactly "Y".
 bool rightOn(const db::Row& row, const QString& column);
 
-db::Table tblUserTable();
-
 }  // namespace shell

@@ -3,6 +3,7 @@
 // login's filters, the zeroing of reimbursable heads, the stand-in family of
 // the challans and the worked slip's totals.
 #include "report_fixture.h"
+#include "reports/esi_family.h"
 
 #include "platform/report/errors.h"
 #include "reports/catalogue.h"
@@ -190,11 +191,14 @@ TEST_F(Pipeline, ZeroingStatementsFromTheReimbursementFlags)
 
 TEST_F(Pipeline, AKeyWhoseFamilyIsNotBuiltSaysSo)
 {
+    // The family's routine taken away for the test, and put back after it.
+    registerFamilyRoutine("ESIRep", {});
     RunInputs in = june("ESI1");
     in.caption = "ESI Statement";
     messages->expect("The report ESI Statement is not part of this version of the program yet.");
     EXPECT_FALSE(generate(in).ran);
     EXPECT_TRUE(sink->printed.empty());
+    registerFamilyRoutine("ESIRep", ESIRep);
 }
 
 // The membership boxes narrow the run they were ticked for. A run that stops

@@ -123,7 +123,10 @@ struct UpgradeRun;
 //      per employee) and tbllink (the stored field links)
 //   9  the time-office masters (reason cards, holidays, terminals, the
 //      visitor register) and the punch tables (RAWDATA, MachineRawPunch)
-constexpr int kSchemaVersion = 9;
+//  10  the ESI reports' work tables (TblEmployerESI, TblForm6ERData,
+//      TblESIForm5ROC)
+//  11  the arrear register's work table (arrearreg)
+constexpr int kSchemaVersion = 11;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
