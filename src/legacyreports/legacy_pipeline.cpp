@@ -6,6 +6,8 @@
 #include "platform/report/errors.h"
 #include "platform/script/rounding.h"
 #include "platform/ui/messages.h"
+#include "reports/arrear_family.h"
+#include "reports/esi_family.h"
 #include "reports/pf_family.h"
 #include "reports/report_pay.h"
 #include "reports/salary_family.h"
@@ -111,6 +113,9 @@ public:
             run.mrsPaySetup = conn_.queryRow("SELECT * FROM pay_setup");
             const reports::ZeroingStatements zeroing =
                 reports::zeroingStatements(run.mrsPaySetup ? run.mrsPaySetup->text("REIMBREL") : QString());
+            run.mstrZeroReimbursable = zeroing.reimbursable;
+            run.mstrZeroNonReimbursable = zeroing.nonReimbursable;
+            run.mstrZeroArrearReimbursable = zeroing.arrearReimbursable;
             reports::useSessionWorkTables(conn_);
             if (!skipsMonthCheck(o)) {
                 if (in_.to > in_.from.addMonths(1).addDays(-1)) {
@@ -219,11 +224,24 @@ private:
         run.mstrTitleFormula = texts.title;
         std::array<QString, 3> others = texts.others;
 
-        if (o.is(kSalary, 2))
+        if (o.is(kSalary, 2)) {
             others = departmentSummary(run);
-        else if (o.is(kPF, 1))
+        } else if (o.is(kPF, 1)) {
             form6ARows(run);
-        else if (o.tab == kMaster) {
+        } else if (o.tab == kESI) {
+            // The statement prints the employer's share from its table; the
+            // return its rows, with the totals worked by the report.
+            reports::employeeTotals(run, o.index == 1);
+            if (o.index == 1) {
+                const QString employer = "round(Sum({form6.amtonpf})*" + plainNumber(setup.esi) + "/100)";
+                others = {"totesi=Sum({form6.Vpf_amt})+ " + employer, "esie=Sum({form6.Vpf_amt})", "esi=" + employer};
+            }
+        } else if (o.tab == kArrear) {
+            if (o.index <= 1)
+                reports::fillArrearRegister(run, {.payMasterEmployeesOnly = false});
+            else
+                reports::buildBonusWages(run, {.pfMembersWithPf = true});
+        } else if (o.tab == kMaster) {
             pricedStructure(run, in_.today);
             if (o.index == 4 && !zeroing.nonReimbursable.isEmpty())
                 conn_.execute(zeroing.nonReimbursable);
@@ -250,7 +268,7 @@ private:
         control_.setWindowState(report::kWindowMaximised);
         control_.setDestination(report::kToWindow);
         control_.setFormulas(0, run.mstrTitleFormula);
-        control_.setSelectionFormula(run.mstrSelectionFormula);
+        control_.setSelectionFormula(run.mstrSelectionFormula.trimmed());
         control_.setSortFields(0, run.mstrSortField1);
         control_.setSortFields(1, run.mstrSortField2);
         control_.setAction(1);

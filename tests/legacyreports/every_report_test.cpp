@@ -26,6 +26,30 @@ protected:
         workedPay("E01", {}, kApril);
         workedPay("E02", {}, kApril);
         insert(book().reimbursh, {{"PAYCODE", "E01"}, {"MON_YEAR", kApril}, {"VCONV_AMT", 1600}});
+        // A loan and an advance of April, each with April's instalment.
+        int id = 1;
+        for (const char* kind : {"L", "A"}) {
+            insert("TBLADVANCE", {{"PAYCODE", "E01"},
+                                  {"IDNO", id},
+                                  {"MON_YEAR", kApril},
+                                  {"ADV_AMT", 12000},
+                                  {"INST_AMT", 1000},
+                                  {"INSTNO", 12},
+                                  {"A_L", kind}});
+            insert("TBLADVANCEDATA", {{"PAYCODE", "E01"},
+                                      {"A_L", kind},
+                                      {"IDNO", id++},
+                                      {"MON_YEAR", kApril},
+                                      {"INST_AMT", 1000},
+                                      {"CASH_AMT", 500},
+                                      {"BALANCE_AMT", 11000}});
+        }
+        insert("arrear", {{"paycode", "E01"},
+                          {"mon_year", kApril},
+                          {"for_month", QDate(2021, 1, 1)},
+                          {"paiddays", 2},
+                          {"arrearbasic_amt", 1000}});
+        insert("Pay_Bonus", {{"Paycode", "E01"}, {"Mon_Year", kApril}, {"Bonus_Amount", 1250}});
     }
 
     int pdfPages(const QString& file)
@@ -63,9 +87,8 @@ TEST_F(EveryReport, RunsInEverySortOrderAndMakesItsPdf)
             EXPECT_GE(pages->pages.size(), 1u) << what;
         }
     }
-    // The salary and PF tabs whole and the master tab's reimbursement
-    // statement.
-    EXPECT_EQ(built, 14);
+    // All but the four of the statutory tab.
+    EXPECT_EQ(built, 32);
 }
 
 // The second pay book: every report reads the twins of the pay tables, the

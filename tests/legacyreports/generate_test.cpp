@@ -98,11 +98,11 @@ TEST_F(Generate, ChecksStopTheRunWithTheirMessages)
          "",
          reports::RunFocus::None},
         {"a report whose fill is not in this version",
-         {kESI, 1},
+         {kStatury, 2},
          kApril,
          {2021, 4, 30},
-         "",
-         "The report E.S.I. Return Statement ( Form 6 ) is not part of this version of the program yet.",
+         "2021",
+         "The report Perposed Form 16 is not part of this version of the program yet.",
          ui::Icon::Information,
          ui::kPayrollTitle,
          reports::RunFocus::None},
@@ -142,7 +142,7 @@ TEST_F(Generate, TheSalaryRegisterOfAprilThroughTheWindowsOwnControl)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp WHERE VIES_1 = 'Washing' AND VSALARY = 15000").toInt(), 2);
     EXPECT_EQ(control.formulas(0), "Rendal=' Salary Register For the Month of April 2021'");
     EXPECT_TRUE(control.reportFileName().endsWith("Reports/salrega4.rpt"));
-    EXPECT_EQ(control.selectionFormula(), " {tblemployee.PayCode} in ('E01' to 'E01')");
+    EXPECT_EQ(control.selectionFormula(), "{tblemployee.PayCode} in ('E01' to 'E01')");
     EXPECT_EQ(control.sortFields(0), "+{PAY_TEMP.PAYCODE}");
     EXPECT_EQ(control.windowState(), report::kWindowMaximised);
     EXPECT_EQ(control.destination(), report::kToWindow);
