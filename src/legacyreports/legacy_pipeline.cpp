@@ -8,6 +8,7 @@
 #include "platform/ui/messages.h"
 #include "reports/arrear_family.h"
 #include "reports/esi_family.h"
+#include "reports/income_tax_family.h"
 #include "reports/pf_family.h"
 #include "reports/report_pay.h"
 #include "reports/salary_family.h"
@@ -241,6 +242,14 @@ private:
                 reports::fillArrearRegister(run, {.payMasterEmployeesOnly = false});
             else
                 reports::buildBonusWages(run, {.pfMembersWithPf = true});
+        } else if (o.is(kStatury, 2)) {
+            // The proposed certificate prints no deposits.
+            conn_.execute("DELETE FROM pay_form16paytemp");
+        } else if (o.is(kStatury, 3)) {
+            const QString year = in_.accYearFrom + in_.accYearTo;
+            const QStringList shortOf = reports::fillForm16Deposits(run, year, {.payMasterEmployeesOnly = false});
+            if (!shortOf.isEmpty())
+                ui::msgBox(reports::tooManyDepositsText(year, shortOf), ui::Buttons::Ok, ui::Icon::Exclamation);
         } else if (o.tab == kMaster) {
             pricedStructure(run, in_.today);
             if (o.index == 4 && !zeroing.nonReimbursable.isEmpty())

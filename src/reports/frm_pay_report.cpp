@@ -233,6 +233,9 @@ RunInputs frmPayReport::inputs() const
     in.toPrinter = optScreen[1]->isChecked();
     in.withOt = !OptWithOutOT->isChecked();
     in.withFF = OptWithFF->isChecked();
+    in.fullFinalDateRange = OptDateRange->isChecked();
+    in.fullFinalFrom = DtpFromFullFinal->date();
+    in.fullFinalTo = DtpToFullFinal->date();
     in.esiMembers = ChkEsi->isChecked();
     in.esiNonMembers = ChkWithoutEsi->isChecked();
     in.pfMembers = ChkPF->isChecked();

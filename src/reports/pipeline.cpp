@@ -174,9 +174,12 @@ private:
     // The month's rows of the To date, of the selection and the login.
     void fill()
     {
-        if (keyIn(in_.key,
-                  {"PF10", "Salary31", "Salary32", "PF7", "ArrearRep1", "MasterRep6", "OTDiffrence", "YearlyRep3"}))
+        if (keyIn(in_.key, {"PF10", "Salary31", "Salary32", "PF7", "ArrearRep1", "MasterRep6", "OTDiffrence"}))
             return;
+        if (keyIs(in_.key, "YearlyRep3")) {
+            fillLeavingMonths();
+            return;
+        }
         SelectionState& sel = r_.selection;
         MonthRows rows;
         rows.tables = ", tblEmployee b, " + r_.book.payMaster + " c";
@@ -216,6 +219,29 @@ private:
         if (rows.reimbursements)
             rows.distinct = false;
         fillMonthRows(r_.conn, r_.book, in_.to, rows);
+    }
+
+    // Every settled employee's pay row of the month he left in, whatever the
+    // period: the full and final statement prints his last month beside the
+    // settlement.
+    void fillLeavingMonths()
+    {
+        const QStringList resultColumns = payrun::payResultColumnNames();
+        const QStringList captions = captionColumns();
+        const db::Backend backend = r_.conn.backend();
+        const SelectionState& sel = r_.selection;
+        QString sql =
+            "INSERT INTO pay_temp (" + resultColumns.join(", ") + ", " + captions.join(", ") + ") SELECT DISTINCT " +
+            prefixed("a", resultColumns) + ", " + prefixed("d", captions) + " FROM " + r_.book.payResult +
+            " a, tblEmployee b, " + r_.book.payMaster +
+            " c, pay_setup d, pay_fullfinal e WHERE a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE AND "
+            "e.PAYCODE = a.PAYCODE AND " +
+            db::dialect::monthOf(backend, "e.LEAVING_DATE") + " = " + db::dialect::monthOf(backend, "a.MON_YEAR") +
+            " AND " + db::dialect::yearOf(backend, "e.LEAVING_DATE") + " = " +
+            db::dialect::yearOf(backend, "a.MON_YEAR") + sel.mstrSqlEmpTypeClause.sql + sel.gstrPaySqlFilter.sql;
+        if (r_.mstrWithFF != "Y")
+            sql += " AND b.ACTIVE = 'Y'";
+        r_.conn.execute(sql, sel.mstrSqlEmpTypeClause.params + sel.gstrPaySqlFilter.params);
     }
 
     // Steps 15 to 19: the control, the login's filters, the default slots.

@@ -26,6 +26,11 @@ struct RunInputs {
     bool toPrinter = false;
     bool withOt = true;
     bool withFF = true;
+    // The leavers of the full and final reports: all (OptAllDate) or those
+    // whose leaving date lies from DtpFromFullFinal to DtpToFullFinal
+    // (OptDateRange).
+    bool fullFinalDateRange = false;
+    QDate fullFinalFrom, fullFinalTo;
     bool esiMembers = true, esiNonMembers = true, pfMembers = true, pfNonMembers = true;
     int sortOption = 0;  // optSort 0 to 5
     bool registerByCard = false;

@@ -8,10 +8,12 @@
 #include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
 #include "reports/head_families.h"
+#include "reports/income_tax_family.h"
 #include "reports/master_family.h"
 #include "reports/pf_family.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
+#include "reports/separation_family.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
 
@@ -41,6 +43,8 @@ void registerWindows()
     registerFamilyRoutine(QStringLiteral("LoanRep"), LoanRep);
     registerFamilyRoutine(QStringLiteral("ArrearRep"), ArrearRep);
     registerFamilyRoutine(QStringLiteral("MasterRep"), MasterRep);
+    registerFamilyRoutine(QStringLiteral("StaturyRep"), StaturyRep);
+    registerFamilyRoutine(QStringLiteral("YearlyRep"), YearlyRep);
 }
 
 }  // namespace reports

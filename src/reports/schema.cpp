@@ -232,6 +232,20 @@ db::Table esiForm5RocTable()
     return make("TblESIForm5ROC", std::move(c));
 }
 
+db::Table form16PayTempTable()
+{
+    std::vector<db::Column> c = {db::text("paycode", kPaycode), db::text("acc_year", 8)};
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::date(QStringLiteral("paydate%1").arg(n)));
+    // Kept for the templates that name it; nothing fills it.
+    c.push_back(db::text("amount", 25));
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::decimal(QStringLiteral("amount%1").arg(n), 11, 2));
+    for (int n = 1; n <= kDepositSlots; ++n)
+        c.push_back(db::text(QStringLiteral("bank%1").arg(n), 60));
+    return make("pay_form16paytemp", std::move(c));
+}
+
 const std::vector<db::Table>& workTables()
 {
     static const std::vector<db::Table> tables = {payTempTable(), reportHeaderPrintTable(), balanceLeaveTable(),
@@ -240,7 +254,9 @@ const std::vector<db::Table>& workTables()
                                                   // the ESI reports'
                                                   employerEsiTable(), form6ErDataTable(), esiForm5RocTable(),
                                                   // arrear and bonus reports
-                                                  arrearRegTable()};
+                                                  arrearRegTable(),
+                                                  // Form 16's deposits
+                                                  form16PayTempTable()};
     return tables;
 }
 
@@ -284,6 +300,7 @@ void declareTables()
                                 pfChallanDetailsTable(), esiChallanDetailsTable(), salaryRegisterTable(),
                                 employerEsiTable(), form6ErDataTable(), esiForm5RocTable()});
     db::Schema::instance().add({arrearRegTable()});
+    db::Schema::instance().add(form16PayTempTable());
 }
 
 }  // namespace reports

@@ -32,6 +32,9 @@ db::Table esiChallanDetailsTable();
 db::Table employerEsiTable();
 db::Table form6ErDataTable();
 db::Table esiForm5RocTable();
+// Each employee's tax deposits of a year side by side, up to 14, for Form 16.
+db::Table form16PayTempTable();
+constexpr int kDepositSlots = 14;
 
 // The tables a run empties and refills: each session works on its own.
 const std::vector<db::Table>& workTables();

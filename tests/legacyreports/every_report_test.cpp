@@ -50,6 +50,14 @@ protected:
                           {"paiddays", 2},
                           {"arrearbasic_amt", 1000}});
         insert("Pay_Bonus", {{"Paycode", "E01"}, {"Mon_Year", kApril}, {"Bonus_Amount", 1250}});
+        // The income-tax worksheets of 2021-22 and a tax deposit.
+        for (const char* table : {"pay_form16data", "pay_form16dataF"})
+            insert(table, {{"PAYCODE", "E01"}, {"ACC_YEAR", "20212022"}, {"GROSS", 180000}});
+        insert("pay_form16pay", {{"paycode", "E01"},
+                                 {"paydate", QDate(2021, 5, 7)},
+                                 {"acc_year", "20212022"},
+                                 {"amount", 1500},
+                                 {"bank", "City Bank"}});
     }
 
     int pdfPages(const QString& file)
@@ -87,8 +95,7 @@ TEST_F(EveryReport, RunsInEverySortOrderAndMakesItsPdf)
             EXPECT_GE(pages->pages.size(), 1u) << what;
         }
     }
-    // All but the four of the statutory tab.
-    EXPECT_EQ(built, 32);
+    EXPECT_EQ(built, 36);
 }
 
 // The second pay book: every report reads the twins of the pay tables, the

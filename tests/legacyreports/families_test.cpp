@@ -173,4 +173,42 @@ TEST_F(LegacyFamilies, TheMonthsArrears)
     EXPECT_EQ(control.sortFields(0), "+{tblemployee.paycode}");
 }
 
+// Final Form 16: each employee of the year's worksheets, also one the pay
+// book does not have, with his deposits in date order; the proposed one
+// prints none, whatever an earlier run left.
+TEST_F(LegacyFamilies, Form16Deposits)
+{
+    staff("E01", "C01", "D01");
+    insert("tblEmployee",
+           {{"PAYCODE", "E07"}, {"EMPNAME", "Employee E07"}, {"COMPANYCODE", "C01"}, {"DEPARTMENTCODE", "D01"}});
+    workedPay("E01", {}, QDate(2021, 4, 1));
+    for (const char* code : {"E01", "E07"}) {
+        insert("pay_form16data", {{"PAYCODE", code}, {"ACC_YEAR", "20212022"}, {"GROSS", 180000}});
+        insert("pay_form16dataF", {{"PAYCODE", code}, {"ACC_YEAR", "20212022"}, {"GROSS", 180000}});
+    }
+    const auto deposit = [&](const char* code, const QDate& day, double amount) {
+        insert("pay_form16pay",
+               {{"paycode", code}, {"paydate", day}, {"acc_year", "20212022"}, {"amount", amount}, {"bank", "SBI"}});
+    };
+    deposit("E07", QDate(2021, 9, 7), 900);
+    deposit("E07", QDate(2021, 6, 7), 600);
+    deposit("E01", QDate(2021, 7, 7), 700);
+
+    LegacyInputs in = legacyPeriod({kStatury, 3}, QDate(2021, 4, 1), QDate(2021, 4, 30));
+    in.accYearFrom = "2021";
+    in.accYearTo = "2022";
+    ASSERT_TRUE(run(in).ran);
+    EXPECT_EQ(amounts("SELECT paycode, amount1, amount2 FROM pay_form16paytemp ORDER BY paycode"),
+              QStringList({"E01:700.00,0.00", "E07:600.00,900.00"}));
+    EXPECT_EQ(db::toDate(scalar("SELECT paydate1 FROM pay_form16paytemp WHERE paycode = 'E07'")), QDate(2021, 6, 7));
+    EXPECT_EQ(control.selectionFormula(), "{pay_form16dataF.acc_year}='20212022'");
+    EXPECT_EQ(control.sortFields(0), "+{pay_form16dataF.paycode}");
+    EXPECT_TRUE(control.formulas(0).isEmpty());
+
+    in.option = {kStatury, 2};
+    ASSERT_TRUE(run(in).ran);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_form16paytemp").toInt(), 0);
+    EXPECT_EQ(control.sortFields(0), "+{pay_form16data.paycode}");
+}
+
 }  // namespace

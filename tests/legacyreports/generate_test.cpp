@@ -97,15 +97,6 @@ TEST_F(Generate, ChecksStopTheRunWithTheirMessages)
          ui::Icon::Information,
          "",
          reports::RunFocus::None},
-        {"a report whose fill is not in this version",
-         {kStatury, 2},
-         kApril,
-         {2021, 4, 30},
-         "2021",
-         "The report Perposed Form 16 is not part of this version of the program yet.",
-         ui::Icon::Information,
-         ui::kPayrollTitle,
-         reports::RunFocus::None},
     };
     for (const Case& c : cases) {
         LegacyInputs in = april(c.option);

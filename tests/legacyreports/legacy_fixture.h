@@ -21,6 +21,8 @@ protected:
         in.option = option;
         in.from = kApril;
         in.to = QDate(2021, 4, 30);
+        in.accYearFrom = "2021";
+        in.accYearTo = "2022";
         in.firstPayBook = firstBook;
         in.today = QDate(2021, 4, 15);
         return in;

@@ -126,7 +126,8 @@ struct UpgradeRun;
 //  10  the ESI reports' work tables (TblEmployerESI, TblForm6ERData,
 //      TblESIForm5ROC)
 //  11  the arrear register's work table (arrearreg)
-constexpr int kSchemaVersion = 11;
+//  12  pay_form16paytemp, the work table of Form 16's tax deposits
+constexpr int kSchemaVersion = 12;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
