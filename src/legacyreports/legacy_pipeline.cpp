@@ -16,7 +16,6 @@
 #include "reports/selection.h"
 #include "reports/work_tables.h"
 #include "shell/globals.h"
-#include "shell/openers.h"
 #include "shell/report_control.h"
 
 #include <QApplication>
@@ -45,12 +44,6 @@ QString monthText(const QDate& d)
 {
     return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
 }
-
-// A run stopped by a failing step: its box, nothing printed.
-struct Stop {
-    int number;
-    QString description;
-};
 
 // The pay master's columns the priced structure copies into pay_temp.
 QStringList structureColumns()
@@ -103,11 +96,6 @@ public:
         if (in_.to < in_.from) {
             ui::msgBox("To-Date is less than From-Date", ui::Buttons::Ok, ui::Icon::Critical, "Error");
             return {false, RunFocus::ToDate, {}};
-        }
-        if (!isBuilt(o)) {
-            ui::msgBox(shell::notBuiltText("The report " + optionCaptions(o.tab)[o.index].trimmed()), ui::Buttons::Ok,
-                       ui::Icon::Information, ui::kPayrollTitle);
-            return {};
         }
         LegacyOutcome out;
         try {

@@ -7,7 +7,7 @@ namespace legacyreports {
 namespace {
 
 // The options by name, for the rules below.
-constexpr Option kSalaryRegister{kSalary, 0}, kSummary{kSalary, 2}, kReimbursement{kSalary, 7};
+constexpr Option kSummary{kSalary, 2}, kReimbursement{kSalary, 7};
 constexpr Option kPfStatement{kPF, 0}, kForm6A{kPF, 1}, kForm3A{kPF, 2}, kForm5{kPF, 3}, kForm10{kPF, 4};
 constexpr Option kEsiStatement{kESI, 0}, kEsiForm6{kESI, 1};
 constexpr Option kProposedChart{kStatury, 0}, kFinalChart{kStatury, 1}, kProposedForm16{kStatury, 2},
@@ -41,46 +41,45 @@ QString dateArgs(const QDate& d)
 struct Entry {
     const char* templateName;
     const char* ownTable;
-    bool built;
 };
 
 // By tab and index.
 const Entry kEntries[kTabs][8] = {
-    {{"salrega4.rpt", "pay_temp", true},
-     {"SalarySlip.rpt", "pay_temp", true},
-     {"summary.rpt", "pay_summary", true},
-     {"salrega4.rpt", "pay_temp", true},
-     {"salrega4.rpt", "pay_temp", true},
-     {"salrega4.rpt", "pay_temp", true},
-     {"salrega4.rpt", "pay_temp", true},
-     {"empreimb.rpt", "pay_temp", true}},
-    {{"PFStatement.rpt", "pay_temp", true},
-     {"PFReturnForm6A.rpt", "form6", true},
-     {"PFReturnForm3A.rpt", "pay_result", true},
-     {"PFForm5.rpt", "pay_master", true},
-     {"PFForm10.rpt", "pay_master", true}},
-    {{"ESIStatement.rpt", "pay_temp", true}, {"ESIReturnForm6.rpt", "form6", true}},
-    {{"computationchart.rpt", "pay_form16data", true},
-     {"computationchartF.rpt", "pay_form16dataF", true},
-     {"form16.rpt", "pay_form16data", true},
-     {"form16Final.rpt", "pay_form16dataF", true}},
-    {{"ADV_LOANESTMT.rpt", "TBLADVANCE", true},
-     {"adv_loandstmt.rpt", "TBLADVANCE", true},
-     {"adv_loanedtl.rpt", "TBLADVANCE", true},
-     {"ADV_LOANESTMT.rpt", "TBLADVANCE", true},
-     {"adv_loandstmt.rpt", "TBLADVANCE", true},
-     {"adv_loanedtl.rpt", "TBLADVANCE", true},
-     {"advloandsumm.rpt", "TBLADVANCE", true},
-     {"advloancashr.rpt", "TBLADVANCE", true}},
-    {{"Arrearslip.rpt", "ARREARREG", true},
-     {"Arrearreg.rpt", "ARREARREG", true},
-     {"BonusStatement.rpt", "form6", true},
-     {"bonuspayment.rpt", "form6", true}},
-    {{"empstrumon.rpt", "pay_temp", true},
-     {"empexpnmon.rpt", "pay_temp", true},
-     {"ctcsummc.rpt", "pay_temp", true},
-     {"ctcsummd.rpt", "pay_temp", true},
-     {"empreimb.rpt", "pay_temp", true}},
+    {{"salrega4.rpt", "pay_temp"},
+     {"SalarySlip.rpt", "pay_temp"},
+     {"summary.rpt", "pay_summary"},
+     {"salrega4.rpt", "pay_temp"},
+     {"salrega4.rpt", "pay_temp"},
+     {"salrega4.rpt", "pay_temp"},
+     {"salrega4.rpt", "pay_temp"},
+     {"empreimb.rpt", "pay_temp"}},
+    {{"PFStatement.rpt", "pay_temp"},
+     {"PFReturnForm6A.rpt", "form6"},
+     {"PFReturnForm3A.rpt", "pay_result"},
+     {"PFForm5.rpt", "pay_master"},
+     {"PFForm10.rpt", "pay_master"}},
+    {{"ESIStatement.rpt", "pay_temp"}, {"ESIReturnForm6.rpt", "form6"}},
+    {{"computationchart.rpt", "pay_form16data"},
+     {"computationchartF.rpt", "pay_form16dataF"},
+     {"form16.rpt", "pay_form16data"},
+     {"form16Final.rpt", "pay_form16dataF"}},
+    {{"ADV_LOANESTMT.rpt", "TBLADVANCE"},
+     {"adv_loandstmt.rpt", "TBLADVANCE"},
+     {"adv_loanedtl.rpt", "TBLADVANCE"},
+     {"ADV_LOANESTMT.rpt", "TBLADVANCE"},
+     {"adv_loandstmt.rpt", "TBLADVANCE"},
+     {"adv_loanedtl.rpt", "TBLADVANCE"},
+     {"advloandsumm.rpt", "TBLADVANCE"},
+     {"advloancashr.rpt", "TBLADVANCE"}},
+    {{"Arrearslip.rpt", "ARREARREG"},
+     {"Arrearreg.rpt", "ARREARREG"},
+     {"BonusStatement.rpt", "form6"},
+     {"bonuspayment.rpt", "form6"}},
+    {{"empstrumon.rpt", "pay_temp"},
+     {"empexpnmon.rpt", "pay_temp"},
+     {"ctcsummc.rpt", "pay_temp"},
+     {"ctcsummd.rpt", "pay_temp"},
+     {"empreimb.rpt", "pay_temp"}},
 };
 
 const Entry* entry(const Option& o)
@@ -185,12 +184,6 @@ bool skipsMonthCheck(const Option& o)
 {
     return o.tab == kAdvance || any(o, {kForm6A, kForm3A, kForm5, kForm10, kEsiForm6, kProposedChart, kFinalChart,
                                         kArrearRegister, kBonusStatement, kBonusPayment});
-}
-
-bool isBuilt(const Option& option)
-{
-    const Entry* e = entry(option);
-    return e && e->built;
 }
 
 QString plainNumber(double value)

@@ -55,9 +55,6 @@ QString ownTable(const Option& option);
 // month check and no refill of pay_temp.
 bool skipsMonthCheck(const Option& option);
 
-// Options whose template and fill this version has.
-bool isBuilt(const Option& option);
-
 // The setup values some slots carry.
 struct SetupValues {
     double esi = 0;

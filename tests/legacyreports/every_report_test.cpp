@@ -1,5 +1,4 @@
-// Every report of "Report Generation" whose template this version has runs
-// in each of the four sort orders (each sort field on a table the template
+// Every report of "Report Generation" runs in each of the four sort orders (each sort field on a table the template
 // reads), and its pages make a PDF of as many pages.
 #include "legacy_fixture.h"
 
@@ -74,13 +73,11 @@ protected:
 
 TEST_F(EveryReport, RunsInEverySortOrderAndMakesItsPdf)
 {
-    int built = 0;
+    int reports = 0;
     for (int tab = 0; tab < kTabs; ++tab) {
         for (int index = 0; index < optionCaptions(tab).size(); ++index) {
             const Option option{tab, index};
-            if (!isBuilt(option))
-                continue;
-            ++built;
+            ++reports;
             const std::string what = optionCaptions(tab)[index].toStdString();
             for (int sort = 0; sort < 4; ++sort) {
                 LegacyInputs in = april(option);
@@ -95,7 +92,7 @@ TEST_F(EveryReport, RunsInEverySortOrderAndMakesItsPdf)
             EXPECT_GE(pages->pages.size(), 1u) << what;
         }
     }
-    EXPECT_EQ(built, 36);
+    EXPECT_EQ(reports, 36);
 }
 
 // The second pay book: every report reads the twins of the pay tables, the
@@ -111,8 +108,6 @@ TEST_F(EveryReport, RunsOnTheSecondPayBook)
     for (int tab = 0; tab < kTabs; ++tab) {
         for (int index = 0; index < optionCaptions(tab).size(); ++index) {
             const Option option{tab, index};
-            if (!isBuilt(option))
-                continue;
             ASSERT_TRUE(run(april(option)).ran) << optionCaptions(tab)[index].toStdString();
         }
     }
