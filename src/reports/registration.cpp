@@ -5,11 +5,14 @@
 #include "reports/esi_family.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_report.h"
+#include "reports/frm_personal_file.h"
 #include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
 #include "reports/head_families.h"
 #include "reports/income_tax_family.h"
 #include "reports/master_family.h"
+#include "reports/personal_file.h"
+#include "reports/personnel_family.h"
 #include "reports/pf_family.h"
 #include "reports/salary_family.h"
 #include "reports/schema.h"
@@ -22,6 +25,7 @@ namespace reports {
 void registerSchema()
 {
     declareTables();
+    declarePersonalFileTables();
 }
 
 void registerWindows()
@@ -45,6 +49,15 @@ void registerWindows()
     registerFamilyRoutine(QStringLiteral("MasterRep"), MasterRep);
     registerFamilyRoutine(QStringLiteral("StaturyRep"), StaturyRep);
     registerFamilyRoutine(QStringLiteral("YearlyRep"), YearlyRep);
+    // The personnel and document reports, the personal file and the
+    // salary information window.
+    registerFamilyRoutine(QStringLiteral("PersonnelRep"), PersonnelRep);
+    registerFamilyRoutine(QStringLiteral("DocumentRep"), DocumentRep);
+    registerDateFunctions();
+    shell::registerWindow(QStringLiteral("FrmPersonalFileReport"), [] { openPersonalFileReport(); });
+    shell::registerWindow(QStringLiteral("FrmPFileReport"), [] { openPFileReport(); });
+    shell::registerWindow(QStringLiteral("FrmSalInformationReport"), [] { openSalInformationReport(); });
+    shell::registerStateReset(forgetPersonalFileReport);
 }
 
 }  // namespace reports

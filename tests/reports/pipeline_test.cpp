@@ -7,6 +7,7 @@
 
 #include "platform/report/errors.h"
 #include "reports/catalogue.h"
+#include "reports/personnel_family.h"
 #include "reports/pf_family.h"
 
 #include <QDir>
@@ -253,7 +254,7 @@ TEST_F(Pipeline, AStoppedRunLeavesNoConditionBehind)
         EXPECT_EQ(payTemp(), QStringList({"E01", "E02"})) << c.what;
         EXPECT_TRUE(selection().gstrPaySqlFilter.isEmpty()) << c.what;
     }
-    registerFamilyRoutine("PersonnelRep", {});
+    registerFamilyRoutine("PersonnelRep", PersonnelRep);
 }
 
 // A family of a later issue, standing in: the challans print four copies and

@@ -4,6 +4,7 @@
 #include "report_fixture.h"
 
 #include "reports/frm_pay_report.h"
+#include "reports/personnel_family.h"
 #include "reports/salary_family.h"
 
 #include <QCheckBox>
@@ -318,6 +319,8 @@ TEST_F(SalaryFamily, GenerateFromTheWindow)
 TEST_F(SalaryFamily, AStoppedReportNarrowsNoLaterOne)
 {
     conn().execute("UPDATE " + book().payResult + " SET AMTONESI = 10000, VESI_AMT = 75 WHERE PAYCODE = 'E01'");
+    // The personnel family stands aside, so that its key stops as one not built.
+    registerFamilyRoutine("PersonnelRep", {});
     shell::g().gstrReportKey = "PAnalysis";
     {
         frmPayReport w;
@@ -329,6 +332,7 @@ TEST_F(SalaryFamily, AStoppedReportNarrowsNoLaterOne)
         w.cmdGenerate->click();
         messages->verify();
     }
+    registerFamilyRoutine("PersonnelRep", PersonnelRep);
     shell::g().gstrReportKey = "Salary11";
     frmPayReport w;
     w.InitReportWindow(QDate(2021, 7, 15));

@@ -127,7 +127,9 @@ struct UpgradeRun;
 //      TblESIForm5ROC)
 //  11  the arrear register's work table (arrearreg)
 //  12  pay_form16paytemp, the work table of Form 16's tax deposits
-constexpr int kSchemaVersion = 12;
+//  13  the office's standing choice of personal-file documents
+//      (TblPersonalFileReport)
+constexpr int kSchemaVersion = 13;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
