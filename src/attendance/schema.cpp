@@ -1,5 +1,7 @@
 #include "attendance/schema.h"
 
+#include <QRegularExpression>
+
 namespace attendance {
 
 namespace {
@@ -224,11 +226,161 @@ db::Table machineRawPunchTable()
         flag("inout"),
         db::text("PAYCODE", 10),
         flag("p_day"),
+        // The terminal road keeps the reason here and the terminal's number.
+        db::text("Rescd", 3),
+        db::text("mc_no", 2),
     };
     // The day's punches are read by time alone when repeats are removed.
     t.indexes = {{"IX_MachineRawPunch_Card", {"Cardno", "OfficePunch"}, true},
                  {"IX_MachineRawPunch_Paycode", {"PAYCODE", "OfficePunch"}, false},
                  {"IX_MachineRawPunch_Punch", {"OfficePunch"}, false}};
+    return t;
+}
+
+db::Table tblCalenderTable()
+{
+    // A day is "N" on both flags until processed.
+    db::Table t;
+    t.name = "tblcalender";
+    t.columns = {db::date("mDate").required(), flag("Proc").withDefault("N"), flag("NRTCProc").withDefault("N")};
+    t.primaryKey = {"mDate"};
+    return t;
+}
+
+db::Table tempDataTable()
+{
+    // The terminal road's upload: the gathering reads the punches not yet
+    // gathered, marks them and removes them here.
+    db::Table t;
+    t.name = "tempdata";
+    t.columns = {
+        db::text("CARDNO", 8),
+        db::dateTime("officepunch"),
+        db::text("REASONCODE", 3),
+        flag("P_DAY"),
+        flag("INOUT"),
+        db::text("ERROR_CODE", 10),
+        db::text("ID_NO", 2),
+        flag("PROCESS"),
+        db::text("DOOR_TIME", 10),
+    };
+    t.indexes = {{"IX_tempdata_Punch", {"officepunch"}, false}};
+    return t;
+}
+
+db::Table tblCardReplTable()
+{
+    // A replaced card: the card the employee is registered with and the
+    // card now in use.
+    db::Table t;
+    t.name = "tblcardrepl";
+    t.columns = {db::text("OLD_NUMBER", 8).required(), db::text("new_number", 8)};
+    t.primaryKey = {"OLD_NUMBER"};
+    return t;
+}
+
+db::Table accessPunchTable(const QString& name)
+{
+    db::Table t;
+    t.name = name;
+    t.columns = {db::text("Cardno", 8), db::dateTime("OfficePunch"), db::text("mc_no", 2),
+                 flag("in_out"),        db::text("door_time", 10),   db::text("error_code", 10)};
+    t.indexes = {{"IX_" + name + "_Punch", {"OfficePunch"}, false}};
+    return t;
+}
+
+db::Table tblCanteenTable()
+{
+    db::Table t;
+    t.name = "tblcanteen";
+    t.columns = {db::text("Cardno", 8), db::dateTime("OfficePunch"), flag("Ismanual"), db::text("Shift", 3),
+                 flag("Purpose")};
+    return t;
+}
+
+namespace {
+db::Column dayText(const QString& name)
+{
+    return db::text(name, 11);  // "01/Mar/2021"
+}
+}  // namespace
+
+db::Table mShiftAttendanceTable()
+{
+    db::Table t;
+    t.name = "mShiftAttendance";
+    t.columns = {db::text("Paycode", 10),       dayText("fDate"),         dayText("tDate"),
+                 db::text("Shift", 3),          db::decimal("Pre", 9, 2), db::decimal("Abs", 9, 2),
+                 db::decimal("Leave", 9, 2),    db::decimal("WO", 9, 2),  db::decimal("OT", 12, 2),
+                 db::decimal("OtAmount", 18, 2)};
+    return t;
+}
+
+QStringList dayColumnNames(int day)
+{
+    QStringList names;
+    for (const char* prefix : {"D", "IN", "OUT", "LIN", "LOUT", "WORK", "OT", "OS", "STATUS", "FIRSTHALF", "SECONDHALF",
+                               "LATE", "EARLYDEP", "LunchLate", "LunchEarly", "PRE", "ABS", "SHIFT"})
+        names << QString::fromLatin1(prefix) + QString::number(day);
+    return names;
+}
+
+db::Table mGenTable(int part)
+{
+    db::Table t;
+    t.name = part == 1 ? "mGen1" : "mGen2";
+    t.columns = {db::text("Paycode", 10)};
+    const int first = part == 1 ? 1 : 16, last = part == 1 ? 15 : 31;
+    for (int day = first; day <= last; ++day) {
+        const QStringList n = dayColumnNames(day);
+        t.columns.push_back(db::text(n[0], 2));
+        for (int i = 1; i <= 4; ++i)
+            t.columns.push_back(db::text(n[i], 5));  // "hh:mm"
+        for (int i = 5; i <= 7; ++i)
+            t.columns.push_back(minutes(n[i]));
+        for (int i = 8; i <= 10; ++i)
+            t.columns.push_back(db::text(n[i], 6));
+        for (int i = 11; i <= 14; ++i)
+            t.columns.push_back(minutes(n[i]));
+        t.columns.push_back(dayPart(n[15]));
+        t.columns.push_back(dayPart(n[16]));
+        t.columns.push_back(db::text(n[17], 3));
+    }
+    if (part == 1) {
+        for (const char* sum : {"GPre", "GAbs", "GLeave", "GHld"})
+            t.columns.push_back(db::decimal(QString::fromLatin1(sum), 9, 2));
+        for (const char* count : {"TotDays", "GLate", "GEarly", "GLLate", "GLEarly", "GExecess", "LateDays",
+                                  "EarlyDays", "lLateDays", "lEarlyDays", "ExecessDays"})
+            t.columns.push_back(db::integer(QString::fromLatin1(count)));
+        t.columns.push_back(dayText("fDate"));
+        t.columns.push_back(dayText("tDate"));
+    } else {
+        t.columns.push_back(db::integer("GOt"));
+        t.columns.push_back(db::integer("GOS"));
+        t.columns.push_back(db::decimal("GOtAmount", 18, 2));
+        for (const char* leave : {"GCL", "GEL", "GML", "GPL"})
+            t.columns.push_back(db::decimal(QString::fromLatin1(leave), 9, 2));
+    }
+    return t;
+}
+
+db::Table runTimePunchTable(const QString& name)
+{
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_]+RunTimeM$"));
+    if (!safe.match(name).hasMatch())
+        throw db::Error(QStringLiteral("\"%1\" is not a run-time table of this program.").arg(name));
+    db::Table t;
+    t.name = name;
+    t.columns = {db::text("PAYCODE", 10), db::text("CARDNO", 8), db::text("EMPNAME", 50)};
+    for (int i = 1; i <= 4; ++i)
+        t.columns.push_back(db::text(QStringLiteral("PUNCH%1").arg(i), 5));
+    t.columns.push_back(db::dateTime("DATEOFFICE"));
+    for (int i = 1; i <= 4; ++i)
+        t.columns.push_back(db::text(QStringLiteral("PUNCH%1M").arg(i), 3));
+    t.columns.push_back(db::text("COMPANYCODE", 3));
+    t.columns.push_back(db::text("DEPARTMENTCODE", 3));
+    t.columns.push_back(db::text("CAT", 3));
+    t.columns.push_back(flag("INOUT"));
     return t;
 }
 
@@ -252,6 +404,9 @@ void declareTables()
     db::Schema::instance().add({tblSetupTable(), tblLeaveMasterTable(), timeRegisterTable("tblTimeRegister"),
                                 timeRegisterTable("tblTimeRegisterd"), tblLeaveLedgerTable(), tblVoucherNoTable(),
                                 tblAttendanceRegisterTable(), rawDataTable(), machineRawPunchTable()});
+    db::Schema::instance().add({tblCalenderTable(), tempDataTable(), tblCardReplTable(), accessPunchTable("accesscur"),
+                                accessPunchTable("accessback"), accessPunchTable("tblVehicle"), tblCanteenTable(),
+                                mShiftAttendanceTable(), mGenTable(1), mGenTable(2)});
 }
 
 }  // namespace attendance

@@ -6,6 +6,7 @@
 #include "platform/db/schema.h"
 
 #include <QStringList>
+#include <array>
 
 namespace attendance {
 
@@ -18,6 +19,26 @@ db::Table tblVoucherNoTable();
 db::Table tblAttendanceRegisterTable();
 db::Table rawDataTable();
 db::Table machineRawPunchTable();
+
+// The calendar of the terminal road: one row per day with its two flags.
+db::Table tblCalenderTable();
+// The terminal road's punch tables: the uploaded punches it gathers from
+// (tempdata), card replacements, and the punches of access, canteen and
+// vehicle terminals.
+db::Table tempDataTable();
+db::Table tblCardReplTable();
+db::Table accessPunchTable(const QString& name);  // accesscur, accessback, tblVehicle
+db::Table tblCanteenTable();
+
+// The attendance summary work tables, filled per session.
+db::Table mShiftAttendanceTable();
+// mGen1 holds days 1 to 15, mGen2 days 16 to 31.
+db::Table mGenTable(int part);
+// The eighteen columns a day of the month fills in mGen1 or mGen2.
+QStringList dayColumnNames(int day);
+// The per-user punch table of the given name (letters, digits and "_",
+// ending in "RunTimeM"; anything else throws db::Error).
+db::Table runTimePunchTable(const QString& name);
 
 // The twenty leave fields L01 to L20 are the pay vocabulary's.
 using paybook::leaveFieldOf;

@@ -311,14 +311,21 @@ TEST_F(Procedures, ProcessNextCalendarDayOffersTheFirstOpenDay)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(Procedures, DayEndCommandsNotHandedOverSayTheyAreNotBuilt)
+TEST_F(Procedures, DayEndCommandsMarkTheProcessingWindowThroughTheTimeOffice)
 {
     w->windowOpener = shell::frmMdiMain::openRegistered;
     setDays({"-"});
+    // The marking reads the processing window, which nothing has set here.
     messages->expect({"Do you want to process for 01/Mar/2026", false, ui::Answer::Yes, {}, {}});
-    messages->expect(shell::notBuiltText(shell::kMarkDatesProcessed));
+    messages->expect({"The processing window is not set.", false, ui::Answer::Ok, ui::kPayrollTitle, {}});
     w->ProcessNextCalendarDay();
     messages->verify();
+
+    shell::g().gstrProcessDateFrom = shell::g().gstrProcessDateTo = "01/03/2026";
+    messages->expect({"Do you want to process for 01/Mar/2026", false, ui::Answer::Yes, {}, {}});
+    w->ProcessNextCalendarDay();
+    messages->verify();
+    EXPECT_EQ(scalar("SELECT Process FROM tblcalander").toString(), "X");
 }
 
 TEST_F(Procedures, TextReportIsLoadedIntoTheViewerWithoutShowingIt)

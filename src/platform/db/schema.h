@@ -129,7 +129,11 @@ struct UpgradeRun;
 //  12  pay_form16paytemp, the work table of Form 16's tax deposits
 //  13  the office's standing choice of personal-file documents
 //      (TblPersonalFileReport)
-constexpr int kSchemaVersion = 13;
+//  14  the attendance tools: the terminal road's calendar (tblcalender) and
+//      punch tables (tempdata, tblcardrepl, accesscur, accessback,
+//      tblcanteen, tblVehicle, MachineRawPunch's Rescd and mc_no) and the
+//      attendance summary work tables (mShiftAttendance, mGen1, mGen2)
+constexpr int kSchemaVersion = 14;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.

@@ -1,0 +1,24 @@
+#include "attendance/back_date.h"
+
+#include "shell/globals.h"
+#include "shell/login_filters.h"
+
+namespace attendance {
+
+bool backDatePaycodeValid(db::Connection& c, const QString& paycode)
+{
+    const QStringList joined{QStringLiteral("tblEmployee")};
+    const db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
+                                 shell::filterFor(shell::LoginFilter::EmpDept, joined);
+    return c.exists("SELECT 1 FROM tblEmployeeShiftMaster WHERE PAYCODE IN (SELECT PAYCODE FROM tblEmployee WHERE " +
+                        filters.sql + ") AND PAYCODE = ?",
+                    filters.params + db::Params{paycode.trimmed()});
+}
+
+void setBackDateWindow(const QDate& from, const QDate& today)
+{
+    shell::g().gstrProcessDateFrom = from.toString(QStringLiteral("dd/MM/yyyy"));
+    shell::g().gstrProcessDateTo = today.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace attendance
