@@ -4,6 +4,7 @@
 #include "attendance/registration.h"
 #include "incometax/registration.h"
 #include "interfaces/registration.h"
+#include "legacyreports/registration.h"
 #include "masters/registration.h"
 #include "payrun/registration.h"
 #include "paysetup/registration.h"
@@ -35,6 +36,7 @@ void registerSubsystems()
     arrears::registerWindows();
     incometax::registerWindows();
     settlement::registerWindows();
+    legacyreports::registerWindows();
 }
 
 }  // namespace app

@@ -124,25 +124,6 @@ QChar maskAt(const QString& mask, int position)
     return position <= m.size() ? m[position - 1] : QChar(u' ');
 }
 
-double rnd(double value, int digits)
-{
-    return shell::RoundOnServer(value, digits);
-}
-
-// A head's rounding flag: "Y" whole rupees, otherwise paise.
-double rndFlag(double value, bool wholeRupees)
-{
-    return rnd(value, wholeRupees ? 0 : 2);
-}
-
-// Rounded to `digits` decimals, then up to the next whole rupee.
-double upToRupee(double value, int digits)
-{
-    const double amount = rnd(value, digits);
-    const double whole = rnd(amount, 0);
-    return amount <= whole ? whole : whole + 1;
-}
-
 double capped(double wage, bool fixed, const std::optional<double>& limit)
 {
     return fixed && limit ? std::min(wage, *limit) : wage;
@@ -181,6 +162,22 @@ public:
                 const SalaryVariant& variant)
         : row_(row), month_(month), setup_(setup), formulas_(formulas), variant_(variant)
     {
+    }
+
+    double rnd(double value, int digits) const
+    {
+        return variant_.roundHalfToEven ? script::roundHalfEven(value, digits) : shell::RoundOnServer(value, digits);
+    }
+
+    // A head's rounding flag: "Y" whole rupees, otherwise paise.
+    double rndFlag(double value, bool wholeRupees) const { return rnd(value, wholeRupees ? 0 : 2); }
+
+    // Rounded to `digits` decimals, then up to the next whole rupee.
+    double upToRupee(double value, int digits) const
+    {
+        const double amount = rnd(value, digits);
+        const double whole = rnd(amount, 0);
+        return amount <= whole ? whole : whole + 1;
     }
 
     SalaryResult run(const std::vector<TaxSlab>& slabs)
@@ -314,6 +311,16 @@ private:
         return formulaCodeSet(head.code) ? formula(head.code, v_) : head.rate;
     }
 
+    double earningHead(int i) const
+    {
+        const RatedHead& head = row_.earn[size_t(i)];
+        if (!variant_.firstEarningsLessWoAndSl || i >= 4 || !formulaCodeSet(head.code))
+            return formulaHead(head);
+        paysetup::PayValues values = v_;
+        values.monDay -= row_.wo + row_.sl;
+        return formula(head.code, values);
+    }
+
     void earnings()
     {
         const QString type = row_.employeeType.trimmed().toUpper();
@@ -348,7 +355,7 @@ private:
             med = rndFlag(fixedOrProrated(row_.med), setup_.medicalRnd);
         for (int i = 0; i < 10; ++i) {
             if (here(i + 3))
-                earn[i] = rndFlag(formulaHead(row_.earn[i]), setup_.earnRnd[i]);
+                earn[i] = rndFlag(earningHead(i), setup_.earnRnd[i]);
             if (seen)
                 v_.iErnAmt[i] = earn[i];
         }

@@ -159,6 +159,12 @@ struct SalaryVariant {
     // With the month's extras, the bonus, arrears and encashments too (else
     // the instalments alone); the engine then leaves their columns alone.
     bool bonusArrearsAndEncashments = true;
+    // Amounts rounded in the program with a half going to the even
+    // neighbour, at the same places (else the server's halves away from zero).
+    bool roundHalfToEven = false;
+    // The formulas of earning heads 1 to 4 see a " MON_DAY " less the row's
+    // weekly offs and SL days.
+    bool firstEarningsLessWoAndSl = false;
 
     // One past month recomputed on given rates: the month's calendar days,
     // the paid days given, earnings, PF and ESI only.

@@ -73,7 +73,7 @@ QString setupValue(const ReportRun& run, const QString& column)
     return QString::number(run.mrsPaySetup->number(column), 'g', 15);
 }
 
-void fillArrearRegister(ReportRun& run)
+void fillArrearRegister(ReportRun& run, const ArrearRegisterRules& rules)
 {
     db::Connection& conn = run.conn;
     const SelectionState& sel = run.selection;
@@ -90,9 +90,10 @@ void fillArrearRegister(ReportRun& run)
     const auto [start, end] = db::dialect::monthRange(run.in.to);
     db::Transaction tx(conn);
     conn.execute(db::dialect::truncate("arrearreg"));
+    const QString master = rules.payMasterEmployeesOnly ? ", " + run.book.payMaster + " c" : QString();
+    const QString joined = rules.payMasterEmployeesOnly ? " AND a.paycode = c.PAYCODE" : QString();
     conn.execute("INSERT INTO arrearreg (" + (arrear + captions).join(", ") + ") SELECT " + select.join(", ") +
-                     " FROM arrear a, pay_setup b, " + run.book.payMaster +
-                     " c WHERE a.paycode = c.PAYCODE AND a.mon_year >= ? AND a.mon_year < ?" +
+                     " FROM arrear a, pay_setup b" + master + " WHERE a.mon_year >= ? AND a.mon_year < ?" + joined +
                      sel.mstrSqlEmpTypeClause.sql + " AND " + login.sql,
                  db::Params{start, end} + sel.mstrSqlEmpTypeClause.params + login.params);
     // Reimbursed heads show no arrears.
@@ -101,7 +102,7 @@ void fillArrearRegister(ReportRun& run)
     tx.commit();
 }
 
-void buildBonusWages(ReportRun& run)
+void buildBonusWages(ReportRun& run, const BonusRules& rules)
 {
     db::Connection& conn = run.conn;
     const SelectionState& sel = run.selection;
@@ -109,6 +110,8 @@ void buildBonusWages(ReportRun& run)
     const db::Params period{run.in.from, run.in.to.addDays(1)};
     QString sql = "SELECT a.PAYCODE, a.VSALARY, a.VTDAYS FROM " + run.book.payResult + " a, " + run.book.payMaster +
                   " c WHERE a.PAYCODE = c.PAYCODE AND a.MON_YEAR >= ? AND a.MON_YEAR < ?";
+    if (rules.pfMembersWithPf)
+        sql += " AND c.PF_ALLOWED = 'Y' AND a.VPF_AMT > 0";
     db::Params params = period;
     if (run.mrsPaySetup && !run.mrsPaySetup->isNull("BONUS_WAGELIMIT")) {
         sql += " AND a.VBASIC <= ?";

@@ -16,12 +16,21 @@ QString setupValue(const ReportRun& run, const QString& column);
 // Refills arrearreg with the arrear rows paid in the month of To, of the
 // run's employee type and the login's employees, with the setup's earning
 // captions; the reimbursed heads' arrears cleared.
-void fillArrearRegister(ReportRun& run);
+// The older report window takes the month's arrears of employees without a
+// pay-master row too.
+struct ArrearRegisterRules {
+    bool payMasterEmployeesOnly = true;
+};
+void fillArrearRegister(ReportRun& run, const ArrearRegisterRules& rules = {});
 
 // Refills form6 with one row per employee paid in the period: the basic
 // earned (VSALARY) and the days paid (VTDAYS) of the months whose basic rate
 // is within the bonus wage limit, and with BONUS_ARRIER "Y" the basic arrears
 // and their days paid in the period. An empty limit is no limit.
-void buildBonusWages(ReportRun& run);
+// The older report window pays bonus to PF members with PF deducted alone.
+struct BonusRules {
+    bool pfMembersWithPf = false;
+};
+void buildBonusWages(ReportRun& run, const BonusRules& rules = {});
 
 }  // namespace reports

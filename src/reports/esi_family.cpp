@@ -86,9 +86,8 @@ QHash<QString, std::vector<ArrearRow>> periodArrears(const ReportRun& run)
     return arrears;
 }
 
-// Refills form6 and TblEmployerESI with one row per employee of the period's
-// ESI; returns the employer's total of the return (the rate on every row's
-// wages, neither capped nor rounded).
+}  // namespace
+
 double employeeTotals(ReportRun& run, bool returnOfContributions)
 {
     db::Connection& conn = run.conn;
@@ -155,6 +154,8 @@ double employeeTotals(ReportRun& run, bool returnOfContributions)
     tx.commit();
     return employerTotal;
 }
+
+namespace {
 
 void statement(ReportRun& run)
 {

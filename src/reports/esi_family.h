@@ -41,6 +41,12 @@ struct EmployerEsiRow {
 std::optional<EmployerEsiRow> ESI_Employer(const EsiTerms& terms, const QString& paycode, const QDate& month,
                                            const std::vector<double>& wages, double employeeEsi);
 
+// Refills form6 and TblEmployerESI with one row per employee of the period's
+// ESI (the members with ESI deducted alone for the return of contributions);
+// returns the employer's total of the return (the rate on every row's wages,
+// neither capped nor rounded).
+double employeeTotals(ReportRun& run, bool returnOfContributions);
+
 // The months of a contribution period: the first day of From's month and of
 // each month after it up to To's, at most six.
 std::vector<QDate> contributionMonths(const QDate& from, const QDate& to);

@@ -88,7 +88,7 @@ QString tooManyDepositsText(const QString& accountingYear, const QStringList& pa
         .arg(accountingYear, paycodes.join(", "));
 }
 
-QStringList fillForm16Deposits(ReportRun& run, const QString& year)
+QStringList fillForm16Deposits(ReportRun& run, const QString& year, const Form16DepositRules& rules)
 {
     db::Connection& conn = run.conn;
     const SqlClause& type = run.selection.mstrSqlEmpTypeClause;
@@ -98,8 +98,10 @@ QStringList fillForm16Deposits(ReportRun& run, const QString& year)
     QStringList of;
     db::Params params;
     for (const char* table : {"pay_form16data", "pay_form16dataF"}) {
-        of << QStringLiteral("SELECT a.PAYCODE FROM ") + table + " a, " + run.book.payMaster +
-                  " c WHERE a.PAYCODE = c.PAYCODE AND a.ACC_YEAR = ?" + type.sql + " AND " + login.sql;
+        of << QStringLiteral("SELECT a.PAYCODE FROM ") + table + " a" +
+                  (rules.payMasterEmployeesOnly ? ", " + run.book.payMaster + " c WHERE a.PAYCODE = c.PAYCODE AND"
+                                                : QStringLiteral(" WHERE")) +
+                  " a.ACC_YEAR = ?" + type.sql + " AND " + login.sql;
         params += db::Params{year} + type.params + login.params;
     }
     std::vector<Slots> rows;

@@ -17,7 +17,12 @@ void StaturyRep(ReportRun& run);
 // book (of the run's employee type and the login's employees), each with its
 // deposits of the year numbered from 1 in date order. Returns the employees
 // who deposited more than the slots hold; their first deposits are kept.
-QStringList fillForm16Deposits(ReportRun& run, const QString& accountingYear);
+// The older report window takes the employees of the year's computations
+// whether or not the pay book has them.
+struct Form16DepositRules {
+    bool payMasterEmployeesOnly = true;
+};
+QStringList fillForm16Deposits(ReportRun& run, const QString& accountingYear, const Form16DepositRules& rules = {});
 
 // The box that names the employees left short of slots.
 QString tooManyDepositsText(const QString& accountingYear, const QStringList& paycodes);

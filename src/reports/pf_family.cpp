@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <map>
 
 namespace reports {
 
@@ -375,7 +376,7 @@ PfCharges pfCharges(double wages, double edliWages, double rate21, double rate02
     return c;
 }
 
-void buildForm6(ReportRun& run)
+void buildForm6(ReportRun& run, const Form6Rules& rules)
 {
     db::Connection& conn = run.conn;
     const SelectionState& sel = run.selection;
@@ -386,45 +387,62 @@ void buildForm6(ReportRun& run)
         run.book.payResult + " a, tblEmployee b, " + run.book.payMaster +
         " c WHERE a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE AND a.VPF_AMT > 0 AND a.MON_YEAR >= ? AND "
         "a.MON_YEAR < ?" +
-        sel.gstrPaySqlFilter.sql + sel.mstrSqlEmpTypeClause.sql + " AND " + login.sql +
-        " ORDER BY a.PAYCODE, a.MON_YEAR";
+        (rules.pfMembersOnly ? " AND c.PF_ALLOWED = 'Y'" : "") + sel.gstrPaySqlFilter.sql +
+        sel.mstrSqlEmpTypeClause.sql + " AND " + login.sql + " ORDER BY a.PAYCODE, a.MON_YEAR";
     const db::Params params = db::Params{run.in.from, run.in.to.addDays(1)} + sel.gstrPaySqlFilter.params +
                               sel.mstrSqlEmpTypeClause.params + login.params;
 
     // The sums in memory first, then one short write: the read never waits
     // on a transaction of its own rows' table.
     constexpr int kSums = 7;
-    std::vector<db::Params> rows;
-    QString code;
-    QVariant last;  // read as a date once per employee
-    double sums[kSums] = {};
-    const auto keep = [&] {
-        db::Params row{code, db::toDate(last)};
-        for (double s : sums)
-            row << s;
-        rows.push_back(std::move(row));
+    struct Member {
+        QString code;
+        QVariant last;  // read as a date once per employee
+        double sums[kSums] = {};
     };
+    std::vector<Member> members;
     conn.each(sql, params, [&](const db::RowView& r) {
         const QString rowCode = r.text(0);
-        if (!code.isEmpty() && rowCode != code) {
-            keep();
-            std::fill(std::begin(sums), std::end(sums), 0.0);
-        }
-        code = rowCode;
-        last = r.value(1);
+        if (members.empty() || rowCode != members.back().code)
+            members.push_back({rowCode, {}, {}});
+        Member& m = members.back();
+        m.last = r.value(1);
         for (int i = 0; i < kSums; ++i)
-            sums[i] += r.number(2 + i);
+            m.sums[i] += r.number(2 + i);
     });
-    if (!code.isEmpty())
-        keep();
+    if (rules.withArrears && !members.empty()) {
+        // The period's arrears of each member, in the sums' order: wages, VPF
+        // wages, PF, VPF, EPF, FPF, days; the month becomes the last arrear's.
+        std::map<QString, size_t> at;
+        for (size_t i = 0; i < members.size(); ++i)
+            at[members[i].code.trimmed().toUpper()] = i;
+        const db::Fragment arrearLogin = loginEmployees("paycode");
+        conn.each(
+            "SELECT paycode, mon_year, arrearpfonamt, ARREARVPFONAMT, arrearpf, arrearvpf, ARREAREPF_AMT, "
+            "ARREARFPF_AMT, PAIDDAYS FROM arrear WHERE mon_year >= ? AND mon_year < ? AND " +
+                arrearLogin.sql + " ORDER BY paycode, mon_year",
+            db::Params{run.in.from, run.in.to.addDays(1)} + arrearLogin.params, [&](const db::RowView& r) {
+                const auto found = at.find(r.text(0).trimmed().toUpper());
+                if (found == at.end())
+                    return;
+                Member& m = members[found->second];
+                m.last = r.value(1);
+                for (int i = 0; i < kSums; ++i)
+                    m.sums[i] += r.number(2 + i);
+            });
+    }
 
     db::Transaction tx(conn);
     conn.execute(db::dialect::truncate("form6"));
     db::BulkInsert out(
         conn, "form6",
         {"paycode", "mon_year", "AMTONPF", "AMTONVPF", "vpf_amt", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT", "vpre"});
-    for (const db::Params& row : rows)
+    for (const Member& m : members) {
+        db::Params row{m.code, db::toDate(m.last)};
+        for (double s : m.sums)
+            row << s;
         out.add(row);
+    }
     out.flush();
     tx.commit();
 }

@@ -30,8 +30,15 @@ enum class PfChargeRule { Challan, Form12A };
 // wage ceiling member by member; the rates are percentages.
 PfCharges pfCharges(double wages, double edliWages, double rate21, double rate02, double rate22, PfChargeRule rule);
 
+// Where the older report window's Form 6A rows differ: PF members of the pay
+// master only, and each member's arrears of the period added to the sums,
+// the row's month then the last arrear's.
+struct Form6Rules {
+    bool pfMembersOnly = false;
+    bool withArrears = false;
+};
 // Refills form6 with one row per employee of the period's PF contributions:
 // the sums of the period and the month of the employee's last contribution.
-void buildForm6(ReportRun& run);
+void buildForm6(ReportRun& run, const Form6Rules& rules = {});
 
 }  // namespace reports

@@ -176,15 +176,14 @@ private:
             fillLeavingMonths();
             return;
         }
-        const QStringList resultColumns = payrun::payResultColumnNames();
-        const QStringList captions = captionColumns();
-        const QString into = "INSERT INTO pay_temp (" + resultColumns.join(", ") + ", " + captions.join(", ") + ") ";
-        const auto [start, end] = db::dialect::monthRange(in_.to);
         SelectionState& sel = r_.selection;
-        QString where = " WHERE a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE";
-        bool distinct = true;
+        MonthRows rows;
+        rows.tables = ", tblEmployee b, " + r_.book.payMaster + " c";
+        QString& where = rows.where;
+        where = " AND a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE";
+        rows.distinct = true;
         if (keyIn(in_.key, keyRange("Salary", 4, 7))) {
-            distinct = false;
+            rows.distinct = false;
             // Whoever is paid by cheque or bank transfer is on the bank's
             // statement when the bank can be named, else on the other one:
             // between them the two miss no one.
@@ -203,27 +202,19 @@ private:
             sel.gstrPaySqlFilter.sql += membership("a.AMTONESI", in_.esiMembers, in_.esiNonMembers) +
                                         membership("a.AMTONPF", in_.pfMembers, in_.pfNonMembers);
         }
-        where += " AND a.MON_YEAR >= ? AND a.MON_YEAR < ?";
-        db::Params params{start, end};
         where += sel.mstrSqlEmpTypeClause.sql + sel.gstrPaySqlFilter.sql;
-        params += sel.mstrSqlEmpTypeClause.params + sel.gstrPaySqlFilter.params;
+        rows.params = sel.mstrSqlEmpTypeClause.params + sel.gstrPaySqlFilter.params;
         if (r_.mstrWithFF != "Y")
             where += " AND b.ACTIVE = 'Y'";
         if (keyIs(in_.key, "BankStatment")) {
             // Who left on or before the To date drops out.
             where += " AND (b.LEAVINGDATE >= ? OR b.LEAVINGDATE IS NULL)";
-            params << in_.to.addDays(1);
+            rows.params << in_.to.addDays(1);
         }
-
-        if (keyIs(in_.key, "Salary8")) {
-            fillReimbursements(into, where, params);
-            return;
-        }
-        const QString from =
-            " FROM " + r_.book.payResult + " a, tblEmployee b, " + r_.book.payMaster + " c, pay_setup d";
-        r_.conn.execute(into + "SELECT " + (distinct ? "DISTINCT " : "") + prefixed("a", resultColumns) + ", " +
-                            prefixed("d", captions) + from + where,
-                        params);
+        rows.reimbursements = keyIs(in_.key, "Salary8");
+        if (rows.reimbursements)
+            rows.distinct = false;
+        fillMonthRows(r_.conn, r_.book, in_.to, rows);
     }
 
     // Every settled employee's pay row of the month he left in, whatever the
@@ -247,32 +238,6 @@ private:
         if (r_.mstrWithFF != "Y")
             sql += " AND b.ACTIVE = 'Y'";
         r_.conn.execute(sql, sel.mstrSqlEmpTypeClause.params + sel.gstrPaySqlFilter.params);
-    }
-
-    // One row per reimbursement row: its amounts, the captions, and 0 or
-    // nothing in every other column.
-    void fillReimbursements(const QString& into, const QString& where, const db::Params& params)
-    {
-        QStringList select;
-        const QStringList reimbursed = {"VMED_AMT", "VCONV_AMT"};
-        for (const db::Column& c : payrun::payResultColumns()) {
-            const bool carried =
-                c.name.compare("PAYCODE", Qt::CaseInsensitive) == 0 ||
-                c.name.compare("MON_YEAR", Qt::CaseInsensitive) == 0 ||
-                reimbursed.contains(c.name, Qt::CaseInsensitive) ||
-                (c.name.startsWith("VI_", Qt::CaseInsensitive) && c.name.endsWith("_AMT", Qt::CaseInsensitive));
-            if (carried)
-                select << "a." + c.name;
-            else if (c.type == db::Type::Decimal || c.type == db::Type::Integer || c.type == db::Type::Real)
-                select << "0";
-            else if (c.type == db::Type::Text)
-                select << "''";
-            else
-                select << "NULL";
-        }
-        r_.conn.execute(into + "SELECT " + select.join(", ") + ", " + prefixed("d", captionColumns()) + " FROM " +
-                            r_.book.reimbursh + " a, tblEmployee b, " + r_.book.payMaster + " c, pay_setup d" + where,
-                        params);
     }
 
     // Steps 15 to 19: the control, the login's filters, the default slots.
@@ -521,6 +486,43 @@ ZeroingStatements zeroingStatements(const QString& reimbRel)
 QString runErrorText(int number, const QString& description)
 {
     return "Error Number      : " + QString::number(number) + "\r" + "Error Description : " + description;
+}
+
+void fillMonthRows(db::Connection& conn, const payrun::PayBook& book, const QDate& to, const MonthRows& rows)
+{
+    const QStringList resultColumns = payrun::payResultColumnNames();
+    const QStringList captions = captionColumns();
+    const QString into = "INSERT INTO pay_temp (" + resultColumns.join(", ") + ", " + captions.join(", ") + ") ";
+    const auto [start, end] = db::dialect::monthRange(to);
+    const QString where = " WHERE a.MON_YEAR >= ? AND a.MON_YEAR < ?" + rows.where;
+    const db::Params params = db::Params{start, end} + rows.params;
+    QStringList select;
+    if (!rows.reimbursements) {
+        select << prefixed("a", resultColumns);
+    } else {
+        // One row per reimbursement row: its amounts, and 0 or nothing in
+        // every other column.
+        const QStringList reimbursed = {"VMED_AMT", "VCONV_AMT"};
+        for (const db::Column& c : payrun::payResultColumns()) {
+            const bool carried =
+                c.name.compare("PAYCODE", Qt::CaseInsensitive) == 0 ||
+                c.name.compare("MON_YEAR", Qt::CaseInsensitive) == 0 ||
+                reimbursed.contains(c.name, Qt::CaseInsensitive) ||
+                (c.name.startsWith("VI_", Qt::CaseInsensitive) && c.name.endsWith("_AMT", Qt::CaseInsensitive));
+            if (carried)
+                select << "a." + c.name;
+            else if (c.type == db::Type::Decimal || c.type == db::Type::Integer || c.type == db::Type::Real)
+                select << "0";
+            else if (c.type == db::Type::Text)
+                select << "''";
+            else
+                select << "NULL";
+        }
+    }
+    conn.execute(into + "SELECT " + (rows.distinct ? "DISTINCT " : "") + select.join(", ") + ", " +
+                     prefixed("d", captions) + " FROM " + (rows.reimbursements ? book.reimbursh : book.payResult) +
+                     " a, pay_setup d" + rows.tables + where,
+                 params);
 }
 
 RunOutcome generateReport(db::Connection& conn, report::ReportControl& control, const RunInputs& inputs)

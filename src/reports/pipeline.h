@@ -112,6 +112,19 @@ struct ZeroingStatements {
 };
 ZeroingStatements zeroingStatements(const QString& reimbRel);
 
+// Which of the month's rows go into pay_temp: the pay results (or the
+// reimbursement rows, their amounts alone) of the To date's month, alias a,
+// with pay_setup (d) for the captions, the further `tables` (", tblEmployee
+// b") and the conditions of `where` (each starting " AND") with `params`.
+struct MonthRows {
+    bool reimbursements = false;
+    bool distinct = false;
+    QString tables;
+    QString where;
+    db::Params params;
+};
+void fillMonthRows(db::Connection& conn, const payrun::PayBook& book, const QDate& to, const MonthRows& rows);
+
 // Runs the report. Messages go through the message service; the control is
 // reset at the end of every run.
 RunOutcome generateReport(db::Connection& conn, report::ReportControl& control, const RunInputs& inputs);

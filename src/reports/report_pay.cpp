@@ -41,7 +41,7 @@ payrun::MonthRow reportPayRow(const db::RowView& r)
     return paybook::MonthRowReader(r).read(r);
 }
 
-payrun::SalaryVariant reportPayVariant(const QDate& today, double paidDays)
+payrun::SalaryVariant reportPayVariant(const QDate& today, double paidDays, const ReportPayRules& rules)
 {
     payrun::SalaryVariant v;
     v.givenSalaryDays = today.daysInMonth();
@@ -51,10 +51,12 @@ payrun::SalaryVariant reportPayVariant(const QDate& today, double paidDays)
     v.pfLimitProration = false;
     v.monthExtras = false;
     v.structureRules = true;
+    v.roundHalfToEven = rules.roundHalfToEven;
+    v.firstEarningsLessWoAndSl = rules.firstEarningsLessWoAndSl;
     return v;
 }
 
-int ComputeReportPay(db::Connection& conn, const QDate& today)
+int ComputeReportPay(db::Connection& conn, const QDate& today, const ReportPayRules& rules)
 {
     FaultBoxes boxes;
     const payrun::SalarySetup setup = payrun::readSalarySetup(conn).value_or(payrun::SalarySetup{});
@@ -82,7 +84,7 @@ int ComputeReportPay(db::Connection& conn, const QDate& today)
     std::vector<Priced> priced;
     std::optional<paybook::MonthRowReader> reader;
     int paidDaysAt = -1, monthAt = -1, basicAt = -1, otRateAt = -1;
-    payrun::SalaryVariant variant = reportPayVariant(today, 0);
+    payrun::SalaryVariant variant = reportPayVariant(today, 0, rules);
     variant.formulaFault = [&boxes](const payrun::SalaryFormulaError& e) {
         boxes.show("formula " + e.formulaCode() + " " + QString::number(e.number()), e.boxText(), ui::Icon::Critical);
     };

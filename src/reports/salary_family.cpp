@@ -121,7 +121,7 @@ QString summaryAmount(double value)
     return QStringLiteral("%1").arg(value, 10, 'f', 2, QLatin1Char('0'));
 }
 
-SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
+SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules& rules)
 {
     const SelectionState& sel = run.selection;
     const QString groupColumn = bySection ? QStringLiteral("DivisionCode") : QStringLiteral("DEPARTMENTCODE");
@@ -170,26 +170,58 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection)
     for (const QString& c : arrearColumns)
         arrearSum << "COALESCE(" + c + ", 0)";
     const db::Fragment arrearLogin = loginEmployees("paycode");
-    db::Statement arrears(run.conn, "SELECT SUM(" + arrearSum.join(" + ") +
-                                        ") FROM arrear WHERE paycode IN (SELECT a.PAYCODE FROM tblEmployee a, " +
-                                        run.book.payMaster + " c WHERE a.PAYCODE = c.PAYCODE" +
-                                        sel.mstrSqlEmpTypeClause.sql + " AND a." + groupColumn +
-                                        " = ?) AND mon_year >= ? AND mon_year <= ? AND " + arrearLogin.sql);
+    // The earned arrears, then what was deducted or contributed on them.
+    const char* const arrearShares[] = {"arrearpf", "arrearvpf", "arrearesi", "arrearepf_amt", "arrearfpf_amt"};
+    QString arrearSums = "SUM(" + arrearSum.join(" + ") + ")";
+    for (const char* c : arrearShares)
+        arrearSums += QStringLiteral(", SUM(COALESCE(%1, 0))").arg(QLatin1String(c));
+    db::Statement arrears(
+        run.conn, "SELECT " + arrearSums + " FROM arrear WHERE paycode IN (SELECT a.PAYCODE FROM tblEmployee a, " +
+                      run.book.payMaster + " c WHERE a.PAYCODE = c.PAYCODE" + sel.mstrSqlEmpTypeClause.sql + " AND a." +
+                      groupColumn + " = ?) AND mon_year >= ? AND mon_year <= ? AND " + arrearLogin.sql);
 
     std::optional<Group> group;
     auto write = [&] {
         if (!group)
             return;
-        const QVariant arrear = arrears.scalar(sel.mstrSqlEmpTypeClause.params +
-                                               db::Params{group->code, run.in.from, run.in.to} + arrearLogin.params);
+        double arrear = 0, shares[std::size(arrearShares)] = {};
+        arrears.each(
+            sel.mstrSqlEmpTypeClause.params + db::Params{group->code, run.in.from, run.in.to} + arrearLogin.params,
+            [&](const db::RowView& r) {
+                arrear = r.number(0);
+                for (size_t i = 0; i < std::size(arrearShares); ++i)
+                    shares[i] = r.number(int(i) + 1);
+            });
+        if (rules.arrearsIntoTotals) {
+            // The arrears paid on the department's employees count as pay:
+            // the salary gets what was earned less the PF, VPF and ESI on it.
+            const auto [pf, vpf, esi, epf, fpf] = shares;
+            const auto add = [&](const char* column, double amount) {
+                for (size_t i = 0; i < summedColumns().size(); ++i) {
+                    if (summedColumns()[i].first.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                        group->sums[i] += amount;
+                }
+                for (size_t i = 0; i < laterSummedColumns().size(); ++i) {
+                    if (laterSummedColumns()[i].first.compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
+                        group->laterSums[i] += amount;
+                }
+            };
+            add("VSALARY", arrear - (pf + vpf + esi));
+            add("VPF_AMT", pf);
+            add("VVPF_AMT", vpf);
+            add("VESI_AMT", esi);
+            add("VEPF_AMT", epf);
+            add("VFPF_AMT", fpf);
+            arrear = 0;
+        }
         db::Params v{group->code};
         for (double s : group->sums)
             v << s;
         v << group->amtOnEsi << group->total << group->esiMembers << group->pfAbove << group->pfWithin << 0 << 0;
         for (double s : group->laterSums)
             v << s;
-        v << group->esiEmployer << group->bonus << group->encashDays << group->encashAmount
-          << (arrear.isNull() ? 0.0 : arrear.toDouble()) << group->amtOnEpf << group->amtOnFpf;
+        v << group->esiEmployer << group->bonus << group->encashDays << group->encashAmount << arrear << group->amtOnEpf
+          << group->amtOnFpf;
         insert.execute(v);
         ++totals.groups;
     };

@@ -17,9 +17,15 @@ struct SummaryTotals {
     double pfWithinLimit = 0;  // amtpfmember2
     double esiWages = 0;       // esiamount
 };
+// Where the older report window's summary differs: each department's
+// arrears go into its salary, PF, VPF, ESI, EPF and FPF totals instead of
+// the arrear amount.
+struct SummaryRules {
+    bool arrearsIntoTotals = false;
+};
 // Refills pay_summary by department (or by section, with PF members only)
 // from the period's pay rows of the selection and the login.
-SummaryTotals buildPaySummary(ReportRun& run, bool bySection);
+SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules& rules = {});
 
 // "0020000.00".
 QString summaryAmount(double value);

@@ -18,14 +18,19 @@ std::unique_ptr<report::ReportControl>& control()
 
 }  // namespace
 
+void registerReportFunctions()
+{
+    // The challans and slips print their amounts in words from an expression.
+    report::registerFunction(QStringLiteral("AmountInWords"), [](const std::vector<report::Value>& args) {
+        return report::Value::of(AmountInWords(args.empty() ? 0 : args[0].toNumber()));
+    });
+}
+
 report::ReportControl& rptPayroll()
 {
     auto& c = control();
     if (!c) {
-        // The challans print their amounts in words from a slot expression.
-        report::registerFunction(QStringLiteral("AmountInWords"), [](const std::vector<report::Value>& args) {
-            return report::Value::of(AmountInWords(args.empty() ? 0 : args[0].toNumber()));
-        });
+        registerReportFunctions();
         c = std::make_unique<report::ReportControl>();
         c->setConnection(&gcnPayroll());
     }

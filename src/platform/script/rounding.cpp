@@ -11,10 +11,11 @@ namespace script {
 
 namespace {
 
-// The digits of |value| x 10^decimals rounded half away from zero, in `out`
-// without leading zeros ("0" for nothing left). Plain characters: amounts
-// are rounded by the hundred thousand in a run or a report.
-void roundDigits(double value, int decimals, std::string& out)
+// The digits of |value| x 10^decimals rounded half away from zero (or, with
+// `halfEven`, a half to the even neighbour), in `out` without leading zeros
+// ("0" for nothing left). Plain characters: amounts are rounded by the
+// hundred thousand in a run or a report.
+void roundDigits(double value, int decimals, std::string& out, bool halfEven = false)
 {
     out.clear();
     if (value == 0.0) {
@@ -42,7 +43,10 @@ void roundDigits(double value, int decimals, std::string& out)
     } else {
         const size_t kept = size_t(long(digits.size()) + shift);
         out = kept > 0 ? digits.substr(0, kept) : std::string("0");
-        if (digits[kept] >= '5') {
+        bool up = digits[kept] >= '5';
+        if (halfEven && digits[kept] == '5' && digits.find_first_not_of('0', kept + 1) == std::string::npos)
+            up = (out.back() - '0') % 2 == 1;
+        if (up) {
             // Adds one to the kept digits.
             long i = long(out.size()) - 1;
             for (; i >= 0 && out[size_t(i)] == '9'; --i)
@@ -75,6 +79,18 @@ double roundHalfAway(double value, int decimals)
     text += 'e';
     text += std::to_string(-decimals);
     // Digits and an exponent only: no decimal point for a locale to read.
+    const double rounded = std::strtod(text.c_str(), nullptr);
+    return value < 0 ? -rounded : rounded;
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value;
+    std::string text;
+    roundDigits(value, decimals, text, true);
+    text += 'e';
+    text += std::to_string(-decimals);
     const double rounded = std::strtod(text.c_str(), nullptr);
     return value < 0 ? -rounded : rounded;
 }

@@ -21,6 +21,11 @@ double roundHalfAway(double value, int decimals);
 // Not finite: `value` itself.
 double roundHalfEven(double value);
 
+// `value` rounded to `decimals` places as roundHalfAway reads it, but a value
+// lying exactly halfway goes to the even neighbour: 2.5 gives 2, 0.125 to two
+// places 0.12, 0.135 gives 0.14.
+double roundHalfEven(double value, int decimals);
+
 // `value` rounded to `decimals` places and written with at least `whole`
 // digits before the point, zero-padded (more are kept): "0002500.50" for
 // 2500.5, 7 and 2; "012" for 12.3, 3 and 0. A negative value that does not
