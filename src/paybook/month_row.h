@@ -98,6 +98,8 @@ private:
     void locate(Find find);
     template <typename Value>
     MonthRow readWith(Value value) const;
+    template <typename Value, typename Number, typename Text>
+    MonthRow readWith(Value value, Number number, Text text) const;
 
     std::vector<int> positions_;
 };

@@ -53,65 +53,96 @@ struct MonthData {
     QHash<QString, double> bonusDays;
 };
 
+// The positions of named columns, found in the first row a read hands over.
+class Columns {
+public:
+    explicit Columns(QStringList names) : names_(std::move(names)) {}
+    int operator()(const db::RowView& r, int k)
+    {
+        if (at_.empty())
+            for (const QString& name : names_)
+                at_.push_back(r.indexOf(name));
+        return at_[std::size_t(k)];
+    }
+
+private:
+    QStringList names_;
+    std::vector<int> at_;
+};
+
 MonthData readMonthData(db::Connection& conn, const RunSelection& s, const SalarySetup& setup)
 {
     MonthData d;
     const auto [start, end] = db::dialect::monthRange(s.payMonth());
-    for (const auto& r : conn.query("SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
-                                    " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
-                                    {start, end})) {
-        auto& pair = d.instalments[paycodeKey(r.text(0))];
-        const QString kind = r.text(1).trimmed().toUpper();
-        if (kind == QStringLiteral("A"))
-            pair.first += r.value(2).toDouble();
-        else if (kind == QStringLiteral("L"))
-            pair.second += r.value(2).toDouble();
+    conn.each("SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
+              " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
+              {start, end}, [&](const db::RowView& r) {
+                  auto& pair = d.instalments[paycodeKey(r.text(0))];
+                  const QString kind = r.text(1).trimmed().toUpper();
+                  if (kind == QStringLiteral("A"))
+                      pair.first += r.number(2);
+                  else if (kind == QStringLiteral("L"))
+                      pair.second += r.number(2);
+              });
+    conn.each("SELECT paycode, SUM(pno), SUM(pamount) FROM tblpiecedata"
+              " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
+              {start, end}, [&](const db::RowView& r) {
+                  if (!r.isNull(1))
+                      d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.number(1), r.number(2)});
+              });
+    {
+        QStringList names = {"for_month", "paiddays",      "arrearpf",       "arrearvpf", "arrearepf_amt",
+                             "arrearfpf_amt", "arrearesi", "arrearpfonamt", "ARREARESIONAMT", "AmtOnEPF",
+                             "AmtOnFPF",      "paycode"};
+        names += paybook::arrearAmountColumns();
+        Columns at(names);
+        conn.each("SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month",
+                  {start, end}, [&](const db::RowView& r) {
+                      ArrearPayment a;
+                      a.forMonth = r.date(at(r, 0));
+                      a.paidDays = r.number(at(r, 1));
+                      for (int k = 12; k < names.size(); ++k)
+                          a.total += r.number(at(r, k));
+                      a.pf = r.number(at(r, 2));
+                      a.vpf = r.number(at(r, 3));
+                      a.epf = r.number(at(r, 4));
+                      a.fpf = r.number(at(r, 5));
+                      a.esi = r.number(at(r, 6));
+                      a.pfOnAmt = r.number(at(r, 7));
+                      a.esiOnAmt = r.number(at(r, 8));
+                      a.amtOnEpf = r.number(at(r, 9));
+                      a.amtOnFpf = r.number(at(r, 10));
+                      d.arrears[paycodeKey(r.text(at(r, 11)))].push_back(a);
+                  });
     }
-    for (const auto& r : conn.query("SELECT paycode, SUM(pno), SUM(pamount) FROM tblpiecedata"
-                                    " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
-                                    {start, end})) {
-        if (!r.value(1).isNull())
-            d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.value(1).toDouble(), r.value(2).toDouble()});
-    }
-    for (const auto& r : conn.query(
-             "SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month", {start, end})) {
-        ArrearPayment a;
-        a.forMonth = r.date("for_month");
-        a.paidDays = r.number("paiddays");
-        for (const QString& c : paybook::arrearAmountColumns())
-            a.total += r.number(c);
-        a.pf = r.number("arrearpf");
-        a.vpf = r.number("arrearvpf");
-        a.epf = r.number("arrearepf_amt");
-        a.fpf = r.number("arrearfpf_amt");
-        a.esi = r.number("arrearesi");
-        a.pfOnAmt = r.number("arrearpfonamt");
-        a.esiOnAmt = r.number("ARREARESIONAMT");
-        a.amtOnEpf = r.number("AmtOnEPF");
-        a.amtOnFpf = r.number("AmtOnFPF");
-        d.arrears[paycodeKey(r.text("paycode"))].push_back(a);
-    }
-    for (const auto& r :
-         conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
-        // A row paid again in a later month (a leaver's settlement folds its
-        // leave into the year's row) pays only what no earlier month paid.
-        EncashmentPayment e;
+    {
+        QStringList names = {"PaidEarlier_Days", "ENCASHMENT_AMT", "PaidEarlier_Amt", "VPF_AMT", "VEPF_AMT",
+                             "VFPF_AMT",         "ESIONLEAVE",     "AmtOnEsi",        "Paycode"};
         for (const QString& field : paybook::leaveFields())
-            e.days += r.number(field + "_CASH");
-        e.days -= r.number("PaidEarlier_Days");
-        e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
-        e.pf = r.number("VPF_AMT");
-        e.epf = r.number("VEPF_AMT");
-        e.fpf = r.number("VFPF_AMT");
-        e.esi = r.number("ESIONLEAVE");
-        e.amtOnEsi = r.number("AmtOnEsi");
-        d.encashments[paycodeKey(r.text("Paycode"))].push_back(e);
+            names << field + "_CASH";
+        Columns at(names);
+        conn.each("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end},
+                  [&](const db::RowView& r) {
+                      // A row paid again in a later month (a leaver's settlement folds its
+                      // leave into the year's row) pays only what no earlier month paid.
+                      EncashmentPayment e;
+                      for (int k = 9; k < names.size(); ++k)
+                          e.days += r.number(at(r, k));
+                      e.days -= r.number(at(r, 0));
+                      e.amount = r.number(at(r, 1)) - r.number(at(r, 2));
+                      e.pf = r.number(at(r, 3));
+                      e.epf = r.number(at(r, 4));
+                      e.fpf = r.number(at(r, 5));
+                      e.esi = r.number(at(r, 6));
+                      e.amtOnEsi = r.number(at(r, 7));
+                      d.encashments[paycodeKey(r.text(at(r, 8)))].push_back(e);
+                  });
     }
     const auto [bonusStart, bonusEnd] = bonusYear(setup, s.payMonth());
-    for (const auto& r : conn.query("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
-                                        " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
-                                    {bonusStart, bonusEnd}))
-        d.bonusDays.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
+    conn.each("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
+                  " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
+              {bonusStart, bonusEnd},
+              [&](const db::RowView& r) { d.bonusDays.insert(paycodeKey(r.text(0)), r.number(1)); });
 
     return d;
 }
