@@ -199,6 +199,21 @@ MonthRowReader::MonthRowReader(const QSqlRecord& shape)
     locate([&shape](const QString& c) { return shape.indexOf(c); });
 }
 
+MonthRowReader::MonthRowReader(const QStringList& columns)
+{
+    locate([&columns](const QString& c) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(c, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    });
+}
+
+MonthRow MonthRowReader::read(const db::Params& values) const
+{
+    return readWith([&values](int i) { return values.value(i); });
+}
+
 MonthRow MonthRowReader::read(const db::Row& row) const
 {
     return readWith([&row](int i) { return row.value(i); });

@@ -88,10 +88,14 @@ public:
     explicit MonthRowReader(const db::Row& shape);
     explicit MonthRowReader(const db::RowView& shape);
     explicit MonthRowReader(const QSqlRecord& shape);
+    // Rows given as values for these columns, read as the columns' stored
+    // values would be.
+    explicit MonthRowReader(const QStringList& columns);
 
     MonthRow read(const db::Row& row) const;
     MonthRow read(const db::RowView& row) const;
     MonthRow read(const QSqlRecord& row) const;
+    MonthRow read(const db::Params& values) const;
 
 private:
     template <typename Find>

@@ -61,6 +61,8 @@ void count(const RegisterRow& r, AttendanceSummary& s, double& otMinutes)
     }
 }
 
+}  // namespace
+
 // The employees who take part: in the range, with a pay master row of the
 // book, employed on some day after the period's first day and joined by its
 // last day.
@@ -76,6 +78,8 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
     }
     return sql;
 }
+
+namespace {
 
 // A daily row read from a copied row or from a forward read.
 template <typename R>
@@ -178,9 +182,19 @@ bool registerHasRows(db::Connection& conn, const RunSelection& s)
     return conn.exists(sql, params);
 }
 
-bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, const QDate& today,
-                 const RunProgress& progress)
+const QStringList& MonthRowSink::sinkColumns()
 {
+    static const QStringList c = {"SinkEmployeeType", "SinkBonusAllowed", "SinkVpfPer",
+                                  "SinkFlatVpf",      "SinkDateOfBirth",  "SinkWoLess",
+                                  "SinkPriced"};
+    return c;
+}
+
+bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, const QDate& today,
+                 const RunProgress& progress, MonthRowSink* sink, bool* sank)
+{
+    if (sank)
+        *sank = false;
     const PayBook& book = *s.book;
     const QDate month = s.payMonth();
     const auto [monthStart, monthEnd] = db::dialect::monthRange(month);
@@ -247,9 +261,29 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                       pieceAmounts.insert(paycodeKey(r.text(0)), r.number(1));
               });
     const paysetup::MonthIncrements increments = paysetup::monthIncrements(conn, month);
+    // A first capture of the month hands the rows to be priced to the sink.
+    const bool sinking = sink && monthRows.isEmpty() && reimbRows.isEmpty();
+    QString sinkSelect;
+    db::Params sinkParams;
+    if (sinking) {
+        sink->begin();
+        if (sank)
+            *sank = true;
+        QString priced = QStringLiteral("E.PAYCODE IS NOT NULL");
+        if (!s.companyCode.isEmpty()) {
+            priced += QStringLiteral(" AND E.COMPANYCODE = ?");
+            sinkParams << s.companyCode;
+        }
+        const QStringList& as = MonthRowSink::sinkColumns();
+        sinkSelect = ", M.VEMPLOYEETYPE AS " + as[0] + ", M.BONUS_ALLOWED AS " + as[1] + ", M.VPF_Per AS " + as[2] +
+                     ", M.FlatVPF AS " + as[3] + ", E.DATEOFBIRTH AS " + as[4] +
+                     ", CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = E.GradeCode)"
+                     " THEN 1 ELSE 0 END AS " +
+                     as[5] + ", CASE WHEN " + priced + " THEN 1 ELSE 0 END AS " + as[6];
+    }
 
-    db::BulkInsert insertRow(conn, book.payResult,
-                             QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns);
+    const QStringList insertColumns = QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns;
+    db::BulkInsert insertRow(conn, book.payResult, insertColumns);
     std::unique_ptr<db::BulkUpdate> updateRow;
     db::BulkInsert insertReimb(conn, book.reimbursh, {"PAYCODE", "MON_YEAR"});
 
@@ -259,6 +293,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         QDate leaving;
         bool hasMaster = false;
         db::Params rateValues;
+        db::Params extras;  // the sink's, when it prices the employee
         std::vector<RegisterRow> rows;
     } current;
     bool found = false;
@@ -277,8 +312,14 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             // Overwritten register rows are no longer the import's.
             if (s.importedLeave && !overwrite)
                 kinds = s.importedLeave->value(key, kinds);
-            insertRow.add(db::Params{e.code, month} + rateValues + attendanceValues(summary) +
-                          db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv});
+            const db::Params values = db::Params{e.code, month} + rateValues + attendanceValues(summary) +
+                                      db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv};
+            if (!e.extras.isEmpty()) {
+                // Priced and written with its reimbursement row by the sink.
+                sink->add(insertColumns, values, e.extras);
+                return;
+            }
+            insertRow.add(values);
         } else {
             if (!updateRow)
                 updateRow = std::make_unique<db::BulkUpdate>(
@@ -292,12 +333,13 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     const db::Params range{mt, s.paycodeFrom, s.paycodeTo};
     total = db::toNumber(conn.scalar(
         "SELECT COUNT(*) FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?", range));
+    int sinkAt = -1;
     conn.each("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate, M.PAYCODE AS MasterPaycode, " +
-                  masterColumns.join(", ") + " FROM " + book.payRegister +
+                  masterColumns.join(", ") + sinkSelect + " FROM " + book.payRegister +
                   " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +
                   " M ON M.PAYCODE = R.Paycode WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ?"
                   " ORDER BY R.Paycode, R.DateOffice",
-              range, [&](const db::RowView& r) {
+              sinkParams + range, [&](const db::RowView& r) {
                   found = true;
                   ++read;
                   const QString code = r.text("Paycode").trimmed();
@@ -311,6 +353,15 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                       current.hasMaster = !r.isNull("MasterPaycode");
                       current.rows.clear();
                       current.rateValues.clear();
+                      current.extras.clear();
+                      if (sinking && current.hasMaster) {
+                          if (sinkAt < 0)
+                              sinkAt = r.indexOf(MonthRowSink::sinkColumns().first());
+                          const int count = int(MonthRowSink::sinkColumns().size());
+                          if (r.number(sinkAt + count - 1) != 0)
+                              for (int k = 0; k < count; ++k)
+                                  current.extras << r.value(sinkAt + k);
+                      }
                       if (current.hasMaster) {
                           const paysetup::HeadAmounts& raise = increments.of(code);
                           // The master's columns follow the register's, in the order of rates.
@@ -332,6 +383,8 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     insertReimb.flush();
     if (updateRow)
         updateRow->flush();
+    if (sinking)
+        sink->flush();
 
     // Month rows, and their reimbursement rows, of employees without a pay
     // master row go, whatever the range.

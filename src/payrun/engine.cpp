@@ -4,13 +4,16 @@
 #include "paybook/leave_fields.h"
 #include "paybook/month_row.h"
 #include "paysetup/formula_store.h"
+#include "platform/db/decimal_columns.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/script/evaluator.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace payrun {
 
@@ -287,6 +290,108 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
 
 namespace {
 
+// What pricing a month's rows needs, read once per run: the setup, the tax
+// slabs, what the month brings and the formulas, prepared as the first row
+// that uses each one comes along.
+class MonthPricing {
+public:
+    MonthPricing(db::Connection& conn, const RunSelection& s, const SalaryVariant& variant, double leaveInCash)
+        : month_(s.payMonth()),
+          variant_(variant),
+          leaveInCash_(leaveInCash),
+          setup_(readSalarySetup(conn).value_or(SalarySetup{})),
+          formulas_(conn)
+    {
+        for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
+            slabs_.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
+        data_ = readMonthData(conn, s, setup_);
+        const auto [bonusStart, bonusEnd] = bonusYear(setup_, month_);
+        monthInBonusYear_ = month_ >= bonusStart && month_ <= bonusEnd;
+    }
+
+    // `unstoredPresentDays`: present days of this month that the month rows
+    // do not hold yet, added as `add` adds them to the bonus year's when the
+    // month is of that year.
+    template <typename Add = std::plus<double>>
+    SalaryResult price(const MonthRow& row, bool woLess, std::optional<double> unstoredPresentDays = std::nullopt,
+                       Add add = {})
+    {
+        const QString k = paycodeKey(row.paycode);
+        formulas_.addFor(row, setup_, variant_);
+        MonthInputs in;
+        in.payMonth = month_;
+        in.woLessGrade = woLess;
+        if (data_.pieces.contains(k))
+            in.pieces = data_.pieces.value(k);
+        const auto inst = data_.instalments.value(k);
+        in.advanceInstalments = inst.first;
+        in.loanInstalments = inst.second;
+        in.arrears = data_.arrears.value(k);
+        in.encashments = data_.encashments.value(k);
+        in.bonusPresentDays = data_.bonusDays.value(k);
+        if (unstoredPresentDays && monthInBonusYear_)
+            in.bonusPresentDays = add(in.bonusPresentDays, *unstoredPresentDays);
+        in.leaveInCash = leaveInCash_;
+        return computeSalary(row, in, setup_, formulas_.book(), slabs_, variant_);
+    }
+
+    // The columns a priced month row and its reimbursement row receive.
+    QStringList storedColumns() const
+    {
+        return variant_.bonusArrearsAndEncashments
+                   ? paybook::storedColumns()
+                   : paybook::storedColumns().mid(0, paybook::storedColumns().indexOf("VPAID_WO"));
+    }
+    static QStringList reimbursedColumns()
+    {
+        QStringList reimbursed = {paybook::convHead().amount, paybook::medHead().amount};
+        for (int k = 1; k <= 10; ++k)
+            reimbursed << paybook::earningHead(k).amount;
+        return reimbursed;
+    }
+    static db::Params reimbursedValues(const SalaryResult& result)
+    {
+        db::Params reimb{result.reimbConv, result.reimbMed};
+        for (double e : result.reimbEarn)
+            reimb << e;
+        return reimb;
+    }
+    static QStringList bonusColumns()
+    {
+        return {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"};
+    }
+    db::Params bonusValues(const QString& paycode, const SalaryResult& result) const
+    {
+        return {paycode, month_, result.bonus, result.bonusRate, result.paidDays, result.bonusWage};
+    }
+
+private:
+    QDate month_;
+    SalaryVariant variant_;
+    double leaveInCash_;
+    SalarySetup setup_;
+    std::vector<TaxSlab> slabs_;
+    MonthData data_;
+    RunFormulas formulas_;
+    bool monthInBonusYear_ = false;
+};
+
+// Once per run, after the month's rows are written: empty amounts read as
+// 0, and month rows without a pay master row go, whatever range was
+// processed.
+void finishMonth(db::Connection& conn, const PayBook& book, const QDate& start, const QDate& end)
+{
+    conn.execute("UPDATE " + book.payResult +
+                 " SET Bonus_Amt = COALESCE(Bonus_Amt, 0), Arrear_Amt = COALESCE(Arrear_Amt, 0), "
+                 "LeaveEncashment_Amt = COALESCE(LeaveEncashment_Amt, 0) "
+                 "WHERE Bonus_Amt IS NULL OR Arrear_Amt IS NULL OR LeaveEncashment_Amt IS NULL");
+    for (const QString& table : {book.payResult, book.reimbursh})
+        conn.execute("DELETE FROM " + table +
+                         " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
+                         book.payMaster + ")",
+                     {start, end});
+}
+
 // The pay run's road through a month, also taken by one employee's month
 // under another variant: reads what the month brings, prices each month row,
 // writes each row once with its reimbursement row, and removes the month's
@@ -299,11 +404,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const auto [start, end] = db::dialect::monthRange(month);
     db::Transaction tx(conn);
 
-    const SalarySetup setup = readSalarySetup(conn).value_or(SalarySetup{});
-    std::vector<TaxSlab> slabs;
-    for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
-        slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
-    const MonthData data = readMonthData(conn, s, setup);
+    MonthPricing pricing(conn, s, variant, leaveInCash);
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
@@ -319,20 +420,15 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
 
     // Without the month's extras, their columns and the days paid beside
     // the attendance keep what they hold.
-    const QStringList stored = extras ? paybook::storedColumns()
-                                      : paybook::storedColumns().mid(0, paybook::storedColumns().indexOf("VPAID_WO"));
+    const QStringList stored = pricing.storedColumns();
     const paybook::StoredValues storedValues(stored);
-    QStringList reimbursed = {paybook::convHead().amount, paybook::medHead().amount};
-    for (int k = 1; k <= 10; ++k)
-        reimbursed << paybook::earningHead(k).amount;
     const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
     db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth);
-    db::BulkUpdate updateReimb(conn, book.reimbursh, reimbursed, {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateReimb(conn, book.reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"}, inMonth);
     std::optional<db::BulkUpdate> updateBonusAmount;
     if (variant.storeBonusAmount)
         updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth);
-    db::BulkInsert insertBonus(conn, "Pay_Bonus",
-                               {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"});
+    db::BulkInsert insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns());
 
     // The month rows are read one at a time and each employee's figures
     // written as soon as they are priced; only the formulas the rows use are
@@ -340,7 +436,6 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     db::Params params;
     const QString from = selectionFrom(s, params);
     const qint64 total = qint64(db::toNumber(conn.scalar("SELECT COUNT(*)" + from, params)));
-    RunFormulas formulas(conn);
     // The columns are found once, in the first row read.
     std::optional<paybook::MonthRowReader> reader;
     int woLessAt = -1;
@@ -357,32 +452,13 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
                 woLessAt = dbRow.indexOf("EmployeeWoLess");
             }
             const MonthRow row = reader->read(dbRow);
-            const QString k = paycodeKey(row.paycode);
             pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / std::max<qint64>(total, 1)));
-            formulas.addFor(row, setup, variant);
-
-            MonthInputs in;
-            in.payMonth = month;
-            in.woLessGrade = dbRow.number(woLessAt) != 0;
-            if (data.pieces.contains(k))
-                in.pieces = data.pieces.value(k);
-            const auto inst = data.instalments.value(k);
-            in.advanceInstalments = inst.first;
-            in.loanInstalments = inst.second;
-            in.arrears = data.arrears.value(k);
-            in.encashments = data.encashments.value(k);
-            in.bonusPresentDays = data.bonusDays.value(k);
-            in.leaveInCash = leaveInCash;
-            const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs, variant);
+            const SalaryResult result = pricing.price(row, dbRow.number(woLessAt) != 0);
 
             updateRow.add(storedValues(result) + db::Params{row.paycode});
-            db::Params reimb{result.reimbConv, result.reimbMed};
-            for (double e : result.reimbEarn)
-                reimb << e;
-            updateReimb.add(reimb + db::Params{row.paycode});
+            updateReimb.add(MonthPricing::reimbursedValues(result) + db::Params{row.paycode});
             if (result.bonusAction == BonusAction::Store)
-                insertBonus.add(
-                    {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+                insertBonus.add(pricing.bonusValues(row.paycode, result));
             if (updateBonusAmount)
                 updateBonusAmount->add({result.bonus, row.paycode});
             if (last)
@@ -395,22 +471,131 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     updateReimb.flush();
     insertBonus.flush();
 
-    // Once per run: empty amounts read as 0, and month rows without a pay
-    // master row go, whatever range was processed.
-    conn.execute("UPDATE " + book.payResult +
-                 " SET Bonus_Amt = COALESCE(Bonus_Amt, 0), Arrear_Amt = COALESCE(Arrear_Amt, 0), "
-                 "LeaveEncashment_Amt = COALESCE(LeaveEncashment_Amt, 0) "
-                 "WHERE Bonus_Amt IS NULL OR Arrear_Amt IS NULL OR LeaveEncashment_Amt IS NULL");
-    for (const QString& table : {book.payResult, book.reimbursh})
-        conn.execute("DELETE FROM " + table +
-                         " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
-                         book.payMaster + ")",
-                     {start, end});
+    finishMonth(conn, book, start, end);
     tx.commit();
     return done;
 }
 
 }  // namespace
+
+struct CapturePricing::Run {
+    Run(db::Connection& conn, const RunSelection& s)
+        : pricing(conn, s, SalaryVariant{}, 0),
+          stored(pricing.storedColumns()),
+          storedValues(stored),
+          insertReimb(conn, s.book->reimbursh, QStringList{"PAYCODE", "MON_YEAR"} + MonthPricing::reimbursedColumns()),
+          insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns()),
+          // PostgreSQL sums the stored days as decimals; SQLite adds their doubles.
+          decimalSums(conn.backend() == db::Backend::PostgreSQL)
+    {
+    }
+    MonthPricing pricing;
+    const QStringList stored;
+    const paybook::StoredValues storedValues;
+    // Made with the first row, from its columns.
+    std::optional<paybook::MonthRowReader> reader;
+    std::shared_ptr<const db::DecimalTargets> decimals;
+    std::vector<int> kept;  // capture's values that no stored value replaces
+    std::unique_ptr<db::BulkInsert> insertRow;
+    db::BulkInsert insertReimb;
+    db::BulkInsert insertBonus;
+    bool decimalSums;
+    int priced = 0;
+};
+
+CapturePricing::CapturePricing(db::Connection& conn, const RunSelection& selection)
+    : conn_(conn), selection_(selection)
+{
+}
+
+CapturePricing::~CapturePricing() = default;
+
+void CapturePricing::begin()
+{
+    writing_ = true;
+    const auto [start, end] = db::dialect::monthRange(selection_.payMonth());
+    // The bonus rows of the employees about to be priced are replaced by
+    // what this run finds, as processing replaces them.
+    db::Params params{start, end};
+    const QString priced = qualifiedEmployees(selection_, params, true);
+    conn_.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND Paycode IN (" + priced + ")",
+                  params);
+    run_ = std::make_unique<Run>(conn_, selection_);
+    writing_ = false;
+}
+
+void CapturePricing::add(const QStringList& columns, const db::Params& values, const db::Params& extras)
+{
+    Run& r = *run_;
+    if (!r.reader) {
+        QStringList read = columns;
+        // The names the reader takes the pay master's and the employee's values under.
+        read << paybook::monthRowExtraColumns() << "EmployeeWoLess";
+        r.reader.emplace(read);
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << "?";
+        r.decimals = db::DecimalTargets::of("INSERT INTO " + selection_.book->payResult + " (" + columns.join(",") +
+                                            ") VALUES (" + marks.join(",") + ")");
+        QStringList written;
+        for (int i = 0; i < columns.size(); ++i) {
+            const bool replaced = std::any_of(r.stored.begin(), r.stored.end(), [&](const QString& c) {
+                return c.compare(columns[i], Qt::CaseInsensitive) == 0;
+            });
+            if (!replaced) {
+                r.kept.push_back(i);
+                written << columns[i];
+            }
+        }
+        r.insertRow = std::make_unique<db::BulkInsert>(conn_, selection_.book->payResult, written + r.stored);
+    }
+    // The row as it would read back once written: amounts fitted to their
+    // columns, texts trimmed.
+    db::Params stored;
+    stored.reserve(values.size() + extras.size());
+    for (int i = 0; i < values.size(); ++i)
+        stored << db::bindable(r.decimals ? r.decimals->fit(i, values[i]) : values[i]);
+    stored << extras;
+    const MonthRow row = r.reader->read(stored);
+    const bool woLess = db::toNumber(extras.value(paybook::monthRowExtraColumns().size())) != 0;
+    const bool decimalSums = r.decimalSums;
+    const SalaryResult result = r.pricing.price(row, woLess, row.pre, [decimalSums](double stored, double month) {
+        return decimalSums ? double(std::llround(stored * 100) + std::llround(month * 100)) / 100 : stored + month;
+    });
+
+    writing_ = true;
+    db::Params written;
+    written.reserve(qsizetype(r.kept.size()) + r.stored.size());
+    for (int i : r.kept)
+        written << values[i];
+    r.insertRow->add(written + r.storedValues(result));
+    r.insertReimb.add(db::Params{row.paycode, values.value(1)} + MonthPricing::reimbursedValues(result));
+    if (result.bonusAction == BonusAction::Store)
+        r.insertBonus.add(r.pricing.bonusValues(row.paycode, result));
+    ++r.priced;
+    writing_ = false;
+}
+
+void CapturePricing::flush()
+{
+    if (!run_)
+        return;
+    writing_ = true;
+    if (run_->insertRow)
+        run_->insertRow->flush();
+    run_->insertReimb.flush();
+    run_->insertBonus.flush();
+    writing_ = false;
+}
+
+int CapturePricing::finish()
+{
+    writing_ = true;
+    const auto [start, end] = db::dialect::monthRange(selection_.payMonth());
+    finishMonth(conn_, *selection_.book, start, end);
+    writing_ = false;
+    return run_ ? run_->priced : 0;
+}
 
 int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
 {
