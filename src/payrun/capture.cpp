@@ -176,10 +176,15 @@ AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, cons
 
 bool registerHasRows(db::Connection& conn, const RunSelection& s)
 {
-    db::Params params{processMonth(s.payMonth())};
-    const QString sql = "SELECT 1 FROM " + s.book->payRegister + " WHERE processmonth = ? AND Paycode IN (" +
-                        qualifiedEmployees(s, params, true) + ")";
-    return conn.exists(sql, params);
+    // The first register row of a qualified employee is enough: the
+    // employees as a join and the read stopped there, since PostgreSQL's
+    // plan of the same test as IN (...) over a register it has no figures
+    // for yet takes minutes at ten thousand employees.
+    db::Params params;
+    const QString qualified = qualifiedEmployees(s, params, true);
+    const QString sql = "SELECT 1 FROM " + s.book->payRegister + " R JOIN (" + qualified +
+                        ") Q ON Q.PAYCODE = R.Paycode WHERE R.processmonth = ? LIMIT 1";
+    return conn.exists(sql, params + db::Params{processMonth(s.payMonth())});
 }
 
 const QStringList& MonthRowSink::sinkColumns()
