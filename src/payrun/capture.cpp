@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <array>
+#include <functional>
 #include <memory>
 
 namespace payrun {
@@ -81,38 +83,66 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
 
 namespace {
 
-// A daily row read from a copied row or from a forward read.
-template <typename R>
-RegisterRow readRegisterRow(const R& r)
+// A daily row read from a copied row or from a forward read, its columns
+// found by `at` (a name, or its position in a forward read).
+template <typename R, typename At>
+RegisterRow readRegisterRow(const R& r, At at)
 {
     RegisterRow row;
-    row.dateOffice = r.date("DateOffice");
-    row.otDuration = r.number("OTDURATION");
-    row.earlyDeparture = r.number("EarlyDeparture");
-    row.lateArrival = r.number("LATEARRIVAL");
-    row.leaveValue = r.number("LeaveValue");
-    row.presentValue = r.number("Presentvalue");
-    row.absentValue = r.number("Absentvalue");
-    row.holidayValue = r.number("HOLIDAY_VALUE");
-    row.woValue = r.number("WO_VALUE");
-    row.leaveCode = r.text("LeaveCode");
-    row.leaveAmount = r.number("LeaveAmount");
-    row.leaveType1 = r.text("leavetype1");
-    row.leaveType2 = r.text("leavetype2");
-    row.leaveType = r.text("leavetype");
-    row.firstHalfLeaveCode = r.text("firsthalfleavecode");
-    row.secondHalfLeaveCode = r.text("secondHalfLeaveCode");
-    row.leaveAmount1 = r.number("LeaveAmount1");
-    row.leaveAmount2 = r.number("LeaveAmount2");
-    row.employeeType = r.text("VEmployeeType");
+    row.dateOffice = r.date(at(0, "DateOffice"));
+    row.otDuration = r.number(at(1, "OTDURATION"));
+    row.earlyDeparture = r.number(at(2, "EarlyDeparture"));
+    row.lateArrival = r.number(at(3, "LATEARRIVAL"));
+    row.leaveValue = r.number(at(4, "LeaveValue"));
+    row.presentValue = r.number(at(5, "Presentvalue"));
+    row.absentValue = r.number(at(6, "Absentvalue"));
+    row.holidayValue = r.number(at(7, "HOLIDAY_VALUE"));
+    row.woValue = r.number(at(8, "WO_VALUE"));
+    row.leaveCode = r.text(at(9, "LeaveCode"));
+    row.leaveAmount = r.number(at(10, "LeaveAmount"));
+    row.leaveType1 = r.text(at(11, "leavetype1"));
+    row.leaveType2 = r.text(at(12, "leavetype2"));
+    row.leaveType = r.text(at(13, "leavetype"));
+    row.firstHalfLeaveCode = r.text(at(14, "firsthalfleavecode"));
+    row.secondHalfLeaveCode = r.text(at(15, "secondHalfLeaveCode"));
+    row.leaveAmount1 = r.number(at(16, "LeaveAmount1"));
+    row.leaveAmount2 = r.number(at(17, "LeaveAmount2"));
+    row.employeeType = r.text(at(18, "VEmployeeType"));
     return row;
 }
+
+// The register columns of a forward read, found once in its first row.
+class RegisterColumns {
+public:
+    int operator()(int k, const char* name)
+    {
+        if (!row_)
+            return -1;
+        if (positions_[std::size_t(k)] == kUnknown)
+            positions_[std::size_t(k)] = row_->indexOf(name);
+        return positions_[std::size_t(k)];
+    }
+    RegisterRow read(const db::RowView& r)
+    {
+        row_ = &r;
+        return readRegisterRow(r, std::ref(*this));
+    }
+
+private:
+    static constexpr int kUnknown = -2;
+    const db::RowView* row_ = nullptr;
+    std::array<int, 19> positions_ = [] {
+        std::array<int, 19> a{};
+        a.fill(kUnknown);
+        return a;
+    }();
+};
 
 }  // namespace
 
 RegisterRow registerRow(const db::Row& r)
 {
-    return readRegisterRow(r);
+    return readRegisterRow(r, [](int, const char* name) { return QString::fromLatin1(name); });
 }
 
 // The rate columns of a month row, in the order capture sets them; the
@@ -189,9 +219,8 @@ bool registerHasRows(db::Connection& conn, const RunSelection& s)
 
 const QStringList& MonthRowSink::sinkColumns()
 {
-    static const QStringList c = {"SinkEmployeeType", "SinkBonusAllowed", "SinkVpfPer",
-                                  "SinkFlatVpf",      "SinkDateOfBirth",  "SinkWoLess",
-                                  "SinkPriced"};
+    static const QStringList c = {"SinkEmployeeType", "SinkBonusAllowed", "SinkVpfPer", "SinkFlatVpf",
+                                  "SinkDateOfBirth",  "SinkWoLess",       "SinkPriced"};
     return c;
 }
 
@@ -287,7 +316,8 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                      as[5] + ", CASE WHEN " + priced + " THEN 1 ELSE 0 END AS " + as[6];
     }
 
-    const QStringList insertColumns = QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns;
+    const QStringList insertColumns =
+        QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns;
     db::BulkInsert insertRow(conn, book.payResult, insertColumns);
     std::unique_ptr<db::BulkUpdate> updateRow;
     db::BulkInsert insertReimb(conn, book.reimbursh, {"PAYCODE", "MON_YEAR"});
@@ -339,6 +369,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     total = db::toNumber(conn.scalar(
         "SELECT COUNT(*) FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?", range));
     int sinkAt = -1;
+    RegisterColumns registerColumns;
     conn.each("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate, M.PAYCODE AS MasterPaycode, " +
                   masterColumns.join(", ") + sinkSelect + " FROM " + book.payRegister +
                   " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +
@@ -380,7 +411,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           }
                       }
                   }
-                  current.rows.push_back(readRegisterRow(r));
+                  current.rows.push_back(registerColumns.read(r));
               });
     if (!current.rows.empty())
         write(current);

@@ -77,30 +77,32 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
 {
     MonthData d;
     const auto [start, end] = db::dialect::monthRange(s.payMonth());
-    conn.each("SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
-              " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
-              {start, end}, [&](const db::RowView& r) {
-                  auto& pair = d.instalments[paycodeKey(r.text(0))];
-                  const QString kind = r.text(1).trimmed().toUpper();
-                  if (kind == QStringLiteral("A"))
-                      pair.first += r.number(2);
-                  else if (kind == QStringLiteral("L"))
-                      pair.second += r.number(2);
-              });
-    conn.each("SELECT paycode, SUM(pno), SUM(pamount) FROM tblpiecedata"
-              " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
-              {start, end}, [&](const db::RowView& r) {
-                  if (!r.isNull(1))
-                      d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.number(1), r.number(2)});
-              });
+    conn.each(
+        "SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
+        " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
+        {start, end}, [&](const db::RowView& r) {
+            auto& pair = d.instalments[paycodeKey(r.text(0))];
+            const QString kind = r.text(1).trimmed().toUpper();
+            if (kind == QStringLiteral("A"))
+                pair.first += r.number(2);
+            else if (kind == QStringLiteral("L"))
+                pair.second += r.number(2);
+        });
+    conn.each(
+        "SELECT paycode, SUM(pno), SUM(pamount) FROM tblpiecedata"
+        " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
+        {start, end}, [&](const db::RowView& r) {
+            if (!r.isNull(1))
+                d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.number(1), r.number(2)});
+        });
     {
-        QStringList names = {"for_month", "paiddays",      "arrearpf",       "arrearvpf", "arrearepf_amt",
-                             "arrearfpf_amt", "arrearesi", "arrearpfonamt", "ARREARESIONAMT", "AmtOnEPF",
-                             "AmtOnFPF",      "paycode"};
+        QStringList names = {"for_month",      "paiddays",      "arrearpf",  "arrearvpf",
+                             "arrearepf_amt",  "arrearfpf_amt", "arrearesi", "arrearpfonamt",
+                             "ARREARESIONAMT", "AmtOnEPF",      "AmtOnFPF",  "paycode"};
         names += paybook::arrearAmountColumns();
         Columns at(names);
-        conn.each("SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month",
-                  {start, end}, [&](const db::RowView& r) {
+        conn.each("SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month", {start, end},
+                  [&](const db::RowView& r) {
                       ArrearPayment a;
                       a.forMonth = r.date(at(r, 0));
                       a.paidDays = r.number(at(r, 1));
@@ -496,6 +498,7 @@ struct CapturePricing::Run {
     std::optional<paybook::MonthRowReader> reader;
     std::shared_ptr<const db::DecimalTargets> decimals;
     std::vector<int> kept;  // capture's values that no stored value replaces
+    db::Params zeros;       // the amounts written as 0
     std::unique_ptr<db::BulkInsert> insertRow;
     db::BulkInsert insertReimb;
     db::BulkInsert insertBonus;
@@ -503,8 +506,7 @@ struct CapturePricing::Run {
     int priced = 0;
 };
 
-CapturePricing::CapturePricing(db::Connection& conn, const RunSelection& selection)
-    : conn_(conn), selection_(selection)
+CapturePricing::CapturePricing(db::Connection& conn, const RunSelection& selection) : conn_(conn), selection_(selection)
 {
 }
 
@@ -518,8 +520,7 @@ void CapturePricing::begin()
     // what this run finds, as processing replaces them.
     db::Params params{start, end};
     const QString priced = qualifiedEmployees(selection_, params, true);
-    conn_.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND Paycode IN (" + priced + ")",
-                  params);
+    conn_.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND Paycode IN (" + priced + ")", params);
     run_ = std::make_unique<Run>(conn_, selection_);
     writing_ = false;
 }
@@ -547,6 +548,15 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
                 written << columns[i];
             }
         }
+        // Amounts the month's clean-up would turn from empty to 0 are
+        // written as 0 at once, so it has no row of this run to rewrite.
+        for (const QString& amount :
+             {QStringLiteral("Bonus_Amt"), QStringLiteral("Arrear_Amt"), QStringLiteral("LeaveEncashment_Amt")}) {
+            if (!written.contains(amount, Qt::CaseInsensitive) && !r.stored.contains(amount, Qt::CaseInsensitive)) {
+                written << amount;
+                r.zeros << 0;
+            }
+        }
         r.insertRow = std::make_unique<db::BulkInsert>(conn_, selection_.book->payResult, written + r.stored);
     }
     // The row as it would read back once written: amounts fitted to their
@@ -568,7 +578,7 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
     written.reserve(qsizetype(r.kept.size()) + r.stored.size());
     for (int i : r.kept)
         written << values[i];
-    r.insertRow->add(written + r.storedValues(result));
+    r.insertRow->add(written + r.zeros + r.storedValues(result));
     r.insertReimb.add(db::Params{row.paycode, values.value(1)} + MonthPricing::reimbursedValues(result));
     if (result.bonusAction == BonusAction::Store)
         r.insertBonus.add(r.pricing.bonusValues(row.paycode, result));

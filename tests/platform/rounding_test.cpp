@@ -53,8 +53,21 @@ TEST(RoundHalfAway, AgreesWithRoundingTheValuesText)
         const double rounded = (digits + QStringLiteral("e%1").arg(-decimals)).toDouble();
         return value < 0 ? -rounded : rounded;
     };
-    std::vector<double> values = {2.675, 1.005, 0.125, 16666.5, 14000.49999999999, 2.5, -2.5, 1e-300, 0.3, 1.0 / 3,
-                                  -2.0 / 3, 999999999999.995, 123456789012.345, 0.045, 1.0000000000000002};
+    std::vector<double> values = {2.675,
+                                  1.005,
+                                  0.125,
+                                  16666.5,
+                                  14000.49999999999,
+                                  2.5,
+                                  -2.5,
+                                  1e-300,
+                                  0.3,
+                                  1.0 / 3,
+                                  -2.0 / 3,
+                                  999999999999.995,
+                                  123456789012.345,
+                                  0.045,
+                                  1.0000000000000002};
     std::uint64_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -581,10 +581,15 @@ std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v)
             date.getDate(&y, &m, &d);
             if (!date.isValid() || y < 1000 || y > 9999)
                 return std::nullopt;
-            const char text[10] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                                   char('0' + y % 10),   '-',
-                                   char('0' + m / 10),   char('0' + m % 10),
-                                   '-',                  char('0' + d / 10),
+            const char text[10] = {char('0' + y / 1000),
+                                   char('0' + y / 100 % 10),
+                                   char('0' + y / 10 % 10),
+                                   char('0' + y % 10),
+                                   '-',
+                                   char('0' + m / 10),
+                                   char('0' + m % 10),
+                                   '-',
+                                   char('0' + d / 10),
                                    char('0' + d % 10)};
             return sqlite3_bind_text(st, position, text, 10, SQLITE_TRANSIENT);
         }
