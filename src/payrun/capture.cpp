@@ -347,11 +347,15 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             // Overwritten register rows are no longer the import's.
             if (s.importedLeave && !overwrite)
                 kinds = s.importedLeave->value(key, kinds);
-            const db::Params values = db::Params{e.code, month} + rateValues + attendanceValues(summary) +
-                                      db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv};
+            db::Params values;
+            values.reserve(insertColumns.size());
+            values << e.code << month;
+            values << rateValues;
+            values << attendanceValues(summary);
+            values << kinds.cl << kinds.sl << kinds.plEl << kinds.otherLv;
             if (!e.extras.isEmpty()) {
                 // Priced and written with its reimbursement row by the sink.
-                sink->add(insertColumns, values, e.extras);
+                sink->add(insertColumns, values, e.extras, int(read * 100 / std::max<qint64>(total, 1)));
                 return;
             }
             insertRow.add(values);

@@ -123,8 +123,8 @@ public:
     virtual void begin() = 0;
     // One employee's new month row: `values` for `columns` (as capture would
     // insert them), and the pay master's and the employee's values under
-    // sinkColumns().
-    virtual void add(const QStringList& columns, const db::Params& values, const db::Params& extras) = 0;
+    // sinkColumns(); `percent` of the capture done.
+    virtual void add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent) = 0;
     // Writes what is held; called once capture has written its own rows.
     virtual void flush() = 0;
     // The extras capture reads beside each employee's first register row,

@@ -485,7 +485,11 @@ struct CapturePricing::Run {
         : pricing(conn, s, SalaryVariant{}, 0),
           stored(pricing.storedColumns()),
           storedValues(stored),
-          insertReimb(conn, s.book->reimbursh, QStringList{"PAYCODE", "MON_YEAR"} + MonthPricing::reimbursedColumns()),
+          insertReimb(conn, s.book->reimbursh, QStringList{"PAYCODE", "MON_YEAR"}),
+          updateReimb(conn, s.book->reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"},
+                      db::Fragment{
+                          "MON_YEAR >= ? AND MON_YEAR < ?",
+                          {db::dialect::monthRange(s.payMonth()).first, db::dialect::monthRange(s.payMonth()).second}}),
           insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns()),
           // PostgreSQL sums the stored days as decimals; SQLite adds their doubles.
           decimalSums(conn.backend() == db::Backend::PostgreSQL)
@@ -498,15 +502,27 @@ struct CapturePricing::Run {
     std::optional<paybook::MonthRowReader> reader;
     std::shared_ptr<const db::DecimalTargets> decimals;
     std::vector<int> kept;  // capture's values that no stored value replaces
-    db::Params zeros;       // the amounts written as 0
     std::unique_ptr<db::BulkInsert> insertRow;
+    // The reimbursement row is made as capture makes it and its amounts
+    // set as processing sets them, a batch of rows at a time.
     db::BulkInsert insertReimb;
+    db::BulkUpdate updateReimb;
+    std::vector<db::Params> reimbursed;
     db::BulkInsert insertBonus;
     bool decimalSums;
     int priced = 0;
+
+    void setReimbursed()
+    {
+        insertReimb.flush();
+        for (const db::Params& row : reimbursed)
+            updateReimb.add(row);
+        reimbursed.clear();
+    }
 };
 
-CapturePricing::CapturePricing(db::Connection& conn, const RunSelection& selection) : conn_(conn), selection_(selection)
+CapturePricing::CapturePricing(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
+    : conn_(conn), selection_(selection), progress_(progress), pacer_(progress_)
 {
 }
 
@@ -525,7 +541,7 @@ void CapturePricing::begin()
     writing_ = false;
 }
 
-void CapturePricing::add(const QStringList& columns, const db::Params& values, const db::Params& extras)
+void CapturePricing::add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent)
 {
     Run& r = *run_;
     if (!r.reader) {
@@ -548,25 +564,21 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
                 written << columns[i];
             }
         }
-        // Amounts the month's clean-up would turn from empty to 0 are
-        // written as 0 at once, so it has no row of this run to rewrite.
-        for (const QString& amount :
-             {QStringLiteral("Bonus_Amt"), QStringLiteral("Arrear_Amt"), QStringLiteral("LeaveEncashment_Amt")}) {
-            if (!written.contains(amount, Qt::CaseInsensitive) && !r.stored.contains(amount, Qt::CaseInsensitive)) {
-                written << amount;
-                r.zeros << 0;
-            }
-        }
         r.insertRow = std::make_unique<db::BulkInsert>(conn_, selection_.book->payResult, written + r.stored);
     }
     // The row as it would read back once written: amounts fitted to their
     // columns, texts trimmed.
     db::Params stored;
     stored.reserve(values.size() + extras.size());
-    for (int i = 0; i < values.size(); ++i)
-        stored << db::bindable(r.decimals ? r.decimals->fit(i, values[i]) : values[i]);
+    for (int i = 0; i < values.size(); ++i) {
+        QVariant v = r.decimals ? r.decimals->fit(i, values[i]) : values[i];
+        // Only a text changes on its way in (trimmed); a number reads back
+        // as fitted.
+        stored << (v.typeId() == QMetaType::QString ? db::bindable(v) : std::move(v));
+    }
     stored << extras;
     const MonthRow row = r.reader->read(stored);
+    pacer_.step("Processing of " + row.paycode + " number ", percent);
     const bool woLess = db::toNumber(extras.value(paybook::monthRowExtraColumns().size())) != 0;
     const bool decimalSums = r.decimalSums;
     const SalaryResult result = r.pricing.price(row, woLess, row.pre, [decimalSums](double stored, double month) {
@@ -578,8 +590,14 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
     written.reserve(qsizetype(r.kept.size()) + r.stored.size());
     for (int i : r.kept)
         written << values[i];
-    r.insertRow->add(written + r.zeros + r.storedValues(result));
-    r.insertReimb.add(db::Params{row.paycode, values.value(1)} + MonthPricing::reimbursedValues(result));
+    written << r.storedValues(result);
+    r.insertRow->add(written);
+    r.insertReimb.add({row.paycode, values.value(1)});
+    db::Params reimb = MonthPricing::reimbursedValues(result);
+    reimb << row.paycode;
+    r.reimbursed.push_back(std::move(reimb));
+    if (r.reimbursed.size() >= std::size_t(db::BulkUpdate::kRows))
+        r.setReimbursed();
     if (result.bonusAction == BonusAction::Store)
         r.insertBonus.add(r.pricing.bonusValues(row.paycode, result));
     ++r.priced;
@@ -593,7 +611,8 @@ void CapturePricing::flush()
     writing_ = true;
     if (run_->insertRow)
         run_->insertRow->flush();
-    run_->insertReimb.flush();
+    run_->setReimbursed();
+    run_->updateReimb.flush();
     run_->insertBonus.flush();
     writing_ = false;
 }

@@ -46,10 +46,10 @@ int RXDoProcess(db::Connection& conn, const RunSelection& selection, const RunPr
 // processing reading it back and updating it. Raises as RXDoProcess does.
 class CapturePricing : public MonthRowSink {
 public:
-    CapturePricing(db::Connection& conn, const RunSelection& selection);
+    CapturePricing(db::Connection& conn, const RunSelection& selection, const RunProgress& progress = {});
     ~CapturePricing() override;
     void begin() override;
-    void add(const QStringList& columns, const db::Params& values, const db::Params& extras) override;
+    void add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent) override;
     void flush() override;
     // After the capture that handed the rows: the month's clean-up, as
     // processing ends it. Returns how many employees were priced.
@@ -62,6 +62,8 @@ private:
     struct Run;
     db::Connection& conn_;
     RunSelection selection_;
+    RunProgress progress_;
+    ProgressPacer pacer_;
     std::unique_ptr<Run> run_;
     bool writing_ = false;
 };

@@ -84,7 +84,7 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
     if (runOperator.writing)
         runOperator.writing();
     RunStep step = RunStep::Import;
-    CapturePricing pricing(payroll, s);
+    CapturePricing pricing(payroll, s, progress);
     try {
         db::Transaction tx(payroll);
         if (import) {
