@@ -427,7 +427,10 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         sink->flush();
 
     // Month rows, and their reimbursement rows, of employees without a pay
-    // master row go, whatever the range.
+    // master row go, whatever the range; with a sink, when the sink's month
+    // ends, which removes the same rows.
+    if (sinking && found)
+        return found;
     for (const QString& table : {book.payResult, book.reimbursh})
         conn.execute("DELETE FROM " + table +
                          " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +

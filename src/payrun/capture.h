@@ -141,7 +141,7 @@ public:
 // db::Error and RunCancelled; the caller holds the transaction. With a
 // `sink`, where the range has no month row of the month yet, the rows of the
 // employees processing prices go to the sink instead of being written;
-// `sank` tells whether they did.
+// `sank` tells whether they did; the month's clean-up is then the sink's.
 bool DATACAPTURE(db::Connection& conn, const RunSelection& selection, bool overwrite, const QDate& today,
                  const RunProgress& progress = {}, MonthRowSink* sink = nullptr, bool* sank = nullptr);
 
