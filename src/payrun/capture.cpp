@@ -311,8 +311,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         const QStringList& as = MonthRowSink::sinkColumns();
         sinkSelect = ", M.VEMPLOYEETYPE AS " + as[0] + ", M.BONUS_ALLOWED AS " + as[1] + ", M.VPF_Per AS " + as[2] +
                      ", M.FlatVPF AS " + as[3] + ", E.DATEOFBIRTH AS " + as[4] +
-                     ", CASE WHEN EXISTS (SELECT 1 FROM tblWOLessGrade W WHERE W.GradeCode = E.GradeCode)"
-                     " THEN 1 ELSE 0 END AS " +
+                     ", CASE WHEN E.GradeCode IN (SELECT W.GradeCode FROM tblWOLessGrade W) THEN 1 ELSE 0 END AS " +
                      as[5] + ", CASE WHEN " + priced + " THEN 1 ELSE 0 END AS " + as[6];
     }
 
