@@ -671,7 +671,10 @@ bool Statement::runNative(const Params& params)
     if (params.size() != sqlite3_bind_parameter_count(native_))
         throw Error(QStringLiteral("Parameter count mismatch"), sql_);
     for (int i = 0; i < params.size(); ++i) {
-        if (bindNative(native_, i + 1, decimals_ ? decimals_->fit(i, params.at(i)) : params.at(i)) != SQLITE_OK)
+        // Only a value bound for a decimal column is copied to be fitted.
+        const int rc = decimals_ && decimals_->fills(i) ? bindNative(native_, i + 1, decimals_->fit(i, params.at(i)))
+                                                        : bindNative(native_, i + 1, params.at(i));
+        if (rc != SQLITE_OK)
             throw nativeError(native_, sql_);
     }
     const int rc = sqlite3_step(native_);
