@@ -235,19 +235,14 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     const int mt = processMonth(month);
 
     // The month's rows of employees in the range who no longer take part.
-    // NOT EXISTS rather than NOT IN: PostgreSQL runs it as an anti-join
-    // however many employees there are (the paycodes are never NULL, so the
-    // two agree).
     {
+        const QString range = " Paycode BETWEEN ? AND ? AND Paycode NOT IN (";
         db::Params keep;
-        const QString qualified = qualifiedEmployees(s, keep, false);
-        auto notQualified = [&](const QString& table) {
-            return " Paycode BETWEEN ? AND ? AND NOT EXISTS (" + qualified + " AND a.PAYCODE = " + table + ".Paycode)";
-        };
-        conn.execute("DELETE FROM " + book.payRegister + " WHERE processmonth = ? AND" + notQualified(book.payRegister),
+        const QString qualified = qualifiedEmployees(s, keep, false) + ")";
+        conn.execute("DELETE FROM " + book.payRegister + " WHERE processmonth = ? AND" + range + qualified,
                      db::Params{mt, s.paycodeFrom, s.paycodeTo} + keep);
         for (const QString& table : {book.payResult, book.reimbursh})
-            conn.execute("DELETE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND" + notQualified(table),
+            conn.execute("DELETE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND" + range + qualified,
                          db::Params{monthStart, monthEnd, s.paycodeFrom, s.paycodeTo} + keep);
     }
 
