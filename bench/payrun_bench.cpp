@@ -1,12 +1,14 @@
-// The month's processing against the bare write of its rows: N employees of
+// The month's pay run against the bare write of its rows: N employees of
 // every kind (monthly, daily and piece-rated, formula heads with an IF and a
-// reference, loans, arrears, encashments, bonus) captured for June 2021, then
-// the salary engine's time against one prepared insert per pay_result and
-// PAY_REIMURSH row with fixed values, in one transaction, measured in one run.
+// reference, loans, arrears, encashments, bonus) captured and processed for
+// June 2021 in one press (press_s), then processed again alone (engine_s),
+// against one prepared insert per pay_result and PAY_REIMURSH row with fixed
+// values, in one transaction, and the floor, measured in one run.
 // 1,000 and 10,000 employees run by default; 100,000 run when the filter names
 // them: --benchmark_filter=100000
 #include "payrun/capture.h"
 #include "payrun/engine.h"
+#include "payrun/month_run.h"
 #include "paysetup/formula_language.h"
 #include "platform/db/statement.h"
 #include "support/bench_db.h"
@@ -254,18 +256,25 @@ void BM_PayRun(benchmark::State& state)
     setUpSetup(c);
     setUpEmployees(c, n);
     const PayBook& book = PayBook::firstBook();
-    double capture = 0, engine = 0, bare = 0, floorSeconds = 0, growth = 0;
-    int priced = 0;
+    double press = 0, engine = 0, bare = 0, floorSeconds = 0, growth = 0;
+    int priced = 0, pressed = 0;
     for (auto _ : state) {
         const bench::PeakGrowth memory;
         QElapsedTimer t;
         t.start();
         {
-            db::Transaction tx(c);
-            DATACAPTURE(c, june(), false, QDate(2021, 7, 2));
-            tx.commit();
+            // One press of "Pay Capturing", as the window runs it: capture
+            // and processing in one transaction, the register kept.
+            MonthRunRequest request;
+            request.mode = RunMode::Capture;
+            request.selection = june();
+            request.today = QDate(2021, 7, 2);
+            RunOperator answers;
+            answers.ask = [](RunQuestion q) { return q != RunQuestion::OverwriteRegister; };
+            pressed = runPayMonth(c, {}, request, answers).processed;
         }
-        capture = t.nsecsElapsed() / 1e9;
+        press = t.nsecsElapsed() / 1e9;
+        // "Pay Processing" alone of the month just captured.
         t.restart();
         {
             db::Transaction tx(c);
@@ -277,16 +286,16 @@ void BM_PayRun(benchmark::State& state)
         floorSeconds = floor(c, book);
         bare = bareWrite(c, book.payResult, n) + bareWrite(c, book.reimbursh, n);
     }
-    if (priced != n)
+    if (priced != n || pressed != n)
         state.SkipWithError("the engine priced another number of employees");
     state.SetLabel(bench::backendName(backend));
     state.counters["employees"] = n;
-    state.counters["capture_s"] = capture;
+    state.counters["press_s"] = press;
     state.counters["engine_s"] = engine;
     state.counters["bare_s"] = bare;
     state.counters["floor_s"] = floorSeconds;
     state.counters["engine_vs_bare"] = engine / bare;
-    state.counters["run_vs_floor"] = (capture + engine) / floorSeconds;
+    state.counters["run_vs_floor"] = press / floorSeconds;
     state.counters["engine_vs_floor"] = engine / floorSeconds;
     state.counters["engine_ms_per_employee"] = engine * 1000 / n;
     state.counters["mem_growth_MB"] = growth;

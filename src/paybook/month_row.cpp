@@ -96,9 +96,9 @@ const QStringList& allColumns()
     return c;
 }
 
-bool yes(const QVariant& v)
+bool yes(const QString& text)
 {
-    return db::toText(v).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    return text.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -126,12 +126,25 @@ void MonthRowReader::locate(Find find)
 template <typename Value>
 MonthRow MonthRowReader::readWith(Value valueAt) const
 {
+    return readWith(
+        valueAt, [&](int at) { return db::toNumber(valueAt(at)); }, [&](int at) { return db::toText(valueAt(at)); });
+}
+
+template <typename Value, typename Number, typename Text>
+MonthRow MonthRowReader::readWith(Value valueAt, Number numberAt, Text textAt) const
+{
     auto value = [&](int place) {
         const int at = positions_[std::size_t(place)];
         return at < 0 ? QVariant() : valueAt(at);
     };
-    auto number = [&](int place) { return db::toNumber(value(place)); };
-    auto text = [&](int place) { return db::toText(value(place)); };
+    auto number = [&](int place) {
+        const int at = positions_[std::size_t(place)];
+        return at < 0 ? 0.0 : numberAt(at);
+    };
+    auto text = [&](int place) {
+        const int at = positions_[std::size_t(place)];
+        return at < 0 ? QString("") : textAt(at);
+    };
     auto head = [&](int rate, int code) { return RatedHead{number(rate), text(code)}; };
 
     MonthRow m;
@@ -148,10 +161,10 @@ MonthRow MonthRowReader::readWith(Value valueAt) const
         m.earn[std::size_t(k)] = head(EarnRate + k, EarnCode + k);
         m.ded[std::size_t(k)] = head(DedRate + k, DedCode + k);
     }
-    m.pfAllowed = yes(value(PfAllowed));
-    m.vpfAllowed = yes(value(VpfAllowed));
-    m.esiAllowed = yes(value(EsiAllowed));
-    m.profTaxAllowed = yes(value(ProfTaxAllowed));
+    m.pfAllowed = yes(text(PfAllowed));
+    m.vpfAllowed = yes(text(VpfAllowed));
+    m.esiAllowed = yes(text(EsiAllowed));
+    m.profTaxAllowed = yes(text(ProfTaxAllowed));
     m.pre = number(Pre);
     m.abs = number(Abs);
     m.hld = number(Hld);
@@ -164,7 +177,7 @@ MonthRow MonthRowReader::readWith(Value valueAt) const
     m.plEl = number(PlEl);
     m.otherLv = number(OtherLv);
     m.employeeType = text(EmployeeType);
-    m.bonusAllowed = yes(value(BonusAllowed));
+    m.bonusAllowed = yes(text(BonusAllowed));
     m.vpfPer = number(VpfPer);
     m.flatVpf = number(FlatVpf);
     m.dateOfBirth = db::toDate(value(DateOfBirth));
@@ -186,6 +199,21 @@ MonthRowReader::MonthRowReader(const QSqlRecord& shape)
     locate([&shape](const QString& c) { return shape.indexOf(c); });
 }
 
+MonthRowReader::MonthRowReader(const QStringList& columns)
+{
+    locate([&columns](const QString& c) {
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(c, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    });
+}
+
+MonthRow MonthRowReader::read(const db::Params& values) const
+{
+    return readWith([&values](int i) { return values.value(i); });
+}
+
 MonthRow MonthRowReader::read(const db::Row& row) const
 {
     return readWith([&row](int i) { return row.value(i); });
@@ -193,7 +221,9 @@ MonthRow MonthRowReader::read(const db::Row& row) const
 
 MonthRow MonthRowReader::read(const db::RowView& row) const
 {
-    return readWith([&row](int i) { return row.value(i); });
+    // Numbers and texts straight from the row, without a variant each.
+    return readWith([&row](int i) { return row.value(i); }, [&row](int i) { return row.number(i); },
+                    [&row](int i) { return row.text(i); });
 }
 
 MonthRow MonthRowReader::read(const QSqlRecord& row) const

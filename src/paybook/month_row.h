@@ -88,16 +88,22 @@ public:
     explicit MonthRowReader(const db::Row& shape);
     explicit MonthRowReader(const db::RowView& shape);
     explicit MonthRowReader(const QSqlRecord& shape);
+    // Rows given as values for these columns, read as the columns' stored
+    // values would be.
+    explicit MonthRowReader(const QStringList& columns);
 
     MonthRow read(const db::Row& row) const;
     MonthRow read(const db::RowView& row) const;
     MonthRow read(const QSqlRecord& row) const;
+    MonthRow read(const db::Params& values) const;
 
 private:
     template <typename Find>
     void locate(Find find);
     template <typename Value>
     MonthRow readWith(Value value) const;
+    template <typename Value, typename Number, typename Text>
+    MonthRow readWith(Value value, Number number, Text text) const;
 
     std::vector<int> positions_;
 };

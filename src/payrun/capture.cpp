@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <array>
+#include <functional>
 #include <memory>
 
 namespace payrun {
@@ -61,6 +63,8 @@ void count(const RegisterRow& r, AttendanceSummary& s, double& otMinutes)
     }
 }
 
+}  // namespace
+
 // The employees who take part: in the range, with a pay master row of the
 // book, employed on some day after the period's first day and joined by its
 // last day.
@@ -77,38 +81,68 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
     return sql;
 }
 
-// A daily row read from a copied row or from a forward read.
-template <typename R>
-RegisterRow readRegisterRow(const R& r)
+namespace {
+
+// A daily row read from a copied row or from a forward read, its columns
+// found by `at` (a name, or its position in a forward read).
+template <typename R, typename At>
+RegisterRow readRegisterRow(const R& r, At at)
 {
     RegisterRow row;
-    row.dateOffice = r.date("DateOffice");
-    row.otDuration = r.number("OTDURATION");
-    row.earlyDeparture = r.number("EarlyDeparture");
-    row.lateArrival = r.number("LATEARRIVAL");
-    row.leaveValue = r.number("LeaveValue");
-    row.presentValue = r.number("Presentvalue");
-    row.absentValue = r.number("Absentvalue");
-    row.holidayValue = r.number("HOLIDAY_VALUE");
-    row.woValue = r.number("WO_VALUE");
-    row.leaveCode = r.text("LeaveCode");
-    row.leaveAmount = r.number("LeaveAmount");
-    row.leaveType1 = r.text("leavetype1");
-    row.leaveType2 = r.text("leavetype2");
-    row.leaveType = r.text("leavetype");
-    row.firstHalfLeaveCode = r.text("firsthalfleavecode");
-    row.secondHalfLeaveCode = r.text("secondHalfLeaveCode");
-    row.leaveAmount1 = r.number("LeaveAmount1");
-    row.leaveAmount2 = r.number("LeaveAmount2");
-    row.employeeType = r.text("VEmployeeType");
+    row.dateOffice = r.date(at(0, "DateOffice"));
+    row.otDuration = r.number(at(1, "OTDURATION"));
+    row.earlyDeparture = r.number(at(2, "EarlyDeparture"));
+    row.lateArrival = r.number(at(3, "LATEARRIVAL"));
+    row.leaveValue = r.number(at(4, "LeaveValue"));
+    row.presentValue = r.number(at(5, "Presentvalue"));
+    row.absentValue = r.number(at(6, "Absentvalue"));
+    row.holidayValue = r.number(at(7, "HOLIDAY_VALUE"));
+    row.woValue = r.number(at(8, "WO_VALUE"));
+    row.leaveCode = r.text(at(9, "LeaveCode"));
+    row.leaveAmount = r.number(at(10, "LeaveAmount"));
+    row.leaveType1 = r.text(at(11, "leavetype1"));
+    row.leaveType2 = r.text(at(12, "leavetype2"));
+    row.leaveType = r.text(at(13, "leavetype"));
+    row.firstHalfLeaveCode = r.text(at(14, "firsthalfleavecode"));
+    row.secondHalfLeaveCode = r.text(at(15, "secondHalfLeaveCode"));
+    row.leaveAmount1 = r.number(at(16, "LeaveAmount1"));
+    row.leaveAmount2 = r.number(at(17, "LeaveAmount2"));
+    row.employeeType = r.text(at(18, "VEmployeeType"));
     return row;
 }
+
+// The register columns of a forward read, found once in its first row.
+class RegisterColumns {
+public:
+    int operator()(int k, const char* name)
+    {
+        if (!row_)
+            return -1;
+        if (positions_[std::size_t(k)] == kUnknown)
+            positions_[std::size_t(k)] = row_->indexOf(name);
+        return positions_[std::size_t(k)];
+    }
+    RegisterRow read(const db::RowView& r)
+    {
+        row_ = &r;
+        return readRegisterRow(r, std::ref(*this));
+    }
+
+private:
+    static constexpr int kUnknown = -2;
+    const db::RowView* row_ = nullptr;
+    std::array<int, 19> positions_ = [] {
+        std::array<int, 19> a{};
+        a.fill(kUnknown);
+        return a;
+    }();
+};
 
 }  // namespace
 
 RegisterRow registerRow(const db::Row& r)
 {
-    return readRegisterRow(r);
+    return readRegisterRow(r, [](int, const char* name) { return QString::fromLatin1(name); });
 }
 
 // The rate columns of a month row, in the order capture sets them; the
@@ -172,15 +206,29 @@ AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, cons
 
 bool registerHasRows(db::Connection& conn, const RunSelection& s)
 {
-    db::Params params{processMonth(s.payMonth())};
-    const QString sql = "SELECT 1 FROM " + s.book->payRegister + " WHERE processmonth = ? AND Paycode IN (" +
-                        qualifiedEmployees(s, params, true) + ")";
-    return conn.exists(sql, params);
+    // The first register row of a qualified employee is enough: the
+    // employees as a join and the read stopped there, since PostgreSQL's
+    // plan of the same test as IN (...) over a register it has no figures
+    // for yet takes minutes at ten thousand employees.
+    db::Params params;
+    const QString qualified = qualifiedEmployees(s, params, true);
+    const QString sql = "SELECT 1 FROM " + s.book->payRegister + " R JOIN (" + qualified +
+                        ") Q ON Q.PAYCODE = R.Paycode WHERE R.processmonth = ? LIMIT 1";
+    return conn.exists(sql, params + db::Params{processMonth(s.payMonth())});
+}
+
+const QStringList& MonthRowSink::sinkColumns()
+{
+    static const QStringList c = {"SinkEmployeeType", "SinkBonusAllowed", "SinkVpfPer", "SinkFlatVpf",
+                                  "SinkDateOfBirth",  "SinkWoLess",       "SinkPriced"};
+    return c;
 }
 
 bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, const QDate& today,
-                 const RunProgress& progress)
+                 const RunProgress& progress, MonthRowSink* sink, bool* sank)
 {
+    if (sank)
+        *sank = false;
     const PayBook& book = *s.book;
     const QDate month = s.payMonth();
     const auto [monthStart, monthEnd] = db::dialect::monthRange(month);
@@ -247,9 +295,29 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                       pieceAmounts.insert(paycodeKey(r.text(0)), r.number(1));
               });
     const paysetup::MonthIncrements increments = paysetup::monthIncrements(conn, month);
+    // A first capture of the month hands the rows to be priced to the sink.
+    const bool sinking = sink && monthRows.isEmpty() && reimbRows.isEmpty();
+    QString sinkSelect;
+    db::Params sinkParams;
+    if (sinking) {
+        sink->begin();
+        if (sank)
+            *sank = true;
+        QString priced = QStringLiteral("E.PAYCODE IS NOT NULL");
+        if (!s.companyCode.isEmpty()) {
+            priced += QStringLiteral(" AND E.COMPANYCODE = ?");
+            sinkParams << s.companyCode;
+        }
+        const QStringList& as = MonthRowSink::sinkColumns();
+        sinkSelect = ", M.VEMPLOYEETYPE AS " + as[0] + ", M.BONUS_ALLOWED AS " + as[1] + ", M.VPF_Per AS " + as[2] +
+                     ", M.FlatVPF AS " + as[3] + ", E.DATEOFBIRTH AS " + as[4] +
+                     ", CASE WHEN E.GradeCode IN (SELECT W.GradeCode FROM tblWOLessGrade W) THEN 1 ELSE 0 END AS " +
+                     as[5] + ", CASE WHEN " + priced + " THEN 1 ELSE 0 END AS " + as[6];
+    }
 
-    db::BulkInsert insertRow(conn, book.payResult,
-                             QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns);
+    const QStringList insertColumns =
+        QStringList{"PAYCODE", "MON_YEAR"} + rates + kAttendanceColumns + kLeaveKindColumns;
+    db::BulkInsert insertRow(conn, book.payResult, insertColumns);
     std::unique_ptr<db::BulkUpdate> updateRow;
     db::BulkInsert insertReimb(conn, book.reimbursh, {"PAYCODE", "MON_YEAR"});
 
@@ -259,6 +327,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         QDate leaving;
         bool hasMaster = false;
         db::Params rateValues;
+        db::Params extras;  // the sink's, when it prices the employee
         std::vector<RegisterRow> rows;
     } current;
     bool found = false;
@@ -277,8 +346,18 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             // Overwritten register rows are no longer the import's.
             if (s.importedLeave && !overwrite)
                 kinds = s.importedLeave->value(key, kinds);
-            insertRow.add(db::Params{e.code, month} + rateValues + attendanceValues(summary) +
-                          db::Params{kinds.cl, kinds.sl, kinds.plEl, kinds.otherLv});
+            db::Params values;
+            values.reserve(insertColumns.size());
+            values << e.code << month;
+            values << rateValues;
+            values << attendanceValues(summary);
+            values << kinds.cl << kinds.sl << kinds.plEl << kinds.otherLv;
+            if (!e.extras.isEmpty()) {
+                // Priced and written with its reimbursement row by the sink.
+                sink->add(insertColumns, values, e.extras, int(read * 100 / std::max<qint64>(total, 1)));
+                return;
+            }
+            insertRow.add(values);
         } else {
             if (!updateRow)
                 updateRow = std::make_unique<db::BulkUpdate>(
@@ -292,12 +371,14 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     const db::Params range{mt, s.paycodeFrom, s.paycodeTo};
     total = db::toNumber(conn.scalar(
         "SELECT COUNT(*) FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?", range));
+    int sinkAt = -1;
+    RegisterColumns registerColumns;
     conn.each("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate, M.PAYCODE AS MasterPaycode, " +
-                  masterColumns.join(", ") + " FROM " + book.payRegister +
+                  masterColumns.join(", ") + sinkSelect + " FROM " + book.payRegister +
                   " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +
                   " M ON M.PAYCODE = R.Paycode WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ?"
                   " ORDER BY R.Paycode, R.DateOffice",
-              range, [&](const db::RowView& r) {
+              sinkParams + range, [&](const db::RowView& r) {
                   found = true;
                   ++read;
                   const QString code = r.text("Paycode").trimmed();
@@ -311,6 +392,15 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                       current.hasMaster = !r.isNull("MasterPaycode");
                       current.rows.clear();
                       current.rateValues.clear();
+                      current.extras.clear();
+                      if (sinking && current.hasMaster) {
+                          if (sinkAt < 0)
+                              sinkAt = r.indexOf(MonthRowSink::sinkColumns().first());
+                          const int count = int(MonthRowSink::sinkColumns().size());
+                          if (r.number(sinkAt + count - 1) != 0)
+                              for (int k = 0; k < count; ++k)
+                                  current.extras << r.value(sinkAt + k);
+                      }
                       if (current.hasMaster) {
                           const paysetup::HeadAmounts& raise = increments.of(code);
                           // The master's columns follow the register's, in the order of rates.
@@ -324,7 +414,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           }
                       }
                   }
-                  current.rows.push_back(readRegisterRow(r));
+                  current.rows.push_back(registerColumns.read(r));
               });
     if (!current.rows.empty())
         write(current);
@@ -332,9 +422,14 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     insertReimb.flush();
     if (updateRow)
         updateRow->flush();
+    if (sinking)
+        sink->flush();
 
     // Month rows, and their reimbursement rows, of employees without a pay
-    // master row go, whatever the range.
+    // master row go, whatever the range; with a sink, when the sink's month
+    // ends, which removes the same rows.
+    if (sinking && found)
+        return found;
     for (const QString& table : {book.payResult, book.reimbursh})
         conn.execute("DELETE FROM " + table +
                          " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +

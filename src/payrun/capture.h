@@ -108,11 +108,41 @@ AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, cons
 // the month: the capture then asks whether to overwrite them.
 bool registerHasRows(db::Connection& conn, const RunSelection& selection);
 
+// The employees who take part in a run: a query of their paycodes, with
+// its values added to `params`; `withCompany` restricts it to the
+// selection's company.
+QString qualifiedEmployees(const RunSelection& selection, db::Params& params, bool withCompany);
+
+// A press that captures and processes the month hands each new month row,
+// as capture builds it, to processing, which writes it once, priced.
+class MonthRowSink {
+public:
+    virtual ~MonthRowSink() = default;
+    // Capture found no month row of the month in the range: every month row
+    // of the employees to price goes to add(). Called before the first row.
+    virtual void begin() = 0;
+    // One employee's new month row: `values` for `columns` (as capture would
+    // insert them), and the pay master's and the employee's values under
+    // sinkColumns(); `percent` of the capture done.
+    virtual void add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent) = 0;
+    // Writes what is held; called once capture has written its own rows.
+    virtual void flush() = 0;
+    // The extras capture reads beside each employee's first register row,
+    // over its register (R), employee (E) and pay master (M) rows: the pay
+    // master's employee type, bonus and VPF, the employee's date of birth,
+    // whether his grade is weekly-off-less, and whether processing prices
+    // him (1: the employee exists and is of the selection's company).
+    static const QStringList& sinkColumns();
+};
+
 // Makes the pay register ready and builds the month rows. `overwrite`
 // replaces existing register rows by one placeholder dated `today`. Returns
 // false when the register holds no row of the month in the range. Throws
-// db::Error and RunCancelled; the caller holds the transaction.
+// db::Error and RunCancelled; the caller holds the transaction. With a
+// `sink`, where the range has no month row of the month yet, the rows of the
+// employees processing prices go to the sink instead of being written;
+// `sank` tells whether they did; the month's clean-up is then the sink's.
 bool DATACAPTURE(db::Connection& conn, const RunSelection& selection, bool overwrite, const QDate& today,
-                 const RunProgress& progress = {});
+                 const RunProgress& progress = {}, MonthRowSink* sink = nullptr, bool* sank = nullptr);
 
 }  // namespace payrun

@@ -4,13 +4,16 @@
 #include "paybook/leave_fields.h"
 #include "paybook/month_row.h"
 #include "paysetup/formula_store.h"
+#include "platform/db/decimal_columns.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/script/evaluator.h"
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace payrun {
 
@@ -53,65 +56,98 @@ struct MonthData {
     QHash<QString, double> bonusDays;
 };
 
+// The positions of named columns, found in the first row a read hands over.
+class Columns {
+public:
+    explicit Columns(QStringList names) : names_(std::move(names)) {}
+    int operator()(const db::RowView& r, int k)
+    {
+        if (at_.empty())
+            for (const QString& name : names_)
+                at_.push_back(r.indexOf(name));
+        return at_[std::size_t(k)];
+    }
+
+private:
+    QStringList names_;
+    std::vector<int> at_;
+};
+
 MonthData readMonthData(db::Connection& conn, const RunSelection& s, const SalarySetup& setup)
 {
     MonthData d;
     const auto [start, end] = db::dialect::monthRange(s.payMonth());
-    for (const auto& r : conn.query("SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
-                                    " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
-                                    {start, end})) {
-        auto& pair = d.instalments[paycodeKey(r.text(0))];
-        const QString kind = r.text(1).trimmed().toUpper();
-        if (kind == QStringLiteral("A"))
-            pair.first += r.value(2).toDouble();
-        else if (kind == QStringLiteral("L"))
-            pair.second += r.value(2).toDouble();
+    conn.each(
+        "SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
+        " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
+        {start, end}, [&](const db::RowView& r) {
+            auto& pair = d.instalments[paycodeKey(r.text(0))];
+            const QString kind = r.text(1).trimmed().toUpper();
+            if (kind == QStringLiteral("A"))
+                pair.first += r.number(2);
+            else if (kind == QStringLiteral("L"))
+                pair.second += r.number(2);
+        });
+    conn.each(
+        "SELECT paycode, SUM(pno), SUM(pamount) FROM tblpiecedata"
+        " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
+        {start, end}, [&](const db::RowView& r) {
+            if (!r.isNull(1))
+                d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.number(1), r.number(2)});
+        });
+    {
+        QStringList names = {"for_month",      "paiddays",      "arrearpf",  "arrearvpf",
+                             "arrearepf_amt",  "arrearfpf_amt", "arrearesi", "arrearpfonamt",
+                             "ARREARESIONAMT", "AmtOnEPF",      "AmtOnFPF",  "paycode"};
+        names += paybook::arrearAmountColumns();
+        Columns at(names);
+        conn.each("SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month", {start, end},
+                  [&](const db::RowView& r) {
+                      ArrearPayment a;
+                      a.forMonth = r.date(at(r, 0));
+                      a.paidDays = r.number(at(r, 1));
+                      for (int k = 12; k < names.size(); ++k)
+                          a.total += r.number(at(r, k));
+                      a.pf = r.number(at(r, 2));
+                      a.vpf = r.number(at(r, 3));
+                      a.epf = r.number(at(r, 4));
+                      a.fpf = r.number(at(r, 5));
+                      a.esi = r.number(at(r, 6));
+                      a.pfOnAmt = r.number(at(r, 7));
+                      a.esiOnAmt = r.number(at(r, 8));
+                      a.amtOnEpf = r.number(at(r, 9));
+                      a.amtOnFpf = r.number(at(r, 10));
+                      d.arrears[paycodeKey(r.text(at(r, 11)))].push_back(a);
+                  });
     }
-    for (const auto& r : conn.query("SELECT paycode, SUM(pno), SUM(pamount) FROM tblpiecedata"
-                                    " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
-                                    {start, end})) {
-        if (!r.value(1).isNull())
-            d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.value(1).toDouble(), r.value(2).toDouble()});
-    }
-    for (const auto& r : conn.query(
-             "SELECT * FROM arrear WHERE mon_year >= ? AND mon_year < ? ORDER BY paycode, for_month", {start, end})) {
-        ArrearPayment a;
-        a.forMonth = r.date("for_month");
-        a.paidDays = r.number("paiddays");
-        for (const QString& c : paybook::arrearAmountColumns())
-            a.total += r.number(c);
-        a.pf = r.number("arrearpf");
-        a.vpf = r.number("arrearvpf");
-        a.epf = r.number("arrearepf_amt");
-        a.fpf = r.number("arrearfpf_amt");
-        a.esi = r.number("arrearesi");
-        a.pfOnAmt = r.number("arrearpfonamt");
-        a.esiOnAmt = r.number("ARREARESIONAMT");
-        a.amtOnEpf = r.number("AmtOnEPF");
-        a.amtOnFpf = r.number("AmtOnFPF");
-        d.arrears[paycodeKey(r.text("paycode"))].push_back(a);
-    }
-    for (const auto& r :
-         conn.query("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end})) {
-        // A row paid again in a later month (a leaver's settlement folds its
-        // leave into the year's row) pays only what no earlier month paid.
-        EncashmentPayment e;
+    {
+        QStringList names = {"PaidEarlier_Days", "ENCASHMENT_AMT", "PaidEarlier_Amt", "VPF_AMT", "VEPF_AMT",
+                             "VFPF_AMT",         "ESIONLEAVE",     "AmtOnEsi",        "Paycode"};
         for (const QString& field : paybook::leaveFields())
-            e.days += r.number(field + "_CASH");
-        e.days -= r.number("PaidEarlier_Days");
-        e.amount = r.number("ENCASHMENT_AMT") - r.number("PaidEarlier_Amt");
-        e.pf = r.number("VPF_AMT");
-        e.epf = r.number("VEPF_AMT");
-        e.fpf = r.number("VFPF_AMT");
-        e.esi = r.number("ESIONLEAVE");
-        e.amtOnEsi = r.number("AmtOnEsi");
-        d.encashments[paycodeKey(r.text("Paycode"))].push_back(e);
+            names << field + "_CASH";
+        Columns at(names);
+        conn.each("SELECT * FROM PAY_LEAVEENCASHMENT WHERE Payed_Date >= ? AND Payed_Date < ?", {start, end},
+                  [&](const db::RowView& r) {
+                      // A row paid again in a later month (a leaver's settlement folds its
+                      // leave into the year's row) pays only what no earlier month paid.
+                      EncashmentPayment e;
+                      for (int k = 9; k < names.size(); ++k)
+                          e.days += r.number(at(r, k));
+                      e.days -= r.number(at(r, 0));
+                      e.amount = r.number(at(r, 1)) - r.number(at(r, 2));
+                      e.pf = r.number(at(r, 3));
+                      e.epf = r.number(at(r, 4));
+                      e.fpf = r.number(at(r, 5));
+                      e.esi = r.number(at(r, 6));
+                      e.amtOnEsi = r.number(at(r, 7));
+                      d.encashments[paycodeKey(r.text(at(r, 8)))].push_back(e);
+                  });
     }
     const auto [bonusStart, bonusEnd] = bonusYear(setup, s.payMonth());
-    for (const auto& r : conn.query("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
-                                        " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
-                                    {bonusStart, bonusEnd}))
-        d.bonusDays.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
+    conn.each("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
+                  " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
+              {bonusStart, bonusEnd},
+              [&](const db::RowView& r) { d.bonusDays.insert(paycodeKey(r.text(0)), r.number(1)); });
 
     return d;
 }
@@ -256,6 +292,108 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection)
 
 namespace {
 
+// What pricing a month's rows needs, read once per run: the setup, the tax
+// slabs, what the month brings and the formulas, prepared as the first row
+// that uses each one comes along.
+class MonthPricing {
+public:
+    MonthPricing(db::Connection& conn, const RunSelection& s, const SalaryVariant& variant, double leaveInCash)
+        : month_(s.payMonth()),
+          variant_(variant),
+          leaveInCash_(leaveInCash),
+          setup_(readSalarySetup(conn).value_or(SalarySetup{})),
+          formulas_(conn)
+    {
+        for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
+            slabs_.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
+        data_ = readMonthData(conn, s, setup_);
+        const auto [bonusStart, bonusEnd] = bonusYear(setup_, month_);
+        monthInBonusYear_ = month_ >= bonusStart && month_ <= bonusEnd;
+    }
+
+    // `unstoredPresentDays`: present days of this month that the month rows
+    // do not hold yet, added as `add` adds them to the bonus year's when the
+    // month is of that year.
+    template <typename Add = std::plus<double>>
+    SalaryResult price(const MonthRow& row, bool woLess, std::optional<double> unstoredPresentDays = std::nullopt,
+                       Add add = {})
+    {
+        const QString k = paycodeKey(row.paycode);
+        formulas_.addFor(row, setup_, variant_);
+        MonthInputs in;
+        in.payMonth = month_;
+        in.woLessGrade = woLess;
+        if (data_.pieces.contains(k))
+            in.pieces = data_.pieces.value(k);
+        const auto inst = data_.instalments.value(k);
+        in.advanceInstalments = inst.first;
+        in.loanInstalments = inst.second;
+        in.arrears = data_.arrears.value(k);
+        in.encashments = data_.encashments.value(k);
+        in.bonusPresentDays = data_.bonusDays.value(k);
+        if (unstoredPresentDays && monthInBonusYear_)
+            in.bonusPresentDays = add(in.bonusPresentDays, *unstoredPresentDays);
+        in.leaveInCash = leaveInCash_;
+        return computeSalary(row, in, setup_, formulas_.book(), slabs_, variant_);
+    }
+
+    // The columns a priced month row and its reimbursement row receive.
+    QStringList storedColumns() const
+    {
+        return variant_.bonusArrearsAndEncashments
+                   ? paybook::storedColumns()
+                   : paybook::storedColumns().mid(0, paybook::storedColumns().indexOf("VPAID_WO"));
+    }
+    static QStringList reimbursedColumns()
+    {
+        QStringList reimbursed = {paybook::convHead().amount, paybook::medHead().amount};
+        for (int k = 1; k <= 10; ++k)
+            reimbursed << paybook::earningHead(k).amount;
+        return reimbursed;
+    }
+    static db::Params reimbursedValues(const SalaryResult& result)
+    {
+        db::Params reimb{result.reimbConv, result.reimbMed};
+        for (double e : result.reimbEarn)
+            reimb << e;
+        return reimb;
+    }
+    static QStringList bonusColumns()
+    {
+        return {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"};
+    }
+    db::Params bonusValues(const QString& paycode, const SalaryResult& result) const
+    {
+        return {paycode, month_, result.bonus, result.bonusRate, result.paidDays, result.bonusWage};
+    }
+
+private:
+    QDate month_;
+    SalaryVariant variant_;
+    double leaveInCash_;
+    SalarySetup setup_;
+    std::vector<TaxSlab> slabs_;
+    MonthData data_;
+    RunFormulas formulas_;
+    bool monthInBonusYear_ = false;
+};
+
+// Once per run, after the month's rows are written: empty amounts read as
+// 0, and month rows without a pay master row go, whatever range was
+// processed.
+void finishMonth(db::Connection& conn, const PayBook& book, const QDate& start, const QDate& end)
+{
+    conn.execute("UPDATE " + book.payResult +
+                 " SET Bonus_Amt = COALESCE(Bonus_Amt, 0), Arrear_Amt = COALESCE(Arrear_Amt, 0), "
+                 "LeaveEncashment_Amt = COALESCE(LeaveEncashment_Amt, 0) "
+                 "WHERE Bonus_Amt IS NULL OR Arrear_Amt IS NULL OR LeaveEncashment_Amt IS NULL");
+    for (const QString& table : {book.payResult, book.reimbursh})
+        conn.execute("DELETE FROM " + table +
+                         " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
+                         book.payMaster + ")",
+                     {start, end});
+}
+
 // The pay run's road through a month, also taken by one employee's month
 // under another variant: reads what the month brings, prices each month row,
 // writes each row once with its reimbursement row, and removes the month's
@@ -268,11 +406,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const auto [start, end] = db::dialect::monthRange(month);
     db::Transaction tx(conn);
 
-    const SalarySetup setup = readSalarySetup(conn).value_or(SalarySetup{});
-    std::vector<TaxSlab> slabs;
-    for (const auto& r : conn.query("SELECT Lowerlimit, UpperLimit, TAXAMOUNT FROM professionaltax"))
-        slabs.push_back({r.value(0).toDouble(), r.value(1).toDouble(), r.value(2).toDouble()});
-    const MonthData data = readMonthData(conn, s, setup);
+    MonthPricing pricing(conn, s, variant, leaveInCash);
 
     // A month whose bonus comes to nothing keeps no bonus row: the rows of
     // the employees priced here are replaced by what this run finds.
@@ -288,20 +422,15 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
 
     // Without the month's extras, their columns and the days paid beside
     // the attendance keep what they hold.
-    const QStringList stored = extras ? paybook::storedColumns()
-                                      : paybook::storedColumns().mid(0, paybook::storedColumns().indexOf("VPAID_WO"));
+    const QStringList stored = pricing.storedColumns();
     const paybook::StoredValues storedValues(stored);
-    QStringList reimbursed = {paybook::convHead().amount, paybook::medHead().amount};
-    for (int k = 1; k <= 10; ++k)
-        reimbursed << paybook::earningHead(k).amount;
     const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
     db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth);
-    db::BulkUpdate updateReimb(conn, book.reimbursh, reimbursed, {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateReimb(conn, book.reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"}, inMonth);
     std::optional<db::BulkUpdate> updateBonusAmount;
     if (variant.storeBonusAmount)
         updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth);
-    db::BulkInsert insertBonus(conn, "Pay_Bonus",
-                               {"Paycode", "Mon_Year", "Bonus_Amount", "Bonus_Percentage", "PreDays", "BonusOnAmt"});
+    db::BulkInsert insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns());
 
     // The month rows are read one at a time and each employee's figures
     // written as soon as they are priced; only the formulas the rows use are
@@ -309,7 +438,6 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     db::Params params;
     const QString from = selectionFrom(s, params);
     const qint64 total = qint64(db::toNumber(conn.scalar("SELECT COUNT(*)" + from, params)));
-    RunFormulas formulas(conn);
     // The columns are found once, in the first row read.
     std::optional<paybook::MonthRowReader> reader;
     int woLessAt = -1;
@@ -326,32 +454,13 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
                 woLessAt = dbRow.indexOf("EmployeeWoLess");
             }
             const MonthRow row = reader->read(dbRow);
-            const QString k = paycodeKey(row.paycode);
             pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / std::max<qint64>(total, 1)));
-            formulas.addFor(row, setup, variant);
-
-            MonthInputs in;
-            in.payMonth = month;
-            in.woLessGrade = dbRow.number(woLessAt) != 0;
-            if (data.pieces.contains(k))
-                in.pieces = data.pieces.value(k);
-            const auto inst = data.instalments.value(k);
-            in.advanceInstalments = inst.first;
-            in.loanInstalments = inst.second;
-            in.arrears = data.arrears.value(k);
-            in.encashments = data.encashments.value(k);
-            in.bonusPresentDays = data.bonusDays.value(k);
-            in.leaveInCash = leaveInCash;
-            const SalaryResult result = computeSalary(row, in, setup, formulas.book(), slabs, variant);
+            const SalaryResult result = pricing.price(row, dbRow.number(woLessAt) != 0);
 
             updateRow.add(storedValues(result) + db::Params{row.paycode});
-            db::Params reimb{result.reimbConv, result.reimbMed};
-            for (double e : result.reimbEarn)
-                reimb << e;
-            updateReimb.add(reimb + db::Params{row.paycode});
+            updateReimb.add(MonthPricing::reimbursedValues(result) + db::Params{row.paycode});
             if (result.bonusAction == BonusAction::Store)
-                insertBonus.add(
-                    {row.paycode, month, result.bonus, result.bonusRate, result.paidDays, result.bonusWage});
+                insertBonus.add(pricing.bonusValues(row.paycode, result));
             if (updateBonusAmount)
                 updateBonusAmount->add({result.bonus, row.paycode});
             if (last)
@@ -364,22 +473,158 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     updateReimb.flush();
     insertBonus.flush();
 
-    // Once per run: empty amounts read as 0, and month rows without a pay
-    // master row go, whatever range was processed.
-    conn.execute("UPDATE " + book.payResult +
-                 " SET Bonus_Amt = COALESCE(Bonus_Amt, 0), Arrear_Amt = COALESCE(Arrear_Amt, 0), "
-                 "LeaveEncashment_Amt = COALESCE(LeaveEncashment_Amt, 0) "
-                 "WHERE Bonus_Amt IS NULL OR Arrear_Amt IS NULL OR LeaveEncashment_Amt IS NULL");
-    for (const QString& table : {book.payResult, book.reimbursh})
-        conn.execute("DELETE FROM " + table +
-                         " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
-                         book.payMaster + ")",
-                     {start, end});
+    finishMonth(conn, book, start, end);
     tx.commit();
     return done;
 }
 
 }  // namespace
+
+struct CapturePricing::Run {
+    Run(db::Connection& conn, const RunSelection& s)
+        : pricing(conn, s, SalaryVariant{}, 0),
+          stored(pricing.storedColumns()),
+          storedValues(stored),
+          insertReimb(conn, s.book->reimbursh, QStringList{"PAYCODE", "MON_YEAR"}),
+          updateReimb(conn, s.book->reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"},
+                      db::Fragment{
+                          "MON_YEAR >= ? AND MON_YEAR < ?",
+                          {db::dialect::monthRange(s.payMonth()).first, db::dialect::monthRange(s.payMonth()).second}}),
+          insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns()),
+          // PostgreSQL sums the stored days as decimals; SQLite adds their doubles.
+          decimalSums(conn.backend() == db::Backend::PostgreSQL)
+    {
+    }
+    MonthPricing pricing;
+    const QStringList stored;
+    const paybook::StoredValues storedValues;
+    // Made with the first row, from its columns.
+    std::optional<paybook::MonthRowReader> reader;
+    std::shared_ptr<const db::DecimalTargets> decimals;
+    std::vector<int> kept;  // capture's values that no stored value replaces
+    std::unique_ptr<db::BulkInsert> insertRow;
+    // The reimbursement row is made as capture makes it and its amounts
+    // set as processing sets them, a batch of rows at a time.
+    db::BulkInsert insertReimb;
+    db::BulkUpdate updateReimb;
+    std::vector<db::Params> reimbursed;
+    db::BulkInsert insertBonus;
+    bool decimalSums;
+    int priced = 0;
+
+    void setReimbursed()
+    {
+        insertReimb.flush();
+        for (const db::Params& row : reimbursed)
+            updateReimb.add(row);
+        reimbursed.clear();
+    }
+};
+
+CapturePricing::CapturePricing(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
+    : conn_(conn), selection_(selection), progress_(progress), pacer_(progress_)
+{
+}
+
+CapturePricing::~CapturePricing() = default;
+
+void CapturePricing::begin()
+{
+    writing_ = true;
+    const auto [start, end] = db::dialect::monthRange(selection_.payMonth());
+    // The bonus rows of the employees about to be priced are replaced by
+    // what this run finds, as processing replaces them.
+    db::Params params{start, end};
+    const QString priced = qualifiedEmployees(selection_, params, true);
+    conn_.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND Paycode IN (" + priced + ")", params);
+    run_ = std::make_unique<Run>(conn_, selection_);
+    writing_ = false;
+}
+
+void CapturePricing::add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent)
+{
+    Run& r = *run_;
+    if (!r.reader) {
+        QStringList read = columns;
+        // The names the reader takes the pay master's and the employee's values under.
+        read << paybook::monthRowExtraColumns() << "EmployeeWoLess";
+        r.reader.emplace(read);
+        QStringList marks;
+        for (int i = 0; i < columns.size(); ++i)
+            marks << "?";
+        r.decimals = db::DecimalTargets::of("INSERT INTO " + selection_.book->payResult + " (" + columns.join(",") +
+                                            ") VALUES (" + marks.join(",") + ")");
+        QStringList written;
+        for (int i = 0; i < columns.size(); ++i) {
+            const bool replaced = std::any_of(r.stored.begin(), r.stored.end(), [&](const QString& c) {
+                return c.compare(columns[i], Qt::CaseInsensitive) == 0;
+            });
+            if (!replaced) {
+                r.kept.push_back(i);
+                written << columns[i];
+            }
+        }
+        r.insertRow = std::make_unique<db::BulkInsert>(conn_, selection_.book->payResult, written + r.stored);
+    }
+    // The row as it would read back once written: amounts fitted to their
+    // columns, texts trimmed.
+    db::Params stored;
+    stored.reserve(values.size() + extras.size());
+    for (int i = 0; i < values.size(); ++i) {
+        QVariant v = r.decimals ? r.decimals->fit(i, values[i]) : values[i];
+        // Only a text changes on its way in (trimmed); a number reads back
+        // as fitted.
+        stored << (v.typeId() == QMetaType::QString ? db::bindable(v) : std::move(v));
+    }
+    stored << extras;
+    const MonthRow row = r.reader->read(stored);
+    pacer_.step("Processing of " + row.paycode + " number ", percent);
+    const bool woLess = db::toNumber(extras.value(paybook::monthRowExtraColumns().size())) != 0;
+    const bool decimalSums = r.decimalSums;
+    const SalaryResult result = r.pricing.price(row, woLess, row.pre, [decimalSums](double stored, double month) {
+        return decimalSums ? double(std::llround(stored * 100) + std::llround(month * 100)) / 100 : stored + month;
+    });
+
+    writing_ = true;
+    db::Params written;
+    written.reserve(qsizetype(r.kept.size()) + r.stored.size());
+    for (int i : r.kept)
+        written << values[i];
+    written << r.storedValues(result);
+    r.insertRow->add(written);
+    r.insertReimb.add({row.paycode, values.value(1)});
+    db::Params reimb = MonthPricing::reimbursedValues(result);
+    reimb << row.paycode;
+    r.reimbursed.push_back(std::move(reimb));
+    if (r.reimbursed.size() >= std::size_t(db::BulkUpdate::kRows))
+        r.setReimbursed();
+    if (result.bonusAction == BonusAction::Store)
+        r.insertBonus.add(r.pricing.bonusValues(row.paycode, result));
+    ++r.priced;
+    writing_ = false;
+}
+
+void CapturePricing::flush()
+{
+    if (!run_)
+        return;
+    writing_ = true;
+    if (run_->insertRow)
+        run_->insertRow->flush();
+    run_->setReimbursed();
+    run_->updateReimb.flush();
+    run_->insertBonus.flush();
+    writing_ = false;
+}
+
+int CapturePricing::finish()
+{
+    writing_ = true;
+    const auto [start, end] = db::dialect::monthRange(selection_.payMonth());
+    finishMonth(conn_, *selection_.book, start, end);
+    writing_ = false;
+    return run_ ? run_->priced : 0;
+}
 
 int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
 {

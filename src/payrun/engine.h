@@ -6,6 +6,7 @@
 #include "payrun/salary.h"
 #include "platform/db/connection.h"
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -38,6 +39,34 @@ bool monthRowsExist(db::Connection& conn, const RunSelection& selection);
 // paysetup::FormulaError, script::ScriptError and RunCancelled; the caller
 // holds the transaction. Returns how many employees it priced.
 int RXDoProcess(db::Connection& conn, const RunSelection& selection, const RunProgress& progress = {});
+
+// The processing of a press that also captures: capture hands it each new
+// month row and it prices the row and writes it once, with its
+// reimbursement and bonus rows, instead of capture writing the row and
+// processing reading it back and updating it. Raises as RXDoProcess does.
+class CapturePricing : public MonthRowSink {
+public:
+    CapturePricing(db::Connection& conn, const RunSelection& selection, const RunProgress& progress = {});
+    ~CapturePricing() override;
+    void begin() override;
+    void add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent) override;
+    void flush() override;
+    // After the capture that handed the rows: the month's clean-up, as
+    // processing ends it. Returns how many employees were priced.
+    int finish();
+    // Whether a database error raised now is the processing's: the priced
+    // rows were being written.
+    bool writing() const { return writing_; }
+
+private:
+    struct Run;
+    db::Connection& conn_;
+    RunSelection selection_;
+    RunProgress progress_;
+    ProgressPacer pacer_;
+    std::unique_ptr<Run> run_;
+    bool writing_ = false;
+};
 
 // One employee's month priced and stored under a variant, on the pay run's
 // road: what the month brings, the one update of the month row, the

@@ -84,6 +84,7 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
     if (runOperator.writing)
         runOperator.writing();
     RunStep step = RunStep::Import;
+    CapturePricing pricing(payroll, s, progress);
     try {
         db::Transaction tx(payroll);
         if (import) {
@@ -94,18 +95,20 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
             result.import = source.import(*attendance, payroll, range, request.today, progress);
             s.importedLeave = &result.import->leaveForNewMonthRows;
         }
+        // A first capture of the month writes each month row once, priced.
+        bool priced = false;
         if (capture) {
             step = RunStep::Capture;
-            if (!DATACAPTURE(payroll, s, overwrite, request.today, progress)) {
+            if (!DATACAPTURE(payroll, s, overwrite, request.today, progress, &pricing, &priced)) {
                 tx.commit();
                 return end(RunEnd::NoRegisterRows);
             }
         }
         step = RunStep::Processing;
-        result.processed = RXDoProcess(payroll, s, progress);
+        result.processed = priced ? pricing.finish() : RXDoProcess(payroll, s, progress);
         tx.commit();
     } catch (const db::Error& e) {
-        throw RunStepError(step, e);
+        throw RunStepError(pricing.writing() ? RunStep::Processing : step, e);
     }
     return end(RunEnd::Done);
 }

@@ -179,6 +179,76 @@ TEST_P(PayRun, ProcessingTwiceStoresTheSameRows)
     EXPECT_EQ(dump(), once);
 }
 
+// A press that captures a month with no month rows yet writes each row once,
+// priced; it must leave what capture followed by processing leaves. The
+// cases are where the two could part: the bonus year's present days, which
+// the stored months hold but this month's row not yet, and a company
+// restriction, under which an employee of another company in the range is
+// captured but not priced.
+TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
+{
+    struct Case {
+        const char* name;
+        const char* bonusYear;  // months "from-to" of the bonus year
+        double earlierPresent;  // VPRE of E05's month row of March 2021
+        double workDays;        // BONUS_WORKDAYS
+        const char* company;
+        bool bonusStored;  // E05's bonus row of June
+    };
+    const Case cases[] = {
+        // June is of the year Apr 2020 - Mar 2021, which holds only March's
+        // 10 days: 10 < 15, no bonus (with June's 20 it would be 30).
+        {"June outside the bonus year", "4-3", 10, 15, "", false},
+        // A calendar bonus year holds March and June: 10.5 + 20 = 30.5,
+        // rounded half to even 30 >= 25, bonus (without June's 20: 10).
+        {"June inside the bonus year", "1-12", 10.5, 25, "", true},
+        // E07 of company C02 is in the range, captured but not priced.
+        {"one company of two", "4-3", 0, 0, "C01", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList years = QString(c.bonusYear).split('-');
+        conn().execute("UPDATE pay_setup SET BonusYearFrom = ?, BonusYearTo = ?, BONUS_WORKDAYS = ?",
+                       {years[0].toInt(), years[1].toInt(), c.workDays});
+        conn().execute("DELETE FROM " + book().payResult);
+        conn().execute("DELETE FROM " + book().reimbursh);
+        conn().execute("DELETE FROM Pay_Bonus");
+        insert(book().payResult, {{"PAYCODE", "E05"}, {"MON_YEAR", QDate(2021, 3, 1)}, {"VPRE", c.earlierPresent}});
+        if (QString(c.company) == "C01" && !conn().exists("SELECT 1 FROM tblEmployee WHERE PAYCODE = 'E07'")) {
+            employee("E07", QDate(2015, 1, 1));
+            conn().execute("UPDATE tblEmployee SET COMPANYCODE = 'C02' WHERE PAYCODE = 'E07'");
+            payMaster("E07");
+            workedAttendance("E07");
+        }
+        RunSelection s = june();
+        s.companyCode = c.company;
+
+        QStringList twoSteps;
+        {
+            db::Transaction tx(conn());
+            ASSERT_TRUE(DATACAPTURE(conn(), s, false, QDate(2021, 7, 2)));
+            RXDoProcess(conn(), s);
+            twoSteps = dump();
+        }  // rolled back
+
+        MonthRunRequest request;
+        request.mode = RunMode::Capture;
+        request.selection = s;
+        request.today = QDate(2021, 7, 2);
+        RunOperator answers;
+        answers.ask = [](RunQuestion q) { return q != RunQuestion::OverwriteRegister; };
+        EXPECT_EQ(runPayMonth(conn(), {}, request, answers).processed, 6);
+        EXPECT_EQ(dump(), twoSteps);
+        EXPECT_EQ(conn().exists("SELECT 1 FROM Pay_Bonus WHERE Paycode = 'E05'"), c.bonusStored);
+        if (QString(c.company) == "C01") {
+            // Captured at the worked month's rates, never priced.
+            EXPECT_EQ(monthRow("E07").number("VBASIC"), 15000);
+            EXPECT_EQ(monthRow("E07").number("VPRE"), 20);
+            EXPECT_TRUE(monthRow("E07").isNull("VSALARY"));
+        }
+    }
+}
+
 TEST_P(PayRun, ACorrectedMonthIsPaidAndKept)
 {
     captureAndProcess();

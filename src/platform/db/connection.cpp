@@ -97,6 +97,29 @@ double toNumber(const QVariant& v)
     }
 }
 
+namespace {
+
+// "yyyy-MM-dd" read without the general date parser, which a run would
+// otherwise call for every dated row it reads; nothing for another shape.
+std::optional<QDate> isoDate(const QString& text)
+{
+    if (text.size() < 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
+}  // namespace
+
 QDate toDate(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -105,7 +128,10 @@ QDate toDate(const QVariant& v)
         return v.toDate();
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), "yyyy-MM-dd");
+    const QString text = v.toString();
+    if (const auto date = isoDate(text))
+        return *date;
+    return QDate::fromString(text.left(10), "yyyy-MM-dd");
 }
 
 QDateTime toDateTime(const QVariant& v)

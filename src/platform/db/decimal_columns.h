@@ -41,6 +41,13 @@ public:
         return fitDecimal(t.table, t.column, t.precision, t.scale, value);
     }
 
+    // Whether placeholder `index` fills a declared decimal column: fit()
+    // leaves the values of the others as given.
+    bool fills(int index) const
+    {
+        return index >= 0 && index < int(byPlaceholder_.size()) && byPlaceholder_[size_t(index)] >= 0;
+    }
+
     // `value` rounded half away from zero on its 15-digit text to `scale`
     // places; Error when it does not fit `precision` digits. NULL, empty
     // text and text that is no number are left to the back end.

@@ -11,6 +11,8 @@
 #include <QSqlError>
 #include <QSqlField>
 
+#include <optional>
+
 namespace db {
 
 namespace {
@@ -540,10 +542,68 @@ sqlite3_stmt* prepareNative(sqlite3* d, const QString& sql)
     return st;
 }
 
+// The kinds of value a bulk write binds most (amounts, counts, codes and
+// dates), bound as bindNative() binds them but without making the variant
+// bindable() would; std::nullopt for any other value. A code's ASCII text
+// goes as UTF-8, the database's own encoding, so it needs no translation.
+std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    switch (v.typeId()) {
+        case QMetaType::Double:
+            return sqlite3_bind_double(st, position, *static_cast<const double*>(v.constData()));
+        case QMetaType::Int:
+            return sqlite3_bind_int64(st, position, *static_cast<const int*>(v.constData()));
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(st, position, *static_cast<const qlonglong*>(v.constData()));
+        case QMetaType::QString: {
+            const QString& text = *static_cast<const QString*>(v.constData());
+            if (text.isNull())
+                return std::nullopt;
+            qsizetype end = text.size();
+            while (end > 0 && text.at(end - 1).isSpace())
+                --end;
+            char ascii[64];
+            if (end > qsizetype(sizeof ascii))
+                return std::nullopt;
+            const QChar* chars = text.constData();
+            for (qsizetype i = 0; i < end; ++i) {
+                if (chars[i].unicode() >= 0x80)
+                    return std::nullopt;
+                ascii[i] = char(chars[i].unicode());
+            }
+            return sqlite3_bind_text(st, position, ascii, int(end), SQLITE_TRANSIENT);
+        }
+        case QMetaType::QDate: {
+            const QDate& date = *static_cast<const QDate*>(v.constData());
+            int y = 0, m = 0, d = 0;
+            date.getDate(&y, &m, &d);
+            if (!date.isValid() || y < 1000 || y > 9999)
+                return std::nullopt;
+            const char text[10] = {char('0' + y / 1000),
+                                   char('0' + y / 100 % 10),
+                                   char('0' + y / 10 % 10),
+                                   char('0' + y % 10),
+                                   '-',
+                                   char('0' + m / 10),
+                                   char('0' + m % 10),
+                                   '-',
+                                   char('0' + d / 10),
+                                   char('0' + d % 10)};
+            return sqlite3_bind_text(st, position, text, 10, SQLITE_TRANSIENT);
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
 // Binds as the Qt driver binds the same value: integers as integers, reals
 // as reals, everything else as its text.
 int bindNative(sqlite3_stmt* st, int position, const QVariant& given)
 {
+    if (const auto bound = bindPlain(st, position, given))
+        return *bound;
     const QVariant v = bindable(given);
     if (!v.isValid() || v.isNull())
         return sqlite3_bind_null(st, position);
@@ -611,7 +671,10 @@ bool Statement::runNative(const Params& params)
     if (params.size() != sqlite3_bind_parameter_count(native_))
         throw Error(QStringLiteral("Parameter count mismatch"), sql_);
     for (int i = 0; i < params.size(); ++i) {
-        if (bindNative(native_, i + 1, decimals_ ? decimals_->fit(i, params.at(i)) : params.at(i)) != SQLITE_OK)
+        // Only a value bound for a decimal column is copied to be fitted.
+        const int rc = decimals_ && decimals_->fills(i) ? bindNative(native_, i + 1, decimals_->fit(i, params.at(i)))
+                                                        : bindNative(native_, i + 1, params.at(i));
+        if (rc != SQLITE_OK)
             throw nativeError(native_, sql_);
     }
     const int rc = sqlite3_step(native_);

@@ -74,6 +74,24 @@ double roundHalfAway(double value, int decimals)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
+    // Most amounts are far from a half of the last place: the 15-digit text
+    // lies within |value| x 10^-14 of the value, so when the value scaled to
+    // whole units of the last place is farther than that from a half, the
+    // text rounds where the value itself does and need not be written out.
+    // The quotient of two exact doubles is the double nearest to it, as the
+    // text read back is.
+    if (decimals >= 0 && decimals <= 6) {
+        static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+        const double scaled = std::fabs(value) * kPowers[decimals];
+        if (scaled < 1e15) {
+            const double below = std::floor(scaled);
+            const double fraction = scaled - below;
+            if (std::fabs(fraction - 0.5) > scaled * 4e-14 + 1e-9) {
+                const double rounded = (fraction < 0.5 ? below : below + 1.0) / kPowers[decimals];
+                return value < 0 ? -rounded : rounded;
+            }
+        }
+    }
     std::string text;
     roundDigits(value, decimals, text);
     text += 'e';
