@@ -16,7 +16,7 @@ struct ShowRequest {
     ShowMode mode = ShowMode::Modal;
     bool deleteOff = false;       // the master browser's Delete button stays off
     bool editorUnlocked = false;  // the text viewer opens for editing
-    QString choice;               // what the command chose the window to show
+    QString choice = QString();   // what the command chose the window to show
 };
 
 // The request of the command that is opening a window now; the default
