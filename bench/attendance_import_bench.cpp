@@ -4,7 +4,7 @@
 // one prepared insert into an empty table of their shape in one transaction,
 // both measured in the same run on each back end.
 #include "attendance/attendance_import.h"
-#include "masters/attendance_source.h"
+#include "attendance/attendance_source.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "support/bench_db.h"
@@ -35,7 +35,7 @@ void setUp(db::Connection& attendance, db::Connection& payroll, int n)
     {
         db::Transaction tx(attendance);
         db::BulkInsert employees(attendance, "tblEmployee", {"PAYCODE", "DateOFJOIN"});
-        db::BulkInsert days(attendance, "tblTimeRegister", masters::timeRegisterColumns());
+        db::BulkInsert days(attendance, "tblTimeRegister", attendance::sourceTimeRegisterColumns());
         const QVariant none;
         for (int i = 0; i < n; ++i) {
             const QString code = paycode(i);
@@ -101,13 +101,13 @@ RunSelection july()
 // prepared insert into an empty table of their shape, in one transaction.
 double bareCopy(db::Connection& attendance, db::Connection& payroll)
 {
-    db::Table shape = *masters::attendanceSourceSchema().find("tblTimeRegister");
+    db::Table shape = *attendance::attendanceSourceSchema().find("tblTimeRegister");
     shape.name = "bench_day_copy";
     if (payroll.tableExists(shape.name))
         payroll.execute("DROP TABLE " + shape.name);
     for (const QString& ddl : db::createTableDdl(shape, payroll.backend()))
         payroll.execute(ddl);
-    const QStringList columns = masters::timeRegisterColumns();
+    const QStringList columns = attendance::sourceTimeRegisterColumns();
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << "?";
@@ -135,7 +135,7 @@ double bareCopy(db::Connection& attendance, db::Connection& payroll)
 // register written, through the back end's C interface.
 double floor(db::Connection& attendance, db::Connection& payroll)
 {
-    const QString days = "SELECT " + masters::timeRegisterColumns().join(", ") +
+    const QString days = "SELECT " + attendance::sourceTimeRegisterColumns().join(", ") +
                          " FROM tblTimeRegister WHERE DATEOFFICE >= '2021-07-01' AND DATEOFFICE <= '2021-07-31'"
                          " ORDER BY PAYCODE, DATEOFFICE";
     return bench::floorRead(attendance, {days}) +
@@ -148,7 +148,7 @@ void BM_AttendanceImport(benchmark::State& state)
     const int n = int(state.range(1));
     bench::FreshDatabase payrollDb(backend, "bench_import_pay", true);
     bench::FreshDatabase attendanceDb(backend, "bench_import_att");
-    db::createMissing(attendanceDb.connection(), masters::attendanceSourceSchema());
+    db::createMissing(attendanceDb.connection(), attendance::attendanceSourceSchema());
     db::Connection& payroll = payrollDb.connection();
     db::Connection& attendance = attendanceDb.connection();
     setUp(attendance, payroll, n);

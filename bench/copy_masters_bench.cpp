@@ -5,6 +5,7 @@
 // tables of the same shape) timed in the same run. "copy_x_bare" is the ratio;
 // the goal is within 1.5x. "recopy_s" is the next login's copy over the rows
 // already there; "rss_growth_mb" how much the process grew while copying.
+#include "attendance/attendance_source.h"
 #include "masters/attendance_source.h"
 #include "masters/copy_masters.h"
 #include "platform/db/schema.h"
@@ -36,7 +37,7 @@ public:
         server.createDatabase(settings_.database);
         conn_ = std::make_unique<db::Connection>("bench_source");
         conn_->open(settings_);
-        db::createMissing(*conn_, masters::attendanceSourceSchema());
+        db::createMissing(*conn_, attendance::attendanceSourceSchema());
         fill();
     }
     ~SourceDatabase()

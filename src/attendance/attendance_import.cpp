@@ -1,6 +1,6 @@
 #include "attendance/attendance_import.h"
 
-#include "masters/attendance_source.h"
+#include "attendance/attendance_source.h"
 #include "payrun/frm_capture.h"
 #include "payrun/leave_balance.h"
 #include "platform/db/dialect.h"
@@ -262,7 +262,7 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
         if (taken)
             writer.write(current, sums, sums.leaveDays(), result);
     };
-    const QStringList dayColumns = masters::timeRegisterColumns();
+    const QStringList dayColumns = attendance::sourceTimeRegisterColumns();
     attendance.each("SELECT a." + dayColumns.join(", a.") + from + " ORDER BY a.PAYCODE, a.DATEOFFICE", params,
                     [&](const db::RowView& r) {
                         if (!columns)

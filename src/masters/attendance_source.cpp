@@ -1,7 +1,6 @@
 #include "masters/attendance_source.h"
 
 #include "masters/schema.h"
-#include "paybook/leave_fields.h"
 
 namespace masters {
 
@@ -13,19 +12,6 @@ QStringList namesOf(const db::Table& t)
     for (const db::Column& c : t.columns)
         names << c.name;
     return names;
-}
-
-// The payroll table's declaration narrowed to the columns the other product
-// shares with it, in the given order.
-db::Table narrowed(const db::Table& payroll, const QStringList& columns)
-{
-    db::Table t;
-    t.name = payroll.name;
-    t.primaryKey = payroll.primaryKey;
-    for (const QString& name : columns)
-        if (const db::Column* c = payroll.column(name))
-            t.columns.push_back(*c);
-    return t;
 }
 
 // Columns the payroll's copy of a table adds to the attendance product's.
@@ -87,62 +73,18 @@ const QStringList& employeeColumns()
     return c;
 }
 
-db::Table timeRegister(const QString& name)
-{
-    db::Table t;
-    t.name = name;
-    t.columns = {
-        db::text("PAYCODE", 10).required(),
-        db::date("DATEOFFICE").required(),
-        // Minutes.
-        db::integer("HOURSWORKED"),
-        db::integer("OTDURATION"),
-        db::integer("EARLYDEPARTURE"),
-        db::integer("LATEARRIVAL"),
-        db::integer("TOTALLOSSHRS"),
-        db::text("Status", 6),
-        // Fractions of the day.
-        db::decimal("LEAVEVALUE", 5, 2),
-        db::decimal("PRESENTVALUE", 5, 2),
-        db::decimal("ABSENTVALUE", 5, 2),
-        db::decimal("HOLIDAY_VALUE", 5, 2),
-        db::decimal("WO_VALUE", 5, 2),
-        // The whole day's leave, then each half's; a kind "L" marks leave.
-        db::text("LEAVECODE", 3),
-        db::decimal("LEAVEAMOUNT", 5, 2),
-        db::text("leavetype1", 1),
-        db::text("leavetype2", 1),
-        db::text("leavetype", 1),
-        db::text("firsthalfleavecode", 3),
-        db::text("SECONDHALFLEAVECODE", 3),
-        db::decimal("leaveamount1", 5, 2),
-        db::decimal("leaveamount2", 5, 2),
-    };
-    t.primaryKey = {"PAYCODE", "DATEOFFICE"};
-    return t;
-}
-
-db::Table leaveMaster()
-{
-    db::Table t;
-    t.name = "tblLeaveMaster";
-    t.columns = {db::text("LeaveField", 3).required(), db::text("LeaveCode", 3)};
-    t.primaryKey = {"LeaveField"};
-    return t;
-}
-
-db::Table leaveLedger()
-{
-    db::Table t;
-    t.name = "tblLeaveLedger";
-    t.columns = {db::text("Paycode", 10).required(), db::integer("Lyear").required()};
-    for (const QString& field : paybook::leaveFields())
-        t.columns.push_back(db::decimal(field + "_Add", 6, 2));
-    t.primaryKey = {"Paycode", "Lyear"};
-    return t;
-}
-
 }  // namespace
+
+db::Table narrowed(const db::Table& payroll, const QStringList& columns)
+{
+    db::Table t;
+    t.name = payroll.name;
+    t.primaryKey = payroll.primaryKey;
+    for (const QString& name : columns)
+        if (const db::Column* c = payroll.column(name))
+            t.columns.push_back(*c);
+    return t;
+}
 
 const std::vector<CopiedTable>& copiedTables()
 {
@@ -169,12 +111,7 @@ QStringList sourceColumns(db::Connection& source, const CopiedTable& t)
     return columns;
 }
 
-QStringList timeRegisterColumns()
-{
-    return namesOf(timeRegister("tblTimeRegister"));
-}
-
-const db::Schema& attendanceSourceSchema()
+const db::Schema& copiedSourceSchema()
 {
     static const db::Schema schema = [] {
         db::Schema s;
@@ -189,7 +126,6 @@ const db::Schema& attendanceSourceSchema()
                 if (t.name.compare(c.name, Qt::CaseInsensitive) == 0)
                     s.add(narrowed(t, held));
         }
-        s.add({timeRegister("tblTimeRegister"), timeRegister("tblTimeRegisterd"), leaveMaster(), leaveLedger()});
         return s;
     }();
     return schema;

@@ -1,7 +1,8 @@
 #pragma once
-// What this program reads from the attendance product's database: its code
-// masters, shifts and employees (copied into the payroll masters), its time
-// registers, leave types and leave ledger (read by the attendance imports).
+// What the copy of masters reads from the attendance product's database: its
+// code masters, shifts and employees, copied into the payroll masters. (Its
+// time registers, leave types and leave ledger, which the attendance imports
+// read, are the attendance subsystem's: attendance/attendance_source.h.)
 // The database belongs to the other product: it is opened read-only and these
 // tables are never created in the payroll database.
 #include "platform/db/connection.h"
@@ -31,12 +32,12 @@ const std::vector<CopiedTable>& copiedTables();
 // driver's own text. Raises db::Error.
 QStringList sourceColumns(db::Connection& source, const CopiedTable& t);
 
-// Every table and column read from the attendance database, as that database
-// holds them.
-const db::Schema& attendanceSourceSchema();
+// The copied tables as the attendance database holds them.
+const db::Schema& copiedSourceSchema();
 
-// The 22 columns of a day of the attendance product's time registers
-// (tblTimeRegister, tblTimeRegisterd).
-QStringList timeRegisterColumns();
+// A payroll table's declaration narrowed to the columns the other product
+// shares with it, in the given order: the other product's shape of the same
+// table, never declared a second time.
+db::Table narrowed(const db::Table& payroll, const QStringList& columns);
 
 }  // namespace masters

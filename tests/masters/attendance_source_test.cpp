@@ -1,5 +1,6 @@
 // The attendance product's database as the program reaches it: found by the
 // name the settings give, opened read-only, never written.
+#include "attendance/attendance_source.h"
 #include "masters/attendance_source.h"
 #include "shell/connections.h"
 #include "shell/globals.h"
@@ -53,7 +54,7 @@ TEST_F(AttendanceSource, AbsentDatabaseIsReportedAsAbsent)
 
 TEST_F(AttendanceSource, DeclaresEveryColumnTheImportsRead)
 {
-    const db::Schema& s = masters::attendanceSourceSchema();
+    const db::Schema& s = attendance::attendanceSourceSchema();
     for (const char* table : {"tblTimeRegister", "tblTimeRegisterd"}) {
         ASSERT_TRUE(s.find(table)) << table;
         EXPECT_EQ(s.find(table)->columns.size(), 22u) << table;

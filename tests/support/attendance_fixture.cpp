@@ -1,6 +1,6 @@
 #include "support/attendance_fixture.h"
+#include "attendance/attendance_source.h"
 
-#include "masters/attendance_source.h"
 #include "platform/db/schema.h"
 #include "support/program_test.h"
 
@@ -41,7 +41,7 @@ AttendanceDatabase::AttendanceDatabase(const QString& programFolder) : folder_(p
     s.database = name_;
     conn_ = std::make_unique<db::Connection>("attendance_fill");
     conn_->open(s);
-    db::createMissing(*conn_, masters::attendanceSourceSchema());
+    db::createMissing(*conn_, attendance::attendanceSourceSchema());
 }
 
 AttendanceDatabase::~AttendanceDatabase()
