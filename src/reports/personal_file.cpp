@@ -18,20 +18,6 @@ const QStringList& personalFileChoiceColumns()
     return columns;
 }
 
-db::Table personalFileReportTable()
-{
-    db::Table t;
-    t.name = QStringLiteral("TblPersonalFileReport");
-    for (const QString& c : personalFileChoiceColumns())
-        t.columns.push_back(db::text(c, 1));
-    return t;
-}
-
-void declarePersonalFileTables()
-{
-    db::Schema::instance().add({personalFileReportTable()});
-}
-
 std::optional<PersonalFileChoice> loadPersonalFileChoice(db::Connection& conn)
 {
     const auto row = conn.queryRow("SELECT " + personalFileChoiceColumns().join(", ") + " FROM TblPersonalFileReport");

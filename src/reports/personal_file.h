@@ -15,8 +15,6 @@ namespace reports {
 
 // The choice's sixteen Y/N columns, in table order.
 const QStringList& personalFileChoiceColumns();
-db::Table personalFileReportTable();
-void declarePersonalFileTables();
 
 // One flag per column of personalFileChoiceColumns().
 using PersonalFileChoice = std::array<bool, 16>;

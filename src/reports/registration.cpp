@@ -25,7 +25,6 @@ namespace reports {
 void registerSchema()
 {
     declareTables();
-    declarePersonalFileTables();
 }
 
 void registerWindows()

@@ -2,6 +2,7 @@
 
 #include "paybook/heads.h"
 #include "payrun/schema.h"
+#include "reports/personal_file.h"
 
 namespace reports {
 
@@ -292,6 +293,17 @@ db::Table salaryRegisterTable()
 
 }  // namespace
 
+db::Table personalFileReportTable()
+{
+    // The office's standing choice of personal-file documents: one Y/N
+    // column per document.
+    db::Table t;
+    t.name = QStringLiteral("TblPersonalFileReport");
+    for (const QString& c : personalFileChoiceColumns())
+        t.columns.push_back(db::text(c, 1));
+    return t;
+}
+
 void declareTables()
 {
     declareRepairs();
@@ -301,6 +313,7 @@ void declareTables()
                                 employerEsiTable(), form6ErDataTable(), esiForm5RocTable()});
     db::Schema::instance().add({arrearRegTable()});
     db::Schema::instance().add(form16PayTempTable());
+    db::Schema::instance().add(personalFileReportTable());
 }
 
 }  // namespace reports

@@ -34,6 +34,8 @@ db::Table form6ErDataTable();
 db::Table esiForm5RocTable();
 // Each employee's tax deposits of a year side by side, up to 14, for Form 16.
 db::Table form16PayTempTable();
+// The office's standing choice of personal-file documents.
+db::Table personalFileReportTable();
 constexpr int kDepositSlots = 14;
 
 // The tables a run empties and refills: each session works on its own.
