@@ -23,6 +23,11 @@ bool is(const QString& text, const char* code)
     return text.trimmed().compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
 }
 
+bool isHolidayWorked(const QString& status)
+{
+    return is(status, "PWH") || is(status, "WOH");
+}
+
 // The kind a leave code counts under; nothing for codes of no named kind.
 double* namedKind(const QString& code, LeaveKinds& k)
 {
@@ -95,7 +100,7 @@ void addDay(const db::RowView& r, const DayColumns& c, const ImportOptions& opti
     m.holiday += r.number(c.holiday);
     m.weeklyOff += r.number(c.weeklyOff);
     m.leaveValue += r.number(c.leaveValue);
-    if (options.holidayWorkAsWeeklyOff && (is(r.text(c.status), "PWH") || is(r.text(c.status), "WOH"))) {
+    if (options.holidayWorkAsWeeklyOff && isHolidayWorked(r.text(c.status))) {
         m.weeklyOff += 1;
         m.holiday -= 1;
     }
@@ -130,7 +135,7 @@ db::Fragment inMonth(const QDate& month)
 
 class MonthWriter {
 public:
-    static constexpr int kBatch = 500;
+    static constexpr int kBatch = 2500;
 
     MonthWriter(db::Connection& payroll, const RunSelection& s, const QDate& today)
         : payroll_(payroll),
@@ -246,11 +251,9 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
     QSet<QString> employed;
     attendance.each(kEmployed, {s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo},
                     [&](const db::RowView& r) { employed.insert(paycodeKey(r.text(0))); });
-    qint64 total = 0;
-    attendance.each("SELECT PAYCODE, COUNT(*)" + from + " GROUP BY PAYCODE", params, [&](const db::RowView& r) {
-        if (employed.contains(paycodeKey(r.text(0))))
-            total += r.integer64(1);
-    });
+    if (employed.isEmpty())
+        return false;
+    const qint64 total = qint64(db::toNumber(attendance.scalar("SELECT COUNT(*)" + from, params)));
     if (total == 0)
         return false;
 
@@ -271,7 +274,8 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
     QString current;      // the employee being summed, as written
     QString currentKey;
     bool started = false;
-    bool listed = false;    // whether the employee is employed in the period
+    bool listed = false;  // whether the employee is employed in the period
+    bool anyListed = false;
     bool counting = false;  // false: an employee without a pay master row, or past his leaving date
     bool taken = false;     // whether the employee takes part at all
     QDate leavingDate;
@@ -286,6 +290,7 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
                     [&](const db::RowView& r) {
                         if (!columns)
                             columns.emplace(r);
+                        ++position;
                         const QString text = r.text(columns->paycode);
                         // Rows of one employee come together; only a changed
                         // text can start another.
@@ -300,7 +305,7 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
                                 listed = employed.contains(key);
                                 if (!listed)
                                     return;
-                                ++position;
+                                anyListed = true;
                                 current = text.trimmed();
                                 taken = counting = withPayMaster.contains(key);
                                 leavingDate = leaving.value(key);
@@ -312,9 +317,6 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
                                 return;
                             }
                         }
-                        if (!listed)
-                            return;
-                        ++position;
                         if (!counting)
                             return;
                         if (leavingDate.isValid() && r.date(columns->date) > leavingDate) {
@@ -326,7 +328,8 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
     finish();
     writer.flush();
     read.commit();
-    return true;
+    // Days of no employee employed in the period are no days to import.
+    return anyListed;
 }
 
 bool importRegister(db::Connection& payroll, const RunSelection& s, const QDate& today, const RunProgress& progress,

@@ -167,6 +167,28 @@ int pgMetaType(unsigned oid)
     }
 }
 
+// A number column's value as pgValue() reads it, without a QVariant: the
+// bulk reads take most of their values this way.
+double pgNumber(const char* val, int type)
+{
+    if (type == QMetaType::Int)
+        return atoi(val);
+    const QByteArray text = QByteArray::fromRawData(val, qstrlen(val));
+    if (type == QMetaType::LongLong)
+        return val[0] == '-' ? double(text.toLongLong()) : double(text.toULongLong());
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok)
+        return d;
+    if (qstricmp(val, "NaN") == 0)
+        return qQNaN();
+    if (qstricmp(val, "Infinity") == 0)
+        return qInf();
+    if (qstricmp(val, "-Infinity") == 0)
+        return -qInf();
+    return 0.0;
+}
+
 QVariant pgValue(const PGresult* r, int row, int i)
 {
     const int type = pgMetaType(PQftype(r, i));
@@ -268,6 +290,9 @@ double RowView::number(int i) const
     if (pg_) {
         if (i >= index_.count() || PQgetisnull(pg_, pgRow_, i))
             return 0.0;
+        const int type = pgMetaType(PQftype(pg_, i));
+        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            return pgNumber(PQgetvalue(pg_, pgRow_, i), type);
         return toNumber(pgValue(pg_, pgRow_, i));
     }
     if (native_) {
