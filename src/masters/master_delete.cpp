@@ -63,8 +63,8 @@ std::optional<DeleteRefusal> shiftCheck(db::Connection& c, const DeleteKeys& k)
         return refusal;
     bool inList = false;
     c.each("SELECT AUTH_SHIFTS, SHIFTPATTERN FROM tblEmployeeShiftMaster", {}, [&](const db::RowView& r) {
-        inList = inList || r.text(0).contains(k.key, Qt::CaseInsensitive) ||
-                 r.text(1).contains(k.key, Qt::CaseInsensitive);
+        inList =
+            inList || r.text(0).contains(k.key, Qt::CaseInsensitive) || r.text(1).contains(k.key, Qt::CaseInsensitive);
     });
     if (inList)
         return refusal;

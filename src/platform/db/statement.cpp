@@ -796,9 +796,13 @@ void BulkInsert::copy()
         // The context names the line; the row's code makes it findable.
         const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr;
         if (context) {
+            // The COPY's own line: a trigger's context comes before it.
             const QString c = QString::fromUtf8(context);
-            const int at = c.indexOf(QStringLiteral("line "));
-            const int line = at < 0 ? 0 : QStringView(c).mid(at + 5).split(QLatin1Char(',')).first().toInt();
+            const qsizetype copyAt = c.lastIndexOf(QStringLiteral("COPY "));
+            const qsizetype at = c.indexOf(QStringLiteral(", line "), copyAt < 0 ? 0 : copyAt);
+            int line = 0;
+            for (qsizetype i = at < 0 ? c.size() : at + 7; i < c.size() && c.at(i).isDigit(); ++i)
+                line = line * 10 + c.at(i).digitValue();
             if (line >= 1 && line <= copyKeys_.size())
                 text += QStringLiteral(" ") + columns_.first() + QStringLiteral(" ") + copyKeys_.at(line - 1);
         }
