@@ -761,7 +761,8 @@ void BulkInsert::add(const Params& row)
         }
         copyText_.append('\n');
         copyKeys_ << toText(row.at(0)).trimmed();
-        if (++pendingRows_ == rowsPerStatement_)
+        // Wide rows (photos) go sooner, so the text held stays small.
+        if (++pendingRows_ == rowsPerStatement_ || copyText_.size() >= kCopyBytes)
             copy();
         return;
     }
