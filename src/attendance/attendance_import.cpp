@@ -286,45 +286,48 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
             writer.write(current, sums, sums.leaveDays(), result);
     };
     const QStringList dayColumns = masters::timeRegisterColumns();
-    attendance.each("SELECT " + dayColumns.join(", ") + from + " ORDER BY PAYCODE, DATEOFFICE", params,
-                    [&](const db::RowView& r) {
-                        if (!columns)
-                            columns.emplace(r);
-                        ++position;
-                        const QString text = r.text(columns->paycode);
-                        // Rows of one employee come together; only a changed
-                        // text can start another.
-                        if (!started || text != currentText) {
-                            currentText = text;
-                            const QString key = paycodeKey(text);
-                            if (!started || key != currentKey) {
-                                started = true;
-                                finish();
-                                currentKey = key;
-                                taken = counting = false;
-                                listed = employed.contains(key);
-                                if (!listed)
-                                    return;
-                                anyListed = true;
-                                current = text.trimmed();
-                                taken = counting = withPayMaster.contains(key);
-                                leavingDate = leaving.value(key);
-                                sums = MonthSums();
-                                pacer.step("Capturing data for Paycode No.:" + current, int(position * 100 / total));
-                                // The first day counts whatever the leaving date.
-                                if (counting)
-                                    addDay(r, *columns, options, sums);
-                                return;
-                            }
-                        }
-                        if (!counting)
-                            return;
-                        if (leavingDate.isValid() && r.date(columns->date) > leavingDate) {
-                            counting = false;
-                            return;
-                        }
+    // The rows are summed and written through the payroll connection, so the
+    // attendance server fetches ahead meanwhile (unless both are one).
+    const auto readDays = &attendance == &payroll ? &db::Connection::each : &db::Connection::eachReadAhead;
+    (attendance.*readDays)(
+        "SELECT " + dayColumns.join(", ") + from + " ORDER BY PAYCODE, DATEOFFICE", params, [&](const db::RowView& r) {
+            if (!columns)
+                columns.emplace(r);
+            ++position;
+            const QString text = r.text(columns->paycode);
+            // Rows of one employee come together; only a changed
+            // text can start another.
+            if (!started || text != currentText) {
+                currentText = text;
+                const QString key = paycodeKey(text);
+                if (!started || key != currentKey) {
+                    started = true;
+                    finish();
+                    currentKey = key;
+                    taken = counting = false;
+                    listed = employed.contains(key);
+                    if (!listed)
+                        return;
+                    anyListed = true;
+                    current = text.trimmed();
+                    taken = counting = withPayMaster.contains(key);
+                    leavingDate = leaving.value(key);
+                    sums = MonthSums();
+                    pacer.step("Capturing data for Paycode No.:" + current, int(position * 100 / total));
+                    // The first day counts whatever the leaving date.
+                    if (counting)
                         addDay(r, *columns, options, sums);
-                    });
+                    return;
+                }
+            }
+            if (!counting)
+                return;
+            if (leavingDate.isValid() && r.date(columns->date) > leavingDate) {
+                counting = false;
+                return;
+            }
+            addDay(r, *columns, options, sums);
+        });
     finish();
     writer.flush();
     read.commit();

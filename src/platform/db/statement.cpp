@@ -458,6 +458,86 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
     execute(QStringLiteral("CLOSE ") + cursor);
 }
 
+void Connection::eachReadAhead(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
+{
+    PGconn* pg = backend() == Backend::PostgreSQL ? nativePg() : nullptr;
+    if (!pg) {
+        each(sql, params, fn);
+        return;
+    }
+    ensureOpen();
+    static int counter = 0;
+    const QString cursor = QStringLiteral("payroll_ahead_%1").arg(++counter);
+    const bool hold = depth_ == 0;
+    execute(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR ") +
+            (hold ? QStringLiteral("WITH HOLD ") : QString()) + QStringLiteral("FOR ") +
+            withLiterals(database().driver(), sql, params));
+    ColumnIndex index;
+    {
+        PGresult* d = PQdescribePortal(pg, cursor.toUtf8().constData());
+        bool simple = PQresultStatus(d) == PGRES_COMMAND_OK;
+        QStringList names;
+        for (int i = 0; simple && i < PQnfields(d); ++i) {
+            simple = pgMetaType(PQftype(d, i)) != 0;
+            names << QString::fromUtf8(PQfname(d, i));
+        }
+        PQclear(d);
+        if (!simple) {
+            // Types the driver decodes: the ordinary read.
+            execute(QStringLiteral("CLOSE ") + cursor);
+            each(sql, params, fn);
+            return;
+        }
+        index.reset(names);
+    }
+    const QByteArray fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(kCursorBatch).toUtf8() + cursor.toUtf8();
+    bool inFlight = false;
+    auto send = [&] {
+        if (PQsendQuery(pg, fetch.constData()) != 1)
+            throw Error(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), sql);
+        inFlight = true;
+    };
+    // The batch asked for last, every result of it taken.
+    auto take = [&] {
+        PGresult* r = PQgetResult(pg);
+        while (PGresult* rest = PQgetResult(pg))
+            PQclear(rest);
+        inFlight = false;
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+            PQclear(r);
+            throw Error(text, sql);
+        }
+        return std::unique_ptr<PGresult, void (*)(PGresult*)>(r, PQclear);
+    };
+    try {
+        send();
+        for (;;) {
+            const auto batch = take();
+            const int rows = PQntuples(batch.get());
+            const bool more = rows == kCursorBatch;
+            if (more)
+                send();
+            for (int k = 0; k < rows; ++k)
+                fn(RowView(batch.get(), k, index));
+            if (!more)
+                break;
+        }
+    } catch (...) {
+        if (inFlight)
+            while (PGresult* rest = PQgetResult(pg))
+                PQclear(rest);
+        try {
+            execute(QStringLiteral("CLOSE ") + cursor);
+        } catch (const Error&) {
+            // An aborted transaction has closed it already.
+        }
+        throw;
+    }
+    execute(QStringLiteral("CLOSE ") + cursor);
+}
+
 Cursor::Cursor(Connection& connection, const QString& sql, const Params& params) : connection_(connection), sql_(sql)
 {
     if (connection_.backend() != Backend::PostgreSQL) {
