@@ -66,6 +66,13 @@ void setUp(db::Connection& attendance, db::Connection& payroll, int n)
         }
         employees.flush();
         days.flush();
+        // Casual and privilege leave with a year's credit for everyone: the
+        // pay run's import keeps each employee's balance too.
+        attendance.execute("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL'), ('L02', 'PL')");
+        db::BulkInsert ledger(attendance, "tblLeaveLedger", {"Paycode", "Lyear", "L01_Add", "L02_Add"});
+        for (int i = 0; i < n; ++i)
+            ledger.add({paycode(i), kJuly.year(), 12, 15 + i % 5});
+        ledger.flush();
         tx.commit();
     }
     db::Transaction tx(payroll);
@@ -132,14 +139,16 @@ double bareCopy(db::Connection& attendance, db::Connection& payroll)
 
 // The database's own floor for the import: the month's day rows read to the
 // end from the attendance database and the month rows it left in the pay
-// register written, through the back end's C interface.
+// register and the leave balances written, through the back end's C
+// interface.
 double floor(db::Connection& attendance, db::Connection& payroll)
 {
     const QString days = "SELECT " + masters::timeRegisterColumns().join(", ") +
                          " FROM tblTimeRegister WHERE DATEOFFICE >= '2021-07-01' AND DATEOFFICE <= '2021-07-31'"
                          " ORDER BY PAYCODE, DATEOFFICE";
     return bench::floorRead(attendance, {days}) +
-           bench::floorWrite(payroll, {bench::snapshot(payroll, payrun::PayBook::firstBook().payRegister)});
+           bench::floorWrite(payroll, {bench::snapshot(payroll, payrun::PayBook::firstBook().payRegister),
+                                       bench::snapshot(payroll, "tblLeaveBalance")});
 }
 
 void BM_AttendanceImport(benchmark::State& state)

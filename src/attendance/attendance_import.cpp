@@ -253,9 +253,9 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
                     [&](const db::RowView& r) { employed.insert(paycodeKey(r.text(0))); });
     if (employed.isEmpty())
         return false;
-    const qint64 total = qint64(db::toNumber(attendance.scalar("SELECT COUNT(*)" + from, params)));
-    if (total == 0)
-        return false;
+    // The bar moves by employees: counting the month's day rows first would
+    // read them all twice.
+    const qint64 total = employed.size();
 
     QSet<QString> withPayMaster;
     payroll.each("SELECT PAYCODE FROM " + s.book->payMaster + " WHERE PAYCODE BETWEEN ? AND ?",
@@ -274,13 +274,12 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
     QString current;      // the employee being summed, as written
     QString currentKey;
     bool started = false;
-    bool listed = false;  // whether the employee is employed in the period
-    bool anyListed = false;
+    bool listed = false;    // whether the employee is employed in the period
     bool counting = false;  // false: an employee without a pay master row, or past his leaving date
     bool taken = false;     // whether the employee takes part at all
     QDate leavingDate;
     MonthSums sums;
-    qint64 position = 0;
+    qint64 position = 0;  // employees taken up so far
     auto finish = [&] {
         if (taken)
             writer.write(current, sums, sums.leaveDays(), result);
@@ -293,7 +292,6 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
         "SELECT " + dayColumns.join(", ") + from + " ORDER BY PAYCODE, DATEOFFICE", params, [&](const db::RowView& r) {
             if (!columns)
                 columns.emplace(r);
-            ++position;
             const QString text = r.text(columns->paycode);
             // Rows of one employee come together; only a changed
             // text can start another.
@@ -308,7 +306,7 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
                     listed = employed.contains(key);
                     if (!listed)
                         return;
-                    anyListed = true;
+                    ++position;
                     current = text.trimmed();
                     taken = counting = withPayMaster.contains(key);
                     leavingDate = leaving.value(key);
@@ -332,7 +330,7 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
     writer.flush();
     read.commit();
     // Days of no employee employed in the period are no days to import.
-    return anyListed;
+    return position > 0;
 }
 
 bool importRegister(db::Connection& payroll, const RunSelection& s, const QDate& today, const RunProgress& progress,
