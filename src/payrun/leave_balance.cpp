@@ -32,10 +32,12 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
     const QDate yearStart(year, 1, 1);
     const QDate nextYear(year + 1, 1, 1);
 
-    // The year's leave days, whatever their code, also after the period.
+    // The year's leave days, whatever their code, also after the period
+    // (days of no leave add nothing, so they are not grouped at all).
     QHash<QString, double> availed;
     for (const auto& r : attendance.query("SELECT PAYCODE, SUM(LeaveAmount) FROM tblTimeRegister"
-                                          " WHERE DateOffice >= ? AND DateOffice < ? GROUP BY PAYCODE",
+                                          " WHERE DateOffice >= ? AND DateOffice < ? AND LeaveAmount <> 0"
+                                          " GROUP BY PAYCODE",
                                           {yearStart, nextYear}))
         availed.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
     QHash<QString, double> credit[2];  // CL, PL
