@@ -2,7 +2,9 @@
 // 10,000 employees with 31 days each in the attendance database, imported
 // into the pay register, then the same rows read once and written through
 // one prepared insert into an empty table of their shape in one transaction,
-// both measured in the same run on each back end.
+// both measured in the same run on each back end. With leave_types the
+// product has casual and privilege leave, so the pay run's import also
+// replaces every employee's leave balance (reading the year's leave days).
 #include "attendance/attendance_import.h"
 #include "attendance/attendance_source.h"
 #include "platform/db/schema.h"
@@ -30,7 +32,7 @@ QString paycode(int i)
 // Days of every kind: present, half days with leave halves, whole leave
 // days, weekly offs, holidays worked; every tenth employee left on the 20th
 // in the payroll, every twentieth has no pay master row.
-void setUp(db::Connection& attendance, db::Connection& payroll, int n)
+void setUp(db::Connection& attendance, db::Connection& payroll, int n, bool leaveTypes)
 {
     {
         db::Transaction tx(attendance);
@@ -66,6 +68,15 @@ void setUp(db::Connection& attendance, db::Connection& payroll, int n)
         }
         employees.flush();
         days.flush();
+        // Casual and privilege leave with a year's credit for everyone: the
+        // pay run's import then keeps each employee's balance too.
+        if (leaveTypes)
+            attendance.execute(
+                "INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL'), ('L02', 'PL')");
+        db::BulkInsert ledger(attendance, "tblLeaveLedger", {"Paycode", "Lyear", "L01_Add", "L02_Add"});
+        for (int i = 0; i < n; ++i)
+            ledger.add({paycode(i), kJuly.year(), 12, 15 + i % 5});
+        ledger.flush();
         tx.commit();
     }
     db::Transaction tx(payroll);
@@ -132,26 +143,29 @@ double bareCopy(db::Connection& attendance, db::Connection& payroll)
 
 // The database's own floor for the import: the month's day rows read to the
 // end from the attendance database and the month rows it left in the pay
-// register written, through the back end's C interface.
+// register and the leave balances written, through the back end's C
+// interface.
 double floor(db::Connection& attendance, db::Connection& payroll)
 {
     const QString days = "SELECT " + attendance::sourceTimeRegisterColumns().join(", ") +
                          " FROM tblTimeRegister WHERE DATEOFFICE >= '2021-07-01' AND DATEOFFICE <= '2021-07-31'"
                          " ORDER BY PAYCODE, DATEOFFICE";
     return bench::floorRead(attendance, {days}) +
-           bench::floorWrite(payroll, {bench::snapshot(payroll, payrun::PayBook::firstBook().payRegister)});
+           bench::floorWrite(payroll, {bench::snapshot(payroll, payrun::PayBook::firstBook().payRegister),
+                                       bench::snapshot(payroll, "tblLeaveBalance")});
 }
 
 void BM_AttendanceImport(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
     const int n = int(state.range(1));
+    const bool leaveTypes = state.range(2) != 0;
     bench::FreshDatabase payrollDb(backend, "bench_import_pay", true);
     bench::FreshDatabase attendanceDb(backend, "bench_import_att");
     db::createMissing(attendanceDb.connection(), attendance::attendanceSourceSchema());
     db::Connection& payroll = payrollDb.connection();
     db::Connection& attendance = attendanceDb.connection();
-    setUp(attendance, payroll, n);
+    setUp(attendance, payroll, n, leaveTypes);
     double import = 0, bare = 0, floorSeconds = 0, growth = 0;
     int employees = 0;
     for (auto _ : state) {
@@ -181,8 +195,9 @@ void registerRuns()
 {
     auto* b = benchmark::RegisterBenchmark("BM_AttendanceImport", BM_AttendanceImport);
     for (db::Backend backend : bench::backends())
-        b->Args({static_cast<int>(backend), 10000});
-    b->ArgNames({"backend", "employees"})->Iterations(1)->Unit(benchmark::kSecond);
+        for (int leaveTypes : {0, 1})
+            b->Args({static_cast<int>(backend), 10000, leaveTypes});
+    b->ArgNames({"backend", "employees", "leave_types"})->Iterations(1)->Unit(benchmark::kSecond);
 }
 
 }  // namespace

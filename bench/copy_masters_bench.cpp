@@ -141,7 +141,7 @@ double floor(db::Connection& source, db::Connection& target)
     QStringList reads;
     std::vector<bench::TableRows> writes;
     for (const masters::CopiedTable& t : masters::copiedTables()) {
-        reads << "SELECT " + t.columns.join(", ") + " FROM " + t.name;
+        reads << "SELECT " + masters::sourceColumns(source, t).join(", ") + " FROM " + t.name;
         writes.push_back(bench::snapshot(target, t.name));
     }
     return bench::floorRead(source, reads) + bench::floorWrite(target, writes);

@@ -38,6 +38,10 @@ FloorValue floorValue(const QVariant& v)
             f.kind = FloorValue::Real;
             f.real = v.toDouble();
             break;
+        case QMetaType::QByteArray:
+            f.kind = FloorValue::Bytes;
+            f.text = v.toByteArray();
+            break;
         default:
             f.kind = FloorValue::Text;
             f.text = db::toText(v).toUtf8();
@@ -153,6 +157,9 @@ double sqliteWrite(db::Connection& c, const std::vector<TableRows>& tables)
                         break;
                     case FloorValue::Text:
                         sqlite3_bind_text(insert.s, i + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+                        break;
+                    case FloorValue::Bytes:
+                        sqlite3_bind_blob(insert.s, i + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
                         break;
                 }
             }
@@ -395,6 +402,10 @@ void appendCopyText(QByteArray& out, const FloorValue& value)
             return;
         case FloorValue::Text:
             break;
+        case FloorValue::Bytes:
+            out.append("\\\\x", 3);
+            out.append(value.text.toHex());
+            return;
     }
     db::appendCopyEscaped(out, value.text.constData(), value.text.size());
 }

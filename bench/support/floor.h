@@ -18,10 +18,10 @@ namespace bench {
 
 // One value as the floor binds it: typed as the program's read gave it.
 struct FloorValue {
-    enum Kind { Null, Integer, Real, Text } kind = Null;
+    enum Kind { Null, Integer, Real, Text, Bytes } kind = Null;
     std::int64_t integer = 0;
     double real = 0;
-    QByteArray text;  // UTF-8; dates as YYYY-MM-DD, date-times with the time
+    QByteArray text;  // UTF-8; dates as YYYY-MM-DD, date-times with the time; or the bytes
 };
 
 // The rows of one table, read untimed, to be written again at the floor.

@@ -23,6 +23,11 @@ bool is(const QString& text, const char* code)
     return text.trimmed().compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
 }
 
+bool isHolidayWorked(const QString& status)
+{
+    return is(status, "PWH") || is(status, "WOH");
+}
+
 // The kind a leave code counts under; nothing for codes of no named kind.
 double* namedKind(const QString& code, LeaveKinds& k)
 {
@@ -95,7 +100,7 @@ void addDay(const db::RowView& r, const DayColumns& c, const ImportOptions& opti
     m.holiday += r.number(c.holiday);
     m.weeklyOff += r.number(c.weeklyOff);
     m.leaveValue += r.number(c.leaveValue);
-    if (options.holidayWorkAsWeeklyOff && (is(r.text(c.status), "PWH") || is(r.text(c.status), "WOH"))) {
+    if (options.holidayWorkAsWeeklyOff && isHolidayWorked(r.text(c.status))) {
         m.weeklyOff += 1;
         m.holiday -= 1;
     }
@@ -121,9 +126,16 @@ void addDay(const db::RowView& r, const DayColumns& c, const ImportOptions& opti
 // What one run writes, with its statements prepared once. The summary rows
 // go in batches: the batch's employees' register rows of the month deleted
 // by one statement, then the new rows written in bulk.
+// The month's rows of a pay result table.
+db::Fragment inMonth(const QDate& month)
+{
+    const auto [start, end] = db::dialect::monthRange(month);
+    return {QStringLiteral("MON_YEAR >= ? AND MON_YEAR < ?"), {start, end}};
+}
+
 class MonthWriter {
 public:
-    static constexpr int kBatch = 500;
+    static constexpr int kBatch = 2500;
 
     MonthWriter(db::Connection& payroll, const RunSelection& s, const QDate& today)
         : payroll_(payroll),
@@ -132,13 +144,9 @@ public:
           processMonth_(processMonth(month_)),
           today_(today),
           insert_(payroll, book_.payRegister, payRegisterColumnNames()),
-          update_(payroll, "UPDATE " + book_.payResult +
-                               " SET VCL = ?, VSL = ?, VPL_EL = ?, VOTHER_LV = ? WHERE PAYCODE = ? AND MON_YEAR >= ?"
-                               " AND MON_YEAR < ?")
+          update_(payroll, book_.payResult, {"VCL", "VSL", "VPL_EL", "VOTHER_LV"}, {"PAYCODE"}, inMonth(month_))
     {
         const auto [start, end] = db::dialect::monthRange(month_);
-        monthStart_ = start;
-        monthEnd_ = end;
         payroll.each("SELECT PAYCODE FROM " + book_.payResult +
                          " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ?",
                      {start, end, s.paycodeFrom, s.paycodeTo},
@@ -178,7 +186,7 @@ public:
                               0,
                               ""});
         if (monthRows_.contains(key))
-            update_.execute({m.kinds.cl, m.kinds.sl, m.kinds.plEl, m.kinds.otherLv, paycode, monthStart_, monthEnd_});
+            update_.add({m.kinds.cl, m.kinds.sl, m.kinds.plEl, m.kinds.otherLv, paycode});
         else
             result.leaveForNewMonthRows.insert(key, m.kinds);
         ++result.employees;
@@ -197,6 +205,7 @@ public:
         for (const db::Params& row : batchRows_)
             insert_.add(row);
         insert_.flush();
+        update_.flush();
         batchCodes_.clear();
         batchKeys_.clear();
         batchRows_.clear();
@@ -208,10 +217,10 @@ private:
     QDate month_;
     int processMonth_;
     QDate today_;
-    QDate monthStart_, monthEnd_;
     QSet<QString> monthRows_;
     db::BulkInsert insert_;
-    db::Statement update_;
+    // The month row's leave kinds, written with the batch's summary rows.
+    db::BulkUpdate update_;
     QStringList batchCodes_;
     QSet<QString> batchKeys_;
     std::vector<db::Params> batchRows_;
@@ -223,20 +232,30 @@ QString timeRegisterOf(const PayBook& book)
 }
 
 // Employees of the attendance product's employee table who are employed in
-// the period, in the range: the product's own view of who takes part.
-const QString kDayConditions =
-    " FROM %1 a, tblEmployee c WHERE (c.LEAVINGDATE >= ? OR c.LEAVINGDATE IS NULL) AND c.DATEOFJOIN <= ?"
-    " AND a.PAYCODE = c.PAYCODE AND a.PAYCODE BETWEEN ? AND ? AND a.DATEOFFICE >= ? AND a.DATEOFFICE <= ?";
+// the period, in the range: the product's own view of who takes part. They
+// are matched to the day rows here rather than by a join: a join's plan rests
+// on the server's statistics of the day table, which a month of punches just
+// loaded does not have yet, and a nested loop over every day row then costs
+// more than the whole import.
+const QString kEmployed =
+    "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL) AND DATEOFJOIN <= ?"
+    " AND PAYCODE BETWEEN ? AND ?";
+const QString kDayConditions = " FROM %1 WHERE PAYCODE BETWEEN ? AND ? AND DATEOFFICE >= ? AND DATEOFFICE <= ?";
 
 bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSelection& s,
                 const ImportOptions& options, const QDate& today, const RunProgress& progress, ImportResult& result)
 {
     const QString from = kDayConditions.arg(timeRegisterOf(*s.book));
-    const db::Params params{s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, s.dateFrom, s.dateTo};
+    const db::Params params{s.paycodeFrom, s.paycodeTo, s.dateFrom, s.dateTo};
     db::Transaction read(attendance);
-    const qint64 total = attendance.scalar("SELECT COUNT(*)" + from, params).toLongLong();
-    if (total == 0)
+    QSet<QString> employed;
+    attendance.each(kEmployed, {s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo},
+                    [&](const db::RowView& r) { employed.insert(paycodeKey(r.text(0))); });
+    if (employed.isEmpty())
         return false;
+    // The bar moves by employees: counting the month's day rows first would
+    // read them all twice.
+    const qint64 total = employed.size();
 
     QSet<QString> withPayMaster;
     payroll.each("SELECT PAYCODE FROM " + s.book->payMaster + " WHERE PAYCODE BETWEEN ? AND ?",
@@ -251,49 +270,67 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
     MonthWriter writer(payroll, s, today);
     ProgressPacer pacer(progress);
     std::optional<DayColumns> columns;
-    QString current;  // the employee being summed, as written
+    QString currentText;  // the paycode of the last row read, as read
+    QString current;      // the employee being summed, as written
     QString currentKey;
+    bool started = false;
+    bool listed = false;    // whether the employee is employed in the period
     bool counting = false;  // false: an employee without a pay master row, or past his leaving date
     bool taken = false;     // whether the employee takes part at all
     QDate leavingDate;
     MonthSums sums;
-    qint64 position = 0;
+    qint64 position = 0;  // employees taken up so far
     auto finish = [&] {
         if (taken)
             writer.write(current, sums, sums.leaveDays(), result);
     };
     const QStringList dayColumns = attendance::sourceTimeRegisterColumns();
-    attendance.each("SELECT a." + dayColumns.join(", a.") + from + " ORDER BY a.PAYCODE, a.DATEOFFICE", params,
-                    [&](const db::RowView& r) {
-                        if (!columns)
-                            columns.emplace(r);
-                        ++position;
-                        const QString key = paycodeKey(r.text(columns->paycode));
-                        if (key != currentKey) {
-                            finish();
-                            current = r.text(columns->paycode).trimmed();
-                            currentKey = key;
-                            taken = counting = withPayMaster.contains(key);
-                            leavingDate = leaving.value(key);
-                            sums = MonthSums();
-                            pacer.step("Capturing data for Paycode No.:" + current, int(position * 100 / total));
-                            // The first day counts whatever the leaving date.
-                            if (counting)
-                                addDay(r, *columns, options, sums);
-                            return;
-                        }
-                        if (!counting)
-                            return;
-                        if (leavingDate.isValid() && r.date(columns->date) > leavingDate) {
-                            counting = false;
-                            return;
-                        }
+    // The rows are summed and written through the payroll connection, so the
+    // attendance server fetches ahead meanwhile (unless both are one).
+    const auto readDays = &attendance == &payroll ? &db::Connection::each : &db::Connection::eachReadAhead;
+    (attendance.*readDays)(
+        "SELECT " + dayColumns.join(", ") + from + " ORDER BY PAYCODE, DATEOFFICE", params, [&](const db::RowView& r) {
+            if (!columns)
+                columns.emplace(r);
+            const QString text = r.text(columns->paycode);
+            // Rows of one employee come together; only a changed
+            // text can start another.
+            if (!started || text != currentText) {
+                currentText = text;
+                const QString key = paycodeKey(text);
+                if (!started || key != currentKey) {
+                    started = true;
+                    finish();
+                    currentKey = key;
+                    taken = counting = false;
+                    listed = employed.contains(key);
+                    if (!listed)
+                        return;
+                    ++position;
+                    current = text.trimmed();
+                    taken = counting = withPayMaster.contains(key);
+                    leavingDate = leaving.value(key);
+                    sums = MonthSums();
+                    pacer.step("Capturing data for Paycode No.:" + current, int(position * 100 / total));
+                    // The first day counts whatever the leaving date.
+                    if (counting)
                         addDay(r, *columns, options, sums);
-                    });
+                    return;
+                }
+            }
+            if (!counting)
+                return;
+            if (leavingDate.isValid() && r.date(columns->date) > leavingDate) {
+                counting = false;
+                return;
+            }
+            addDay(r, *columns, options, sums);
+        });
     finish();
     writer.flush();
     read.commit();
-    return true;
+    // Days of no employee employed in the period are no days to import.
+    return position > 0;
 }
 
 bool importRegister(db::Connection& payroll, const RunSelection& s, const QDate& today, const RunProgress& progress,

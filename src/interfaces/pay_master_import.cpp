@@ -175,6 +175,10 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     std::vector<Problem> problems;
     std::vector<db::Params> rows;
     QSet<QString> seen;
+    // Paycodes match as the database matches them: without regard to case.
+    QSet<QString> held;
+    conn.each("SELECT PAYCODE FROM " + book(), {},
+              [&](const db::RowView& r) { held.insert(r.text(0).trimmed().toUpper()); });
     const QString paymentOfTemplate = templ->text("VPaymentby");
     for (const excel::Record& record : sheet.records) {
         const QString paycode = sheet.cell(record, at[0]).toText().trimmed();
@@ -187,7 +191,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
             bad(QString(), QStringLiteral("a paycode has at most 8 characters"));
         else if (seen.contains(paycode.toUpper()))
             bad(QString(), QStringLiteral("the paycode is in the sheet twice"));
-        else if (conn.exists("SELECT 1 FROM " + book() + " WHERE PAYCODE = ?", {paycode}))
+        else if (held.contains(paycode.toUpper()))
             bad(QString(), QStringLiteral("the paycode has a pay master already"));
         seen.insert(paycode.toUpper());
 
@@ -209,17 +213,16 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     if (!missing.isEmpty() && !rows.empty() && !goOn(missing))
         return std::nullopt;
 
-    const QString insert = "INSERT INTO " + book() + " (" + columns.join(u',') + ") VALUES (" +
-                           QStringList(columns.size(), QStringLiteral("?")).join(u',') + ")";
     db::Transaction tx(conn);
-    // One statement, prepared once, for every row; amounts are stored as the
-    // database layer stores every amount.
-    db::Statement insertRow(conn, insert);
+    // The rows go in bulk; amounts are stored as the database layer stores
+    // every amount, and a row the database refuses names its paycode.
+    db::BulkInsert insert(conn, book(), columns);
     for (const db::Params& values : rows) {
         if (progress)
             progress(values.first().toString());
-        insertRow.execute(values);
+        insert.add(values);
     }
+    insert.flush();
     tx.commit();
     return static_cast<int>(rows.size());
 }

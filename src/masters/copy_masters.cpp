@@ -1,6 +1,7 @@
 #include "masters/copy_masters.h"
 
 #include "masters/attendance_source.h"
+#include "platform/db/bulk_merge.h"
 #include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "shell/connections.h"
@@ -8,6 +9,7 @@
 #include "shell/time_office_state.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSet>
 
 namespace masters {
@@ -30,36 +32,43 @@ void copyTable(db::Connection& source, db::Connection& payroll, const CopiedTabl
 {
     // Only what the source holds is read and written: a payroll column it
     // lacks keeps its value on rows both hold and its default on new ones.
+    // A row both hold is written over in the copied columns only, the key
+    // too: the attendance product's spelling of a code wins. A row only the
+    // source holds is added straight away.
     const QStringList columns = sourceColumns(source, t);
-    QStringList marks, updates;
-    for (const QString& c : columns) {
-        marks << "?";
-        // The key too: the attendance product's spelling of a code wins.
-        updates << c + " = excluded." + c;
-    }
-    // A row both hold is written over in the copied columns only.
-    const QString upsert = "INSERT INTO " + t.name + " (" + columns.join(", ") + ") VALUES (" + marks.join(", ") +
-                           ") ON CONFLICT (" + t.key + ") DO UPDATE SET " + updates.join(", ");
-    db::Statement write(payroll, upsert);
-
-    QSet<QString> kept;
+    QHash<QString, QString> held;  // the payroll's keys, as compared and as written
+    payroll.each("SELECT " + t.key + " FROM " + t.name, {},
+                 [&](const db::RowView& r) { held.insert(keyOf(r.value(0)), r.value(0).toString()); });
+    db::BulkUpsert writeOver(payroll, t.name, columns, t.key);
+    db::BulkInsert add(payroll, t.name, columns);
+    QSet<QString> kept, added;
     const int keyIndex = int(columns.indexOf(t.key));
     db::Params values(columns.size());
     source.each("SELECT " + columns.join(", ") + " FROM " + t.name, {}, [&](const db::RowView& r) {
         for (int i = 0; i < columns.size(); ++i)
             values[i] = r.value(i);
-        write.execute(values);
-        kept.insert(keyOf(r.value(keyIndex)));
+        const QString key = keyOf(values.at(keyIndex));
+        if (held.contains(key)) {
+            writeOver.add(values);
+        } else if (added.contains(key)) {
+            // A key the source holds twice: the row added goes first, and
+            // the later one is written over it.
+            add.flush();
+            writeOver.add(values);
+        } else {
+            add.add(values);
+            added.insert(key);
+        }
+        kept.insert(key);
     });
+    add.flush();
+    writeOver.flush();
 
     QStringList gone;
-    payroll.each("SELECT " + t.key + " FROM " + t.name, {}, [&](const db::RowView& r) {
-        if (!kept.contains(keyOf(r.value(0))))
-            gone << r.value(0).toString();
-    });
-    db::Statement remove(payroll, "DELETE FROM " + t.name + " WHERE " + t.key + " = ?");
-    for (const QString& key : gone)
-        remove.execute({key});
+    for (auto k = held.cbegin(); k != held.cend(); ++k)
+        if (!kept.contains(k.key()))
+            gone << k.value();
+    db::deleteByKeys(payroll, t.name, t.key, gone);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "masters/browse_kinds.h"
 #include "paybook/books.h"
 #include "platform/db/schema.h"
+#include "platform/db/statement.h"
 #include "shell/connections.h"
 #include "shell/error_box.h"
 #include "shell/globals.h"
@@ -61,10 +62,10 @@ std::optional<DeleteRefusal> shiftCheck(db::Connection& c, const DeleteKeys& k)
     if (c.scalar("SELECT COUNT(*) FROM tblEmployeeShiftMaster WHERE SHIFT = ?", {k.key}).toInt() > 0)
         return refusal;
     bool inList = false;
-    QSqlQuery q = c.run("SELECT AUTH_SHIFTS, SHIFTPATTERN FROM tblEmployeeShiftMaster");
-    while (!inList && q.next())
-        inList = q.value(0).toString().contains(k.key, Qt::CaseInsensitive) ||
-                 q.value(1).toString().contains(k.key, Qt::CaseInsensitive);
+    c.each("SELECT AUTH_SHIFTS, SHIFTPATTERN FROM tblEmployeeShiftMaster", {}, [&](const db::RowView& r) {
+        inList =
+            inList || r.text(0).contains(k.key, Qt::CaseInsensitive) || r.text(1).contains(k.key, Qt::CaseInsensitive);
+    });
     if (inList)
         return refusal;
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
+#include "platform/db/statement.h"
 
 #include <QHash>
 #include <QStringList>
@@ -31,10 +32,12 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
     const QDate yearStart(year, 1, 1);
     const QDate nextYear(year + 1, 1, 1);
 
-    // The year's leave days, whatever their code, also after the period.
+    // The year's leave days, whatever their code, also after the period
+    // (days of no leave add nothing, so they are not grouped at all).
     QHash<QString, double> availed;
     for (const auto& r : attendance.query("SELECT PAYCODE, SUM(LeaveAmount) FROM tblTimeRegister"
-                                          " WHERE DateOffice >= ? AND DateOffice < ? GROUP BY PAYCODE",
+                                          " WHERE DateOffice >= ? AND DateOffice < ? AND LeaveAmount <> 0"
+                                          " GROUP BY PAYCODE",
                                           {yearStart, nextYear}))
         availed.insert(paycodeKey(r.text(0)), r.value(1).toDouble());
     QHash<QString, double> credit[2];  // CL, PL
@@ -56,29 +59,47 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
                                           {periodStart, periodEnd}))
         halfDays.insert(paycodeKey(r.text(0)), r.value(1).toInt());
 
-    const auto employees = attendance.query(
+    // Each employee's row of the month is replaced, a batch of employees at
+    // a time: their old rows deleted by one statement, the new ones written
+    // in bulk.
+    constexpr int kBatch = 1000;
+    db::BulkInsert insert(payroll, "tblLeaveBalance", {"Paycode", "Mon_Year", "BCL", "BPL", "HDay"});
+    QStringList batch;
+    std::vector<db::Params> rows;
+    auto write = [&] {
+        if (batch.isEmpty())
+            return;
+        const db::Fragment codes = db::Fragment::in("Paycode", batch);
+        payroll.execute("DELETE FROM tblLeaveBalance WHERE Mon_Year = ? AND " + codes.sql,
+                        db::Params{periodStart} + codes.params);
+        for (const db::Params& row : rows)
+            insert.add(row);
+        insert.flush();
+        batch.clear();
+        rows.clear();
+    };
+    attendance.each(
         "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL)"
         " AND DATEOFJOIN <= ? AND PAYCODE BETWEEN ? AND ? ORDER BY PAYCODE",
-        {periodStart, periodEnd, paycodeFrom, paycodeTo});
-    for (const auto& e : employees) {
-        const QString code = e.text(0).trimmed();
-        const QString k = paycodeKey(code);
-        if (status)
-            status("Processing Leave of " + code);
-        const double used = availed.value(k);
-        // Without a credit for the year there is no balance to draw on: 0,
-        // never the year's leave days as a debt. A year without leave days
-        // keeps the whole credit.
-        auto balance = [&](int kind) {
-            const auto found = credit[kind].constFind(k);
-            return known[kind] && found != credit[kind].constEnd() ? *found - used : 0.0;
-        };
-        const double cl = balance(0);
-        const double pl = balance(1);
-        payroll.execute("DELETE FROM tblLeaveBalance WHERE Paycode = ? AND Mon_Year = ?", {code, periodStart});
-        payroll.execute("INSERT INTO tblLeaveBalance (Paycode, Mon_Year, BCL, BPL, HDay) VALUES (?, ?, ?, ?, ?)",
-                        {code, periodStart, cl, pl, halfDays.value(k)});
-    }
+        {periodStart, periodEnd, paycodeFrom, paycodeTo}, [&](const db::RowView& e) {
+            const QString code = e.text(0).trimmed();
+            const QString k = paycodeKey(code);
+            if (status)
+                status("Processing Leave of " + code);
+            const double used = availed.value(k);
+            // Without a credit for the year there is no balance to draw on: 0,
+            // never the year's leave days as a debt. A year without leave days
+            // keeps the whole credit.
+            auto balance = [&](int kind) {
+                const auto found = credit[kind].constFind(k);
+                return known[kind] && found != credit[kind].constEnd() ? *found - used : 0.0;
+            };
+            batch << code;
+            rows.push_back({code, periodStart, balance(0), balance(1), halfDays.value(k)});
+            if (batch.size() >= kBatch)
+                write();
+        });
+    write();
 }
 
 void ApplyAttendanceIncentive(db::Connection& conn, const QString& paycode, const QDate& payMonthLastDay,

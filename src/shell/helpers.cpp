@@ -1,6 +1,7 @@
 #include "shell/helpers.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/query_model.h"
 #include "platform/registry/paths.h"
 #include "platform/script/rounding.h"
 #include "platform/ui/messages.h"
@@ -17,7 +18,6 @@
 #include <QMetaObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QSqlTableModel>
 #include <QStandardPaths>
@@ -266,9 +266,7 @@ void RefreshDataControl(QObject* control)
     if (auto* table = qobject_cast<QSqlTableModel*>(control)) {
         table->select();
     } else if (auto* model = qobject_cast<QSqlQueryModel*>(control)) {
-        QSqlQuery q = model->query();
-        q.exec();
-        model->setQuery(std::move(q));
+        db::rerun(*model);
     } else {
         QMetaObject::invokeMethod(control, "Refresh");
     }

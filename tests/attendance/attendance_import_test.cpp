@@ -365,4 +365,34 @@ TEST_F(ImportRoads, AFailureChangesNothing)
     EXPECT_EQ(leaveBalances(), 0);
 }
 
+// The month row's leave kinds are written with the summary rows: a refusal
+// there, after the summary rows of the batch went, leaves every table as it
+// was too.
+TEST_F(ImportRoads, ARefusedLeaveKindChangesNothing)
+{
+    attendance("E01", 5, {{"Presentvalue", 1}});
+    day("E01", 1, {{"PRESENTVALUE", 1}, {"leavetype", "L"}, {"LEAVECODE", "CL"}, {"LEAVEAMOUNT", 1}});
+    const QStringList before = dump();
+    test::refuseWrites(conn(), book().payResult, "UPDATE");
+    EXPECT_THROW(run(), db::Error);
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(leaveBalances(), 0);
+}
+
+// Days only of employees the product does not count as employed in the
+// period are no days: the pay run takes the register instead.
+TEST_F(ImportRoads, DaysOfNoEmployedEmployeeAreNoDays)
+{
+    registerRow("E01");
+    staff("E05", {}, QDate(2021, 7, 5));
+    payMaster("E05");
+    day("E05", 1, fullDay);
+
+    const payrun::ImportResult result = run();
+    EXPECT_EQ(result.road, ImportRoad::Register);
+    EXPECT_TRUE(result.found);
+    EXPECT_EQ(registerRows("E01").size(), 1u);
+    EXPECT_TRUE(registerRows("E05").empty());
+}
+
 }  // namespace

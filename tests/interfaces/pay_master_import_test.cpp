@@ -4,6 +4,7 @@
 #include "shell/globals.h"
 #include "shell/openers.h"
 #include "shell/show_request.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 #include "support/xlsx_writer.h"
@@ -169,6 +170,29 @@ TEST_F(PayMasterImportTest, BadRowsOrAMissingPaycodeColumnWriteNothing)
     // Without paycodes there is nothing to ask about.
     EXPECT_TRUE(refusal(workbook({{{"VBASIC", num(1)}}}, false, {"PayCode"})).endsWith(".xlsx has no column PayCode."));
     EXPECT_EQ(refusal(folder() + "/none.xlsx").left(39), QStringLiteral("The workbook none.xlsx cannot be read: "));
+    EXPECT_EQ(book(), before);
+}
+
+// Rows that passed every check but that the database refuses: the driver's
+// text, on PostgreSQL with the paycode of the row it stopped at, and not one
+// row of the sheet stays.
+TEST_F(PayMasterImportTest, ARowTheDatabaseRefusesWritesNothing)
+{
+    const QStringList before = book();
+    test::refuseWrites(conn(), "pay_master", "INSERT");
+    std::vector<std::map<QString, XlsxCell>> rows;
+    for (const char* code : {"E1", "E2", "E3"})
+        rows.push_back({{"PayCode", str(code)}, {"VBASIC", num(1000)}});
+    try {
+        import(workbook(rows));
+        ADD_FAILURE() << "imported";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.text().contains("refused by the test")) << e.text().toStdString();
+        if (conn().backend() == db::Backend::PostgreSQL) {
+            EXPECT_TRUE(e.text().contains("pay_master")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("PAYCODE E1")) << e.text().toStdString();
+        }
+    }
     EXPECT_EQ(book(), before);
 }
 

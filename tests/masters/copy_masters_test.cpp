@@ -7,6 +7,7 @@
 #include "shell/passwords.h"
 #include "shell/time_office_state.h"
 #include "support/attendance_fixture.h"
+#include "support/db_faults.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -176,6 +177,44 @@ TEST_F(CopyMasters, OnlyAGoodLoginCopies)
     login("pw");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE IN ('E01', 'E02')").toInt(), 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE = 'E99'").toInt(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy refused part way, on a row written over, a row added or a row
+// removed, leaves every payroll master as it was: the bulk writes belong to
+// the copy's one transaction.
+TEST_F(CopyMasters, ARefusalPartWayLeavesEveryMasterAsItWas)
+{
+    struct Case {
+        const char* table;
+        const char* event;
+    };
+    const Case cases[] = {{"tblCompany", "UPDATE"}, {"tblEmployee", "INSERT"}, {"tblEmployeeShiftMaster", "DELETE"}};
+    fillSource();
+    insert("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('c01', 'OLD NAME'), ('C09', 'PAYROLL ONLY')");
+    insert("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E01', 'OLD'), ('E99', 'PAYROLL ONLY')");
+    insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT) VALUES ('E99', 'NIT')");
+    auto all = [this] {
+        QStringList rows;
+        for (const masters::CopiedTable& t : masters::copiedTables())
+            rows << t.name << rowsOf(conn(), t);
+        return rows;
+    };
+    const QStringList before = all();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        test::refuseWrites(conn(), c.table, c.event);
+        messages->expect({masters::kCopyFailedText, true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        EXPECT_FALSE(masters::CopyMastersFromAttendance());
+        EXPECT_EQ(all(), before);
+        conn().execute(
+            QString("DROP TRIGGER refuse_%1_%2").arg(QString(c.table).toLower(), QString(c.event).toLower()) +
+            (conn().backend() == db::Backend::PostgreSQL ? QString(" ON ") + c.table : QString()));
+    }
+    EXPECT_EQ(shiftLoads, 0);
 }
 
 }  // namespace

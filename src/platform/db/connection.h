@@ -111,6 +111,11 @@ public:
     // Reads forward only and hands each row to `fn` without copying it
     // (statement.h).
     void each(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
+    // The same for a long read whose rows are handled without this
+    // connection (they are written through another): on PostgreSQL the
+    // server fetches the next batch while `fn` handles this one. A statement
+    // `fn` runs on this connection fails.
+    void eachReadAhead(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
     std::optional<Row> queryRow(const QString& sql, const Params& params = {});
     // First column of the first row; an invalid QVariant when there is none.
     QVariant scalar(const QString& sql, const Params& params = {});

@@ -52,6 +52,18 @@ void appendCopyValue(QByteArray& out, const QVariant& given)
                 out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
             return;
         }
+        case QMetaType::QByteArray: {
+            // Bytes (a photo) as the bytea type's hex input, its backslash
+            // escaped for COPY; a null array is NULL, as the drivers bind it.
+            const QByteArray bytes = v.toByteArray();
+            if (bytes.isNull()) {
+                out.append("\\N", 2);
+                return;
+            }
+            out.append("\\\\x", 3);
+            out.append(bytes.toHex());
+            return;
+        }
         default: {
             // A null text is NULL, as the drivers bind it.
             const QString value = v.toString();

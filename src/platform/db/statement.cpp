@@ -169,6 +169,28 @@ int pgMetaType(unsigned oid)
     }
 }
 
+// A number column's value as pgValue() reads it, without a QVariant: the
+// bulk reads take most of their values this way.
+double pgNumber(const char* val, int type)
+{
+    if (type == QMetaType::Int)
+        return atoi(val);
+    const QByteArray text = QByteArray::fromRawData(val, qstrlen(val));
+    if (type == QMetaType::LongLong)
+        return val[0] == '-' ? double(text.toLongLong()) : double(text.toULongLong());
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    if (ok)
+        return d;
+    if (qstricmp(val, "NaN") == 0)
+        return qQNaN();
+    if (qstricmp(val, "Infinity") == 0)
+        return qInf();
+    if (qstricmp(val, "-Infinity") == 0)
+        return -qInf();
+    return 0.0;
+}
+
 QVariant pgValue(const PGresult* r, int row, int i)
 {
     const int type = pgMetaType(PQftype(r, i));
@@ -270,6 +292,9 @@ double RowView::number(int i) const
     if (pg_) {
         if (i >= index_.count() || PQgetisnull(pg_, pgRow_, i))
             return 0.0;
+        const int type = pgMetaType(PQftype(pg_, i));
+        if (type == QMetaType::Double || type == QMetaType::Int || type == QMetaType::LongLong)
+            return pgNumber(PQgetvalue(pg_, pgRow_, i), type);
         return toNumber(pgValue(pg_, pgRow_, i));
     }
     if (native_) {
@@ -425,6 +450,86 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
                 break;
         }
     } catch (...) {
+        try {
+            execute(QStringLiteral("CLOSE ") + cursor);
+        } catch (const Error&) {
+            // An aborted transaction has closed it already.
+        }
+        throw;
+    }
+    execute(QStringLiteral("CLOSE ") + cursor);
+}
+
+void Connection::eachReadAhead(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
+{
+    PGconn* pg = backend() == Backend::PostgreSQL ? nativePg() : nullptr;
+    if (!pg) {
+        each(sql, params, fn);
+        return;
+    }
+    ensureOpen();
+    static int counter = 0;
+    const QString cursor = QStringLiteral("payroll_ahead_%1").arg(++counter);
+    const bool hold = depth_ == 0;
+    execute(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR ") +
+            (hold ? QStringLiteral("WITH HOLD ") : QString()) + QStringLiteral("FOR ") +
+            withLiterals(database().driver(), sql, params));
+    ColumnIndex index;
+    {
+        PGresult* d = PQdescribePortal(pg, cursor.toUtf8().constData());
+        bool simple = PQresultStatus(d) == PGRES_COMMAND_OK;
+        QStringList names;
+        for (int i = 0; simple && i < PQnfields(d); ++i) {
+            simple = pgMetaType(PQftype(d, i)) != 0;
+            names << QString::fromUtf8(PQfname(d, i));
+        }
+        PQclear(d);
+        if (!simple) {
+            // Types the driver decodes: the ordinary read.
+            execute(QStringLiteral("CLOSE ") + cursor);
+            each(sql, params, fn);
+            return;
+        }
+        index.reset(names);
+    }
+    const QByteArray fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(kCursorBatch).toUtf8() + cursor.toUtf8();
+    bool inFlight = false;
+    auto send = [&] {
+        if (PQsendQuery(pg, fetch.constData()) != 1)
+            throw Error(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), sql);
+        inFlight = true;
+    };
+    // The batch asked for last, every result of it taken.
+    auto take = [&] {
+        PGresult* r = PQgetResult(pg);
+        while (PGresult* rest = PQgetResult(pg))
+            PQclear(rest);
+        inFlight = false;
+        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+            const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+            PQclear(r);
+            throw Error(text, sql);
+        }
+        return std::unique_ptr<PGresult, void (*)(PGresult*)>(r, PQclear);
+    };
+    try {
+        send();
+        for (;;) {
+            const auto batch = take();
+            const int rows = PQntuples(batch.get());
+            const bool more = rows == kCursorBatch;
+            if (more)
+                send();
+            for (int k = 0; k < rows; ++k)
+                fn(RowView(batch.get(), k, index));
+            if (!more)
+                break;
+        }
+    } catch (...) {
+        if (inFlight)
+            while (PGresult* rest = PQgetResult(pg))
+                PQclear(rest);
         try {
             execute(QStringLiteral("CLOSE ") + cursor);
         } catch (const Error&) {
@@ -799,7 +904,8 @@ void BulkInsert::add(const Params& row)
         }
         copyText_.append('\n');
         copyKeys_ << toText(row.at(0)).trimmed();
-        if (++pendingRows_ == rowsPerStatement_)
+        // Wide rows (photos) go sooner, so the text held stays small.
+        if (++pendingRows_ == rowsPerStatement_ || copyText_.size() >= kCopyBytes)
             copy();
         return;
     }
@@ -834,9 +940,13 @@ void BulkInsert::copy()
         // The context names the line; the row's code makes it findable.
         const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr;
         if (context) {
+            // The COPY's own line: a trigger's context comes before it.
             const QString c = QString::fromUtf8(context);
-            const int at = c.indexOf(QStringLiteral("line "));
-            const int line = at < 0 ? 0 : QStringView(c).mid(at + 5).split(QLatin1Char(',')).first().toInt();
+            const qsizetype copyAt = c.lastIndexOf(QStringLiteral("COPY "));
+            const qsizetype at = c.indexOf(QStringLiteral(", line "), copyAt < 0 ? 0 : copyAt);
+            int line = 0;
+            for (qsizetype i = at < 0 ? c.size() : at + 7; i < c.size() && c.at(i).isDigit(); ++i)
+                line = line * 10 + c.at(i).digitValue();
             if (line >= 1 && line <= copyKeys_.size())
                 text += QStringLiteral(" ") + columns_.first() + QStringLiteral(" ") + copyKeys_.at(line - 1);
         }

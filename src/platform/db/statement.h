@@ -136,6 +136,7 @@ class BulkInsert {
 public:
     static constexpr int kMaxRows = 250;
     static constexpr int kCopyRows = 5000;
+    static constexpr qsizetype kCopyBytes = 8 << 20;
 
     BulkInsert(Connection& connection, const QString& table, const QStringList& columns);
     ~BulkInsert();

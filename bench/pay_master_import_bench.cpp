@@ -1,0 +1,135 @@
+// The pay-master import of a workbook of 10,000 new pay structures against
+// the database's own floor, in the same run on each back end: the sheet read
+// by the program's workbook reader plus the rows the import wrote, written
+// again through the back end's C interface (COPY on PostgreSQL). The same
+// rows inserted through one prepared statement per row in one transaction are
+// the second baseline.
+#include "interfaces/pay_master_import.h"
+#include "platform/db/schema.h"
+#include "platform/db/statement.h"
+#include "platform/excel/workbook.h"
+#include "support/bench_db.h"
+#include "support/floor.h"
+#include "support/xlsx_writer.h"
+
+#include <benchmark/benchmark.h>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+double seconds(const std::function<void()>& work)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// Every imported column, a number or a code in each, as an operator fills it.
+QString workbook(const QString& folder)
+{
+    const QStringList columns = interfaces::importedColumns();
+    const db::Table* payMaster = db::Schema::instance().find("pay_master");
+    std::vector<std::vector<test::XlsxCell>> sheet(1);
+    for (const QString& c : columns)
+        sheet[0].push_back(test::str(c));
+    for (int i = 0; i < kRows; ++i) {
+        std::vector<test::XlsxCell> row;
+        for (const QString& c : columns) {
+            if (c == "PayCode")
+                row.push_back(test::str(QString("P%1").arg(i, 7, 10, QChar('0'))));
+            else if (c.endsWith("_ALLOWED", Qt::CaseInsensitive))
+                row.push_back(test::str(i % 3 ? "Y" : "N"));
+            else if (const db::Column* column = payMaster->column(c); column && column->type == db::Type::Integer)
+                row.push_back(test::num(100000 + i));
+            else if (column && column->type == db::Type::Decimal)
+                row.push_back(test::num(1000 + i % 997 + 0.25));
+            else
+                row.push_back(test::str(QString("%1/%2").arg(c.left(4)).arg(i)));
+        }
+        sheet.push_back(std::move(row));
+    }
+    const QString path = folder + "/pay_master.xlsx";
+    if (!test::writeXlsx(path, {{"Pay_Master", sheet}}))
+        throw std::runtime_error("the workbook could not be written");
+    return path;
+}
+
+// The rows the import wrote, deleted again, then inserted through one
+// prepared statement per row in one transaction.
+double bareInsert(db::Connection& c)
+{
+    QStringList columns;
+    std::vector<db::Params> rows;
+    c.each("SELECT * FROM pay_master WHERE PAYCODE <> '9999'", {}, [&](const db::RowView& r) {
+        if (columns.isEmpty())
+            for (int i = 0; i < r.count(); ++i)
+                columns << r.columnName(i);
+        db::Params values;
+        for (int i = 0; i < r.count(); ++i)
+            values << r.value(i);
+        rows.push_back(std::move(values));
+    });
+    c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
+    return seconds([&] {
+        db::Transaction tx(c);
+        db::Statement insert(c, "INSERT INTO pay_master (" + columns.join(", ") + ") VALUES (" +
+                                    QStringList(columns.size(), "?").join(", ") + ")");
+        for (const db::Params& values : rows)
+            insert.execute(values);
+        tx.commit();
+    });
+}
+
+void BM_PayMasterImport(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    bench::FreshDatabase payroll(backend, "bench_pay_master_import", true);
+    db::Connection& c = payroll.connection();
+    c.execute(
+        "INSERT INTO pay_master (PAYCODE, VPAYMENTBY, VEMPLOYEETYPE, VDA_F, VPF_ALLOWED, VBASIC) VALUES "
+        "('9999', 'R', 'O', 'F', 'Y', 1)");
+    QTemporaryDir folder;
+    const QString path = workbook(folder.path());
+    double import = 0, sheet = 0, floorSeconds = 0, bare = 0, growth = 0;
+    int imported = 0;
+    for (auto _ : state) {
+        c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
+        const bench::PeakGrowth memory;
+        import = seconds([&] {
+            imported = interfaces::importPayMaster(c, path, [](const QStringList&) { return true;
+    }).value_or(0);
+});
+growth = memory.megabytes();
+sheet = seconds([&] { excel::readSheet(path, interfaces::kImportSheet); });
+floorSeconds = sheet + bench::floorWrite(c, {bench::snapshot(c, "pay_master")});
+bare = sheet + bareInsert(c);
+}  // namespace
+if (imported != kRows)
+    state.SkipWithError("the import took another number of rows");
+state.SetLabel(bench::backendName(backend));
+state.counters["rows"] = kRows;
+state.counters["import_s"] = import;
+state.counters["sheet_read_s"] = sheet;
+state.counters["floor_s"] = floorSeconds;
+state.counters["import_vs_floor"] = import / floorSeconds;
+state.counters["bare_s"] = bare;
+state.counters["import_vs_bare"] = import / bare;
+state.counters["mem_growth_MB"] = growth;
+}
+
+void backendArgs(benchmark::internal::Benchmark* b)
+{
+    for (db::Backend backend : bench::backends())
+        b->Arg(static_cast<int>(backend));
+    b->ArgName("backend")->Iterations(1)->Unit(benchmark::kSecond);
+}
+
+BENCHMARK(BM_PayMasterImport)->Apply(backendArgs);
+
+}  // namespace
+
+PAYROLL_BENCHMARK_MAIN()
