@@ -1155,9 +1155,14 @@ void frmMdiMain::tvwReports_NodeClick(QTreeWidgetItem* node)
     if (!node)
         return;
     try {
-        const QString window = chooseReport(reportKeyOf(node), node->text(0));
-        if (!window.isEmpty())
+        const QString key = reportKeyOf(node);
+        const QString window = chooseReport(key, node->text(0));
+        if (!window.isEmpty()) {
+            ShowRequest request;
+            request.choice = key;
+            ShowRequestScope scope(request);
             windowOpener(window, node->text(0));
+        }
     } catch (const std::exception& e) {
         const auto* dbError = dynamic_cast<const db::Error*>(&e);
         ui::msgBox(dbError ? dbError->text() : QString::fromLocal8Bit(e.what()), ui::Buttons::Ok, ui::Icon::Exclamation,

@@ -56,17 +56,9 @@ struct Globals {
     QString gstrAddNew;      // "Y" after Append, "N" after Modify
     QString gstrAuthComp;    // companies picked for a head of department
     QString gstrAuthDept;    // departments picked for a head of department
-    QString gstrReportKey;   // report chosen in the report tree
     // The export screens' selection from "Selection Criteria": a condition
     // over tblEmployee and tblTimeRegister; empty selects every row.
     db::Fragment gvarSelectionWhere;
-    // The challan details last confirmed (the bank paid into, the
-    // depositor), and the cheque's amount and date as the last monthly PF
-    // challan printed them: Form 12A prints them, for the program's run.
-    QString gstrChallanToBank;
-    QString gstrChallanDepositor;
-    QString gstrPfChallanChequeAmt;
-    QString gstrPfChallanChequeDate;
     int gintCalendarMinYear = 0;
     int gintCalendarMaxYear = 0;
     QString gstrPhotoPath;
