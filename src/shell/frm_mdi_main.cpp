@@ -791,7 +791,9 @@ bool frmMdiMain::open(const QString& name)
 void frmMdiMain::openMaster(int kind, bool busy)
 {
     BusyCursor cursor(busy);
-    g().gintMasterKind = kind;
+    ShowRequest request;
+    request.choice = QString::number(kind);
+    ShowRequestScope scope(request);
     open("frmBrowse");
 }
 

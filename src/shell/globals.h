@@ -52,10 +52,8 @@ struct Globals {
     QString gstrAutoProcess;    // read at login; nothing follows from it
 
     // Hand-over values between windows.
-    int gintMasterKind = 0;  // which master the browser shows
-    QString gstrAddNew;      // "Y" after Append, "N" after Modify
-    QString gstrAuthComp;    // companies picked for a head of department
-    QString gstrAuthDept;    // departments picked for a head of department
+    QString gstrAuthComp;  // companies picked for a head of department
+    QString gstrAuthDept;  // departments picked for a head of department
     // The export screens' selection from "Selection Criteria": a condition
     // over tblEmployee and tblTimeRegister; empty selects every row.
     db::Fragment gvarSelectionWhere;
