@@ -51,12 +51,18 @@ struct Globals {
     QString gstrRunTimeMTable;  // trimmed user id + "RunTimeM"
     QString gstrAutoProcess;    // read at login; nothing follows from it
 
-    // Hand-over values between windows.
-    QString gstrAuthComp;  // companies picked for a head of department
-    QString gstrAuthDept;  // departments picked for a head of department
+    // What the shell's own windows leave for the session. A value one later
+    // subsystem hands another lives with that subsystem, or travels with the
+    // opening of its window (the request's choice).
+    // The user's companies and departments, between the rights window and
+    // its picker.
+    QString gstrAuthComp;
+    QString gstrAuthDept;
     // The export screens' selection from "Selection Criteria": a condition
     // over tblEmployee and tblTimeRegister; empty selects every row.
     db::Fragment gvarSelectionWhere;
+    // The calendar's years and the folders of the photographs and
+    // signatures, as the main window loads them from the settings.
     int gintCalendarMinYear = 0;
     int gintCalendarMaxYear = 0;
     QString gstrPhotoPath;
