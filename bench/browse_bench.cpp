@@ -61,7 +61,6 @@ public:
         fill(conn);
         conn.execute("INSERT INTO tblUser (user_r, USERTYPE) VALUES ('BENCH', 'A')");
         shell::setSessionState(*conn.queryRow("SELECT * FROM tblUser WHERE user_r = 'BENCH'"));
-        shell::g().gintMasterKind = kEmployeeKind;
     }
 
     db::Backend backend() const { return server_.backend; }
@@ -105,7 +104,7 @@ private:
 // Rows one page of the browser's grid shows.
 int pageRows()
 {
-    masters::frmBrowse probe;
+    masters::frmBrowse probe(kEmployeeKind);
     return probe.pageRows();
 }
 
@@ -164,7 +163,7 @@ void StaticTableFloor(benchmark::State& state)
     int rowHeight = 0;
     std::vector<int> columnWidths;
     {
-        masters::frmBrowse browser;
+        masters::frmBrowse browser(kEmployeeKind);
         browser.show();
         QCoreApplication::processEvents();
         if (const auto* grid = browser.findChild<QTableView*>()) {
@@ -222,7 +221,7 @@ void BrowserOpening(benchmark::State& state)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        auto browser = std::make_unique<masters::frmBrowse>();
+        auto browser = std::make_unique<masters::frmBrowse>(kEmployeeKind);
         browser->show();
         QCoreApplication::processEvents();
         const double opening = timer.nsecsElapsed() / 1e9;
@@ -241,7 +240,7 @@ void BrowserOpening(benchmark::State& state)
 // what compares with the bare query.
 void relist(benchmark::State& state, bool painted)
 {
-    masters::frmBrowse browser;
+    masters::frmBrowse browser(kEmployeeKind);
     browser.show();
     QCoreApplication::processEvents();
     double seconds = 0;

@@ -6,6 +6,7 @@
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/session.h"
+#include "shell/show_request.h"
 
 #include <QLocale>
 #include <map>
@@ -190,6 +191,11 @@ std::optional<ListQuery> leaveCredits(db::Connection& conn)
 }
 
 }  // namespace
+
+int requestedMasterKind()
+{
+    return shell::requestedShow().choice.toInt();
+}
 
 const BrowseKind* browseKind(int kind)
 {

@@ -50,6 +50,9 @@ struct BrowseKind {
 
 // The kind, or nothing for a number that is no kind.
 const BrowseKind* browseKind(int kind);
+// The kind the command opening the browser now chose: its number travels as
+// the request's choice. 0 when it chose none.
+int requestedMasterKind();
 
 // Whether every table of the kind is declared.
 bool kindBuilt(const BrowseKind& kind);

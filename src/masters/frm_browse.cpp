@@ -206,7 +206,7 @@ void BrowseModel::fetchMore(const QModelIndex& parent)
         emit failed(error_);
 }
 
-frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
+frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
 {
     setObjectName("frmBrowse");
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -275,7 +275,6 @@ frmBrowse::frmBrowse(QWidget* parent) : QDialog(parent)
         cmdModify->setVisible(false);
         cmdDelete->setVisible(false);
     }
-    kind_ = shell::g().gintMasterKind;
     shell::setActiveBrowser(this);
 }
 
@@ -560,7 +559,6 @@ void frmBrowse::CmdAddnew_Click()
 {
     mstrButtonCliked = "Append";
     m_bModeNew = true;
-    shell::g().gstrAddNew = "Y";
     editAndRelist();
 }
 
@@ -576,7 +574,6 @@ void frmBrowse::editAndRelist()
 void frmBrowse::cmdModify_Click()
 {
     mstrButtonCliked = "Modify";
-    shell::g().gstrAddNew = "N";
     m_bModeNew = false;
     if (rowCount() == 0)
         return;

@@ -1,6 +1,6 @@
 #pragma once
-// The master browser: lists the rows of one master (chosen by gintMasterKind)
-// and opens the master's edit window for Append and Modify.
+// The master browser: lists the rows of one master (the kind the opening
+// command chose) and opens the master's edit window for Append and Modify.
 #include "masters/browse_kinds.h"
 #include "platform/db/statement.h"
 #include "shell/master_browser.h"
@@ -74,7 +74,7 @@ private:
 class frmBrowse : public QDialog, public shell::MasterBrowser {
     Q_OBJECT
 public:
-    explicit frmBrowse(QWidget* parent = nullptr);
+    explicit frmBrowse(int kind, QWidget* parent = nullptr);
     ~frmBrowse() override;
 
     QLabel* lblCaption;

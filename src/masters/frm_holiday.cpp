@@ -117,8 +117,9 @@ HolidayEntry frmHoliday::entry() const
 bool frmHoliday::validateHoliday()
 {
     const shell::Globals& g = shell::g();
+    const HolidayPicks& picks = holidayPicks();
     const std::optional<HolidayRefusal> refusal =
-        masters::validateHoliday(entry(), pickedCodes(g.gstrAuthComp), pickedCodes(g.gstrAuthDept),
+        masters::validateHoliday(entry(), pickedCodes(picks.companies), pickedCodes(picks.departments),
                                  g.gintCalendarMinYear, g.gintCalendarMaxYear);
     if (!refusal)
         return true;
@@ -130,8 +131,10 @@ bool frmHoliday::validateHoliday()
 
 void frmHoliday::cmdselectction_Click()
 {
+    holidayPicks() = {};
     QPointer<shell::frmHolidayOption> picker = new shell::frmHolidayOption(this);
-    ui::showModal(picker);
+    if (ui::showModal(picker) == QDialog::Accepted && picker)
+        holidayPicks() = {picker->pickedCompanies, picker->pickedDepartments};
     delete picker.data();
 }
 
@@ -139,16 +142,15 @@ void frmHoliday::cmdOk_Click()
 {
     if (!validateHoliday())
         return;
-    shell::Globals& g = shell::g();
     try {
-        saveHoliday(shell::gcnPayroll(), entry(), pickedCodes(g.gstrAuthComp), pickedCodes(g.gstrAuthDept));
+        saveHoliday(shell::gcnPayroll(), entry(), pickedCodes(holidayPicks().companies),
+                    pickedCodes(holidayPicks().departments));
     } catch (const std::exception& e) {
         // The entry and the picks stay for another try.
         showError(errorText(e));
         return;
     }
-    g.gstrAuthComp.clear();
-    g.gstrAuthDept.clear();
+    holidayPicks() = {};
     accept();
 }
 

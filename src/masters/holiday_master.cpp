@@ -1,5 +1,7 @@
 #include "masters/holiday_master.h"
 
+#include "shell/globals.h"
+
 namespace masters {
 namespace {
 
@@ -32,6 +34,11 @@ const ui::Binding& holidayBinding()
                                                     ui::whole("OT_Factor", "txtOtFactor", "OT Factor"),
                                                 });
     return binding;
+}
+
+HolidayPicks& holidayPicks()
+{
+    return shell::sessionState<HolidayPicks>();
 }
 
 QStringList pickedCodes(const QString& quotedList)

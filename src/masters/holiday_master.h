@@ -30,6 +30,15 @@ struct HolidayEntry {
 // the picker's "nothing selected" ("''").
 QStringList pickedCodes(const QString& quotedList);
 
+// The companies and departments last picked for a holiday, between
+// apostrophes: opening the picker starts them afresh, a save uses them up
+// and a refused save keeps them for another try.
+struct HolidayPicks {
+    QString companies;
+    QString departments;
+};
+HolidayPicks& holidayPicks();
+
 struct HolidayRefusal {
     QString text;
     QString title;  // the program's title, or the default title

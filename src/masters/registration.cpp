@@ -43,7 +43,7 @@ void registerWindows()
         [] {
             const shell::ShowRequest request = shell::requestedShow();
             QWidget* owner = request.mode == shell::ShowMode::ModelessNoOwner ? nullptr : shell::frmMdiMain::instance();
-            QPointer<frmBrowse> browser = new frmBrowse(owner);
+            QPointer<frmBrowse> browser = new frmBrowse(requestedMasterKind(), owner);
             browser->setDeleteLocked(request.deleteOff);
             if (request.mode != shell::ShowMode::Modal) {
                 browser->setAttribute(Qt::WA_DeleteOnClose);
@@ -54,7 +54,7 @@ void registerWindows()
             delete browser.data();
         },
         [] {
-            const BrowseKind* kind = browseKind(shell::g().gintMasterKind);
+            const BrowseKind* kind = browseKind(requestedMasterKind());
             return kind && kindBuilt(*kind);
         });
     for (const CodeMasterDef& def : codeMasters()) {

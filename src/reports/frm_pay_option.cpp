@@ -177,7 +177,7 @@ void frmPayOption::Form_Load()
     txtFromPayCode->selectAll();
     SSTab1->setCurrentIndex(Company);
     SSTab1->setTabVisible(Shift, false);
-    const bool summary = shell::g().gstrReportKey.trimmed().compare("Salary3", Qt::CaseInsensitive) == 0;
+    const bool summary = chosenReport().key.trimmed().compare("Salary3", Qt::CaseInsensitive) == 0;
     SSTab1->setTabVisible(Category, !summary);
     SSTab1->setTabVisible(Section, !summary);
     Frame3->setVisible(!summary);
@@ -251,7 +251,7 @@ void frmPayOption::cmdOK_Click()
         }
     }
     SelectionInput in;
-    in.reportKey = shell::g().gstrReportKey;
+    in.reportKey = chosenReport().key;
     in.firstPayBook = shell::g().gbFirstPayBook;
     in.fromPaycode = txtFromPayCode->text();
     in.toPaycode = txtToPayCode->text();

@@ -7,6 +7,7 @@
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_option.h"
 #include "reports/frm_pf_details.h"
+#include "reports/hand_over.h"
 #include "reports/text_register.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
@@ -170,7 +171,7 @@ frmPayReport::frmPayReport(QWidget* parent) : QDialog(parent)
 
 QString frmPayReport::key() const
 {
-    return shell::g().gstrReportKey;
+    return chosenReport().key;
 }
 
 void frmPayReport::InitReportWindow(const QDate& today)
@@ -317,7 +318,7 @@ void openPayReport()
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->lblReport->setText(shell::mainState().gstrReportCaption);
     window->InitReportWindow(QDate::currentDate());
-    if (windowSetup(shell::g().gstrReportKey).personalFile) {
+    if (windowSetup(chosenReport().key).personalFile) {
         delete window;
         return;
     }

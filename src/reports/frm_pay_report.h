@@ -23,7 +23,7 @@ class frmPayReport : public QDialog {
 public:
     explicit frmPayReport(QWidget* parent = nullptr);
 
-    // The set-up for the key of gstrReportKey on `today`.
+    // The set-up for the key of the chosen report on `today`.
     void InitReportWindow(const QDate& today);
     void EnableBonus(const QDate& today);
     // The window's inputs as a run reads them.

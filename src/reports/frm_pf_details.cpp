@@ -7,6 +7,7 @@
 #include "platform/ui/typing.h"
 #include "platform/ui/window_host.h"
 #include "reports/catalogue.h"
+#include "reports/hand_over.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 
@@ -114,9 +115,8 @@ void frmPFDetails::cmdOK_Click()
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
         return;
     }
-    shell::Globals& g = shell::g();
-    g.gstrChallanToBank = d.toBank;
-    g.gstrChallanDepositor = d.depositor;
+    challanHandOver().toBank = d.toBank;
+    challanHandOver().depositor = d.depositor;
     accept();
 }
 

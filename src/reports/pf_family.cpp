@@ -5,7 +5,7 @@
 #include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
-#include "shell/globals.h"
+#include "reports/hand_over.h"
 #include "shell/helpers.h"
 
 #include <QLocale>
@@ -259,8 +259,8 @@ void monthlyChallan(ReportRun& run)
     rc.setFormulas(14, amount);
     rc.setFormulas(15, dated);
     // Form 12A prints the cheque of the latest challan of the program's run.
-    shell::g().gstrPfChallanChequeAmt = amount;
-    shell::g().gstrPfChallanChequeDate = dated;
+    challanHandOver().chequeAmt = amount;
+    challanHandOver().chequeDate = dated;
     rc.setFormulas(
         18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" + QString::number(run.in.to.year()) + "'");
     rc.setFormulas(19, "AmtOnPf2='" + plainAmount(t.wf) + "'");
@@ -316,16 +316,16 @@ void form12A(ReportRun& run)
 
     const int joined = membersCount(run, "b.ACTIVE = 'Y' AND b.DATEOFJOIN");
     const int left = membersCount(run, "b.LEAVINGDATE");
-    const shell::Globals& g = shell::g();
+    const ChallanHandOver& challan = challanHandOver();
     report::ReportControl& rc = run.control;
-    rc.setFormulas(11, "PFBank=" + report::formulaText(g.gstrChallanToBank));
+    rc.setFormulas(11, "PFBank=" + report::formulaText(challan.toBank));
     // The member counts print under their own labels in the template.
     rc.setFormulas(12, "Bank='" + QString::number(joined) + "'");
     rc.setFormulas(13, "Branch='" + QString::number(left) + "'");
-    rc.setFormulas(14, g.gstrPfChallanChequeAmt);
-    rc.setFormulas(15, g.gstrPfChallanChequeDate);
+    rc.setFormulas(14, challan.chequeAmt);
+    rc.setFormulas(15, challan.chequeDate);
     rc.setFormulas(16, "CheqNo='" + QString::number(t.n - joined + left) + "'");
-    rc.setFormulas(17, "Depositor=" + report::formulaText(g.gstrChallanDepositor));
+    rc.setFormulas(17, "Depositor=" + report::formulaText(challan.depositor));
     rc.setFormulas(
         18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" + QString::number(run.in.to.year()) + "'");
     rc.setFormulas(19, "amtonfpf= " + QString::number(t.wf, 'f', 2) + " ");

@@ -23,7 +23,7 @@ QString monthYearText(const QDate& d);
 
 // The report window's inputs for one run.
 struct RunInputs {
-    QString key;      // gstrReportKey
+    QString key;      // the report chosen in the tree
     QString caption;  // the report's name in the window's heading
     QDate from, to;
     QString accYearFrom, accYearTo;

@@ -8,6 +8,7 @@
 #include "reports/frm_personal_file.h"
 #include "reports/frm_pf_details.h"
 #include "reports/frm_report_heading.h"
+#include "reports/hand_over.h"
 #include "reports/head_families.h"
 #include "reports/income_tax_family.h"
 #include "reports/master_family.h"
@@ -32,7 +33,10 @@ void registerWindows()
     // The printing stand-ins sit below the shell; their session values are
     // put back with the reports' own.
     shell::registerStateReset(print::resetPrintState);
-    shell::registerWindow(QStringLiteral("frmPayReport"), [] { openPayReport(); });
+    shell::registerWindow(QStringLiteral("frmPayReport"), [] {
+        takeReportChoice();
+        openPayReport();
+    });
     shell::registerWindow(QStringLiteral("FrmReportHeading"), [] { openReportHeading(); });
     shell::registerWindow(QStringLiteral("frmPFDetails"), [] { openPFDetails(); });
     shell::registerWindow(QStringLiteral("FrmEditor"), [] { openEditor(); });
@@ -54,7 +58,10 @@ void registerWindows()
     registerFamilyRoutine(QStringLiteral("DocumentRep"), DocumentRep);
     registerDateFunctions();
     shell::registerWindow(QStringLiteral("FrmPersonalFileReport"), [] { openPersonalFileReport(); });
-    shell::registerWindow(QStringLiteral("FrmPFileReport"), [] { openPFileReport(); });
+    shell::registerWindow(QStringLiteral("FrmPFileReport"), [] {
+        takeReportChoice();
+        openPFileReport();
+    });
     shell::registerWindow(QStringLiteral("FrmSalInformationReport"), [] { openSalInformationReport(); });
     shell::registerStateReset(forgetPersonalFileReport);
 }

@@ -791,7 +791,9 @@ bool frmMdiMain::open(const QString& name)
 void frmMdiMain::openMaster(int kind, bool busy)
 {
     BusyCursor cursor(busy);
-    g().gintMasterKind = kind;
+    ShowRequest request;
+    request.choice = QString::number(kind);
+    ShowRequestScope scope(request);
     open("frmBrowse");
 }
 
@@ -1155,9 +1157,14 @@ void frmMdiMain::tvwReports_NodeClick(QTreeWidgetItem* node)
     if (!node)
         return;
     try {
-        const QString window = chooseReport(reportKeyOf(node), node->text(0));
-        if (!window.isEmpty())
+        const QString key = reportKeyOf(node);
+        const QString window = chooseReport(key, node->text(0));
+        if (!window.isEmpty()) {
+            ShowRequest request;
+            request.choice = key;
+            ShowRequestScope scope(request);
             windowOpener(window, node->text(0));
+        }
     } catch (const std::exception& e) {
         const auto* dbError = dynamic_cast<const db::Error*>(&e);
         ui::msgBox(dbError ? dbError->text() : QString::fromLocal8Bit(e.what()), ui::Buttons::Ok, ui::Icon::Exclamation,

@@ -277,10 +277,6 @@ db::Fragment FrmOptionuser::departmentQuery() const
 void FrmOptionuser::Form_Load()
 {
     SSTab1->setCurrentIndex(0);
-    if (quoted_) {
-        g().gstrAuthComp.clear();
-        g().gstrAuthDept.clear();
-    }
     // The department tab is for heads of department; the holiday picker is
     // only ever opened by an administrator and keeps it on.
     SSTab1->setTabEnabled(1, quoted_ || userType_ == "H");
@@ -288,6 +284,10 @@ void FrmOptionuser::Form_Load()
     AddDataToSourceLists(LstCompanySource, LstCompanyTarget, companies.sql, companies.params);
     const db::Fragment departments = departmentQuery();
     AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departments.sql, departments.params);
+    // The holiday picker starts with nothing picked; the rights window's
+    // picker shows the user's stored authorities.
+    if (quoted_)
+        return;
     for (const QString& code : storedCodes(g().gstrAuthDept))
         moveEntryByCode(LstDepartmentsSource, LstDepartmentsTarget, code);
     for (const QString& code : storedCodes(g().gstrAuthComp))
@@ -356,8 +356,8 @@ frmHolidayOption::frmHolidayOption(QWidget* parent) : FrmOptionuser("frmHolidayO
 
 void frmHolidayOption::Set_Filter_Crystal()
 {
-    g().gstrAuthComp = handOver(LstCompanyTarget, true);
-    g().gstrAuthDept = handOver(LstDepartmentsTarget, true);
+    pickedCompanies = handOver(LstCompanyTarget, true);
+    pickedDepartments = handOver(LstDepartmentsTarget, true);
 }
 
 }  // namespace shell

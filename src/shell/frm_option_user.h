@@ -111,11 +111,16 @@ private:
 };
 
 // The holiday window's picker: opens with nothing selected and hands the codes
-// back between apostrophes.
+// back between apostrophes to the window that opened it, never through the
+// session, so the rights window's picks never reach a holiday.
 class frmHolidayOption : public FrmOptionuser {
     Q_OBJECT
 public:
     explicit frmHolidayOption(QWidget* parent = nullptr);
+
+    // Set by OK: "'C01','C02'", or "''" when nothing is picked.
+    QString pickedCompanies;
+    QString pickedDepartments;
 
 protected:
     void Set_Filter_Crystal() override;

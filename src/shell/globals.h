@@ -51,22 +51,18 @@ struct Globals {
     QString gstrRunTimeMTable;  // trimmed user id + "RunTimeM"
     QString gstrAutoProcess;    // read at login; nothing follows from it
 
-    // Hand-over values between windows.
-    int gintMasterKind = 0;  // which master the browser shows
-    QString gstrAddNew;      // "Y" after Append, "N" after Modify
-    QString gstrAuthComp;    // companies picked for a head of department
-    QString gstrAuthDept;    // departments picked for a head of department
-    QString gstrReportKey;   // report chosen in the report tree
+    // What the shell's own windows leave for the session. A value one later
+    // subsystem hands another lives with that subsystem, or travels with the
+    // opening of its window (the request's choice).
+    // The user's companies and departments, between the rights window and
+    // its picker.
+    QString gstrAuthComp;
+    QString gstrAuthDept;
     // The export screens' selection from "Selection Criteria": a condition
     // over tblEmployee and tblTimeRegister; empty selects every row.
     db::Fragment gvarSelectionWhere;
-    // The challan details last confirmed (the bank paid into, the
-    // depositor), and the cheque's amount and date as the last monthly PF
-    // challan printed them: Form 12A prints them, for the program's run.
-    QString gstrChallanToBank;
-    QString gstrChallanDepositor;
-    QString gstrPfChallanChequeAmt;
-    QString gstrPfChallanChequeDate;
+    // The calendar's years and the folders of the photographs and
+    // signatures, as the main window loads them from the settings.
     int gintCalendarMinYear = 0;
     int gintCalendarMaxYear = 0;
     QString gstrPhotoPath;

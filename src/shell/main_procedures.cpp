@@ -89,7 +89,7 @@ const ShowRequest kModelessNoOwner{ShowMode::ModelessNoOwner};
 
 bool openBrowser(frmMdiMain& w, int kind, ShowRequest request, const QString& caption = QString())
 {
-    g().gintMasterKind = kind;
+    request.choice = QString::number(kind);
     return openAs(w, QStringLiteral("frmBrowse"), request, caption);
 }
 

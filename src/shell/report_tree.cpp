@@ -1,6 +1,5 @@
 #include "shell/report_tree.h"
 
-#include "shell/globals.h"
 #include "shell/main_state.h"
 
 #include <QStringList>
@@ -99,7 +98,6 @@ QString chooseReport(const QString& key, const QString& caption)
 {
     if (key.isEmpty() || isReportGroupKey(key))
         return {};
-    g().gstrReportKey = key;
     if (key == "PerDocument")
         return QStringLiteral("FrmPFileReport");
     mainState().gstrReportCaption = caption;

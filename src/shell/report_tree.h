@@ -27,10 +27,11 @@ void fillReportTree(QTreeWidget* tree);
 QString reportKeyOf(const QTreeWidgetItem* item);
 QTreeWidgetItem* findReportNode(QTreeWidget* tree, const QString& key);
 
-// Choosing a node: sets the key (gstrReportKey) and, for the report runner,
-// the caption its label shows (mainState().gstrReportCaption), and returns the
-// window to open: frmPayReport, or FrmPFileReport for the personal-file
-// documents. A group returns empty and changes nothing.
+// Choosing a node: sets, for the report runner, the caption its label shows
+// (mainState().gstrReportCaption), and returns the window to open:
+// frmPayReport, or FrmPFileReport for the personal-file documents. The key
+// goes with the opening as the request's choice; the reports keep it. A
+// group returns empty and changes nothing.
 QString chooseReport(const QString& key, const QString& caption);
 
 }  // namespace shell

@@ -1,9 +1,10 @@
 #pragma once
 // How a command asks for the window it opens: modal or modeless, with or
 // without the main window as owner, with the browser's Delete off, and what
-// the command chose for the window to show (the kind of import). The
-// registered opener reads the request while it runs; an opener that shows
-// its window one way only ignores the mode. The choice travels with the
+// the command chose for the window to show (the kind of import, the master
+// the browser lists, the report). The registered opener reads the request
+// while it runs; an opener that shows its window one way only ignores the
+// mode. The choice travels with the
 // opening instead of through the session's values, so the window's own
 // subsystem keeps it.
 #include <QString>

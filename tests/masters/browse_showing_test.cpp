@@ -40,7 +40,7 @@ protected:
     // request current, as the main window's commands do.
     static void openAs(int kind, shell::ShowRequest request)
     {
-        shell::g().gintMasterKind = kind;
+        request.choice = QString::number(kind);
         shell::ShowRequestScope scope(request);
         ASSERT_TRUE(shell::openWindow("frmBrowse"));
     }

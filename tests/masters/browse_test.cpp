@@ -123,7 +123,6 @@ TEST_F(BrowserFind, ValueNotFoundSaysSoAndMovesToTheFirstRow)
 TEST_F(BrowserFind, AsksWithTheKindsPrompt)
 {
     QString prompt, title;
-    shell::g().gintMasterKind = 3;
     windows->onModal("frmBrowse", [&](QDialog* d) {
         auto* b = qobject_cast<masters::frmBrowse*>(d);
         windows->onModal("InputBox", [&](QDialog* box) {
@@ -133,7 +132,7 @@ TEST_F(BrowserFind, AsksWithTheKindsPrompt)
         });
         b->cmdFind->click();
     });
-    shell::openWindow("frmBrowse");
+    test::openBrowser(3);
     EXPECT_EQ(prompt, "Enter The Division Code to locate");
     EXPECT_EQ(title, "Find");
 }

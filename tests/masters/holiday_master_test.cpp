@@ -34,20 +34,14 @@ protected:
         }
         insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, CARDNO) VALUES ('E1', '1'), ('E3', '3')");
     }
-    void TearDown() override
-    {
-        shell::g().gstrAuthComp.clear();
-        shell::g().gstrAuthDept.clear();
-        MastersTest::TearDown();
-    }
+    void TearDown() override { MastersTest::TearDown(); }
     void calendar(const QDate& day, const QVariant& processed)
     {
         insert("INSERT INTO tblcalander (mDate, nRTCProc) VALUES (?, ?)", {QDateTime(day, QTime(0, 0)), processed});
     }
     void pick(const QString& companies, const QString& departments)
     {
-        shell::g().gstrAuthComp = companies;
-        shell::g().gstrAuthDept = departments;
+        masters::holidayPicks() = {companies, departments};
     }
     void type(frmHoliday& w, const QString& date, const QString& reason, const QString& adjustment = {})
     {
@@ -109,6 +103,14 @@ TEST_F(HolidayMaster, EveryUserTypeNeedsCompaniesAndDepartments)
             w.cmdOk->click();
         }
     }
+    // A user's authorities the rights window loaded are no picks for a holiday.
+    pick("", "");
+    shell::g().gstrAuthComp = "'C01'";
+    shell::g().gstrAuthDept = "'D01'";
+    frmHoliday w;
+    type(w, "26/01/2021", "REPUBLIC DAY");
+    messages->expect("Company and Department selections required");
+    w.cmdOk->click();
     EXPECT_EQ(holidays(), 0);
 }
 
@@ -123,7 +125,7 @@ TEST_F(HolidayMaster, AnUnprocessedDayIsMarkedForThePickedEmployees)
         w.txtOtFactor->setText("2");
         w.cmdOk->click();
         EXPECT_EQ(w.result(), QDialog::Accepted);
-        EXPECT_TRUE(shell::g().gstrAuthComp.isEmpty()) << "the picks are used up";
+        EXPECT_TRUE(masters::holidayPicks().companies.isEmpty()) << "the picks are used up";
         // C01 x D01 and C02 x D01; the second save finds both rows there.
         EXPECT_EQ(holidays(), 2);
         EXPECT_EQ(day({2021, 1, 26}), QStringList({"E1 HLD 1 G", "E2 HLD 1 G", "E3 A 0 G", "E4 A 0 G"}));
@@ -168,7 +170,7 @@ TEST_F(HolidayMaster, ADateOutsideTheCalendarOrAFailingWriteSavesNothing)
                           {}});
         w.cmdOk->click();
         EXPECT_NE(w.result(), QDialog::Accepted);
-        EXPECT_EQ(shell::g().gstrAuthComp, "'C01'") << "the picks stay for another try";
+        EXPECT_EQ(masters::holidayPicks().companies, "'C01'") << "the picks stay for another try";
     }
     calendar({2021, 1, 26}, QVariant());
     test::refuseWrites(conn(), "tblTimeRegister", "UPDATE");

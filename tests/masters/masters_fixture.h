@@ -38,12 +38,11 @@ protected:
     // Opens the browser on a kind as the main window does and works it.
     void browse(int kind, std::function<void(masters::frmBrowse*)> drive)
     {
-        shell::g().gintMasterKind = kind;
         windows->onModal("frmBrowse", [drive](QDialog* d) {
             drive(qobject_cast<masters::frmBrowse*>(d));
             d->close();
         });
-        ASSERT_TRUE(shell::openWindow("frmBrowse"));
+        ASSERT_TRUE(test::openBrowser(kind));
     }
 
     // The next input box is answered with this text (OK), or cancelled.

@@ -46,10 +46,21 @@ TEST_F(MastersTest, TheHolidaySelectionHandsOverThePickedCodes)
         picker->cmdGenerate->click();
     });
     w.cmdselectction->click();
-    EXPECT_EQ(masters::pickedCodes(shell::g().gstrAuthComp), QStringList({"C01", "C02"}));
-    EXPECT_EQ(masters::pickedCodes(shell::g().gstrAuthDept), QStringList({"D01"}));
-    shell::g().gstrAuthComp.clear();
-    shell::g().gstrAuthDept.clear();
+    EXPECT_EQ(masters::pickedCodes(masters::holidayPicks().companies), QStringList({"C01", "C02"}));
+    EXPECT_EQ(masters::pickedCodes(masters::holidayPicks().departments), QStringList({"D01"}));
+
+    // The rights window's picks of a user stay out of the holiday: a new
+    // picking starts empty, and one left without OK picks nothing.
+    shell::g().gstrAuthComp = "C01,C02";
+    shell::g().gstrAuthDept = "D01";
+    windows->onModal("frmHolidayOption", [](QDialog* d) {
+        auto* picker = qobject_cast<shell::frmHolidayOption*>(d);
+        EXPECT_EQ(picker->LstCompanyTarget->count(), 0);
+        picker->cmdCancel->click();
+    });
+    w.cmdselectction->click();
+    EXPECT_TRUE(masters::holidayPicks().companies.isEmpty());
+    EXPECT_TRUE(masters::holidayPicks().departments.isEmpty());
 }
 
 }  // namespace

@@ -457,7 +457,6 @@ class FormulaBrowserTest : public test::DbTest {};
 TEST_F(FormulaBrowserTest, AppendAndModifyThroughTheMasterBrowser)
 {
     shell::g().gstrUserType = "A";
-    shell::g().gintMasterKind = 22;
     windows->onModal("frmBrowse", [this](QDialog* d) {
         auto* browser = qobject_cast<masters::frmBrowse*>(d);
         ASSERT_NE(browser, nullptr);
@@ -484,7 +483,7 @@ TEST_F(FormulaBrowserTest, AppendAndModifyThroughTheMasterBrowser)
         browser->cmdModify->click();
         browser->Command4->click();
     });
-    EXPECT_TRUE(shell::openWindow("frmBrowse"));
+    EXPECT_TRUE(test::openBrowser(22));
     EXPECT_EQ(paysetup::storedFormula(conn(), "A"), std::optional<QString>("( BASIC * 2 )"));
     paysetup::PayFormulaStore formulas(conn());
     paysetup::PayValues values;

@@ -10,6 +10,7 @@
 #include "reports/frm_pay_report.h"
 
 #include <QRadioButton>
+#include "reports/hand_over.h"
 #include "reports/head_families.h"
 
 namespace {
@@ -534,7 +535,7 @@ TEST_F(PayFamilies, ThroughTheReportWindow)
     e.advanceMonth = e.transactionMonth = QDate(2021, 6, 1);
     e.entryDate = QDate(2021, 6, 5);
     payrun::grantAdvance(conn(), e);
-    shell::g().gstrReportKey = "LoanRep6";
+    chosenReport().key = "LoanRep6";
     {
         frmPayReport w;
         w.InitReportWindow(QDate(2021, 7, 15));
@@ -545,7 +546,7 @@ TEST_F(PayFamilies, ThroughTheReportWindow)
     EXPECT_EQ(controlSink->slotTexts[0][0], "Rendal='Advance Entry Details from June 2021 To June 2021'");
     EXPECT_EQ(linesWith("^Granted"), "Granted June 2021 (entered 05/06/2021): 2,000.00 in 2 instalments of 1,000.00");
 
-    shell::g().gstrReportKey = "MasterRep1";
+    chosenReport().key = "MasterRep1";
     frmPayReport w;
     w.InitReportWindow(QDate(2024, 2, 15));
     w.optScreen[1]->setChecked(true);

@@ -7,6 +7,7 @@
 #include "platform/report/template.h"
 #include "reports/catalogue.h"
 #include "reports/frm_pay_report.h"
+#include "reports/hand_over.h"
 #include "reports/personnel_family.h"
 #include "support/program_test.h"
 
@@ -201,7 +202,7 @@ TEST_F(PersonnelFamily, TheTreesReportsPrintFromTheReportWindow)
     };
     for (const Case& c : cases) {
         sink->printed.clear();
-        shell::g().gstrReportKey = c.key;
+        chosenReport().key = c.key;
         frmPayReport w;
         w.lblReport->setText(c.caption);
         // The window proposes June 2021 for these dates.

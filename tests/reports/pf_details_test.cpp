@@ -6,6 +6,7 @@
 #include "platform/ui/number_box.h"
 #include "reports/frm_pay_report.h"
 #include "reports/frm_pf_details.h"
+#include "reports/hand_over.h"
 #include "support/db_faults.h"
 #include "support/scripted_windows.h"
 
@@ -119,8 +120,8 @@ TEST_F(PfDetails, AConfirmationReplacesTheMonthsRow)
     }
     confirm("PF9", kApril, {"Other Bank", "", "", "", "", "Peon"});
     EXPECT_EQ(rows("TblPfChallanDetails", "PfBankName").size(), 1);
-    EXPECT_EQ(shell::g().gstrChallanToBank, "Other Bank");
-    EXPECT_EQ(shell::g().gstrChallanDepositor, "Peon");
+    EXPECT_EQ(challanHandOver().toBank, "Other Bank");
+    EXPECT_EQ(challanHandOver().depositor, "Peon");
 }
 
 // The amount box takes an amount only: letters are not typed, ten rupee
@@ -140,14 +141,14 @@ TEST_F(PfDetails, TheCloseBoxAndARefusedWriteChangeNothing)
     const QStringList kept = rows("TblPfChallanDetails", "PfBankName");
     confirm("PF7", kApril, {"Closed Bank", "", "", "", "1", "Nobody"}, true);
     EXPECT_EQ(rows("TblPfChallanDetails", "PfBankName"), kept);
-    EXPECT_EQ(shell::g().gstrChallanToBank, "First Bank");
+    EXPECT_EQ(challanHandOver().toBank, "First Bank");
 
     test::refuseWrites(conn(), "TblPfChallanDetails", "INSERT");
     messages->expectContaining("refused by the test");
     EXPECT_FALSE(confirm("PF7", kApril, {"Refused Bank", "", "", "", "5", "Nobody"}));
     messages->verify();
     EXPECT_EQ(rows("TblPfChallanDetails", "PfBankName"), kept);
-    EXPECT_EQ(shell::g().gstrChallanDepositor, "Accounts Clerk");
+    EXPECT_EQ(challanHandOver().depositor, "Accounts Clerk");
 }
 
 // The report window hands the dialog its key and From date; the challan then
@@ -155,7 +156,7 @@ TEST_F(PfDetails, TheCloseBoxAndARefusedWriteChangeNothing)
 TEST_F(PfDetails, TheChallanPrintsWhatWasConfirmed)
 {
     workedMonth();
-    shell::g().gstrReportKey = "PF7";
+    chosenReport().key = "PF7";
     frmPayReport window;
     window.InitReportWindow(QDate(2021, 7, 5));
     window.txtFromDate->setDate(kJune);

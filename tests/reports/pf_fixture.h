@@ -14,6 +14,7 @@
 // F 1,000 + 1,250 = 2,250, P 1,440 + 1,800 + 1,080 = 4,320 (= E + F).
 #include "report_fixture.h"
 
+#include "reports/hand_over.h"
 #include "reports/pf_family.h"
 #include "shell/report_control.h"
 
@@ -55,10 +56,7 @@ protected:
         conn().execute(
             "UPDATE tblCompany SET COMPANYADDRESS = '4 Canal Street, Agra', PFNO = 'UP/AGR/777' "
             "WHERE COMPANYCODE = 'C02'");
-        shell::g().gstrChallanToBank.clear();
-        shell::g().gstrChallanDepositor.clear();
-        shell::g().gstrPfChallanChequeAmt.clear();
-        shell::g().gstrPfChallanChequeDate.clear();
+        challanHandOver() = {};
     }
 
     // The worked month's three members, in company C01, P03 in department

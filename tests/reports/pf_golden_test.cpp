@@ -70,8 +70,8 @@ TEST_F(PfGolden, ChallanForm12AReturnAndCard)
     compare("pfmonthlychallan");
 
     sink->printed.clear();
-    shell::g().gstrChallanToBank = "First Bank";
-    shell::g().gstrChallanDepositor = "Accounts Clerk";
+    challanHandOver().toBank = "First Bank";
+    challanHandOver().depositor = "Accounts Clerk";
     ASSERT_TRUE(generate(june("PF9")).ran);
     compare("pfForm12A");
 

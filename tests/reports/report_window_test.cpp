@@ -9,6 +9,7 @@
 #include "reports/selection.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
+#include "shell/show_request.h"
 #include "support/program_test.h"
 
 #include <QCheckBox>
@@ -99,7 +100,7 @@ class ReportWindow : public test::DbTest {
 protected:
     frmPayReport* open(const QString& key)
     {
-        shell::g().gstrReportKey = key;
+        chosenReport().key = key;
         window = std::make_unique<frmPayReport>();
         window->InitReportWindow(kToday);
         return window.get();
@@ -172,6 +173,35 @@ TEST_F(ReportWindow, DatesOfTheKeyAndTheYearBoxes)
     EXPECT_FALSE(w->FrameDateFullFinal->isHidden());
     EXPECT_EQ(w->DtpFromFullFinal->date(), kToday);
     EXPECT_EQ(w->DtpToFullFinal->date(), kToday);
+}
+
+// The report tree hands its key over with the opening of the window; the
+// window opened without a choice (the toolbar's report runner) shows the
+// report chosen last, and a new session starts with none.
+TEST_F(ReportWindow, TakesTheKeyFromItsOpeningAndKeepsItForTheNext)
+{
+    chosenReport().key = "Salary1";
+    QStringList keys;
+    QList<bool> pfDetails;
+    const auto look = [&](frmPayReport* w) {
+        keys << w->inputs().key;
+        pfDetails << !w->cmdPfDetails->isHidden();
+    };
+    {
+        shell::ShowRequest request;
+        request.choice = "PF7";
+        shell::ShowRequestScope scope(request);
+        ASSERT_TRUE(windows->drive<frmPayReport>("frmPayReport", look));
+    }
+    EXPECT_EQ(chosenReport().key, "PF7");
+    ASSERT_TRUE(windows->drive<frmPayReport>("frmPayReport", look));
+    EXPECT_EQ(keys, QStringList({"PF7", "PF7"}));
+    EXPECT_EQ(pfDetails, QList<bool>({true, true}));
+
+    challanHandOver().toBank = "First Bank";
+    shell::resetGlobals();
+    EXPECT_TRUE(chosenReport().key.isEmpty());
+    EXPECT_TRUE(challanHandOver().toBank.isEmpty());
 }
 
 TEST(ReportSelection, TextsOfTheSelection)
@@ -300,7 +330,7 @@ protected:
         shell::g().gstrUserType = "A";
         shell::g().gstrCompanyFilter = shell::LoginFilterState::of("tblCompany", "COMPANYCODE", {"C01", "C02"});
         shell::g().gstrDeptFilter = shell::LoginFilterState::of("tblDepartment", "DEPARTMENTCODE", {});
-        shell::g().gstrReportKey = "Salary2";
+        chosenReport().key = "Salary2";
         dialog = std::make_unique<frmPayOption>();
         dialog->Form_Load();
     }

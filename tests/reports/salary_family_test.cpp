@@ -4,6 +4,7 @@
 #include "report_fixture.h"
 
 #include "reports/frm_pay_report.h"
+#include "reports/hand_over.h"
 #include "reports/personnel_family.h"
 #include "reports/salary_family.h"
 
@@ -304,7 +305,7 @@ TEST_F(SalaryFamily, TheSlipWithLeaveBalancesOfTheFromDatesYear)
 
 TEST_F(SalaryFamily, GenerateFromTheWindow)
 {
-    shell::g().gstrReportKey = "Salary2";
+    chosenReport().key = "Salary2";
     frmPayReport w;
     w.InitReportWindow(QDate(2021, 7, 15));
     w.optScreen[1]->setChecked(true);
@@ -321,7 +322,7 @@ TEST_F(SalaryFamily, AStoppedReportNarrowsNoLaterOne)
     conn().execute("UPDATE " + book().payResult + " SET AMTONESI = 10000, VESI_AMT = 75 WHERE PAYCODE = 'E01'");
     // The personnel family stands aside, so that its key stops as one not built.
     registerFamilyRoutine("PersonnelRep", {});
-    shell::g().gstrReportKey = "PAnalysis";
+    chosenReport().key = "PAnalysis";
     {
         frmPayReport w;
         w.lblReport->setText("Performance Analysis");
@@ -333,7 +334,7 @@ TEST_F(SalaryFamily, AStoppedReportNarrowsNoLaterOne)
         messages->verify();
     }
     registerFamilyRoutine("PersonnelRep", PersonnelRep);
-    shell::g().gstrReportKey = "Salary11";
+    chosenReport().key = "Salary11";
     frmPayReport w;
     w.InitReportWindow(QDate(2021, 7, 15));
     w.optScreen[1]->setChecked(true);

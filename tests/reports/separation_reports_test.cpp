@@ -6,6 +6,7 @@
 #include "separation_fixture.h"
 
 #include "reports/frm_pay_report.h"
+#include "reports/hand_over.h"
 
 #include <QDateEdit>
 #include <QRadioButton>
@@ -191,7 +192,7 @@ TEST_F(Separation, EveryTemplateWritesItsPdf)
 TEST_F(Separation, TheWindowsLeavingDateChoice)
 {
     setConnectionGlobals();
-    shell::g().gstrReportKey = "YearlyRep5";
+    chosenReport().key = "YearlyRep5";
     frmPayReport w;
     w.InitReportWindow(QDate(2025, 7, 10));
     w.optScreen[1]->click();

@@ -24,7 +24,7 @@ using shell::ShowMode;
 
 struct Opened {
     QString window;
-    int kind;
+    int kind;  // the master the command chose; -1 for none, as a window opened after a browser sees
     ShowMode mode;
     bool deleteOff;
     bool operator==(const Opened&) const = default;
@@ -45,7 +45,7 @@ protected:
             return;
         w->windowOpener = [this](const QString& name, const QString&) {
             const auto& r = shell::requestedShow();
-            log.push_back({name, shell::g().gintMasterKind, r.mode, r.deleteOff});
+            log.push_back({name, chosenKind(), r.mode, r.deleteOff});
             return true;
         };
     }
@@ -98,18 +98,18 @@ TEST_F(Procedures, DispatcherOpensWhatEachCaptionNames)
         {"Section", {{"frmBrowse", 3, modal, false}}},
         {"Shift", {{"frmBrowse", 6, modal, false}}},
         {"Employee", {{"frmBrowse", 8, modal, false}}},
-        {"Visitor", {{"frmVisitor", 8, modal, false}}},
+        {"Visitor", {{"frmVisitor", -1, modal, false}}},
         {"Reason Card", {{"frmBrowse", 7, modal, true}}},
         {"HoliDay Entry", {{"frmBrowse", 18, modal, false}}},
         {"Time Office Setup", {{"frmBrowse", 14, modal, false}}},
-        {"Back Date Processing", {{"frmRTCBackDayProcess", 14, modal, false}}},
+        {"Back Date Processing", {{"frmRTCBackDayProcess", -1, modal, false}}},
         {"Leave Master", {{"frmBrowse", 10, modal, false}}},
-        {"Leave Application", {{"frmLeaveApplication", 10, modal, false}}},
-        {"Leave Accural", {{"frmLeaveAccural", 10, modal, false}}},
-        {"Auto Leave Accural", {{"frmAutoLeave", 10, modal, false}}},
+        {"Leave Application", {{"frmLeaveApplication", -1, modal, false}}},
+        {"Leave Accural", {{"frmLeaveAccural", -1, modal, false}}},
+        {"Auto Leave Accural", {{"frmAutoLeave", -1, modal, false}}},
         {"User previlege", {{"frmBrowse", 13, modal, false}}},
-        {"Verification", {{"frmVerification", 13, modal, false}}},
-        {"Payroll Interface", {{"frmUtility", 13, modal, false}}},
+        {"Verification", {{"frmVerification", -1, modal, false}}},
+        {"Payroll Interface", {{"frmUtility", -1, modal, false}}},
         // Captions that do nothing, and near misses of real ones.
         {"Manual Entry for Attendance", {}},
         {"Shift Change Window", {}},
@@ -159,9 +159,9 @@ TEST_F(Procedures, EmployeeChecksSayWhatIsMissingAndOpenNothing)
     addEmployee();
     for (const auto& c : checks)
         c.run();  // no box: the scripted responder fails the test on any
-    const std::vector<Opened> backDate = {{"frmRTCBackDayProcess", 0, ShowMode::Modal, false},
-                                          {"frmRTCBackDayProcess", 0, ShowMode::Modal, false},
-                                          {"frmRTCBackDayProcess", 0, ShowMode::Modeless, false}};
+    const std::vector<Opened> backDate = {{"frmRTCBackDayProcess", -1, ShowMode::Modal, false},
+                                          {"frmRTCBackDayProcess", -1, ShowMode::Modal, false},
+                                          {"frmRTCBackDayProcess", -1, ShowMode::Modeless, false}};
     EXPECT_EQ(log, backDate);
 }
 
@@ -187,13 +187,13 @@ TEST_F(Procedures, OpenersShowTheirWindowTheWayEachIsMeant)
         {"machines", &shell::frmMdiMain::OpenMachinesList, {"frmBrowse", 20, M::Modeless, true}},
     };
     for (const auto& c : cases) {
-        shell::g().gintMasterKind = -1;
         log.clear();
         (w.data()->*c.run)();
         EXPECT_EQ(log, std::vector<Opened>{c.expected}) << c.name;
         // The request lasts only while the window opens.
         EXPECT_EQ(shell::requestedShow().mode, ShowMode::Modal) << c.name;
         EXPECT_FALSE(shell::requestedShow().deleteOff) << c.name;
+        EXPECT_TRUE(shell::requestedShow().choice.isEmpty()) << c.name;
     }
     bool unlocked = false;
     w->windowOpener = [&](const QString&, const QString&) {
@@ -235,8 +235,8 @@ TEST_F(Procedures, ModelessCopiesRunTheirCommandsChecks)
     addEmployee();
     w->LeaveApplicationModeless();
     w->LeaveAccrualModeless();
-    const std::vector<Opened> expected = {{"frmLeaveApplication", 0, ShowMode::ModelessNoOwner, false},
-                                          {"frmLeaveAccural", 0, ShowMode::ModelessNoOwner, false}};
+    const std::vector<Opened> expected = {{"frmLeaveApplication", -1, ShowMode::ModelessNoOwner, false},
+                                          {"frmLeaveAccural", -1, ShowMode::ModelessNoOwner, false}};
     EXPECT_EQ(log, expected);
 }
 

@@ -51,7 +51,7 @@ TEST_F(Prechecks, EmployeeNeedsEveryCodeMasterInOrder)
     refused("mnuEmployee", "Please enter Shift in Shift Master before Employee entry");
     insert("INSERT INTO tblShiftMaster (Shift) VALUES ('G')");
     opens("mnuEmployee", "frmBrowse");
-    EXPECT_EQ(shell::g().gintMasterKind, 8);
+    EXPECT_EQ(kinds.back(), 8);
 }
 
 TEST_F(Prechecks, AnEmptySectionMasterStopsEmployeeWhateverFollows)
@@ -61,9 +61,8 @@ TEST_F(Prechecks, AnEmptySectionMasterStopsEmployeeWhateverFollows)
     insert("INSERT INTO tblGrade (GradeCode) VALUES ('G01')");
     insert("INSERT INTO tblCatagory (CAT) VALUES ('C01')");
     insert("INSERT INTO tblShiftMaster (Shift) VALUES ('G')");
-    shell::g().gintMasterKind = 0;
     refused("mnuEmployee", "Please enter SECTION detail in Section Master before Employee entry");
-    EXPECT_EQ(shell::g().gintMasterKind, 0);
+    EXPECT_TRUE(kinds.isEmpty());
 }
 
 TEST_F(Prechecks, PieceEntryNeedsAPieceTypeAndSaysSoWithTheErrorIcon)

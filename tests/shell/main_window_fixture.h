@@ -23,7 +23,7 @@ protected:
         w->windowOpener = [this](const QString& name, const QString& caption) {
             opened << name;
             captions << caption;
-            kinds << shell::g().gintMasterKind;
+            kinds << chosenKind();
             choices << shell::requestedShow().choice;
             return true;
         };
@@ -32,6 +32,15 @@ protected:
     {
         delete w.data();
         DbTest::TearDown();
+    }
+
+    // The master kind the command chose for the browser (its number is the
+    // request's choice); -1 when it chose none.
+    static int chosenKind()
+    {
+        bool ok = false;
+        const int kind = shell::requestedShow().choice.toInt(&ok);
+        return ok ? kind : -1;
     }
 
     QPointer<shell::frmMdiMain> w;

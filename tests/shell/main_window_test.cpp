@@ -239,7 +239,6 @@ TEST_F(MainWindow, EveryCommandOpensItsWindowWithTheValueItHandsOver)
     for (const Case& c : cases) {
         opened.clear();
         kinds.clear();
-        shell::g().gintMasterKind = -1;
         activate(c.control);
         ASSERT_EQ(opened, QStringList{c.window}) << c.control;
         EXPECT_EQ(kinds.front(), c.masterKind) << c.control;

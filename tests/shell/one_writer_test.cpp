@@ -65,7 +65,6 @@ TEST_F(OneWriter, AWindowSavingDuringARunSaysWhyAndKeepsItsEntry)
     s.gstrUserType = "A";
     s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter =
         shell::LoginFilterState::all();
-    s.gintMasterKind = 13;
     windows->onModal("frmBrowse", [this](QDialog* d) {
         auto* b = qobject_cast<masters::frmBrowse*>(d);
         windows->onModal("frmUserPrevilege", [this](QDialog* d) {
@@ -90,7 +89,7 @@ TEST_F(OneWriter, AWindowSavingDuringARunSaysWhyAndKeepsItsEntry)
         b->CmdAddnew->click();
         d->close();
     });
-    ASSERT_TRUE(shell::openWindow("frmBrowse"));
+    ASSERT_TRUE(test::openBrowser(13));
     EXPECT_EQ(users("RUN"), 1);
     EXPECT_EQ(users("CLERK"), 1);
 }

@@ -96,13 +96,14 @@ TEST_F(Pickers, TheHolidayPickerQuotesItsCodesAndStartsEmpty)
     EXPECT_EQ(p.LstCompanyTarget->count(), 0);
     EXPECT_TRUE(p.SSTab1->isTabEnabled(1));
     p.cmdGenerate->click();
-    EXPECT_EQ(shell::g().gstrAuthComp, "''");
-    EXPECT_EQ(shell::g().gstrAuthDept, "''");
+    EXPECT_EQ(p.pickedCompanies, "''");
+    EXPECT_EQ(p.pickedDepartments, "''");
+    EXPECT_EQ(shell::g().gstrAuthComp, "C01") << "the session's picks are the rights window's";
 
     shell::frmHolidayOption q;
     q.CmdAddAllCompany->click();
     q.cmdGenerate->click();
-    EXPECT_EQ(shell::g().gstrAuthComp, "'C01','C02','C03'");
+    EXPECT_EQ(q.pickedCompanies, "'C01','C02','C03'");
 }
 
 TEST_F(Pickers, AHeadOfDepartmentPicksOnlyAmongTheOwnCompanies)

@@ -5,6 +5,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
+#include "shell/show_request.h"
 #include "support/program_test.h"
 
 #include <QLabel>
@@ -31,6 +32,7 @@ protected:
         w = new shell::frmMdiMain;
         w->windowOpener = [this](const QString& name, const QString&) {
             opened << name;
+            choices << shell::requestedShow().choice;
             return true;
         };
         w->show();
@@ -45,6 +47,7 @@ protected:
 
     QPointer<shell::frmMdiMain> w;
     QStringList opened;
+    QStringList choices;  // the request's choice as each window opened
 };
 
 TEST_F(ReportTree, HoldsElevenGroupsAndTwentyFourChoicesUnderTheirParents)
@@ -102,22 +105,22 @@ TEST_F(ReportTree, AReportHandsItsKeyAndCaptionToTheRunner)
     const QRect rect = w->tvwReports->visualItemRect(salaryRegister);
     QTest::mouseClick(w->tvwReports->viewport(), Qt::LeftButton, {}, rect.center());
     EXPECT_EQ(opened, QStringList{"frmPayReport"});
-    EXPECT_EQ(shell::g().gstrReportKey, "Salary1");
+    EXPECT_EQ(choices, QStringList{"Salary1"});
     EXPECT_EQ(shell::mainState().gstrReportCaption, "Salary Register");
 
     w->tvwReports_NodeClick(node("PerDocument"));
     EXPECT_EQ(opened.back(), "FrmPFileReport");
-    EXPECT_EQ(shell::g().gstrReportKey, "PerDocument");
+    EXPECT_EQ(choices.back(), "PerDocument");
+    // The choice lasts only while the window opens.
+    EXPECT_TRUE(shell::requestedShow().choice.isEmpty());
 }
 
 TEST_F(ReportTree, GroupsOpenNothingEvenWhenTheirCaptionIsAReports)
 {
     w->load_report();
-    shell::g().gstrReportKey = "before";
     for (const char* group : {"SalaryReg", "Salary3", "PerFile", "STATURYRep"})
         w->tvwReports_NodeClick(node(group));
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(shell::g().gstrReportKey, "before");
     for (const char* key : {"ArrearRep", "ExtraRep", "YearlyRep"})
         EXPECT_TRUE(shell::isReportGroupKey(key)) << key;
 }

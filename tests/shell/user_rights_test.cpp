@@ -57,7 +57,6 @@ protected:
     // Opens the user list and works the rights window opened by Append or Modify.
     void edit(bool append, const QString& user, std::function<void(shell::frmUserPrevilege*)> drive)
     {
-        shell::g().gintMasterKind = 13;
         windows->onModal("frmBrowse", [=, this](QDialog* d) {
             auto* b = qobject_cast<masters::frmBrowse*>(d);
             for (int r = 0; r < b->rowCount(); ++r)
@@ -68,7 +67,7 @@ protected:
             (append ? b->CmdAddnew : b->cmdModify)->click();
             d->close();
         });
-        ASSERT_TRUE(shell::openWindow("frmBrowse"));
+        ASSERT_TRUE(test::openBrowser(13));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "support/scripted_windows.h"
 
+#include "shell/show_request.h"
+
 #include <gtest/gtest.h>
 #include <QApplication>
 
@@ -60,6 +62,14 @@ void ScriptedWindows::verify()
     for (const auto& [name, driver] : drivers_)
         ADD_FAILURE() << "Expected modal window never shown: " << name.toStdString();
     drivers_.clear();
+}
+
+bool openBrowser(int kind)
+{
+    shell::ShowRequest request;
+    request.choice = QString::number(kind);
+    shell::ShowRequestScope scope(request);
+    return shell::openWindow(QStringLiteral("frmBrowse"));
 }
 
 QWidget* topLevel(const QString& objectName)

@@ -56,6 +56,10 @@ private:
     std::vector<QPointer<QWidget>> modeless_;
 };
 
+// Opens the master browser on a kind through its registered opener, the kind
+// chosen as the main window's commands choose it. False when nothing opened.
+bool openBrowser(int kind);
+
 // Finds the visible top-level window with this objectName, or nullptr.
 QWidget* topLevel(const QString& objectName);
 // Closes and deletes every top-level window (between tests).
