@@ -176,13 +176,24 @@ db::Params attendanceValues(const AttendanceSummary& s)
 
 void ProgressPacer::step(const QString& status, int percent)
 {
+    if (due())
+        show(status, percent);
+}
+
+bool ProgressPacer::due()
+{
     static QElapsedTimer clock;
     if (!clock.isValid())
         clock.start();
     const qint64 now = clock.elapsed();
     if (last_ >= 0 && now - last_ < 150)
-        return;
+        return false;
     last_ = now;
+    return true;
+}
+
+void ProgressPacer::show(const QString& status, int percent)
+{
     if (progress_.show)
         progress_.show(status, percent);
     if (progress_.cancelled && progress_.cancelled())
@@ -357,7 +368,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                 sink->add(insertColumns, values, e.extras, int(read * 100 / std::max<qint64>(total, 1)));
                 return;
             }
-            insertRow.add(values);
+            insertRow.add(std::move(values));
         } else {
             if (!updateRow)
                 updateRow = std::make_unique<db::BulkUpdate>(
@@ -373,23 +384,37 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         "SELECT COUNT(*) FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?", range));
     int sinkAt = -1;
     RegisterColumns registerColumns;
+    // The columns each row is read by, found in the first row.
+    struct {
+        int paycode = -1, leaving = -1, master = -1;
+    } at;
+    QString currentKey;
     conn.each("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate, M.PAYCODE AS MasterPaycode, " +
                   masterColumns.join(", ") + sinkSelect + " FROM " + book.payRegister +
                   " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +
                   " M ON M.PAYCODE = R.Paycode WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ?"
                   " ORDER BY R.Paycode, R.DateOffice",
               sinkParams + range, [&](const db::RowView& r) {
+                  if (!found) {
+                      at.paycode = r.indexOf("Paycode");
+                      at.leaving = r.indexOf("EmployeeLeavingDate");
+                      at.master = r.indexOf("MasterPaycode");
+                  }
                   found = true;
                   ++read;
-                  const QString code = r.text("Paycode").trimmed();
-                  if (current.rows.empty() || paycodeKey(code) != paycodeKey(current.code)) {
+                  const QString code = r.text(at.paycode).trimmed();
+                  // The same text is the same employee; another text may
+                  // still be, in another case.
+                  const bool same = !current.rows.empty() && (code == current.code || paycodeKey(code) == currentKey);
+                  if (!same) {
                       if (!current.rows.empty())
                           write(current);
-                      pacer.step("Capturing data for Paycode -- " + code + " -- Please Wait..",
-                                 int(read * 100 / std::max<qint64>(total, 1)));
+                      pacer.stepWith([&] { return "Capturing data for Paycode -- " + code + " -- Please Wait.."; },
+                                     int(read * 100 / std::max<qint64>(total, 1)));
                       current.code = code;
-                      current.leaving = r.date("EmployeeLeavingDate");
-                      current.hasMaster = !r.isNull("MasterPaycode");
+                      currentKey = paycodeKey(code);
+                      current.leaving = r.date(at.leaving);
+                      current.hasMaster = !r.isNull(at.master);
                       current.rows.clear();
                       current.rateValues.clear();
                       current.extras.clear();
@@ -404,7 +429,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                       if (current.hasMaster) {
                           const paysetup::HeadAmounts& raise = increments.of(code);
                           // The master's columns follow the register's, in the order of rates.
-                          const int first = r.indexOf("MasterPaycode") + 1;
+                          const int first = at.master + 1;
                           for (int k = 0; k < rates.size(); ++k) {
                               const int head = heads[size_t(k)];
                               if (head >= 0)

@@ -53,8 +53,18 @@ class ProgressPacer {
 public:
     explicit ProgressPacer(const RunProgress& progress) : progress_(progress) {}
     void step(const QString& status, int percent);
+    // As step(), the status made only when it is shown: most steps are not.
+    template <typename Status>
+    void stepWith(Status status, int percent)
+    {
+        if (due())
+            show(status(), percent);
+    }
 
 private:
+    bool due();
+    void show(const QString& status, int percent);
+
     const RunProgress& progress_;
     qint64 last_ = -1;
 };

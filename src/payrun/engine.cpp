@@ -454,7 +454,8 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
                 woLessAt = dbRow.indexOf("EmployeeWoLess");
             }
             const MonthRow row = reader->read(dbRow);
-            pacer.step("Processing of " + row.paycode + " number ", int(done * 100 / std::max<qint64>(total, 1)));
+            pacer.stepWith([&] { return "Processing of " + row.paycode + " number "; },
+                           int(done * 100 / std::max<qint64>(total, 1)));
             const SalaryResult result = pricing.price(row, dbRow.number(woLessAt) != 0);
 
             updateRow.add(storedValues(result) + db::Params{row.paycode});
@@ -578,7 +579,7 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
     }
     stored << extras;
     const MonthRow row = r.reader->read(stored);
-    pacer_.step("Processing of " + row.paycode + " number ", percent);
+    pacer_.stepWith([&] { return "Processing of " + row.paycode + " number "; }, percent);
     const bool woLess = db::toNumber(extras.value(paybook::monthRowExtraColumns().size())) != 0;
     const bool decimalSums = r.decimalSums;
     const SalaryResult result = r.pricing.price(row, woLess, row.pre, [decimalSums](double stored, double month) {
@@ -591,7 +592,7 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
     for (int i : r.kept)
         written << values[i];
     written << r.storedValues(result);
-    r.insertRow->add(written);
+    r.insertRow->add(std::move(written));
     r.insertReimb.add({row.paycode, values.value(1)});
     db::Params reimb = MonthPricing::reimbursedValues(result);
     reimb << row.paycode;

@@ -217,6 +217,46 @@ TEST_F(DbStatements, BulkAndPreparedWritesRollBackWithTheTransaction)
     EXPECT_EQ(conn().scalar("SELECT NAME FROM tblProbe").toString(), "kept");
 }
 
+// A text column's NULL read from a row and written back, as a run copies a
+// register's or a master's values into its own rows, is written as the empty
+// text, while a text that was never given stays NULL; amounts beside it keep
+// their values. Both a bulk write and a prepared one.
+TEST_F(DbStatements, ATextReadAsNullIsWrittenBackEmpty)
+{
+    conn().execute("INSERT INTO tblProbe (CODE, NAME, AMOUNT) VALUES ('R0', NULL, 2.5)");
+    QVariant readName, readAmount;
+    conn().each("SELECT NAME, AMOUNT FROM tblProbe WHERE CODE = 'R0'", {}, [&](const db::RowView& r) {
+        readName = r.value(0);
+        readAmount = r.value(1);
+    });
+    ASSERT_TRUE(readName.isNull());
+    {
+        db::Transaction tx(conn());
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT"});
+        rows.add({"R1", readName, readAmount});
+        db::Params moved{"R2", readName, readAmount};
+        rows.add(std::move(moved));
+        rows.add({"R3", QVariant(), readAmount});
+        rows.flush();
+        db::Statement insert(conn(), "INSERT INTO tblProbe (CODE, NAME, AMOUNT) VALUES (?, ?, ?)");
+        insert.execute({"R4", readName, readAmount});
+        tx.commit();
+    }
+    struct Expected {
+        const char* code;
+        bool nameNull;
+    };
+    for (const Expected& e :
+         {Expected{"R1", false}, Expected{"R2", false}, Expected{"R3", true}, Expected{"R4", false}}) {
+        SCOPED_TRACE(e.code);
+        const auto r = conn().queryRow("SELECT NAME, AMOUNT FROM tblProbe WHERE CODE = ?", {e.code});
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->isNull("NAME"), e.nameNull);
+        EXPECT_EQ(r->text("NAME"), "");
+        EXPECT_DOUBLE_EQ(r->number("AMOUNT"), 2.5);
+    }
+}
+
 // Many rows updated by key under one shared condition (through a staging
 // table and one UPDATE per batch on PostgreSQL): keys match as codes match,
 // rows outside the condition keep their values, NULL is written as NULL,

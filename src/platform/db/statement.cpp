@@ -12,6 +12,7 @@
 #include <QSqlField>
 
 #include <optional>
+#include <utility>
 
 namespace db {
 
@@ -647,6 +648,17 @@ sqlite3_stmt* prepareNative(sqlite3* d, const QString& sql)
     return st;
 }
 
+// A null text read from a row binds as the empty text bindable() makes of
+// it; done here it skips the variant and the UTF-16 text the general path
+// takes, which a month row's many empty flags paid for value by value.
+// std::nullopt for a null of any other kind.
+std::optional<int> nullTextAsEmpty(sqlite3_stmt* st, int position, const QVariant& v)
+{
+    if (!v.isValid() || v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return sqlite3_bind_text(st, position, "", 0, SQLITE_STATIC);
+}
+
 // The kinds of value a bulk write binds most (amounts, counts, codes and
 // dates), bound as bindNative() binds them but without making the variant
 // bindable() would; std::nullopt for any other value. A code's ASCII text
@@ -654,7 +666,7 @@ sqlite3_stmt* prepareNative(sqlite3* d, const QString& sql)
 std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v)
 {
     if (v.isNull())
-        return std::nullopt;
+        return nullTextAsEmpty(st, position, v);
     switch (v.typeId()) {
         case QMetaType::Double:
             return sqlite3_bind_double(st, position, *static_cast<const double*>(v.constData()));
@@ -910,6 +922,19 @@ void BulkInsert::add(const Params& row)
         return;
     }
     pending_ += row;
+    if (++pendingRows_ == rowsPerStatement_)
+        write(pendingRows_);
+}
+
+void BulkInsert::add(Params&& row)
+{
+    // COPY turns the values into text at once, so only the statement's own
+    // batch gains from keeping them.
+    if (copying_ || row.size() != columns_.size()) {
+        add(std::as_const(row));
+        return;
+    }
+    pending_.append(std::move(row));
     if (++pendingRows_ == rowsPerStatement_)
         write(pendingRows_);
 }

@@ -144,6 +144,8 @@ public:
     BulkInsert& operator=(const BulkInsert&) = delete;
 
     void add(const Params& row);
+    // As add(), taking the row's values over rather than copying them.
+    void add(Params&& row);
     void flush();
     // Rows written so far.
     qint64 written() const { return written_; }
