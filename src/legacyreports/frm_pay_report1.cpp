@@ -6,6 +6,7 @@
 #include "platform/ui/window_host.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_pay_option.h"
+#include "reports/frm_pay_report.h"
 #include "reports/selection.h"
 #include "reports/text_register.h"
 #include "shell/frm_mdi_main.h"
@@ -276,10 +277,7 @@ bool frmPayReport1::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtFromDate && event->type() == QEvent::FocusOut)
         txtFromDate_LostFocus();
     if ((watched == txtAccyearFrom || watched == txtAccyearTo) && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent*>(event)->key();
-        const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9;
-        const bool passes = k == Qt::Key_Backspace || k == Qt::Key_Tab || k == Qt::Key_Escape;
-        if (!digit && !passes)
+        if (!reports::yearBoxTakes(static_cast<QKeyEvent*>(event)->key()))
             return true;
     }
     return QDialog::eventFilter(watched, event);

@@ -32,14 +32,6 @@ using reports::RunFocus;
 // the number the program gives every failed statement.
 constexpr int kStatementFailed = 20505;
 
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 QString monthText(const QDate& d)
 {
     return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
@@ -79,7 +71,7 @@ public:
             ui::msgBox("Choose a report on one of the tabs first.", ui::Buttons::Ok, ui::Icon::Information);
             return {};
         }
-        BusyPointer busy;
+        reports::BusyPointer busy;
         // No employee type here: the older reports never had one.
         reports::SelectionState selection = reports::selection();
         selection.mstrSqlEmpTypeClause = {};

@@ -293,11 +293,7 @@ bool frmPayReport::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtFromDate && event->type() == QEvent::FocusOut)
         txtFromDate_LostFocus();
     if ((watched == txtAccyearFrom || watched == txtAccyearTo) && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        const bool digit = k >= Qt::Key_0 && k <= Qt::Key_9;
-        const bool passes = k == Qt::Key_Backspace || k == Qt::Key_Tab || k == Qt::Key_Escape;
-        if (!digit && !passes)
+        if (!yearBoxTakes(static_cast<QKeyEvent*>(event)->key()))
             return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -349,6 +345,12 @@ void frmPayReport::ReportByMenu(const QString& strsortorder)
         ui::msgBox(QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
     }
     QApplication::restoreOverrideCursor();
+}
+
+bool yearBoxTakes(int key)
+{
+    const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+    return digit || key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Escape;
 }
 
 }  // namespace reports

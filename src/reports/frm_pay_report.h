@@ -99,4 +99,7 @@ private:
 // Opens the window for the key the report tree chose, modally.
 void openPayReport();
 
+// The accounting-year boxes take digits and the keys that move or cancel.
+bool yearBoxTakes(int key);
+
 }  // namespace reports

@@ -37,14 +37,6 @@ struct StepFailed {
     QString description;
 };
 
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
 // The database's errors carry no number of their own: the run's box shows
 // the number the program gives every failed statement.
 constexpr int kStatementFailed = 20505;
@@ -605,6 +597,16 @@ int typeIndex(ReportType type)
         default:
             return 0;
     }
+}
+
+BusyPointer::BusyPointer()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+BusyPointer::~BusyPointer()
+{
+    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace reports

@@ -14,6 +14,15 @@
 
 namespace reports {
 
+// The hourglass for as long as a run lasts.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 enum class ReportType { Standard, DepartmentWise, SectionWise };
 // The type's place in a key's list of templates: 0, 1 (department) or 2
 // (section).
