@@ -3,6 +3,7 @@
 // prepared statement elsewhere, on the run's back end.
 #include "platform/db/bulk_merge.h"
 #include "platform/db/schema.h"
+#include "platform/db/statement.h"
 #include "support/program_test.h"
 
 #include <QRegularExpression>
@@ -95,18 +96,33 @@ TEST_F(BulkMerge, BulkWritesBelongToTheTransactionAndARefusalNamesTableAndKey)
 
     if (conn().backend() != db::Backend::PostgreSQL)
         return;
+    {
+        db::Transaction tx(conn());
+        db::BulkUpsert write(conn(), "tblMergeProbe", {"AMOUNT", "CODE"}, "CODE");
+        write.add({99999999.99, "N1"});
+        write.add({123456789.0, "N2"});  // more digits than the column holds
+        try {
+            write.flush();
+            ADD_FAILURE() << "the amount was written";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.text().contains("overflow")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("N2")) << e.text().toStdString();
+            EXPECT_FALSE(e.text().contains("payroll_bulk_merge")) << e.text().toStdString();
+        }
+    }
+    // Rows updated by key stage the same way and are refused the same way.
     db::Transaction tx(conn());
-    db::BulkUpsert write(conn(), "tblMergeProbe", {"AMOUNT", "CODE"}, "CODE");
-    write.add({99999999.99, "N1"});
-    write.add({123456789.0, "N2"});  // more digits than the column holds
+    db::BulkUpdate update(conn(), "tblMergeProbe", {"AMOUNT"}, {"CODE"}, db::Fragment::all());
+    update.add({99999999.99, "K1"});
+    update.add({123456789.0, "K2"});
     try {
-        write.flush();
+        update.flush();
         ADD_FAILURE() << "the amount was written";
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.text().contains("overflow")) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("N2")) << e.text().toStdString();
-        EXPECT_FALSE(e.text().contains("payroll_bulk_merge")) << e.text().toStdString();
+        EXPECT_FALSE(e.text().contains("payroll_bulk_update")) << e.text().toStdString();
     }
 }
 

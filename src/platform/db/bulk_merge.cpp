@@ -1,5 +1,6 @@
 #include "platform/db/bulk_merge.h"
 
+#include "platform/db/copy_text.h"
 #include "platform/db/decimal_columns.h"
 
 namespace db {
@@ -30,15 +31,6 @@ void dropStaging(Connection& connection, const QString& name)
 bool copies(Connection& connection)
 {
     return connection.backend() == Backend::PostgreSQL && connection.nativePg();
-}
-
-// The server names the staging table where it stopped; the operator knows
-// the table the rows were going to.
-Error naming(const Error& e, const QString& staging, const QString& table)
-{
-    QString text = e.text();
-    text.replace(staging, table, Qt::CaseInsensitive);
-    return Error(text, e.statement());
 }
 
 }  // namespace
@@ -105,7 +97,7 @@ void BulkUpsert::add(const Params& row)
     try {
         staged_->add(staged);
     } catch (const Error& e) {
-        throw naming(e, staging_, table_);
+        throw namingTarget(e, staging_, table_);
     }
     if (++pending_ >= kRows)
         flush();
@@ -118,7 +110,7 @@ void BulkUpsert::flush()
     try {
         staged_->flush();
     } catch (const Error& e) {
-        throw naming(e, staging_, table_);
+        throw namingTarget(e, staging_, table_);
     }
     connection_.execute(mergeSql_);
     connection_.execute(QStringLiteral("TRUNCATE ") + staging_);

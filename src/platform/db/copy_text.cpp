@@ -77,4 +77,11 @@ void appendCopyValue(QByteArray& out, const QVariant& given)
     }
 }
 
+Error namingTarget(const Error& refusal, const QString& staging, const QString& table)
+{
+    QString text = refusal.text();
+    text.replace(staging, table, Qt::CaseInsensitive);
+    return Error(text, refusal.statement());
+}
+
 }  // namespace db

@@ -1095,7 +1095,11 @@ void BulkUpdate::add(const Params& row)
     if (decimals_)
         for (int i = 0; i < columns_.size(); ++i)
             fitted[i] = decimals_->fit(i, row.at(i));
-    staged_->add(fitted);
+    try {
+        staged_->add(fitted);
+    } catch (const Error& e) {
+        throw namingTarget(e, staging_, table_);
+    }
     if (++pending_ >= kRows)
         flush();
 }
@@ -1104,7 +1108,11 @@ void BulkUpdate::flush()
 {
     if (!staged_ || pending_ == 0)
         return;
-    staged_->flush();
+    try {
+        staged_->flush();
+    } catch (const Error& e) {
+        throw namingTarget(e, staging_, table_);
+    }
     connection_.execute(fromSql_, conditionValues_);
     connection_.execute(QStringLiteral("TRUNCATE ") + staging_);
     pending_ = 0;
