@@ -1,5 +1,5 @@
 // The printed pages of Form 5 (parts I and II), Form 7 on A4 (parts I and
-// II), the original copy of July's challan and the return in Form 6, line by
+// II), the first of July's four challan copies ("(ORIGINAL)") and the return in Form 6, line by
 // line against the files in golden/ (the worked period of esi_fixture.h; the
 // figures' reasoning is in esi_family_test.cpp). Form 5: the six challans of
 // 1,401 and 1,481 (total 8,646), employees 1,623, employer 7,023, together
