@@ -1,22 +1,10 @@
 #include "incometax/schema.h"
 
+#include "paybook/columns.h"
+
 namespace incometax {
 
 namespace {
-
-db::Column money(const QString& name)
-{
-    return db::decimal(name, 18, 2);
-}
-
-db::Table make(const QString& name, std::vector<db::Column> columns, QStringList key = {})
-{
-    db::Table t;
-    t.name = name;
-    t.columns = std::move(columns);
-    t.primaryKey = std::move(key);
-    return t;
-}
 
 const QStringList kMatters = {"MATTER9D", "MATTER13G", "MATTERA88A", "MATTERB88A"};
 
@@ -24,31 +12,32 @@ const QStringList kMatters = {"MATTER9D", "MATTER13G", "MATTERA88A", "MATTERB88A
 
 db::Table professionalTaxTable()
 {
-    return make("professionaltax",
-                {db::integer("id_no").required(), money("Lowerlimit"), money("UpperLimit"), money("TAXAMOUNT")},
-                {"id_no"});
+    return db::makeTable("professionaltax",
+                         {db::integer("id_no").required(), paybook::money("Lowerlimit"), paybook::money("UpperLimit"),
+                          paybook::money("TAXAMOUNT")},
+                         {"id_no"});
 }
 
 db::Table form16SetupTable()
 {
-    return make("pay_form16_setup",
-                {db::integer("id_no").required(), money("Amount"), money("Percent16"), money("Surcharge"),
-                 money("Qualifyrate"), money("womentaxded")},
-                {"id_no"});
+    return db::makeTable("pay_form16_setup",
+                         {db::integer("id_no").required(), paybook::money("Amount"), paybook::money("Percent16"),
+                          paybook::money("Surcharge"), paybook::money("Qualifyrate"), paybook::money("womentaxded")},
+                         {"id_no"});
 }
 
 db::Table taxScaleTable()
 {
-    return make("pay_taxscale",
-                {db::text("id_no", 3).required(), money("Lowerlimit"), money("UpperLimit"), money("percent16"),
-                 money("fixed"), db::text("empStatus", 10)},
-                {"id_no"});
+    return db::makeTable("pay_taxscale",
+                         {db::text("id_no", 3).required(), paybook::money("Lowerlimit"), paybook::money("UpperLimit"),
+                          paybook::money("percent16"), paybook::money("fixed"), db::text("empStatus", 10)},
+                         {"id_no"});
 }
 
 db::Table tdsTaxSetupTable()
 {
-    db::Table t =
-        make("pay_tdstaxsetup", {db::text("Snno", 3).required(), db::real("ServiceTax"), db::real("Surcharge"),
+    db::Table t = db::makeTable("pay_tdstaxsetup",
+                                {db::text("Snno", 3).required(), db::real("ServiceTax"), db::real("Surcharge"),
                                  db::real("EductionTax"), db::text("ChargeOn", 10), db::real("LowerTaxAmt"),
                                  db::real("UpperTaxAmt"), db::real("MaxDeductableAmt"), db::text("EmployeeType", 10)});
     t.indexes.push_back({"pay_tdstaxsetup_snno", {"Snno"}, true});
@@ -57,10 +46,11 @@ db::Table tdsTaxSetupTable()
 
 db::Table standardDeductionTable()
 {
-    db::Table t = make("pay_f16standarddeduction",
-                       {db::integer("id_no").required(), money("Lowerlimit"), money("UpperLimit"), money("factor1"),
-                        money("factor2"), money("fixed")},
-                       {"id_no"});
+    db::Table t =
+        db::makeTable("pay_f16standarddeduction",
+                      {db::integer("id_no").required(), paybook::money("Lowerlimit"), paybook::money("UpperLimit"),
+                       paybook::money("factor1"), paybook::money("factor2"), paybook::money("fixed")},
+                      {"id_no"});
     // The slabs of the year whose rebate and surcharge rules the worksheet
     // carries: 40 % of the salary up to 30000 for salaries to one lakh, then a
     // flat 20000 to five lakhs, nothing above.
@@ -166,9 +156,9 @@ db::Table form16Table(const QString& name, bool proposed)
         else if (isMatterColumn(c))
             columns.push_back(db::text(c, 255));
         else
-            columns.push_back(money(c));
+            columns.push_back(paybook::money(c));
     }
-    return make(name, std::move(columns), {"PAYCODE", "ACC_YEAR"});
+    return db::makeTable(name, std::move(columns), {"PAYCODE", "ACC_YEAR"});
 }
 
 }  // namespace
@@ -185,17 +175,18 @@ db::Table form16DataFinalTable()
 
 db::Table bonusPaidTable()
 {
-    return make("pay_bonuspayed",
-                {db::text("paycode", 10).required(), db::text("acc_year", 8).required(), money("bonusamt")},
-                {"paycode", "acc_year"});
+    return db::makeTable(
+        "pay_bonuspayed",
+        {db::text("paycode", 10).required(), db::text("acc_year", 8).required(), paybook::money("bonusamt")},
+        {"paycode", "acc_year"});
 }
 
 db::Table taxDepositTable()
 {
     // One row per deposit; a deposit entered twice is caught by the window,
     // not by a key.
-    db::Table t = make("pay_form16pay", {db::text("paycode", 10), db::date("paydate"), db::text("acc_year", 8),
-                                         money("amount"), db::text("bank", 100)});
+    db::Table t = db::makeTable("pay_form16pay", {db::text("paycode", 10), db::date("paydate"), db::text("acc_year", 8),
+                                                  paybook::money("amount"), db::text("bank", 100)});
     t.indexes.push_back({"pay_form16pay_paycode_year", {"paycode", "acc_year"}, false});
     return t;
 }

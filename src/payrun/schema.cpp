@@ -1,5 +1,6 @@
 #include "payrun/schema.h"
 
+#include "paybook/columns.h"
 #include "paybook/heads.h"
 #include "paybook/leave_fields.h"
 #include "payrun/capture.h"
@@ -22,11 +23,6 @@ db::Column code(const QString& name)
 {
     return db::text(name, 1);
 }
-// Money and rates in rupees and paise.
-db::Column money(const QString& name)
-{
-    return db::decimal(name, 18, 2);
-}
 // Day counts (halves occur), counts, hours.minutes and minute totals.
 db::Column days(const QString& name)
 {
@@ -41,47 +37,53 @@ QStringList namesOf(const std::vector<db::Column>& columns)
     return names;
 }
 
-db::Table make(const QString& name, std::vector<db::Column> columns, QStringList key = {})
-{
-    db::Table t;
-    t.name = name;
-    t.columns = std::move(columns);
-    t.primaryKey = std::move(key);
-    return t;
-}
-
 }  // namespace
 
 const std::vector<db::Column>& payResultColumns()
 {
     static const std::vector<db::Column> columns = [] {
         std::vector<db::Column> c = {
-            paycode(),        money("VBASIC"),    money("VSALARY"),   money("VDA_RATE"), code("VDA_F"),
-            money("VDA_AMT"), money("VMED_RATE"), code("VMED_F"),     money("VMED_AMT"), money("VCONV_RATE"),
-            code("VCONV_F"),  money("VCONV_AMT"), money("VHRA_RATE"), code("VHRA_F"),    money("VHRA_AMT"),
-            days("VOT"),      money("VOT_RATE"),  code("VOT_FLAG"),   money("VOT_AMT"),
+            paycode(),
+            paybook::money("VBASIC"),
+            paybook::money("VSALARY"),
+            paybook::money("VDA_RATE"),
+            code("VDA_F"),
+            paybook::money("VDA_AMT"),
+            paybook::money("VMED_RATE"),
+            code("VMED_F"),
+            paybook::money("VMED_AMT"),
+            paybook::money("VCONV_RATE"),
+            code("VCONV_F"),
+            paybook::money("VCONV_AMT"),
+            paybook::money("VHRA_RATE"),
+            code("VHRA_F"),
+            paybook::money("VHRA_AMT"),
+            days("VOT"),
+            paybook::money("VOT_RATE"),
+            code("VOT_FLAG"),
+            paybook::money("VOT_AMT"),
         };
         for (int k = 1; k <= 10; ++k) {
             const paybook::Head& h = paybook::earningHead(k);
-            c.push_back(money(h.rate));
+            c.push_back(paybook::money(h.rate));
             c.push_back(code(h.code));
-            c.push_back(money(h.amount));
+            c.push_back(paybook::money(h.amount));
         }
         for (const char* f : {"PF_ALLOWED", "ESI_ALLOWED", "VPF_ALLOWED", "PROF_TAX_ALLOWED"})
             c.push_back(code(f));
         for (const char* m : {"AMTONPF", "VPF_AMT", "VEPF_AMT", "VFPF_AMT", "AMTONESI", "VESI_AMT", "VTDS_RATE"})
-            c.push_back(money(m));
+            c.push_back(paybook::money(m));
         c.push_back(code("VTDS_F"));
-        c.push_back(money("VTDS_AMT"));
+        c.push_back(paybook::money("VTDS_AMT"));
         for (int k = 1; k <= 10; ++k) {
             const paybook::Head& h = paybook::deductionHead(k);
             c.push_back(code(h.code));
-            c.push_back(money(h.rate));
-            c.push_back(money(h.amount));
+            c.push_back(paybook::money(h.rate));
+            c.push_back(paybook::money(h.amount));
         }
         for (const char* m :
              {"PROF_TAX_AMT", "VVPF_AMT", "AmtOnEPF", "AmtOnFPF", "AMTONVPF", "ESIONOT", "VFINE", "VADVANCE"})
-            c.push_back(money(m));
+            c.push_back(paybook::money(m));
         for (const char* d : {"VTOTAL_DAY", "VPRE", "VABS", "VTDAYS", "VHLD", "VWO", "VLEAVE", "VCL", "VSL"})
             c.push_back(days(d));
         c.push_back(db::date("MON_YEAR").required());
@@ -90,10 +92,10 @@ const std::vector<db::Column>& payResultColumns()
         c.push_back(db::date("Arrearforthemonth"));
         for (const char* d : {"VT_LATE", "VT_EARLY", "arrear_Days"})
             c.push_back(days(d));
-        c.push_back(money("Arrear_Amt"));
+        c.push_back(paybook::money("Arrear_Amt"));
         c.push_back(days("LvEncash_Days"));
-        c.push_back(money("LeaveEncashment_Amt"));
-        c.push_back(money("Bonus_Amt"));
+        c.push_back(paybook::money("LeaveEncashment_Amt"));
+        c.push_back(paybook::money("Bonus_Amt"));
         // The weekly offs and holidays the run paid (what the slips print);
         // VWO and VHLD keep what attendance says.
         c.push_back(days("VPAID_WO"));
@@ -147,9 +149,10 @@ QStringList payRegisterColumnNames()
 const std::vector<db::Column>& reimburshColumns()
 {
     static const std::vector<db::Column> columns = [] {
-        std::vector<db::Column> c = {paycode(), db::date("MON_YEAR").required(), money("VCONV_AMT"), money("VMED_AMT")};
+        std::vector<db::Column> c = {paycode(), db::date("MON_YEAR").required(), paybook::money("VCONV_AMT"),
+                                     paybook::money("VMED_AMT")};
         for (int k = 1; k <= 10; ++k)
-            c.push_back(money(paybook::earningHead(k).amount));
+            c.push_back(paybook::money(paybook::earningHead(k).amount));
         return c;
     }();
     return columns;
@@ -159,31 +162,31 @@ db::Table payRegisterTable(const QString& name)
 {
     // No key: an employee has one row per attendance day, and the attendance
     // import adds a summary row of its own.
-    return make(name, payRegisterColumns());
+    return db::makeTable(name, payRegisterColumns());
 }
 
 db::Table payResultTable(const QString& name)
 {
-    return make(name, payResultColumns(), {"PAYCODE", "MON_YEAR"});
+    return db::makeTable(name, payResultColumns(), {"PAYCODE", "MON_YEAR"});
 }
 
 db::Table reimburshTable(const QString& name)
 {
-    return make(name, reimburshColumns(), {"PAYCODE", "MON_YEAR"});
+    return db::makeTable(name, reimburshColumns(), {"PAYCODE", "MON_YEAR"});
 }
 
 db::Table payBonusTable()
 {
-    return make("Pay_Bonus",
-                {paycode("Paycode"), db::date("Mon_Year").required(), db::decimal("Bonus_Amount", 10, 2),
-                 db::decimal("Bonus_Percentage", 10, 2), days("PreDays"), money("BonusOnAmt")},
-                {"Paycode", "Mon_Year"});
+    return db::makeTable("Pay_Bonus",
+                         {paycode("Paycode"), db::date("Mon_Year").required(), db::decimal("Bonus_Amount", 10, 2),
+                          db::decimal("Bonus_Percentage", 10, 2), days("PreDays"), paybook::money("BonusOnAmt")},
+                         {"Paycode", "Mon_Year"});
 }
 
 db::Table leaveBalanceTable()
 {
-    return make("tblLeaveBalance", {db::text("Paycode", kPaycode), db::date("Mon_Year"), db::decimal("BCL"),
-                                    db::decimal("BPL"), db::decimal("HDay")});
+    return db::makeTable("tblLeaveBalance", {db::text("Paycode", kPaycode), db::date("Mon_Year"), db::decimal("BCL"),
+                                             db::decimal("BPL"), db::decimal("HDay")});
 }
 
 db::Table arrearTable()
@@ -193,38 +196,39 @@ db::Table arrearTable()
     // Basic to medical rate and amount side by side, then the earnings'
     // rates and their amounts.
     for (int i = 0; i < 5; ++i) {
-        c.push_back(money(rates[i]));
-        c.push_back(money(amounts[i]));
+        c.push_back(paybook::money(rates[i]));
+        c.push_back(paybook::money(amounts[i]));
     }
     for (int i = 5; i < rates.size(); ++i)
-        c.push_back(money(rates[i]));
+        c.push_back(paybook::money(rates[i]));
     for (int i = 5; i < amounts.size(); ++i)
-        c.push_back(money(amounts[i]));
+        c.push_back(paybook::money(amounts[i]));
     for (const char* m : {"arrearpf", "arrearvpf", "arrearepf_amt", "arrearfpf_amt", "arrearesi", "arrearpfonamt",
                           "arrearVpfonamt", "ARREARESIONAMT", "AmtOnEPF", "AmtOnFPF"})
-        c.push_back(money(m));
-    return make("arrear", std::move(c));
+        c.push_back(paybook::money(m));
+    return db::makeTable("arrear", std::move(c));
 }
 
 db::Table advanceTable()
 {
-    return make("TBLADVANCE",
-                {paycode(), db::bigint("IDNO").required(), db::date("MON_YEAR"), db::date("ENTRY_DATE"),
-                 db::date("TRAN_MONTH"), money("ADV_AMT"), money("INST_AMT"), db::integer("INSTNO"), code("A_L")},
-                {"PAYCODE", "IDNO"});
+    return db::makeTable(
+        "TBLADVANCE",
+        {paycode(), db::bigint("IDNO").required(), db::date("MON_YEAR"), db::date("ENTRY_DATE"), db::date("TRAN_MONTH"),
+         paybook::money("ADV_AMT"), paybook::money("INST_AMT"), db::integer("INSTNO"), code("A_L")},
+        {"PAYCODE", "IDNO"});
 }
 
 db::Table advanceDataTable()
 {
-    return make("TBLADVANCEDATA",
-                {paycode(), code("A_L"), db::bigint("IDNO").required(), db::date("MON_YEAR").required(),
-                 money("INST_AMT"), money("CASH_AMT"), money("BALANCE_AMT")},
-                {"PAYCODE", "IDNO", "MON_YEAR"});
+    return db::makeTable("TBLADVANCEDATA",
+                         {paycode(), code("A_L"), db::bigint("IDNO").required(), db::date("MON_YEAR").required(),
+                          paybook::money("INST_AMT"), paybook::money("CASH_AMT"), paybook::money("BALANCE_AMT")},
+                         {"PAYCODE", "IDNO", "MON_YEAR"});
 }
 
 db::Table pieceDataTable()
 {
-    return make(
+    return db::makeTable(
         "tblpiecedata",
         {paycode("paycode"), db::text("pcode", 3).required(), db::decimal("prate", 9, 2), db::decimal("pno", 9, 2),
          db::decimal("pamount", 12, 2), db::date("entry_date").required(), db::date("mon_year")},

@@ -1,5 +1,6 @@
 #include "reports/schema.h"
 
+#include "paybook/columns.h"
 #include "paybook/heads.h"
 #include "payrun/schema.h"
 #include "reports/personal_file.h"
@@ -13,20 +14,6 @@ constexpr int kPaycode = 10;
 db::Column flag(const QString& name)
 {
     return db::text(name, 1);
-}
-
-db::Column money(const QString& name)
-{
-    return db::decimal(name, 18, 2);
-}
-
-db::Table make(const QString& name, std::vector<db::Column> columns, QStringList key = {})
-{
-    db::Table t;
-    t.name = name;
-    t.columns = std::move(columns);
-    t.primaryKey = std::move(key);
-    return t;
 }
 
 }  // namespace
@@ -65,7 +52,7 @@ db::Table payTempTable()
 {
     // No key: a paycode may come twice (a structure report copies what the
     // pay master holds).
-    db::Table t = make("pay_temp", payTempColumns());
+    db::Table t = db::makeTable("pay_temp", payTempColumns());
     // The structure reports write their figures back by paycode.
     t.indexes = {{"pay_temp_paycode", {"PAYCODE"}, false}};
     return t;
@@ -76,7 +63,7 @@ db::Table reportHeaderTable()
     std::vector<db::Column> c;
     for (const QString& name : headerFlagColumns())
         c.push_back(flag(name));
-    db::Table t = make("TblReportHeader", std::move(c));
+    db::Table t = db::makeTable("TblReportHeader", std::move(c));
     // A new database prints the register's names although the heading window
     // is out of sight: every flag but category and marital status set.
     QVariantList seed;
@@ -96,16 +83,16 @@ db::Table reportHeaderPrintTable()
     for (const QString& name : headerFlagColumns())
         c.push_back(flag(name));
     c.push_back(db::text("PaycodeNumber", kPaycode));
-    return make("TblReportHeaderPrint", std::move(c));
+    return db::makeTable("TblReportHeaderPrint", std::move(c));
 }
 
 db::Table balanceLeaveTable()
 {
     // Balances come in half days.
-    return make("TblBalanceLeave",
-                {db::text("paycode", kPaycode).required(), db::decimal("VCL", 9, 2), db::decimal("VPL_EL", 9, 2),
-                 db::decimal("VSL", 9, 2)},
-                {"paycode"});
+    return db::makeTable("TblBalanceLeave",
+                         {db::text("paycode", kPaycode).required(), db::decimal("VCL", 9, 2),
+                          db::decimal("VPL_EL", 9, 2), db::decimal("VSL", 9, 2)},
+                         {"paycode"});
 }
 
 db::Table otDifferenceTable()
@@ -113,11 +100,11 @@ db::Table otDifferenceTable()
     std::vector<db::Column> c = {db::text("paycode", kPaycode).required(), db::date("Mon_year")};
     for (const char* book : {"1", "2"}) {
         c.push_back(db::decimal(QStringLiteral("ot") + book, 18, 2));
-        c.push_back(money(QStringLiteral("ot_rate") + book));
-        c.push_back(money(QStringLiteral("ot_amt") + book));
-        c.push_back(money(QStringLiteral("EsiOnot") + book));
+        c.push_back(paybook::money(QStringLiteral("ot_rate") + book));
+        c.push_back(paybook::money(QStringLiteral("ot_amt") + book));
+        c.push_back(paybook::money(QStringLiteral("EsiOnot") + book));
     }
-    return make("OTDiffrence", std::move(c), {"paycode"});
+    return db::makeTable("OTDiffrence", std::move(c), {"paycode"});
 }
 
 db::Table paySummaryTable()
@@ -125,32 +112,32 @@ db::Table paySummaryTable()
     std::vector<db::Column> c = {db::text("DEPARTMENTCODE", 3)};
     for (const char* m : {"VSALARY", "VPF_AMT", "VVPF_AMT", "VHRA_AMT", "VMED_AMT", "VCONV_AMT", "VESI_AMT",
                           "VPROF_TAX_AMT", "VTDS_AMT"})
-        c.push_back(money(m));
+        c.push_back(paybook::money(m));
     for (int k = 1; k <= 10; ++k)
-        c.push_back(money(paybook::deductionHead(k).amount));
+        c.push_back(paybook::money(paybook::deductionHead(k).amount));
     for (int k = 1; k <= 10; ++k)
-        c.push_back(money(paybook::earningHead(k).amount));
-    c.push_back(money("VDA_AMT"));
-    c.push_back(money("amtonesi"));
+        c.push_back(paybook::money(paybook::earningHead(k).amount));
+    c.push_back(paybook::money("VDA_AMT"));
+    c.push_back(paybook::money("amtonesi"));
     for (const char* k : {"TOTEMPLOYEE", "ESIMEMBER", "PFMEMBER1", "PFMEMBER2", "VPFMEMBER1", "VPFMEMBER2"})
         c.push_back(db::integer(k));
     for (const char* m : {"VADVANCE", "VFINE", "VOT_AMT", "VEPF_AMT", "VFPF_AMT", "amtonPF"})
-        c.push_back(money(m));
+        c.push_back(paybook::money(m));
     c.push_back(db::decimal("VESIE_AMT", 10, 2));
-    c.push_back(money("Bonus_Amt"));
+    c.push_back(paybook::money("Bonus_Amt"));
     c.push_back(db::integer("LvEncash_Days"));
     for (const char* m : {"LeaveEncashment_Amt", "arrear_amt", "AmtOnEPF", "AmtOnFPF"})
-        c.push_back(money(m));
-    return make("pay_summary", std::move(c));
+        c.push_back(paybook::money(m));
+    return db::makeTable("pay_summary", std::move(c));
 }
 
 db::Table form6Table()
 {
     std::vector<db::Column> c = {db::text("paycode", kPaycode), db::date("mon_year")};
     for (const char* m : {"AMTONPF", "AMTONVPF", "vpf_amt", "VVPF_AMT", "VEPF_AMT", "VFPF_AMT"})
-        c.push_back(money(m));
+        c.push_back(paybook::money(m));
     c.push_back(db::decimal("vpre", 9, 2));
-    return make("form6", std::move(c));
+    return db::makeTable("form6", std::move(c));
 }
 
 // The arrear register of a month: the arrear rows paid in it with the ten
@@ -160,22 +147,22 @@ db::Table arrearRegTable()
     std::vector<db::Column> c = payrun::arrearTable().columns;
     for (const QString& caption : paybook::earningCaptions())
         c.push_back(db::text(caption, 12));
-    return make("arrearreg", std::move(c));
+    return db::makeTable("arrearreg", std::move(c));
 }
 
 db::Table companyNameForPfTable()
 {
-    return make("TblCompanyNameForPF",
-                {db::text("CompanyName", 50), db::text("CompanyAddress", 150), db::text("CompanyPFNumber", 12)});
+    return db::makeTable("TblCompanyNameForPF", {db::text("CompanyName", 50), db::text("CompanyAddress", 150),
+                                                 db::text("CompanyPFNumber", 12)});
 }
 
 db::Table challanDetailsTable(const QString& name, const QString& toBankColumn)
 {
-    return make(name,
-                {db::date("Mon_Year").required(), db::text(toBankColumn, 150), db::text("BankName", 150),
-                 db::text("BranchName", 150), db::decimal("ChequeAmt", 12, 2), db::date("ChequeDate"),
-                 db::text("ChequeNo", 50), db::text("Depositor", 150)},
-                {"Mon_Year"});
+    return db::makeTable(name,
+                         {db::date("Mon_Year").required(), db::text(toBankColumn, 150), db::text("BankName", 150),
+                          db::text("BranchName", 150), db::decimal("ChequeAmt", 12, 2), db::date("ChequeDate"),
+                          db::text("ChequeNo", 50), db::text("Depositor", 150)},
+                         {"Mon_Year"});
 }
 
 db::Table pfChallanDetailsTable()
@@ -192,9 +179,9 @@ db::Table esiChallanDetailsTable()
 
 db::Table employerEsiTable()
 {
-    return make("TblEmployerESI",
-                {db::text("paycode", kPaycode).required(), db::real("Amt_On_Esi"), db::real("ESIEmployer")},
-                {"paycode"});
+    return db::makeTable("TblEmployerESI",
+                         {db::text("paycode", kPaycode).required(), db::real("Amt_On_Esi"), db::real("ESIEmployer")},
+                         {"paycode"});
 }
 
 db::Table form6ErDataTable()
@@ -206,7 +193,7 @@ db::Table form6ErDataTable()
     }
     for (int k = 1; k <= 6; ++k)
         c.push_back(db::decimal("ER" + QString::number(k), 12, 2).withDefault(0));
-    return make("TblForm6ERData", std::move(c), {"paycode"});
+    return db::makeTable("TblForm6ERData", std::move(c), {"paycode"});
 }
 
 db::Table esiForm5RocTable()
@@ -230,7 +217,7 @@ db::Table esiForm5RocTable()
     c.push_back(db::text("Employername", 50));
     c.push_back(db::text("EmployerDesignation", 50));
     c.push_back(db::text("EmployerAddress", 200));
-    return make("TblESIForm5ROC", std::move(c));
+    return db::makeTable("TblESIForm5ROC", std::move(c));
 }
 
 db::Table form16PayTempTable()
@@ -244,7 +231,7 @@ db::Table form16PayTempTable()
         c.push_back(db::decimal(QStringLiteral("amount%1").arg(n), 11, 2));
     for (int n = 1; n <= kDepositSlots; ++n)
         c.push_back(db::text(QStringLiteral("bank%1").arg(n), 60));
-    return make("pay_form16paytemp", std::move(c));
+    return db::makeTable("pay_form16paytemp", std::move(c));
 }
 
 const std::vector<db::Table>& workTables()
@@ -287,8 +274,8 @@ db::Table salaryRegisterTable()
     std::vector<db::Column> c = {db::text("Paycode", kPaycode).required(), db::date("Mon_Year").required()};
     for (const char* name : {"vsalary", "vda", "vhra_amt", "vot_amt", "v_earn", "V_GROSS", "vesi_amt", "vpf_amt",
                              "vfpf_amt", "VFINE", "vadvance", "v_deduct", "vg_ded", "v_net"})
-        c.push_back(money(QString::fromLatin1(name)));
-    return make("Pay_SalaryReg", std::move(c), {"Paycode", "Mon_Year"});
+        c.push_back(paybook::money(QString::fromLatin1(name)));
+    return db::makeTable("Pay_SalaryReg", std::move(c), {"Paycode", "Mon_Year"});
 }
 
 }  // namespace

@@ -7,6 +7,15 @@
 
 namespace db {
 
+Table makeTable(const QString& name, std::vector<Column> columns, QStringList primaryKey)
+{
+    Table t;
+    t.name = name;
+    t.columns = std::move(columns);
+    t.primaryKey = std::move(primaryKey);
+    return t;
+}
+
 const Column* Table::column(const QString& n) const
 {
     for (const auto& c : columns)

@@ -85,6 +85,9 @@ struct Table {
     const Column* column(const QString& name) const;
 };
 
+// A table of these columns and this key, without indexes or seed rows.
+Table makeTable(const QString& name, std::vector<Column> columns, QStringList primaryKey = {});
+
 struct UpgradeRun;
 
 // The schema's version, kept in every database's tblSchemaVersion. The updater
