@@ -244,6 +244,11 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     const QDate month = s.payMonth();
     const auto [monthStart, monthEnd] = db::dialect::monthRange(month);
     const int mt = processMonth(month);
+    // The register may have been filled a moment ago (by the import of this
+    // very press): the joins below are planned for what the tables hold.
+    conn.refreshStatistics(book.payRegister, {"Paycode", "processmonth"});
+    conn.refreshStatistics("tblEmployee", {"PAYCODE", "LEAVINGDATE", "DATEOFJOIN", "COMPANYCODE"});
+    conn.refreshStatistics(book.payMaster, {"PAYCODE"});
 
     // The month's rows of employees in the range who no longer take part.
     {

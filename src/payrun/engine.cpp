@@ -629,6 +629,10 @@ int CapturePricing::finish()
 
 int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
 {
+    // The month rows may have been captured a moment ago, in this transaction.
+    conn.refreshStatistics(s.book->payResult, {"PAYCODE", "MON_YEAR"});
+    conn.refreshStatistics(s.book->payMaster, {"PAYCODE"});
+    conn.refreshStatistics("tblEmployee", {"PAYCODE", "COMPANYCODE", "GradeCode"});
     return processRows(conn, s, SalaryVariant{}, 0, progress, nullptr);
 }
 

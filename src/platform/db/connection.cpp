@@ -423,6 +423,14 @@ bool Connection::exists(const QString& sql, const Params& params)
     return q.next();
 }
 
+void Connection::refreshStatistics(const QString& table, const QStringList& columns)
+{
+    if (backend() != Backend::PostgreSQL || settings_.readOnly)
+        return;
+    execute(QStringLiteral("ANALYZE ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
+            QLatin1Char(')'));
+}
+
 bool Connection::databaseExists(const QString& databaseName)
 {
     if (!hasSettings_)

@@ -131,6 +131,16 @@ public:
     void createDatabase(const QString& databaseName, const QString& templateName = QString());
     void dropDatabase(const QString& databaseName);
 
+    // Brings the planner's figures of `table` (its size, and what its
+    // `columns` hold) up to date, rows this transaction wrote counted, so
+    // that a join over a table just filled is planned for its real size and
+    // not as a table of a few rows, which turns a hash join of the month
+    // into an index probe per row. Name the columns joins and conditions
+    // use: figures of every column of a wide table cost seconds. PostgreSQL
+    // only, SQLite plans by its indexes. Until the transaction ends a
+    // concurrent ANALYZE or VACUUM of the table waits; reads and writes go on.
+    void refreshStatistics(const QString& table, const QStringList& columns);
+
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);
 
