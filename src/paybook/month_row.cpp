@@ -214,6 +214,12 @@ MonthRow MonthRowReader::read(const db::Params& values) const
     return readWith([&values](int i) { return values.value(i); });
 }
 
+MonthRow MonthRowReader::read(const std::function<QVariant(int)>& value, const std::function<double(int)>& number,
+                              const std::function<QString(int)>& text) const
+{
+    return readWith(value, number, text);
+}
+
 MonthRow MonthRowReader::read(const db::Row& row) const
 {
     return readWith([&row](int i) { return row.value(i); });
@@ -330,9 +336,14 @@ db::Params StoredValues::operator()(const SalaryResult& result) const
 {
     db::Params values;
     values.reserve(qsizetype(values_.size()));
+    appendTo(values, result);
+    return values;
+}
+
+void StoredValues::appendTo(db::Params& values, const SalaryResult& result) const
+{
     for (const auto& value : values_)
         values << value(result);
-    return values;
 }
 
 db::Params storedValues(const SalaryResult& result, const QStringList& columns)

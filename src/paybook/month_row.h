@@ -96,6 +96,10 @@ public:
     MonthRow read(const db::RowView& row) const;
     MonthRow read(const QSqlRecord& row) const;
     MonthRow read(const db::Params& values) const;
+    // Rows handed over value by value: the value, the number and the text at
+    // a position of the columns the reader was made from.
+    MonthRow read(const std::function<QVariant(int)>& value, const std::function<double(int)>& number,
+                  const std::function<QString(int)>& text) const;
 
 private:
     template <typename Find>
@@ -124,6 +128,8 @@ class StoredValues {
 public:
     explicit StoredValues(const QStringList& columns);
     db::Params operator()(const SalaryResult& result) const;
+    // The same values appended to `values`.
+    void appendTo(db::Params& values, const SalaryResult& result) const;
 
 private:
     std::vector<std::function<QVariant(const SalaryResult&)>> values_;

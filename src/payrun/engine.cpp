@@ -567,18 +567,25 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
         }
         r.insertRow = std::make_unique<db::BulkInsert>(conn_, selection_.book->payResult, written + r.stored);
     }
-    // The row as it would read back once written: amounts fitted to their
-    // columns, texts trimmed.
-    db::Params stored;
-    stored.reserve(values.size() + extras.size());
-    for (int i = 0; i < values.size(); ++i) {
-        QVariant v = r.decimals ? r.decimals->fit(i, values[i]) : values[i];
+    // The row as it would read back once written (amounts fitted to their
+    // columns, texts trimmed), then the extras.
+    const int n = int(values.size());
+    const db::DecimalTargets* decimals = r.decimals.get();
+    auto stored = [&](int i) -> QVariant {
+        if (i >= n)
+            return extras.value(i - n);
+        QVariant v = decimals ? decimals->fit(i, values[i]) : values[i];
         // Only a text changes on its way in (trimmed); a number reads back
         // as fitted.
-        stored << (v.typeId() == QMetaType::QString ? db::bindable(v) : std::move(v));
-    }
-    stored << extras;
-    const MonthRow row = r.reader->read(stored);
+        return v.typeId() == QMetaType::QString ? db::bindable(v) : v;
+    };
+    auto number = [&](int i) {
+        double amount = 0;
+        if (i < n && db::heldAmount(values[i], amount))
+            return decimals ? decimals->fitNumber(i, amount) : amount;
+        return db::toNumber(stored(i));
+    };
+    const MonthRow row = r.reader->read(stored, number, [&](int i) { return db::toText(stored(i)); });
     pacer_.stepWith([&] { return "Processing of " + row.paycode + " number "; }, percent);
     const bool woLess = db::toNumber(extras.value(paybook::monthRowExtraColumns().size())) != 0;
     const bool decimalSums = r.decimalSums;
@@ -591,7 +598,7 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
     written.reserve(qsizetype(r.kept.size()) + r.stored.size());
     for (int i : r.kept)
         written << values[i];
-    written << r.storedValues(result);
+    r.storedValues.appendTo(written, result);
     r.insertRow->add(std::move(written));
     r.insertReimb.add({row.paycode, values.value(1)});
     db::Params reimb = MonthPricing::reimbursedValues(result);

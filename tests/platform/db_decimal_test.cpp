@@ -6,6 +6,8 @@
 #include "support/program_test.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -190,6 +192,24 @@ TEST_F(DecimalColumns, AValueBeyondThePrecisionIsRefusedNamingTheColumn)
     } catch (const db::Error& e) {
         EXPECT_TRUE(e.text().contains("pay_setup.ESI", Qt::CaseInsensitive)) << e.text().toStdString();
         EXPECT_TRUE(e.text().contains("99.99")) << e.text().toStdString();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_setup").toInt(), 0);
+    // The same amount held as a double, through a prepared statement and a
+    // bulk write, which bind amounts without a variant.
+    db::Statement prepared(conn(), "INSERT INTO pay_setup (PF, ESI) VALUES (?, ?)");
+    db::BulkInsert bulk(conn(), "pay_setup", {"PF", "ESI"});
+    for (const std::function<void()>& write : std::vector<std::function<void()>>{
+             [&] { prepared.execute({12.005, 100.0}); },
+             [&] {
+                 bulk.add({12.005, 100.0});
+                 bulk.flush();
+             }}) {
+        try {
+            write();
+            ADD_FAILURE() << "ESI 100.0 was stored in a column of two whole digits";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.text().contains("pay_setup.ESI", Qt::CaseInsensitive)) << e.text().toStdString();
+        }
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_setup").toInt(), 0);
     conn().execute("INSERT INTO pay_setup (PF, ESI) VALUES (?, ?)", {12.005, 99.99});

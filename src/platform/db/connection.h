@@ -258,6 +258,16 @@ QVariant bindable(const QVariant& v);
 // Whether a value is held as a whole number of any width (bound as such).
 bool holdsWholeNumber(const QVariant& v);
 
+// Whether `v` holds a double (not NULL), given in `amount`: the kind of value
+// bulk writes carry most, bound and copied without a variant made of it.
+inline bool heldAmount(const QVariant& v, double& amount)
+{
+    if (v.typeId() != QMetaType::Double || v.isNull())
+        return false;
+    amount = *static_cast<const double*>(v.constData());
+    return true;
+}
+
 // Database names are chosen by the operator and cannot be bound; only
 // letters, digits and underscores are taken.
 bool isValidDatabaseName(const QString& name);

@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 
-#include <QLocale>
+#include <charconv>
 #include <cmath>
 
 namespace db {
@@ -30,6 +30,16 @@ void appendCopyEscaped(QByteArray& out, const char* utf8, qsizetype size)
     }
 }
 
+void appendCopyNumber(QByteArray& out, double d)
+{
+    char text[32];
+    // Whole numbers as integers, so an integer column takes them.
+    const std::to_chars_result end = std::abs(d) < 1e15 && d == double(qint64(d))
+                                         ? std::to_chars(text, text + sizeof text, qint64(d))
+                                         : std::to_chars(text, text + sizeof text, d, std::chars_format::general);
+    out.append(text, end.ptr - text);
+}
+
 void appendCopyValue(QByteArray& out, const QVariant& given)
 {
     const QVariant v = bindable(given);
@@ -43,15 +53,9 @@ void appendCopyValue(QByteArray& out, const QVariant& given)
     }
     switch (v.typeId()) {
         case QMetaType::Double:
-        case QMetaType::Float: {
-            // Whole numbers as integers, so an integer column takes them.
-            const double d = v.toDouble();
-            if (d == double(qint64(d)) && std::abs(d) < 1e15)
-                out.append(QByteArray::number(qint64(d)));
-            else
-                out.append(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
+        case QMetaType::Float:
+            appendCopyNumber(out, v.toDouble());
             return;
-        }
         case QMetaType::QByteArray: {
             // Bytes (a photo) as the bytea type's hex input, its backslash
             // escaped for COPY; a null array is NULL, as the drivers bind it.

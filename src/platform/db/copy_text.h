@@ -18,6 +18,10 @@ void appendCopyEscaped(QByteArray& out, const char* utf8, qsizetype size);
 // their shortest exact form, dates as YYYY-MM-DD, text escaped.
 void appendCopyValue(QByteArray& out, const QVariant& value);
 
+// Appends an amount as appendCopyValue() writes a double: whole numbers as
+// integers, others in their shortest exact form.
+void appendCopyNumber(QByteArray& out, double value);
+
 // A refusal of rows copied into a staging table first, as the server words
 // it, naming the table the rows were going to instead: the operator never
 // saw the staging table.

@@ -312,6 +312,26 @@ std::shared_ptr<const DecimalTargets> DecimalTargets::of(const QString& sql)
     return targets;
 }
 
+std::optional<double> DecimalTargets::nearPlaces(double number, int precision, int scale)
+{
+    // Most amounts carry no more places than the column. Below 10^9 the
+    // 15-digit text lies within 5 x 10^-7 of the value, so when the value
+    // scaled to whole units of the last place lies within a thousandth of a
+    // whole number, the text rounds to that number too and need not be
+    // written out.
+    if (scale < 0 || scale > 4 || !(std::fabs(number) < 1e9) || precision > 22)
+        return std::nullopt;
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+    const double scaled = number * kPowers[scale];
+    const double nearest = std::nearbyint(scaled);
+    // Powers of ten up to 10^22 are exact doubles.
+    static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (std::fabs(scaled - nearest) < 1e-3 && std::fabs(nearest) < kLimits[std::max(precision, 0)])
+        return nearest == 0.0 ? 0.0 : nearest / kPowers[scale];  // no "-0"
+    return std::nullopt;
+}
+
 QVariant DecimalTargets::fitDecimal(const QString& table, const QString& column, int precision, int scale,
                                     const QVariant& value)
 {
@@ -335,24 +355,8 @@ QVariant DecimalTargets::fitDecimal(const QString& table, const QString& column,
     }
     if (!std::isfinite(number))
         throw Error(QStringLiteral("%1.%2 cannot hold %3.").arg(table, column, value.toString()));
-    // Most amounts carry no more places than the column. Below 10^9 the
-    // 15-digit text lies within 5 x 10^-7 of the value, so when the value
-    // scaled to whole units of the last place lies within a thousandth of a
-    // whole number, the text rounds to that number too and need not be
-    // written out.
-    if (scale >= 0 && scale <= 4 && std::fabs(number) < 1e9 && precision <= 22) {
-        static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
-        const double scaled = number * kPowers[scale];
-        const double nearest = std::nearbyint(scaled);
-        // Powers of ten up to 10^22 are exact doubles.
-        static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        if (std::fabs(scaled - nearest) < 1e-3 && std::fabs(nearest) < kLimits[std::max(precision, 0)]) {
-            if (whole)
-                return value;
-            return nearest == 0.0 ? QVariant(0.0) : QVariant(nearest / kPowers[scale]);  // no "-0"
-        }
-    }
+    if (const auto near = nearPlaces(number, precision, scale))
+        return whole ? value : QVariant(*near);
     const QString digits = script::roundedDigits(number, scale);
     if (digits.size() > precision && digits != QLatin1String("0"))
         throw Error(QStringLiteral("The value %1 is too large for %2.%3, which holds at most %4.")

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -41,6 +42,18 @@ public:
         return fitDecimal(t.table, t.column, t.precision, t.scale, value);
     }
 
+    // fit() of an amount held as a double, without a variant: the same
+    // value, the same refusal.
+    double fitNumber(int index, double value) const
+    {
+        if (index < 0 || index >= int(byPlaceholder_.size()) || byPlaceholder_[size_t(index)] < 0)
+            return value;
+        const Target& t = targets_[size_t(byPlaceholder_[size_t(index)])];
+        if (const auto near = nearPlaces(value, t.precision, t.scale))
+            return *near;
+        return fitDecimal(t.table, t.column, t.precision, t.scale, QVariant(value)).toDouble();
+    }
+
     // Whether placeholder `index` fills a declared decimal column: fit()
     // leaves the values of the others as given.
     bool fills(int index) const
@@ -55,6 +68,11 @@ public:
                                const QVariant& value);
 
 private:
+    // `number` rounded to `scale` places when it already lies within a
+    // thousandth of the last place and fits `precision` digits (most
+    // amounts); otherwise nothing, and the 15-digit text decides.
+    static std::optional<double> nearPlaces(double number, int precision, int scale);
+
     struct Target {
         QString table;
         QString column;

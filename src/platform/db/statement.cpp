@@ -788,9 +788,15 @@ bool Statement::runNative(const Params& params)
     if (params.size() != sqlite3_bind_parameter_count(native_))
         throw Error(QStringLiteral("Parameter count mismatch"), sql_);
     for (int i = 0; i < params.size(); ++i) {
-        // Only a value bound for a decimal column is copied to be fitted.
-        const int rc = decimals_ && decimals_->fills(i) ? bindNative(native_, i + 1, decimals_->fit(i, params.at(i)))
-                                                        : bindNative(native_, i + 1, params.at(i));
+        const QVariant& v = params.at(i);
+        double amount = 0;
+        // An amount, what a bulk write binds most, is fitted and bound as the
+        // double it is; only another value bound for a decimal column is
+        // copied to be fitted.
+        const int rc = heldAmount(v, amount)
+                           ? sqlite3_bind_double(native_, i + 1, decimals_ ? decimals_->fitNumber(i, amount) : amount)
+                       : decimals_ && decimals_->fills(i) ? bindNative(native_, i + 1, decimals_->fit(i, v))
+                                                          : bindNative(native_, i + 1, v);
         if (rc != SQLITE_OK)
             throw nativeError(native_, sql_);
     }
@@ -912,7 +918,11 @@ void BulkInsert::add(const Params& row)
         for (int i = 0; i < row.size(); ++i) {
             if (i > 0)
                 copyText_.append('\t');
-            appendCopyValue(copyText_, decimals_ ? decimals_->fit(i, row.at(i)) : row.at(i));
+            double amount = 0;
+            if (heldAmount(row.at(i), amount))
+                appendCopyNumber(copyText_, decimals_ ? decimals_->fitNumber(i, amount) : amount);
+            else
+                appendCopyValue(copyText_, decimals_ ? decimals_->fit(i, row.at(i)) : row.at(i));
         }
         copyText_.append('\n');
         copyKeys_ << toText(row.at(0)).trimmed();
