@@ -198,12 +198,13 @@ TEST_F(DecimalColumns, AValueBeyondThePrecisionIsRefusedNamingTheColumn)
     // bulk write, which bind amounts without a variant.
     db::Statement prepared(conn(), "INSERT INTO pay_setup (PF, ESI) VALUES (?, ?)");
     db::BulkInsert bulk(conn(), "pay_setup", {"PF", "ESI"});
-    for (const std::function<void()>& write : std::vector<std::function<void()>>{
-             [&] { prepared.execute({12.005, 100.0}); },
-             [&] {
-                 bulk.add({12.005, 100.0});
-                 bulk.flush();
-             }}) {
+    for (const std::function<void()>& write : std::vector<std::function<void()>>{[&] {
+                                                                                     prepared.execute({12.005, 100.0});
+                                                                                 },
+                                                                                 [&] {
+                                                                                     bulk.add({12.005, 100.0});
+                                                                                     bulk.flush();
+                                                                                 }}) {
         try {
             write();
             ADD_FAILURE() << "ESI 100.0 was stored in a column of two whole digits";

@@ -323,7 +323,9 @@ std::optional<double> DecimalTargets::nearPlaces(double number, int precision, i
         return std::nullopt;
     static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
     const double scaled = number * kPowers[scale];
-    const double nearest = std::nearbyint(scaled);
+    // Below 10^13 the whole part is exact in 64 bits; a half, where the
+    // two ways of rounding part, is never within the thousandth anyway.
+    const double nearest = double(qint64(scaled + (scaled < 0 ? -0.5 : 0.5)));
     // Powers of ten up to 10^22 are exact doubles.
     static constexpr double kLimits[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlField>
 
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -663,7 +664,7 @@ std::optional<int> nullTextAsEmpty(sqlite3_stmt* st, int position, const QVarian
 // dates), bound as bindNative() binds them but without making the variant
 // bindable() would; std::nullopt for any other value. A code's ASCII text
 // goes as UTF-8, the database's own encoding, so it needs no translation.
-std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v)
+std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v, BindSlot& slot)
 {
     if (v.isNull())
         return nullTextAsEmpty(st, position, v);
@@ -684,13 +685,17 @@ std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v)
             char ascii[64];
             if (end > qsizetype(sizeof ascii))
                 return std::nullopt;
+            // A code or flag fits the statement's own slot for the value,
+            // which outlives the step: SQLite then keeps no copy of its own.
+            const bool inSlot = end <= qsizetype(slot.size());
+            char* out = inSlot ? slot.data() : ascii;
             const QChar* chars = text.constData();
             for (qsizetype i = 0; i < end; ++i) {
                 if (chars[i].unicode() >= 0x80)
                     return std::nullopt;
-                ascii[i] = char(chars[i].unicode());
+                out[i] = char(chars[i].unicode());
             }
-            return sqlite3_bind_text(st, position, ascii, int(end), SQLITE_TRANSIENT);
+            return sqlite3_bind_text(st, position, out, int(end), inSlot ? SQLITE_STATIC : SQLITE_TRANSIENT);
         }
         case QMetaType::QDate: {
             const QDate& date = *static_cast<const QDate*>(v.constData());
@@ -698,17 +703,20 @@ std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v)
             date.getDate(&y, &m, &d);
             if (!date.isValid() || y < 1000 || y > 9999)
                 return std::nullopt;
-            const char text[10] = {char('0' + y / 1000),
-                                   char('0' + y / 100 % 10),
-                                   char('0' + y / 10 % 10),
-                                   char('0' + y % 10),
-                                   '-',
-                                   char('0' + m / 10),
-                                   char('0' + m % 10),
-                                   '-',
-                                   char('0' + d / 10),
-                                   char('0' + d % 10)};
-            return sqlite3_bind_text(st, position, text, 10, SQLITE_TRANSIENT);
+            static_assert(std::tuple_size_v<BindSlot> >= 10);
+            char* text = slot.data();
+            const char digits[10] = {char('0' + y / 1000),
+                                     char('0' + y / 100 % 10),
+                                     char('0' + y / 10 % 10),
+                                     char('0' + y % 10),
+                                     '-',
+                                     char('0' + m / 10),
+                                     char('0' + m % 10),
+                                     '-',
+                                     char('0' + d / 10),
+                                     char('0' + d % 10)};
+            std::memcpy(text, digits, sizeof digits);
+            return sqlite3_bind_text(st, position, text, 10, SQLITE_STATIC);
         }
         default:
             return std::nullopt;
@@ -717,9 +725,9 @@ std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v)
 
 // Binds as the Qt driver binds the same value: integers as integers, reals
 // as reals, everything else as its text.
-int bindNative(sqlite3_stmt* st, int position, const QVariant& given)
+int bindNative(sqlite3_stmt* st, int position, const QVariant& given, BindSlot& slot)
 {
-    if (const auto bound = bindPlain(st, position, given))
+    if (const auto bound = bindPlain(st, position, given, slot))
         return *bound;
     const QVariant v = bindable(given);
     if (!v.isValid() || v.isNull())
@@ -760,6 +768,8 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
         throw Error(QStringLiteral("The connection to the database is not open."), sql);
     if (sqlite3* d = connection_.nativeSqlite())
         native_ = prepareNative(d, sql_);
+    if (native_)
+        slots_.resize(size_t(sqlite3_bind_parameter_count(native_)));
     if (!native_) {
         query_ = QSqlQuery(connection_.database());
         query_.setForwardOnly(true);
@@ -795,8 +805,9 @@ bool Statement::runNative(const Params& params)
         // copied to be fitted.
         const int rc = heldAmount(v, amount)
                            ? sqlite3_bind_double(native_, i + 1, decimals_ ? decimals_->fitNumber(i, amount) : amount)
-                       : decimals_ && decimals_->fills(i) ? bindNative(native_, i + 1, decimals_->fit(i, v))
-                                                          : bindNative(native_, i + 1, v);
+                       : decimals_ && decimals_->fills(i)
+                           ? bindNative(native_, i + 1, decimals_->fit(i, v), slots_[size_t(i)])
+                           : bindNative(native_, i + 1, v, slots_[size_t(i)]);
         if (rc != SQLITE_OK)
             throw nativeError(native_, sql_);
     }

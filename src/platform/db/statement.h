@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,10 @@ namespace db {
 
 class DecimalTargets;
 struct Fragment;
+
+// Room for a short text bound to one placeholder of SQLite's own statement,
+// kept until the statement is next bound.
+using BindSlot = std::array<char, 16>;
 
 // Column names of a result resolved to their positions once per statement,
 // without regard to case.
@@ -119,6 +124,8 @@ private:
     QString sql_;
     QSqlQuery query_;
     sqlite3_stmt* native_ = nullptr;
+    // Per placeholder: the short texts bound without SQLite copying them.
+    std::vector<BindSlot> slots_;
     ColumnIndex index_;
     bool indexed_ = false;
     std::shared_ptr<const DecimalTargets> decimals_;
