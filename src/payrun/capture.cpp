@@ -349,12 +349,13 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     bool found = false;
     qint64 read = 0, total = 0;
     ProgressPacer pacer(progress);
-    auto write = [&](const Employee& e) {
+    // Takes the employee's rate values over: he is done with.
+    auto write = [&](Employee& e) {
         if (!e.hasMaster)
             return;
         const QString key = paycodeKey(e.code);
         const AttendanceSummary summary = summariseAttendance(e.rows, e.leaving);
-        db::Params rateValues = e.rateValues;
+        db::Params rateValues = std::move(e.rateValues);
         if (summary.pieceRated && pieceAmounts.contains(key))
             rateValues[0] = pieceAmounts.value(key);
         if (!monthRows.contains(key)) {
@@ -365,7 +366,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             db::Params values;
             values.reserve(insertColumns.size());
             values << e.code << month;
-            values << rateValues;
+            values << std::move(rateValues);
             values << attendanceValues(summary);
             values << kinds.cl << kinds.sl << kinds.plEl << kinds.otherLv;
             if (!e.extras.isEmpty()) {

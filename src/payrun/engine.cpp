@@ -585,7 +585,19 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
             return decimals ? decimals->fitNumber(i, amount) : amount;
         return db::toNumber(stored(i));
     };
-    const MonthRow row = r.reader->read(stored, number, [&](int i) { return db::toText(stored(i)); });
+    auto text = [&](int i) -> QString {
+        // A text of a text column reads back right-trimmed, as it is bound.
+        if (i < n && values[i].typeId() == QMetaType::QString && !values[i].isNull() &&
+            !(decimals && decimals->fills(i))) {
+            const QString& given = *static_cast<const QString*>(values[i].constData());
+            qsizetype end = given.size();
+            while (end > 0 && given.at(end - 1).isSpace())
+                --end;
+            return end == given.size() ? given : given.left(end);
+        }
+        return db::toText(stored(i));
+    };
+    const MonthRow row = r.reader->read(stored, number, text);
     pacer_.stepWith([&] { return "Processing of " + row.paycode + " number "; }, percent);
     const bool woLess = db::toNumber(extras.value(paybook::monthRowExtraColumns().size())) != 0;
     const bool decimalSums = r.decimalSums;

@@ -321,6 +321,15 @@ std::optional<double> DecimalTargets::nearPlaces(double number, int precision, i
     // written out.
     if (scale < 0 || scale > 4 || !(std::fabs(number) < 1e9) || precision > 22)
         return std::nullopt;
+    // A whole number (most amounts: rounded rupees, nothing) has no places
+    // to round, only digits to count.
+    if (double(qint64(number)) == number) {
+        static constexpr double kWholeLimits[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        const int wholeDigits = precision - scale;
+        if (wholeDigits > 9 || (wholeDigits >= 0 && std::fabs(number) < kWholeLimits[wholeDigits]))
+            return number == 0.0 ? 0.0 : number;  // no "-0"
+        return std::nullopt;
+    }
     static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
     const double scaled = number * kPowers[scale];
     // Below 10^13 the whole part is exact in 64 bits; a half, where the
