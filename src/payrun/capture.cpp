@@ -371,7 +371,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             values << kinds.cl << kinds.sl << kinds.plEl << kinds.otherLv;
             if (!e.extras.isEmpty()) {
                 // Priced and written with its reimbursement row by the sink.
-                sink->add(insertColumns, values, e.extras, int(read * 100 / std::max<qint64>(total, 1)));
+                sink->add(insertColumns, std::move(values), e.extras, int(read * 100 / std::max<qint64>(total, 1)));
                 return;
             }
             insertRow.add(std::move(values));

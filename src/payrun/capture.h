@@ -134,7 +134,8 @@ public:
     // One employee's new month row: `values` for `columns` (as capture would
     // insert them), and the pay master's and the employee's values under
     // sinkColumns(); `percent` of the capture done.
-    virtual void add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent) = 0;
+    // `values` are the sink's to keep.
+    virtual void add(const QStringList& columns, db::Params&& values, const db::Params& extras, int percent) = 0;
     // Writes what is held; called once capture has written its own rows.
     virtual void flush() = 0;
     // The extras capture reads beside each employee's first register row,

@@ -48,13 +48,16 @@ QString selectionFrom(const RunSelection& s, db::Params& params)
 }
 
 // What the month brings, read for every employee of the run at once.
-struct MonthData {
-    QHash<QString, std::pair<double, double>> instalments;  // advance, loan
-    QHash<QString, Pieces> pieces;
-    QHash<QString, std::vector<ArrearPayment>> arrears;
-    QHash<QString, std::vector<EncashmentPayment>> encashments;
-    QHash<QString, double> bonusDays;
+// One employee's part of what the month brings, found by one lookup.
+struct EmployeeMonthData {
+    std::pair<double, double> instalments;  // advance, loan
+    std::optional<Pieces> pieces;
+    std::vector<ArrearPayment> arrears;
+    std::vector<EncashmentPayment> encashments;
+    double bonusDays = 0;
 };
+// Under paycodeKey.
+using MonthData = QHash<QString, EmployeeMonthData>;
 
 // The positions of named columns, found in the first row a read hands over.
 class Columns {
@@ -81,7 +84,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
         "SELECT PAYCODE, A_L, SUM(INST_AMT) FROM TBLADVANCEDATA"
         " WHERE MON_YEAR >= ? AND MON_YEAR < ? GROUP BY PAYCODE, A_L",
         {start, end}, [&](const db::RowView& r) {
-            auto& pair = d.instalments[paycodeKey(r.text(0))];
+            auto& pair = d[paycodeKey(r.text(0))].instalments;
             const QString kind = r.text(1).trimmed().toUpper();
             if (kind == QStringLiteral("A"))
                 pair.first += r.number(2);
@@ -93,7 +96,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
         " WHERE mon_year >= ? AND mon_year < ? GROUP BY paycode",
         {start, end}, [&](const db::RowView& r) {
             if (!r.isNull(1))
-                d.pieces.insert(paycodeKey(r.text(0)), Pieces{r.number(1), r.number(2)});
+                d[paycodeKey(r.text(0))].pieces = Pieces{r.number(1), r.number(2)};
         });
     {
         QStringList names = {"for_month",      "paiddays",      "arrearpf",  "arrearvpf",
@@ -117,7 +120,7 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
                       a.esiOnAmt = r.number(at(r, 8));
                       a.amtOnEpf = r.number(at(r, 9));
                       a.amtOnFpf = r.number(at(r, 10));
-                      d.arrears[paycodeKey(r.text(at(r, 11)))].push_back(a);
+                      d[paycodeKey(r.text(at(r, 11)))].arrears.push_back(a);
                   });
     }
     {
@@ -140,14 +143,13 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
                       e.fpf = r.number(at(r, 5));
                       e.esi = r.number(at(r, 6));
                       e.amtOnEsi = r.number(at(r, 7));
-                      d.encashments[paycodeKey(r.text(at(r, 8)))].push_back(e);
+                      d[paycodeKey(r.text(at(r, 8)))].encashments.push_back(e);
                   });
     }
     const auto [bonusStart, bonusEnd] = bonusYear(setup, s.payMonth());
     conn.each("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
                   " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
-              {bonusStart, bonusEnd},
-              [&](const db::RowView& r) { d.bonusDays.insert(paycodeKey(r.text(0)), r.number(1)); });
+              {bonusStart, bonusEnd}, [&](const db::RowView& r) { d[paycodeKey(r.text(0))].bonusDays = r.number(1); });
 
     return d;
 }
@@ -323,14 +325,16 @@ public:
         MonthInputs in;
         in.payMonth = month_;
         in.woLessGrade = woLess;
-        if (data_.pieces.contains(k))
-            in.pieces = data_.pieces.value(k);
-        const auto inst = data_.instalments.value(k);
+        const auto found = data_.constFind(k);
+        static const EmployeeMonthData none;
+        const EmployeeMonthData& mine = found == data_.constEnd() ? none : *found;
+        in.pieces = mine.pieces;
+        const auto inst = mine.instalments;
         in.advanceInstalments = inst.first;
         in.loanInstalments = inst.second;
-        in.arrears = data_.arrears.value(k);
-        in.encashments = data_.encashments.value(k);
-        in.bonusPresentDays = data_.bonusDays.value(k);
+        in.arrears = mine.arrears;
+        in.encashments = mine.encashments;
+        in.bonusPresentDays = mine.bonusDays;
         if (unstoredPresentDays && monthInBonusYear_)
             in.bonusPresentDays = add(in.bonusPresentDays, *unstoredPresentDays);
         in.leaveInCash = leaveInCash_;
@@ -415,8 +419,10 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
         db::Params p{start, end};
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
-        conn.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND Paycode IN (SELECT A.PAYCODE" +
-                         selFrom + ")",
+        // Asked of each bonus row of the month, not of every employee: the
+        // month mostly has none yet.
+        conn.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND EXISTS (SELECT 1" + selFrom +
+                         " AND Pay_Bonus.Paycode = A.PAYCODE)",
                      p + sel);
     }
 
@@ -537,12 +543,16 @@ void CapturePricing::begin()
     // what this run finds, as processing replaces them.
     db::Params params{start, end};
     const QString priced = qualifiedEmployees(selection_, params, true);
-    conn_.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND Paycode IN (" + priced + ")", params);
+    // Asked of each bonus row of the month, not of every employee: the month
+    // has none yet when it is first captured.
+    conn_.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND EXISTS (" + priced +
+                      " AND Pay_Bonus.Paycode = a.PAYCODE)",
+                  params);
     run_ = std::make_unique<Run>(conn_, selection_);
     writing_ = false;
 }
 
-void CapturePricing::add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent)
+void CapturePricing::add(const QStringList& columns, db::Params&& values, const db::Params& extras, int percent)
 {
     Run& r = *run_;
     if (!r.reader) {
@@ -608,11 +618,13 @@ void CapturePricing::add(const QStringList& columns, const db::Params& values, c
     writing_ = true;
     db::Params written;
     written.reserve(qsizetype(r.kept.size()) + r.stored.size());
+    const QVariant month = values.value(1);
+    // The values no stored value replaces are taken over, not copied.
     for (int i : r.kept)
-        written << values[i];
+        written << std::move(values[i]);
     r.storedValues.appendTo(written, result);
     r.insertRow->add(std::move(written));
-    r.insertReimb.add({row.paycode, values.value(1)});
+    r.insertReimb.add({row.paycode, month});
     db::Params reimb = MonthPricing::reimbursedValues(result);
     reimb << row.paycode;
     r.reimbursed.push_back(std::move(reimb));

@@ -49,7 +49,7 @@ public:
     CapturePricing(db::Connection& conn, const RunSelection& selection, const RunProgress& progress = {});
     ~CapturePricing() override;
     void begin() override;
-    void add(const QStringList& columns, const db::Params& values, const db::Params& extras, int percent) override;
+    void add(const QStringList& columns, db::Params&& values, const db::Params& extras, int percent) override;
     void flush() override;
     // After the capture that handed the rows: the month's clean-up, as
     // processing ends it. Returns how many employees were priced.
