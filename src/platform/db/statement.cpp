@@ -794,22 +794,33 @@ void Statement::run(const Params& params)
 
 bool Statement::runNative(const Params& params)
 {
+    return runNative(&params, 1);
+}
+
+bool Statement::runNative(const Params* rows, std::size_t count)
+{
     sqlite3_reset(native_);
-    if (params.size() != sqlite3_bind_parameter_count(native_))
+    qsizetype given = 0;
+    for (std::size_t r = 0; r < count; ++r)
+        given += rows[r].size();
+    if (given != sqlite3_bind_parameter_count(native_))
         throw Error(QStringLiteral("Parameter count mismatch"), sql_);
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant& v = params.at(i);
-        double amount = 0;
-        // An amount, what a bulk write binds most, is fitted and bound as the
-        // double it is; only another value bound for a decimal column is
-        // copied to be fitted.
-        const int rc = heldAmount(v, amount)
-                           ? sqlite3_bind_double(native_, i + 1, decimals_ ? decimals_->fitNumber(i, amount) : amount)
-                       : decimals_ && decimals_->fills(i)
-                           ? bindNative(native_, i + 1, decimals_->fit(i, v), slots_[size_t(i)])
-                           : bindNative(native_, i + 1, v, slots_[size_t(i)]);
-        if (rc != SQLITE_OK)
-            throw nativeError(native_, sql_);
+    int i = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+        for (const QVariant& v : rows[r]) {
+            double amount = 0;
+            // An amount, what a bulk write binds most, is fitted and bound as
+            // the double it is; only another value bound for a decimal column
+            // is copied to be fitted.
+            const int rc =
+                heldAmount(v, amount)
+                    ? sqlite3_bind_double(native_, i + 1, decimals_ ? decimals_->fitNumber(i, amount) : amount)
+                : decimals_ && decimals_->fills(i) ? bindNative(native_, i + 1, decimals_->fit(i, v), slots_[size_t(i)])
+                                                   : bindNative(native_, i + 1, v, slots_[size_t(i)]);
+            if (rc != SQLITE_OK)
+                throw nativeError(native_, sql_);
+            ++i;
+        }
     }
     const int rc = sqlite3_step(native_);
     if (rc == SQLITE_ROW)
@@ -819,6 +830,19 @@ bool Statement::runNative(const Params& params)
     const Error e = nativeError(native_, sql_);
     sqlite3_reset(native_);
     throw e;
+}
+
+int Statement::executeRows(const std::vector<Params>& rows)
+{
+    if (native_) {
+        const NativeReset reset{native_};
+        runNative(rows.data(), rows.size());
+        return sqlite3_changes(sqlite3_db_handle(native_));
+    }
+    Params all;
+    for (const Params& row : rows)
+        all += row;
+    return execute(all);
 }
 
 int Statement::execute(const Params& params)
@@ -897,7 +921,7 @@ BulkInsert::BulkInsert(Connection& connection, const QString& table, const QStri
         decimals_ = DecimalTargets::of(insertSql(1));
         copyText_.reserve(1 << 20);
     } else {
-        pending_.reserve(rowsPerStatement_ * columns_.size());
+        pending_.reserve(std::size_t(rowsPerStatement_));
     }
 }
 
@@ -942,7 +966,7 @@ void BulkInsert::add(const Params& row)
             copy();
         return;
     }
-    pending_ += row;
+    pending_.push_back(row);
     if (++pendingRows_ == rowsPerStatement_)
         write(pendingRows_);
 }
@@ -955,7 +979,7 @@ void BulkInsert::add(Params&& row)
         add(std::as_const(row));
         return;
     }
-    pending_.append(std::move(row));
+    pending_.push_back(std::move(row));
     if (++pendingRows_ == rowsPerStatement_)
         write(pendingRows_);
 }
@@ -1028,15 +1052,14 @@ void BulkInsert::write(int rows)
     if (rows == rowsPerStatement_) {
         if (!full_)
             full_ = std::make_unique<Statement>(connection_, insertSql(rowsPerStatement_));
-        full_->execute(pending_);
+        full_->executeRows(pending_);
     } else {
         // The remainder goes row by row through one prepared statement, so no
         // statement of an odd size is ever prepared.
         if (!single_)
             single_ = std::make_unique<Statement>(connection_, insertSql(1));
-        const int n = columns_.size();
         for (int r = 0; r < rows; ++r)
-            single_->execute(pending_.mid(r * n, n));
+            single_->execute(pending_[std::size_t(r)]);
     }
     written_ += rows;
     pending_.clear();

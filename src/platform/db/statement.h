@@ -110,6 +110,9 @@ public:
 
     // Runs the statement; returns the rows it changed.
     int execute(const Params& params = {});
+    // The same with the values of several rows, one row's after another's
+    // (a statement that writes many rows).
+    int executeRows(const std::vector<Params>& rows);
     // Runs a query and hands each row to `fn`, reading forward only.
     void each(const Params& params, const RowFn& fn);
     // First column of the first row; an invalid QVariant when there is none.
@@ -120,6 +123,7 @@ private:
     void run(const Params& params);
     // The engine's own statement: bound and stepped; true when a row is ready.
     bool runNative(const Params& params);
+    bool runNative(const Params* rows, std::size_t count);
     Connection& connection_;
     QString sql_;
     QSqlQuery query_;
@@ -166,7 +170,7 @@ private:
     QString table_;
     QStringList columns_;
     int rowsPerStatement_ = 1;
-    Params pending_;
+    std::vector<Params> pending_;  // each row's values, as given
     int pendingRows_ = 0;
     qint64 written_ = 0;
     std::unique_ptr<Statement> full_;
