@@ -262,7 +262,10 @@ bool holdsWholeNumber(const QVariant& v);
 // bulk writes carry most, bound and copied without a variant made of it.
 inline bool heldAmount(const QVariant& v, double& amount)
 {
-    if (v.typeId() != QMetaType::Double || v.isNull())
+    // Asked of every value of a bulk write: read from the variant's own
+    // record, without a call for its type and another for its null flag.
+    const QVariant::Private& d = v.data_ptr();
+    if (d.is_null || d.type().id() != QMetaType::Double)
         return false;
     amount = *static_cast<const double*>(v.constData());
     return true;
