@@ -666,9 +666,12 @@ std::optional<int> nullTextAsEmpty(sqlite3_stmt* st, int position, const QVarian
 // goes as UTF-8, the database's own encoding, so it needs no translation.
 std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v, BindSlot& slot)
 {
-    if (v.isNull())
+    // The variant's own record: no library call per value for its null flag
+    // and its type.
+    const QVariant::Private& d = v.data_ptr();
+    if (d.is_null)
         return nullTextAsEmpty(st, position, v);
-    switch (v.typeId()) {
+    switch (d.type().id()) {
         case QMetaType::Double:
             return sqlite3_bind_double(st, position, *static_cast<const double*>(v.constData()));
         case QMetaType::Int:
