@@ -491,7 +491,6 @@ struct CapturePricing::Run {
     Run(db::Connection& conn, const RunSelection& s)
         : pricing(conn, s, SalaryVariant{}, 0),
           stored(pricing.storedColumns()),
-          storedValues(stored),
           insertReimb(conn, s.book->reimbursh, QStringList{"PAYCODE", "MON_YEAR"}),
           updateReimb(conn, s.book->reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"},
                       db::Fragment{
@@ -504,11 +503,13 @@ struct CapturePricing::Run {
     }
     MonthPricing pricing;
     const QStringList stored;
-    const paybook::StoredValues storedValues;
     // Made with the first row, from its columns.
     std::optional<paybook::MonthRowReader> reader;
     std::shared_ptr<const db::DecimalTargets> decimals;
-    std::vector<int> kept;  // capture's values that no stored value replaces
+    // The stored values that replace capture's own, and where capture has
+    // them; then the stored values written after capture's.
+    std::optional<paybook::StoredValues> replacing, following;
+    std::vector<int> replacedAt;
     std::unique_ptr<db::BulkInsert> insertRow;
     // The reimbursement row is made as capture makes it and its amounts
     // set as processing sets them, a batch of rows at a time.
@@ -565,17 +566,23 @@ void CapturePricing::add(const QStringList& columns, db::Params&& values, const 
             marks << "?";
         r.decimals = db::DecimalTargets::of("INSERT INTO " + selection_.book->payResult + " (" + columns.join(",") +
                                             ") VALUES (" + marks.join(",") + ")");
-        QStringList written;
-        for (int i = 0; i < columns.size(); ++i) {
-            const bool replaced = std::any_of(r.stored.begin(), r.stored.end(), [&](const QString& c) {
-                return c.compare(columns[i], Qt::CaseInsensitive) == 0;
+        // The month row's columns: capture's, each stored value where
+        // capture has its column, then the other stored values.
+        QStringList replacingColumns, followingColumns;
+        for (const QString& c : r.stored) {
+            const auto at = std::find_if(columns.begin(), columns.end(), [&](const QString& given) {
+                return given.compare(c, Qt::CaseInsensitive) == 0;
             });
-            if (!replaced) {
-                r.kept.push_back(i);
-                written << columns[i];
+            if (at == columns.end()) {
+                followingColumns << c;
+            } else {
+                replacingColumns << c;
+                r.replacedAt.push_back(int(at - columns.begin()));
             }
         }
-        r.insertRow = std::make_unique<db::BulkInsert>(conn_, selection_.book->payResult, written + r.stored);
+        r.replacing.emplace(replacingColumns);
+        r.following.emplace(followingColumns);
+        r.insertRow = std::make_unique<db::BulkInsert>(conn_, selection_.book->payResult, columns + followingColumns);
     }
     // The row as it would read back once written (amounts fitted to their
     // columns, texts trimmed), then the extras.
@@ -616,15 +623,14 @@ void CapturePricing::add(const QStringList& columns, db::Params&& values, const 
     });
 
     writing_ = true;
-    db::Params written;
-    written.reserve(qsizetype(r.kept.size()) + r.stored.size());
-    const QVariant month = values.value(1);
-    // The values no stored value replaces are taken over, not copied.
-    for (int i : r.kept)
-        written << std::move(values[i]);
-    r.storedValues.appendTo(written, result);
-    r.insertRow->add(std::move(written));
-    r.insertReimb.add({row.paycode, month});
+    r.insertReimb.add({row.paycode, values.value(1)});
+    // Capture's values are written as they are, the priced ones in place of
+    // those they replace and after them.
+    const db::Params priced = (*r.replacing)(result);
+    for (std::size_t k = 0; k < r.replacedAt.size(); ++k)
+        values[r.replacedAt[k]] = priced[qsizetype(k)];
+    r.following->appendTo(values, result);
+    r.insertRow->add(std::move(values));
     db::Params reimb = MonthPricing::reimbursedValues(result);
     reimb << row.paycode;
     r.reimbursed.push_back(std::move(reimb));
