@@ -322,6 +322,36 @@ TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)
     EXPECT_THROW(rows.add({"only one value"}), db::Error);
 }
 
+// Short texts and dates are bound from room the statement keeps for each
+// placeholder: every row of a many-row statement, the remainder and a
+// statement run again keep their own values, on both sides of the room's
+// size (16 characters).
+TEST_F(DbStatements, ShortTextsAndDatesKeepTheirOwnValuesInEveryRow)
+{
+    const QStringList names = {"N", "fifteen chars.!", "sixteen chars..!", "seventeen chars..", "  padded  "};
+    auto nameOf = [&](int i) { return names[i % names.size()] + QString::number(i % 7); };
+    auto monthOf = [](int i) { return QDate(2020, 1, 1).addDays(i); };
+    db::Transaction tx(conn());
+    db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+    const int n = rows.rowsPerStatement() * 2 + 3;
+    for (int i = 0; i < n; ++i)
+        rows.add({QString("S%1").arg(i, 5, 10, QChar('0')), nameOf(i), i, monthOf(i)});
+    rows.flush();
+    db::Statement again(conn(), "UPDATE tblProbe SET NAME = ?, MON_YEAR = ? WHERE CODE = ?");
+    for (int i = 0; i < 3; ++i)
+        again.execute({QString("again %1").arg(i), monthOf(1000 + i), QString("S%1").arg(i, 5, 10, QChar('0'))});
+    tx.commit();
+    int seen = 0;
+    conn().each("SELECT CODE, NAME, MON_YEAR FROM tblProbe ORDER BY CODE", {}, [&](const db::RowView& r) {
+        const int i = r.text(0).mid(1).toInt();
+        SCOPED_TRACE(r.text(0).toStdString());
+        EXPECT_EQ(r.text(1), i < 3 ? QString("again %1").arg(i) : nameOf(i));
+        EXPECT_EQ(r.date(2), i < 3 ? monthOf(1000 + i) : monthOf(i));
+        ++seen;
+    });
+    EXPECT_EQ(seen, n);
+}
+
 TEST_F(DbStatements, FragmentsComposeAndKeepTheirValuesBound)
 {
     db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME"});
