@@ -1,5 +1,6 @@
 #include "payrun/capture.h"
 
+#include "paybook/month_row.h"
 #include "paysetup/increments.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
@@ -364,7 +365,8 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             if (s.importedLeave && !overwrite)
                 kinds = s.importedLeave->value(key, kinds);
             db::Params values;
-            values.reserve(insertColumns.size());
+            // With room for the priced values a sink writes beside them.
+            values.reserve(insertColumns.size() + (e.extras.isEmpty() ? 0 : paybook::storedColumns().size()));
             values << e.code << month;
             values << std::move(rateValues);
             values << attendanceValues(summary);
