@@ -1,32 +1,11 @@
 #include "platform/db/bulk_merge.h"
 
-#include "platform/db/copy_text.h"
 #include "platform/db/decimal_columns.h"
+#include "platform/db/staged_rows.h"
 
 namespace db {
 
 namespace {
-
-// A temporary table with the columns' types and nothing else, for rows on
-// their way to `table`.
-QString stagingTable(Connection& connection, const QString& table, const QStringList& columns)
-{
-    static int counter = 0;
-    const QString name = QStringLiteral("payroll_bulk_merge_%1").arg(++counter);
-    connection.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + name + QStringLiteral(" AS SELECT ") +
-                       columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
-                       QStringLiteral(" WHERE 1=0"));
-    return name;
-}
-
-void dropStaging(Connection& connection, const QString& name)
-{
-    try {
-        connection.execute(QStringLiteral("DROP TABLE IF EXISTS ") + name);
-    } catch (const Error&) {
-        // A failed transaction takes the table with it.
-    }
-}
 
 bool copies(Connection& connection)
 {
@@ -57,20 +36,15 @@ BulkUpsert::BulkUpsert(Connection& connection, const QString& table, const QStri
         return;
     }
     decimals_ = DecimalTargets::of(single);
-    staging_ = stagingTable(connection_, table_, columns_);
-    mergeSql_ = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") +
-                list + QStringLiteral(" FROM ") + staging_ + conflict;
     // The key goes first, so a refused row is named by it.
     QStringList staged = columns_;
     staged.move(keyIndex_, 0);
-    staged_ = std::make_unique<BulkInsert>(connection_, staging_, staged);
+    staged_ = std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_merge"), table_, staged);
+    mergeSql_ = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") +
+                list + QStringLiteral(" FROM ") + staged_->name() + conflict;
 }
 
-BulkUpsert::~BulkUpsert()
-{
-    if (!staging_.isEmpty())
-        dropStaging(connection_, staging_);
-}
+BulkUpsert::~BulkUpsert() = default;
 
 void BulkUpsert::add(const Params& row)
 {
@@ -94,27 +68,16 @@ void BulkUpsert::add(const Params& row)
         if (i != keyIndex_)
             staged << (decimals_ ? decimals_->fit(i, row.at(i)) : row.at(i));
     }
-    try {
-        staged_->add(staged);
-    } catch (const Error& e) {
-        throw namingTarget(e, staging_, table_);
-    }
-    if (++pending_ >= kRows)
+    staged_->add(staged);
+    if (staged_->pending() >= kRows)
         flush();
 }
 
 void BulkUpsert::flush()
 {
-    if (!staged_ || pending_ == 0)
+    if (!staged_)
         return;
-    try {
-        staged_->flush();
-    } catch (const Error& e) {
-        throw namingTarget(e, staging_, table_);
-    }
-    connection_.execute(mergeSql_);
-    connection_.execute(QStringLiteral("TRUNCATE ") + staging_);
-    pending_ = 0;
+    staged_->apply(mergeSql_);
     batchKeys_.clear();
 }
 
@@ -129,20 +92,11 @@ void deleteByKeys(Connection& connection, const QString& table, const QString& k
             remove.execute({k});
         return;
     }
-    const QString staging = stagingTable(connection, table, {key});
-    try {
-        BulkInsert staged(connection, staging, {key});
-        for (const QString& k : keys)
-            staged.add({k});
-        staged.flush();
-        connection.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" USING ") + staging +
-                           QStringLiteral(" S WHERE ") + table + QLatin1Char('.') + key + QStringLiteral(" = S.") +
-                           key);
-    } catch (...) {
-        dropStaging(connection, staging);
-        throw;
-    }
-    dropStaging(connection, staging);
+    StagedRows staged(connection, QStringLiteral("payroll_bulk_merge"), table, {key});
+    for (const QString& k : keys)
+        staged.add({k});
+    staged.apply(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" USING ") + staged.name() +
+                 QStringLiteral(" S WHERE ") + table + QLatin1Char('.') + key + QStringLiteral(" = S.") + key);
 }
 
 }  // namespace db

@@ -13,6 +13,7 @@
 namespace db {
 
 class DecimalTargets;
+class StagedRows;
 
 // Writes rows by their key: a row whose key the table holds (as codes match,
 // without regard to case) is written over in `columns`, the key's spelling
@@ -41,9 +42,8 @@ private:
     QStringList columns_;
     int keyIndex_ = 0;
     std::unique_ptr<Statement> single_;
-    std::unique_ptr<BulkInsert> staged_;
-    QString staging_, mergeSql_;
-    int pending_ = 0;
+    std::unique_ptr<StagedRows> staged_;
+    QString mergeSql_;
     QSet<QString> batchKeys_;
     std::shared_ptr<const DecimalTargets> decimals_;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/db/copy_text.h"
 #include "platform/db/decimal_columns.h"
+#include "platform/db/staged_rows.h"
 
 #include <libpq-fe.h>
 
@@ -372,6 +373,28 @@ QString withLiterals(const QSqlDriver* driver, const QString& sql, const Params&
 
 }  // namespace
 
+namespace {
+
+// The open cursor's column names when every column is of a type read
+// straight from libpq as the driver reads it; nothing when the driver must
+// decode one.
+std::optional<QStringList> plainColumns(PGconn* pg, const QString& cursor)
+{
+    PGresult* d = PQdescribePortal(pg, cursor.toUtf8().constData());
+    bool simple = PQresultStatus(d) == PGRES_COMMAND_OK;
+    QStringList names;
+    for (int i = 0; simple && i < PQnfields(d); ++i) {
+        simple = pgMetaType(PQftype(d, i)) != 0;
+        names << QString::fromUtf8(PQfname(d, i));
+    }
+    PQclear(d);
+    if (!simple)
+        return std::nullopt;
+    return names;
+}
+
+}  // namespace
+
 void Connection::each(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
 {
     if (backend() == Backend::PostgreSQL) {
@@ -404,18 +427,10 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
         // here as the driver reads it; else through the driver.
         PGconn* pg = nativePg();
         if (pg) {
-            PGresult* d = PQdescribePortal(pg, cursor.toUtf8().constData());
-            bool simple = PQresultStatus(d) == PGRES_COMMAND_OK;
-            QStringList names;
-            for (int i = 0; simple && i < PQnfields(d); ++i) {
-                simple = pgMetaType(PQftype(d, i)) != 0;
-                names << QString::fromUtf8(PQfname(d, i));
-            }
-            PQclear(d);
-            if (!simple)
-                pg = nullptr;
+            if (const auto names = plainColumns(pg, cursor))
+                index.reset(*names);
             else
-                index.reset(names);
+                pg = nullptr;
         }
         const QByteArray fetchText = fetch.toUtf8();
         while (pg) {
@@ -477,22 +492,13 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
             (hold ? QStringLiteral("WITH HOLD ") : QString()) + QStringLiteral("FOR ") +
             withLiterals(database().driver(), sql, params));
     ColumnIndex index;
-    {
-        PGresult* d = PQdescribePortal(pg, cursor.toUtf8().constData());
-        bool simple = PQresultStatus(d) == PGRES_COMMAND_OK;
-        QStringList names;
-        for (int i = 0; simple && i < PQnfields(d); ++i) {
-            simple = pgMetaType(PQftype(d, i)) != 0;
-            names << QString::fromUtf8(PQfname(d, i));
-        }
-        PQclear(d);
-        if (!simple) {
-            // Types the driver decodes: the ordinary read.
-            execute(QStringLiteral("CLOSE ") + cursor);
-            each(sql, params, fn);
-            return;
-        }
-        index.reset(names);
+    if (const auto names = plainColumns(pg, cursor)) {
+        index.reset(*names);
+    } else {
+        // Types the driver decodes: the ordinary read.
+        execute(QStringLiteral("CLOSE ") + cursor);
+        each(sql, params, fn);
+        return;
     }
     const QByteArray fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(kCursorBatch).toUtf8() + cursor.toUtf8();
     bool inFlight = false;
@@ -1094,37 +1100,22 @@ BulkUpdate::BulkUpdate(Connection& connection, const QString& table, const QStri
         single_ = std::make_unique<Statement>(connection_, updateSql_);
         return;
     }
-    // The staging table has the columns' types and nothing else: no key, no
-    // constraint, no default.
-    static int counter = 0;
-    staging_ = QStringLiteral("payroll_bulk_update_%1").arg(++counter);
-    const QStringList staged = columns_ + keys_;
-    connection_.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + staging_ + QStringLiteral(" AS SELECT ") +
-                        staged.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_ +
-                        QStringLiteral(" WHERE 1=0"));
+    staged_ =
+        std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_update"), table_, columns_ + keys_);
     QStringList assign, match;
     for (const QString& c : columns_)
         assign << c + QStringLiteral(" = S.") + c;
     for (const QString& k : keys_)
         match << table_ + QLatin1Char('.') + k + QStringLiteral(" = S.") + k;
     fromSql_ = QStringLiteral("UPDATE ") + table_ + QStringLiteral(" SET ") + assign.join(QStringLiteral(", ")) +
-               QStringLiteral(" FROM ") + staging_ + QStringLiteral(" S WHERE ") + match.join(QStringLiteral(" AND "));
+               QStringLiteral(" FROM ") + staged_->name() + QStringLiteral(" S WHERE ") +
+               match.join(QStringLiteral(" AND "));
     if (!condition.isAll())
         fromSql_ += QStringLiteral(" AND (") + condition.sql + QLatin1Char(')');
-    staged_ = std::make_unique<BulkInsert>(connection_, staging_, staged);
     decimals_ = DecimalTargets::of(updateSql_);
 }
 
-BulkUpdate::~BulkUpdate()
-{
-    if (staging_.isEmpty())
-        return;
-    try {
-        connection_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + staging_);
-    } catch (const Error&) {
-        // A failed transaction takes the table with it.
-    }
-}
+BulkUpdate::~BulkUpdate() = default;
 
 void BulkUpdate::add(const Params& row)
 {
@@ -1142,27 +1133,15 @@ void BulkUpdate::add(const Params& row)
     if (decimals_)
         for (int i = 0; i < columns_.size(); ++i)
             fitted[i] = decimals_->fit(i, row.at(i));
-    try {
-        staged_->add(fitted);
-    } catch (const Error& e) {
-        throw namingTarget(e, staging_, table_);
-    }
-    if (++pending_ >= kRows)
+    staged_->add(fitted);
+    if (staged_->pending() >= kRows)
         flush();
 }
 
 void BulkUpdate::flush()
 {
-    if (!staged_ || pending_ == 0)
-        return;
-    try {
-        staged_->flush();
-    } catch (const Error& e) {
-        throw namingTarget(e, staging_, table_);
-    }
-    connection_.execute(fromSql_, conditionValues_);
-    connection_.execute(QStringLiteral("TRUNCATE ") + staging_);
-    pending_ = 0;
+    if (staged_)
+        staged_->apply(fromSql_, conditionValues_);
 }
 
 Fragment Fragment::all()

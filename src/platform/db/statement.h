@@ -19,6 +19,7 @@ struct pg_result;
 namespace db {
 
 class DecimalTargets;
+class StagedRows;
 struct Fragment;
 
 // Room for a short text bound to one placeholder of SQLite's own statement,
@@ -211,9 +212,8 @@ private:
     Params conditionValues_;
     QString updateSql_;  // the one-row statement
     std::unique_ptr<Statement> single_;
-    std::unique_ptr<BulkInsert> staged_;
-    QString staging_, fromSql_;
-    int pending_ = 0;
+    std::unique_ptr<StagedRows> staged_;
+    QString fromSql_;
     std::shared_ptr<const DecimalTargets> decimals_;
 };
 

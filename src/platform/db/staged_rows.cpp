@@ -1,0 +1,52 @@
+#include "platform/db/staged_rows.h"
+
+#include "platform/db/copy_text.h"
+
+namespace db {
+
+StagedRows::StagedRows(Connection& connection, const QString& prefix, const QString& table, const QStringList& columns)
+    : connection_(connection), table_(table)
+{
+    static int counter = 0;
+    name_ = prefix + QStringLiteral("_%1").arg(++counter);
+    connection_.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + name_ + QStringLiteral(" AS SELECT ") +
+                        columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_ +
+                        QStringLiteral(" WHERE 1=0"));
+    rows_ = std::make_unique<BulkInsert>(connection_, name_, columns);
+}
+
+StagedRows::~StagedRows()
+{
+    rows_.reset();
+    try {
+        connection_.execute(QStringLiteral("DROP TABLE IF EXISTS ") + name_);
+    } catch (const Error&) {
+        // A failed transaction takes the table with it.
+    }
+}
+
+void StagedRows::add(const Params& row)
+{
+    try {
+        rows_->add(row);
+    } catch (const Error& e) {
+        throw namingTarget(e, name_, table_);
+    }
+    ++pending_;
+}
+
+void StagedRows::apply(const QString& sql, const Params& params)
+{
+    if (pending_ == 0)
+        return;
+    try {
+        rows_->flush();
+    } catch (const Error& e) {
+        throw namingTarget(e, name_, table_);
+    }
+    connection_.execute(sql, params);
+    connection_.execute(QStringLiteral("TRUNCATE ") + name_);
+    pending_ = 0;
+}
+
+}  // namespace db
