@@ -499,7 +499,8 @@ void frmMasterMaintenance::cmdOk_Click()
         return;
     }
     const QString paycode = txtPaycode->text().trimmed();
-    masters::browseFind() = "(Paycode='" + paycode + "')";
+    // The listing reads the criterion back with a quote written twice.
+    masters::browseFind() = "(Paycode='" + QString(paycode).replace("'", "''") + "')";
     if (!modeNew()) {
         ui::msgBox(kDataSaved);
         close();
