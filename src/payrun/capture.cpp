@@ -69,9 +69,9 @@ void count(const RegisterRow& r, AttendanceSummary& s, double& otMinutes)
 // The employees who take part: in the range, with a pay master row of the
 // book, employed on some day after the period's first day and joined by its
 // last day.
-QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withCompany)
+QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withCompany, const QString& columns)
 {
-    QString sql = "SELECT a.PAYCODE FROM tblEmployee a, " + s.book->payMaster +
+    QString sql = "SELECT " + columns + " FROM tblEmployee a, " + s.book->payMaster +
                   " b WHERE a.PAYCODE = b.PAYCODE AND a.PAYCODE BETWEEN ? AND ?"
                   " AND (a.LEAVINGDATE >= ? OR a.LEAVINGDATE IS NULL) AND a.DATEOFJOIN <= ?";
     params << s.paycodeFrom << s.paycodeTo << s.dateFrom.addDays(1) << s.dateTo;
@@ -251,13 +251,52 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     conn.refreshStatistics("tblEmployee", {"PAYCODE", "LEAVINGDATE", "DATEOFJOIN", "COMPANYCODE"});
     conn.refreshStatistics(book.payMaster, {"PAYCODE"});
 
+    // Who takes part, by the very text of his paycode; and whether he is of
+    // the chosen company, which alone earns a register row below.
+    std::vector<std::pair<QString, bool>> takingPart;
+    QSet<QString> takingPartCodes;
+    {
+        db::Params params;
+        QString ofCompany = QStringLiteral("1");
+        if (!s.companyCode.isEmpty()) {
+            ofCompany = QStringLiteral("CASE WHEN a.COMPANYCODE = ? THEN 1 ELSE 0 END");
+            params << s.companyCode;
+        }
+        conn.each(qualifiedEmployees(s, params, false, "a.PAYCODE, " + ofCompany) + " ORDER BY a.PAYCODE", params,
+                  [&](const db::RowView& r) { takingPart.emplace_back(r.text(0), r.number(1) != 0); });
+        takingPartCodes.reserve(qsizetype(takingPart.size()));
+        for (const auto& [code, ofCompany] : takingPart)
+            takingPartCodes.insert(code);
+    }
+    // The paycodes the month's register holds, and whether each is in the
+    // range. A register paycode the same text as a taking part employee's
+    // is his under any collation: only another text can be one to remove.
+    QSet<QString> withRows;
+    auto readRegister = [&] {
+        bool strangers = false;
+        withRows.clear();
+        withRows.reserve(qsizetype(takingPart.size()));
+        conn.each("SELECT DISTINCT Paycode, CASE WHEN Paycode BETWEEN ? AND ? THEN 1 ELSE 0 END FROM " +
+                      book.payRegister + " WHERE processmonth = ?",
+                  {s.paycodeFrom, s.paycodeTo, mt}, [&](const db::RowView& r) {
+                      const QString code = r.text(0);
+                      if (r.number(1) != 0 && !takingPartCodes.contains(code))
+                          strangers = true;
+                      withRows.insert(paycodeKey(code));
+                  });
+        return strangers;
+    };
+
     // The month's rows of employees in the range who no longer take part.
     {
         const QString range = " Paycode BETWEEN ? AND ? AND Paycode NOT IN (";
         db::Params keep;
         const QString qualified = qualifiedEmployees(s, keep, false) + ")";
-        conn.execute("DELETE FROM " + book.payRegister + " WHERE processmonth = ? AND" + range + qualified,
-                     db::Params{mt, s.paycodeFrom, s.paycodeTo} + keep);
+        if (readRegister()) {
+            conn.execute("DELETE FROM " + book.payRegister + " WHERE processmonth = ? AND" + range + qualified,
+                         db::Params{mt, s.paycodeFrom, s.paycodeTo} + keep);
+            readRegister();
+        }
         for (const QString& table : {book.payResult, book.reimbursh})
             conn.execute("DELETE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND" + range + qualified,
                          db::Params{monthStart, monthEnd, s.paycodeFrom, s.paycodeTo} + keep);
@@ -266,20 +305,15 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     // Every employee who takes part has register rows afterwards: one empty
     // row for whoever has none, and for whoever's rows are overwritten.
     {
-        db::Params params;
-        const QString qualified = qualifiedEmployees(s, params, true) + " ORDER BY a.PAYCODE";
-        QSet<QString> withRows;
-        conn.each("SELECT DISTINCT Paycode FROM " + book.payRegister + " WHERE processmonth = ?", {mt},
-                  [&](const db::RowView& r) { withRows.insert(paycodeKey(r.text(0))); });
         db::BulkInsert insert(conn, book.payRegister, payRegisterColumnNames());
         std::unique_ptr<db::Statement> remove;
-        const QVariant none;
-        conn.each(qualified, params, [&](const db::RowView& r) {
-            const QString code = r.text(0);
+        for (const auto& [code, ofCompany] : takingPart) {
+            if (!ofCompany)
+                continue;
             QDate date = kPlaceholderDate;
             if (withRows.contains(paycodeKey(code))) {
                 if (!overwrite)
-                    return;
+                    continue;
                 if (!remove)
                     remove = std::make_unique<db::Statement>(
                         conn, "DELETE FROM " + book.payRegister + " WHERE Paycode = ? AND processmonth = ?");
@@ -287,7 +321,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                 date = today;
             }
             insert.add({code, mt, date, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "", 0, "", "", "", "", "", 0, 0, ""});
-        });
+        }
         insert.flush();
     }
 
@@ -438,6 +472,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           const paysetup::HeadAmounts& raise = increments.of(code);
                           // The master's columns follow the register's, in the order of rates.
                           const int first = at.master + 1;
+                          current.rateValues.reserve(rates.size());
                           for (int k = 0; k < rates.size(); ++k) {
                               const int head = heads[size_t(k)];
                               if (head >= 0)

@@ -118,10 +118,11 @@ AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, cons
 // the month: the capture then asks whether to overwrite them.
 bool registerHasRows(db::Connection& conn, const RunSelection& selection);
 
-// The employees who take part in a run: a query of their paycodes, with
-// its values added to `params`; `withCompany` restricts it to the
-// selection's company.
-QString qualifiedEmployees(const RunSelection& selection, db::Params& params, bool withCompany);
+// The employees who take part in a run: a query of their paycodes (or of
+// the `columns` of `tblEmployee a` given), with its values added to
+// `params`; `withCompany` restricts it to the selection's company.
+QString qualifiedEmployees(const RunSelection& selection, db::Params& params, bool withCompany,
+                           const QString& columns = QStringLiteral("a.PAYCODE"));
 
 // A press that captures and processes the month hands each new month row,
 // as capture builds it, to processing, which writes it once, priced.

@@ -129,6 +129,25 @@ TEST_F(Capture, WhoTakesPart)
     EXPECT_FALSE(capture(false, june("E01", "E03")));
 }
 
+// A register row under another case of a taking part employee's paycode is
+// his: it stays, and counts with his other rows, beside a row of one who no
+// longer takes part, which goes.
+TEST_F(Capture, ARegisterRowUnderAnotherCaseOfThePaycodeIsTheEmployees)
+{
+    employee("E01", QDate(2015, 1, 1));
+    employee("E02", QDate(2015, 1, 1), QDate(2021, 5, 31));  // left before the month
+    for (const char* c : {"E01", "E02"})
+        payMaster(c);
+    attendance("E01", 1, {{"Presentvalue", 1}});
+    attendance("e01", 2, {{"Presentvalue", 1}});
+    attendance("E02", 1, {{"Presentvalue", 1}});
+    EXPECT_TRUE(capture());
+    EXPECT_EQ(registerRows("E01"), 2);
+    EXPECT_EQ(registerRows("E02"), 0);
+    // Day 1 and day 2, one present day each.
+    EXPECT_EQ(monthRow("E01").number("VPRE"), 2);
+}
+
 TEST_F(Capture, RatesWithIncrementsAndLeaveKindsOnlyOnANewRow)
 {
     employee("E01", QDate(2015, 1, 1));
