@@ -161,8 +161,11 @@ const std::vector<db::Column>& reimburshColumns()
 db::Table payRegisterTable(const QString& name)
 {
     // No key: an employee has one row per attendance day, and the attendance
-    // import adds a summary row of its own.
-    return db::makeTable(name, payRegisterColumns());
+    // import adds a summary row of its own. The capture reads a month's rows
+    // employee by employee, day by day, in this index's order.
+    db::Table t = db::makeTable(name, payRegisterColumns());
+    t.indexes = {{"ix_" + name + "_month", {"processmonth", "Paycode", "DateOffice"}}};
+    return t;
 }
 
 db::Table payResultTable(const QString& name)

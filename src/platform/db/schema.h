@@ -136,7 +136,8 @@ struct UpgradeRun;
 //      punch tables (tempdata, tblcardrepl, accesscur, accessback,
 //      tblcanteen, tblVehicle, MachineRawPunch's Rescd and mc_no) and the
 //      attendance summary work tables (mShiftAttendance, mGen1, mGen2)
-constexpr int kSchemaVersion = 14;
+//  15  the pay registers' index by month, employee and day
+constexpr int kSchemaVersion = 15;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
