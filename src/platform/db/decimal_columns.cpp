@@ -277,10 +277,15 @@ std::shared_ptr<const DecimalTargets> DecimalTargets::parse(const QString& sql, 
     auto targets = std::make_shared<DecimalTargets>();
     targets->byPlaceholder_.assign(size_t(reader.columns.size()), -1);
     bool any = false;
+    // A bulk insert names each column once per row of its batch.
+    QHash<QString, const Column*> byName;
     for (int i = 0; i < reader.columns.size(); ++i) {
         if (reader.columns.at(i).isEmpty())
             continue;
-        const Column* c = table->column(reader.columns.at(i));
+        auto known = byName.constFind(reader.columns.at(i));
+        if (known == byName.constEnd())
+            known = byName.insert(reader.columns.at(i), table->column(reader.columns.at(i)));
+        const Column* c = known.value();
         if (!c || c->type != Type::Decimal)
             continue;
         targets->byPlaceholder_[size_t(i)] = int(targets->targets_.size());
