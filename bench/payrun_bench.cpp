@@ -3,13 +3,15 @@
 // reference, loans, arrears, encashments, bonus) captured and processed for
 // June 2021 in one press (press_s), then processed again alone (engine_s),
 // against one prepared insert per pay_result and PAY_REIMURSH row with fixed
-// values, in one transaction, and the floor, measured in one run.
+// values, in one transaction, and the floor, measured in one run: the median
+// of five rounds.
 // 1,000 and 10,000 employees run by default; 100,000 run when the filter names
 // them: --benchmark_filter=100000
 #include "payrun/capture.h"
 #include "payrun/engine.h"
 #include "payrun/month_run.h"
 #include "paysetup/formula_language.h"
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "support/bench_db.h"
 #include "support/floor.h"
@@ -247,6 +249,21 @@ double floor(db::Connection& c, const PayBook& book)
     return bench::floorRead(c, reads) + bench::floorWrite(c, writes);
 }
 
+// Rounds of press, processing and floor in one run.
+constexpr int kRounds = 5;
+
+// The month as before its first capture: no month rows, reimbursement rows
+// or bonus rows of June.
+void clearMonth(db::Connection& c, const PayBook& book)
+{
+    const auto [start, end] = db::dialect::monthRange(kJune);
+    db::Transaction tx(c);
+    for (const QString& table : {book.payResult, book.reimbursh})
+        c.execute("DELETE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ?", {start, end});
+    c.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ?", {start, end});
+    tx.commit();
+}
+
 void BM_PayRun(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
@@ -256,47 +273,61 @@ void BM_PayRun(benchmark::State& state)
     setUpSetup(c);
     setUpEmployees(c, n);
     const PayBook& book = PayBook::firstBook();
-    double press = 0, engine = 0, bare = 0, floorSeconds = 0, growth = 0;
+    double bare = 0, growth = 0;
     int priced = 0, pressed = 0;
+    // The machine's speed drifts while a run goes on: each round measures the
+    // press, the processing and the floor one after another, and the figures
+    // are the rounds' medians.
+    std::vector<double> presses, engines, floors, pressRatios, engineRatios;
     for (auto _ : state) {
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        {
-            // One press of "Pay Capturing", as the window runs it: capture
-            // and processing in one transaction, the register kept.
-            MonthRunRequest request;
-            request.mode = RunMode::Capture;
-            request.selection = june();
-            request.today = QDate(2021, 7, 2);
-            RunOperator answers;
-            answers.ask = [](RunQuestion q) { return q != RunQuestion::OverwriteRegister; };
-            pressed = runPayMonth(c, {}, request, answers).processed;
+        for (int round = 0; round < kRounds; ++round) {
+            if (round > 0)
+                clearMonth(c, book);
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            {
+                // One press of "Pay Capturing", as the window runs it: capture
+                // and processing in one transaction, the register kept.
+                MonthRunRequest request;
+                request.mode = RunMode::Capture;
+                request.selection = june();
+                request.today = QDate(2021, 7, 2);
+                RunOperator answers;
+                answers.ask = [](RunQuestion q) { return q != RunQuestion::OverwriteRegister; };
+                pressed = runPayMonth(c, {}, request, answers).processed;
+            }
+            const double press = t.nsecsElapsed() / 1e9;
+            // "Pay Processing" alone of the month just captured.
+            t.restart();
+            {
+                db::Transaction tx(c);
+                priced = RXDoProcess(c, june());
+                tx.commit();
+            }
+            const double engine = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            const double floorSeconds = floor(c, book);
+            presses.push_back(press);
+            engines.push_back(engine);
+            floors.push_back(floorSeconds);
+            pressRatios.push_back(press / floorSeconds);
+            engineRatios.push_back(engine / floorSeconds);
         }
-        press = t.nsecsElapsed() / 1e9;
-        // "Pay Processing" alone of the month just captured.
-        t.restart();
-        {
-            db::Transaction tx(c);
-            priced = RXDoProcess(c, june());
-            tx.commit();
-        }
-        engine = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        floorSeconds = floor(c, book);
         bare = bareWrite(c, book.payResult, n) + bareWrite(c, book.reimbursh, n);
     }
     if (priced != n || pressed != n)
         state.SkipWithError("the engine priced another number of employees");
+    const double engine = bench::median(engines);
     state.SetLabel(bench::backendName(backend));
     state.counters["employees"] = n;
-    state.counters["press_s"] = press;
+    state.counters["press_s"] = bench::median(presses);
     state.counters["engine_s"] = engine;
     state.counters["bare_s"] = bare;
-    state.counters["floor_s"] = floorSeconds;
+    state.counters["floor_s"] = bench::median(floors);
     state.counters["engine_vs_bare"] = engine / bare;
-    state.counters["run_vs_floor"] = press / floorSeconds;
-    state.counters["engine_vs_floor"] = engine / floorSeconds;
+    state.counters["run_vs_floor"] = bench::median(pressRatios);
+    state.counters["engine_vs_floor"] = bench::median(engineRatios);
     state.counters["engine_ms_per_employee"] = engine * 1000 / n;
     state.counters["mem_growth_MB"] = growth;
 }

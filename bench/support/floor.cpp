@@ -5,6 +5,7 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <algorithm>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -468,6 +469,15 @@ void resetPeak()
 double peakMB()
 {
     return statusMB("VmHWM:");
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 PeakGrowth::PeakGrowth()

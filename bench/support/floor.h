@@ -70,6 +70,10 @@ double residentMB();
 void resetPeak();
 double peakMB();
 
+// The middle one of `values` (the mean of the two middle ones of an even
+// number); 0 when there are none.
+double median(std::vector<double> values);
+
 // Peak growth around a piece of work: construct before, read after.
 class PeakGrowth {
 public:
