@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlField>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -79,6 +80,25 @@ int ColumnIndex::indexOf(const char* column) const
 
 namespace {
 
+// The text of a column of the engine's own statement. Flags and kinds of
+// one letter ("Y", "F", "P") fill most text columns of a month's rows: they
+// share one string each rather than each allocating its own.
+QString nativeTextOf(sqlite3_stmt* st, int i)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    const int bytes = sqlite3_column_bytes(st, i);
+    if (bytes == 1 && static_cast<unsigned char>(text[0]) < 0x80) {
+        static const std::array<QString, 128> letters = [] {
+            std::array<QString, 128> all;
+            for (int c = 0; c < 128; ++c)
+                all[std::size_t(c)] = QString(QChar(c));
+            return all;
+        }();
+        return letters[static_cast<unsigned char>(text[0])];
+    }
+    return QString::fromUtf8(text, bytes);
+}
+
 // A value of the engine's own statement as the Qt driver gives it: integers
 // as qint64, reals as double, text as QString, NULL as a null text.
 QVariant nativeValue(sqlite3_stmt* st, int i)
@@ -93,8 +113,7 @@ QVariant nativeValue(sqlite3_stmt* st, int i)
         case SQLITE_BLOB:
             return QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
         default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                     sqlite3_column_bytes(st, i));
+            return nativeTextOf(st, i);
     }
 }
 
@@ -104,8 +123,7 @@ QString nativeText(sqlite3_stmt* st, int i)
         case SQLITE_NULL:
             return QString("");
         case SQLITE_TEXT:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                                     sqlite3_column_bytes(st, i));
+            return nativeTextOf(st, i);
         default:
             return toText(nativeValue(st, i));
     }
