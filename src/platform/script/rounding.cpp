@@ -1,8 +1,8 @@
 #include "platform/script/rounding.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,7 +24,9 @@ void roundDigits(double value, int decimals, std::string& out, bool halfEven = f
     }
     // The 15 significant digits of the value's text, as "d.dddddddddddddde+XX".
     char scientific[40];
-    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+    const auto written = std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(value),
+                                       std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     const char* e = std::strchr(scientific, 'e');
     std::string digits;
     digits.reserve(16);
