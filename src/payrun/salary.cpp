@@ -30,7 +30,7 @@ QString SalaryFormulaError::boxText() const
 
 const paysetup::PreparedFormula* FormulaBook::find(const QString& code) const
 {
-    const QString c = code.trimmed();
+    const QStringView c = QStringView(code).trimmed();
     if (c.size() != 1)
         return nullptr;
     const auto found = formulas_.find(c[0].toUpper().unicode());
@@ -107,20 +107,20 @@ namespace {
 
 bool isCode(const QString& value, const char* code)
 {
-    return value.trimmed().compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
+    return QStringView(value).trimmed().compare(QLatin1String(code), Qt::CaseInsensitive) == 0;
 }
 
 // A formula code counts as set unless it is empty, blank or the digit 0.
 bool formulaCodeSet(const QString& code)
 {
-    const QString c = code.trimmed();
-    return !c.isEmpty() && c != QStringLiteral("0");
+    const QStringView c = QStringView(code).trimmed();
+    return !c.isEmpty() && c != u"0";
 }
 
 // The character of a "1"/"0" mask at a 1-based position; blank beyond its end.
 QChar maskAt(const QString& mask, int position)
 {
-    const QString m = mask.trimmed();
+    const QStringView m = QStringView(mask).trimmed();
     return position <= m.size() ? m[position - 1] : QChar(u' ');
 }
 
