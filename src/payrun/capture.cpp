@@ -377,32 +377,28 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         QString code;
         QDate leaving;
         bool hasMaster = false;
-        db::Params rateValues;
+        db::Params values;  // the paycode, the month and the rates, so far
         db::Params extras;  // the sink's, when it prices the employee
         std::vector<RegisterRow> rows;
     } current;
     bool found = false;
     qint64 read = 0, total = 0;
     ProgressPacer pacer(progress);
-    // Takes the employee's rate values over: he is done with.
+    // Takes the employee's values over: he is done with.
     auto write = [&](Employee& e) {
         if (!e.hasMaster)
             return;
         const QString key = paycodeKey(e.code);
         const AttendanceSummary summary = summariseAttendance(e.rows, e.leaving);
-        db::Params rateValues = std::move(e.rateValues);
+        db::Params values = std::move(e.values);
+        constexpr qsizetype kFirstRate = 2;
         if (summary.pieceRated && pieceAmounts.contains(key))
-            rateValues[0] = pieceAmounts.value(key);
+            values[kFirstRate] = pieceAmounts.value(key);
         if (!monthRows.contains(key)) {
             LeaveKinds kinds{summary.cl, summary.sl, summary.plEl, summary.otherLv};
             // Overwritten register rows are no longer the import's.
             if (s.importedLeave && !overwrite)
                 kinds = s.importedLeave->value(key, kinds);
-            db::Params values;
-            // With room for the priced values a sink writes beside them.
-            values.reserve(insertColumns.size() + (e.extras.isEmpty() ? 0 : paybook::storedColumns().size()));
-            values << e.code << month;
-            values << std::move(rateValues);
             values << attendanceValues(summary);
             values << kinds.cl << kinds.sl << kinds.plEl << kinds.otherLv;
             if (!e.extras.isEmpty()) {
@@ -416,7 +412,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                 updateRow = std::make_unique<db::BulkUpdate>(
                     conn, book.payResult, rates + kAttendanceColumns, QStringList{"PAYCODE"},
                     db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {monthStart, monthEnd}});
-            updateRow->add(rateValues + attendanceValues(summary) + db::Params{e.code});
+            updateRow->add(values.mid(kFirstRate) + attendanceValues(summary) + db::Params{e.code});
         }
         if (!reimbRows.contains(key))
             insertReimb.add({e.code, month});
@@ -458,7 +454,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                       current.leaving = r.date(at.leaving);
                       current.hasMaster = !r.isNull(at.master);
                       current.rows.clear();
-                      current.rateValues.clear();
+                      current.values.clear();
                       current.extras.clear();
                       if (sinking && current.hasMaster) {
                           if (sinkAt < 0)
@@ -472,13 +468,17 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                           const paysetup::HeadAmounts& raise = increments.of(code);
                           // The master's columns follow the register's, in the order of rates.
                           const int first = at.master + 1;
-                          current.rateValues.reserve(rates.size());
+                          // With room for the rest of the month row, and for
+                          // the priced values a sink writes beside them.
+                          current.values.reserve(insertColumns.size() +
+                                                 (current.extras.isEmpty() ? 0 : paybook::storedColumns().size()));
+                          current.values << code << month;
                           for (int k = 0; k < rates.size(); ++k) {
                               const int head = heads[size_t(k)];
                               if (head >= 0)
-                                  current.rateValues << r.number(first + k) + raise[head];
+                                  current.values << r.number(first + k) + raise[head];
                               else
-                                  current.rateValues << r.value(first + k);
+                                  current.values << r.value(first + k);
                           }
                       }
                   }
