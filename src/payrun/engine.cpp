@@ -605,13 +605,8 @@ void CapturePricing::add(const QStringList& columns, db::Params&& values, const 
     auto text = [&](int i) -> QString {
         // A text of a text column reads back right-trimmed, as it is bound.
         if (i < n && values[i].typeId() == QMetaType::QString && !values[i].isNull() &&
-            !(decimals && decimals->fills(i))) {
-            const QString& given = *static_cast<const QString*>(values[i].constData());
-            qsizetype end = given.size();
-            while (end > 0 && given.at(end - 1).isSpace())
-                --end;
-            return end == given.size() ? given : given.left(end);
-        }
+            !(decimals && decimals->fills(i)))
+            return db::boundText(*static_cast<const QString*>(values[i].constData()));
         return db::toText(stored(i));
     };
     const MonthRow row = r.reader->read(stored, number, text);

@@ -173,14 +173,8 @@ QVariant bindable(const QVariant& v)
     if (!v.isValid() || v.isNull())
         return v.isValid() && v.typeId() == QMetaType::QString ? QVariant(QString("")) : QVariant();
     switch (v.typeId()) {
-        case QMetaType::QString: {
-            QString s = v.toString();
-            int end = s.size();
-            while (end > 0 && s.at(end - 1).isSpace())
-                --end;
-            s.truncate(end);
-            return s;
-        }
+        case QMetaType::QString:
+            return boundText(*static_cast<const QString*>(v.constData()));
         case QMetaType::QDate:
             return v.toDate().toString("yyyy-MM-dd");
         case QMetaType::QDateTime:

@@ -255,6 +255,23 @@ private:
 // date-times as YYYY-MM-DD HH:MM:SS text.
 QVariant bindable(const QVariant& v);
 
+// How many characters of `text` are bound: its trailing blanks are not.
+inline qsizetype boundLength(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    return end;
+}
+
+// `text` as it is bound, and as it reads back: right-trimmed (the same
+// string when there is nothing to trim).
+inline QString boundText(const QString& text)
+{
+    const qsizetype end = boundLength(text);
+    return end == text.size() ? text : text.left(end);
+}
+
 // Whether a value is held as a whole number of any width (bound as such).
 bool holdsWholeNumber(const QVariant& v);
 

@@ -706,9 +706,7 @@ std::optional<int> bindPlain(sqlite3_stmt* st, int position, const QVariant& v, 
             const QString& text = *static_cast<const QString*>(v.constData());
             if (text.isNull())
                 return std::nullopt;
-            qsizetype end = text.size();
-            while (end > 0 && text.at(end - 1).isSpace())
-                --end;
+            const qsizetype end = boundLength(text);
             char ascii[64];
             if (end > qsizetype(sizeof ascii))
                 return std::nullopt;
