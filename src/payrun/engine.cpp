@@ -47,7 +47,6 @@ QString selectionFrom(const RunSelection& s, db::Params& params)
     return sql;
 }
 
-// What the month brings, read for every employee of the run at once.
 // One employee's part of what the month brings, found by one lookup.
 struct EmployeeMonthData {
     std::pair<double, double> instalments;  // advance, loan
@@ -56,8 +55,21 @@ struct EmployeeMonthData {
     std::vector<EncashmentPayment> encashments;
     double bonusDays = 0;
 };
-// Under paycodeKey.
+// What the month brings, read for every employee of the run at once, under
+// paycodeKey.
 using MonthData = QHash<QString, EmployeeMonthData>;
+
+// Removes the month's bonus rows of the employees `who` finds (a query
+// whose `paycode` column names them, its values in `params`). Asked of
+// each bonus row of the month, not of every employee: the month mostly has
+// none yet.
+void deleteMonthBonus(db::Connection& conn, const QDate& start, const QDate& end, const QString& who,
+                      const QString& paycode, const db::Params& params)
+{
+    conn.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND EXISTS (" + who +
+                     " AND Pay_Bonus.Paycode = " + paycode + ")",
+                 db::Params{start, end} + params);
+}
 
 // The positions of named columns, found in the first row a read hands over.
 class Columns {
@@ -416,14 +428,9 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     // the employees priced here are replaced by what this run finds.
     const bool extras = variant.bonusArrearsAndEncashments;
     if (variant.monthExtras && extras) {
-        db::Params p{start, end};
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
-        // Asked of each bonus row of the month, not of every employee: the
-        // month mostly has none yet.
-        conn.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND EXISTS (SELECT 1" + selFrom +
-                         " AND Pay_Bonus.Paycode = A.PAYCODE)",
-                     p + sel);
+        deleteMonthBonus(conn, start, end, "SELECT 1" + selFrom, "A.PAYCODE", sel);
     }
 
     // Without the month's extras, their columns and the days paid beside
@@ -542,13 +549,9 @@ void CapturePricing::begin()
     const auto [start, end] = db::dialect::monthRange(selection_.payMonth());
     // The bonus rows of the employees about to be priced are replaced by
     // what this run finds, as processing replaces them.
-    db::Params params{start, end};
+    db::Params params;
     const QString priced = qualifiedEmployees(selection_, params, true);
-    // Asked of each bonus row of the month, not of every employee: the month
-    // has none yet when it is first captured.
-    conn_.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND EXISTS (" + priced +
-                      " AND Pay_Bonus.Paycode = a.PAYCODE)",
-                  params);
+    deleteMonthBonus(conn_, start, end, priced, "a.PAYCODE", params);
     run_ = std::make_unique<Run>(conn_, selection_);
     writing_ = false;
 }
