@@ -64,6 +64,9 @@ void count(const RegisterRow& r, AttendanceSummary& s, double& otMinutes)
     }
 }
 
+// The selection's company, of an employee of qualifiedEmployees().
+constexpr const char* kOfCompany = "a.COMPANYCODE = ?";
+
 }  // namespace
 
 // The employees who take part: in the range, with a pay master row of the
@@ -76,7 +79,7 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
                   " AND (a.LEAVINGDATE >= ? OR a.LEAVINGDATE IS NULL) AND a.DATEOFJOIN <= ?";
     params << s.paycodeFrom << s.paycodeTo << s.dateFrom.addDays(1) << s.dateTo;
     if (withCompany && !s.companyCode.isEmpty()) {
-        sql += " AND a.COMPANYCODE = ?";
+        sql += QStringLiteral(" AND ") + kOfCompany;
         params << s.companyCode;
     }
     return sql;
@@ -259,7 +262,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         db::Params params;
         QString ofCompany = QStringLiteral("1");
         if (!s.companyCode.isEmpty()) {
-            ofCompany = QStringLiteral("CASE WHEN a.COMPANYCODE = ? THEN 1 ELSE 0 END");
+            ofCompany = QStringLiteral("CASE WHEN ") + kOfCompany + QStringLiteral(" THEN 1 ELSE 0 END");
             params << s.companyCode;
         }
         conn.each(qualifiedEmployees(s, params, false, "a.PAYCODE, " + ofCompany) + " ORDER BY a.PAYCODE", params,
