@@ -7,9 +7,7 @@ namespace attendance {
 
 bool backDatePaycodeValid(db::Connection& c, const QString& paycode)
 {
-    const QStringList joined{QStringLiteral("tblEmployee")};
-    const db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-                                 shell::filterFor(shell::LoginFilter::EmpDept, joined);
+    const db::Fragment filters = shell::loginEmployeeColumns();
     return c.exists("SELECT 1 FROM tblEmployeeShiftMaster WHERE PAYCODE IN (SELECT PAYCODE FROM tblEmployee WHERE " +
                         filters.sql + ") AND PAYCODE = ?",
                     filters.params + db::Params{paycode.trimmed()});

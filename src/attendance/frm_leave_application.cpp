@@ -273,8 +273,7 @@ void frmLeaveApplication::keyPressEvent(QKeyEvent* event)
 
 bool frmLeaveApplication::knownEmployee(const QString& paycode)
 {
-    const db::Fragment filter = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
-                                shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
+    const db::Fragment filter = shell::loginEmployeeColumns();
     return shell::gcnPayroll().exists("SELECT 1 FROM tblEmployee WHERE " + filter.sql + " AND PAYCODE = ?",
                                       filter.params + db::Params{paycode.trimmed()});
 }

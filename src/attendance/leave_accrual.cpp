@@ -60,8 +60,7 @@ AccrualRun openingAccrual(int year)
     AccrualRun run;
     run.year = year;
     run.presenceYear = year;
-    run.employees = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
-                    shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
+    run.employees = shell::loginEmployeeColumns();
     return run;
 }
 

@@ -34,8 +34,7 @@ bool same(const QString& a, const QString& b)
 // The employees of a range: those with a shift row, within the login filters.
 std::vector<QString> rangeEmployees(db::Connection& conn, const QString& from, const QString& to)
 {
-    const db::Fragment filter = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
-                                shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
+    const db::Fragment filter = shell::loginEmployeeColumns();
     std::vector<QString> codes;
     for (const auto& r : conn.query("SELECT s.PAYCODE FROM tblEmployeeShiftMaster s, tblEmployee WHERE s.PAYCODE ="
                                     " tblEmployee.PAYCODE AND s.PAYCODE BETWEEN ? AND ? AND " +

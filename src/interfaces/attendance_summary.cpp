@@ -60,17 +60,13 @@ QString minutesText(double minutes)
 
 db::Fragment summaryQuery(const QDate& from, const QDate& to, const db::Fragment& selection)
 {
-    const QStringList joined = {QStringLiteral("tblTimeRegister"), QStringLiteral("tblEmployee"),
-                                QStringLiteral("tblCatagory"),     QStringLiteral("tblDivision"),
-                                QStringLiteral("tblCompany"),      QStringLiteral("tblDepartment")};
     db::Fragment where{QStringLiteral("tblTimeRegister.DATEOFFICE >= ? AND tblTimeRegister.DATEOFFICE < ? AND "
                                       "(tblEmployee.LEAVINGDATE >= ? OR tblEmployee.LEAVINGDATE IS NULL)"),
                        {from, to.addDays(1), from}};
     if (!selection.sql.trimmed().isEmpty())
         where = where && selection;
-    // A head of department sums only the employees his login reaches.
-    where = where && shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-            shell::filterFor(shell::LoginFilter::EmpDept, joined);
+    // A login sums only the employees it reaches (a "U" user himself alone).
+    where = where && shell::loginEmployeeColumns();
     QString sql = QStringLiteral(
         "SELECT tblTimeRegister.PAYCODE, tblEmployee.EMPNAME, tblEmployee.PRESENTCARDNO, "
         "tblEmployee.COMPANYCODE, tblEmployee.DEPARTMENTCODE, tblEmployee.CAT");

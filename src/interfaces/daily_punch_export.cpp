@@ -129,9 +129,7 @@ db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragm
     if (!selection.sql.trimmed().isEmpty())
         where = where && selection;
     where = where && shell::filterFor(shell::LoginFilter::Company, joined) &&
-            shell::filterFor(shell::LoginFilter::Dept, joined) &&
-            shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-            shell::filterFor(shell::LoginFilter::EmpDept, joined);
+            shell::filterFor(shell::LoginFilter::Dept, joined) && shell::loginEmployeeColumns();
     return {QStringLiteral("SELECT tblEmployee.EMPNAME, tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE, "
                            "tblTimeRegister.IN1, tblTimeRegister.OUT2 FROM tblTimeRegister INNER JOIN tblEmployee "
                            "ON tblTimeRegister.PAYCODE = tblEmployee.PAYCODE WHERE ") +

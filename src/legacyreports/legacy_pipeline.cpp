@@ -16,6 +16,7 @@
 #include "reports/selection.h"
 #include "reports/work_tables.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/report_control.h"
 
 #include <QApplication>
@@ -150,7 +151,7 @@ private:
         conn_.execute(db::dialect::truncate("pay_temp"));
         const Option& o = in_.option;
         reports::MonthRows rows;
-        const db::Fragment login = reports::loginEmployees("a.PAYCODE");
+        const db::Fragment login = shell::loginEmployees("a.PAYCODE");
         if (o.tab == kSalary && o.index >= 3 && o.index <= 6) {
             rows.tables = ", " + run.book.payMaster + " c";
             rows.where = " AND a.PAYCODE = c.PAYCODE";
@@ -329,7 +330,7 @@ void pricedStructure(ReportRun& run, const QDate& today)
             select << "NULL";
         }
     }
-    const db::Fragment login = reports::loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     conn.execute("INSERT INTO pay_temp (" + into.join(", ") + ") SELECT " + select.join(", ") + " FROM " +
                      run.book.payMaster + " a, pay_setup d WHERE " + login.sql,
                  params + login.params);

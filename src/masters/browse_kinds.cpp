@@ -158,10 +158,7 @@ ListQuery employees()
     q.columns.push_back(col(s, "MAXDAYMIN", "MAXDAYVALUE", s));
     q.columns.push_back(yesNo(s + ".ISROUNDTHECLOCKWORK", "ROUNDTHECLOCKWORK", "YES", "NO"));
     q.from = "tblEmployeeShiftMaster, tblEmployee";
-    const QStringList joined = {"tblEmployeeShiftMaster", "tblEmployee"};
-    addCondition(q, "tblEmployeeShiftMaster.PAYCODE = tblEmployee.PAYCODE",
-                 shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-                     shell::filterFor(shell::LoginFilter::EmpDept, joined));
+    addCondition(q, "tblEmployeeShiftMaster.PAYCODE = tblEmployee.PAYCODE", shell::loginEmployeeColumns());
     q.orderBy = "tblEmployee.PAYCODE";
     return q;
 }
@@ -333,11 +330,9 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             for (const ListColumn& c : allColumns("pay_master", "m"))
                 q.columns.push_back(c);
             q.from = payMaster + " m, tblDepartment, tblEmployee";
-            const QStringList joined = {"tblDepartment", "tblEmployee", "m"};
             addCondition(
                 q, "m.PAYCODE = tblEmployee.PAYCODE AND tblDepartment.DEPARTMENTCODE = tblEmployee.DEPARTMENTCODE",
-                shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-                    shell::filterFor(shell::LoginFilter::EmpDept, joined));
+                shell::loginEmployeeColumns());
             q.orderBy = "m.PAYCODE";
             break;
         }

@@ -66,8 +66,7 @@ QStringList searchLines(db::Connection& c, int callerId, bool firstPayBook)
               ".PAYCODE = tblEmployee.PAYCODE AND ";
         joined << payMaster;
     }
-    const db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-                                 shell::filterFor(shell::LoginFilter::EmpDept, joined);
+    const db::Fragment filters = shell::loginEmployeeColumns();
     sql += filters.sql + " ORDER BY tblEmployee.EMPNAME";
     QStringList lines;
     c.each(sql, filters.params, [&lines](const db::RowView& r) { lines << searchLine(r.text(0), r.text(1)); });

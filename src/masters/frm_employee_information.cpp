@@ -42,10 +42,7 @@ const ui::Binding& information()
 std::optional<QString> employeeInformationName(db::Connection& c, const QString& paycode)
 {
     // Within the login's companies and departments, as every other list.
-    const QStringList joined = {"tblEmployee"};
-    const db::Fragment where = db::Fragment::eq("PAYCODE", paycode) &&
-                               shell::filterFor(shell::LoginFilter::EmpCompany, joined) &&
-                               shell::filterFor(shell::LoginFilter::EmpDept, joined);
+    const db::Fragment where = db::Fragment::eq("PAYCODE", paycode) && shell::loginEmployeeColumns();
     const auto row = c.queryRow("SELECT EMPNAME FROM tblEmployee WHERE " + where.sql, where.params);
     if (!row)
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
+#include "shell/login_filters.h"
 
 #include <QHash>
 #include <QLocale>
@@ -77,7 +78,7 @@ void fillArrearRegister(ReportRun& run, const ArrearRegisterRules& rules)
 {
     db::Connection& conn = run.conn;
     const SelectionState& sel = run.selection;
-    const db::Fragment login = loginEmployees("a.paycode");
+    const db::Fragment login = shell::loginEmployees("a.paycode");
     QStringList arrear;
     for (const db::Column& c : payrun::arrearTable().columns)
         arrear << c.name;
@@ -106,7 +107,7 @@ void buildBonusWages(ReportRun& run, const BonusRules& rules)
 {
     db::Connection& conn = run.conn;
     const SelectionState& sel = run.selection;
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     const db::Params period{run.in.from, run.in.to.addDays(1)};
     QString sql = "SELECT a.PAYCODE, a.VSALARY, a.VTDAYS FROM " + run.book.payResult + " a, " + run.book.payMaster +
                   " c WHERE a.PAYCODE = c.PAYCODE AND a.MON_YEAR >= ? AND a.MON_YEAR < ?";

@@ -7,6 +7,7 @@
 #include "reports/catalogue.h"
 #include "reports/pf_family.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 
 #include <QHash>
 #include <QLocale>
@@ -74,7 +75,7 @@ struct EmployeeTotals {
 // The period's arrears by employee, read once.
 QHash<QString, std::vector<ArrearRow>> periodArrears(const ReportRun& run)
 {
-    const db::Fragment login = loginEmployees("paycode");
+    const db::Fragment login = shell::loginEmployees("paycode");
     QHash<QString, std::vector<ArrearRow>> arrears;
     run.conn.each(
         "SELECT paycode, mon_year, paiddays, ARREARESIONAMT, arrearesi FROM arrear WHERE mon_year >= ? AND "
@@ -93,7 +94,7 @@ double employeeTotals(ReportRun& run, bool returnOfContributions)
     db::Connection& conn = run.conn;
     const SelectionState& sel = run.selection;
     const EsiTerms terms = EsiTerms::of(run.mrsPaySetup);
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     const QString sql = "SELECT a.PAYCODE, a.MON_YEAR, a.AMTONESI, a.VESI_AMT, a.VPRE FROM " + run.book.payResult +
                         " a, tblEmployee b, " + run.book.payMaster +
                         " c WHERE a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE" + sel.mstrSqlEmpTypeClause.sql +
@@ -395,7 +396,7 @@ void buildContributionTables(ReportRun& run)
     // month's sums over every employee.
     std::vector<EmployeeMonths> employees;
     std::array<MonthSums, 6> sums{};
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     conn.each(
         "SELECT a.PAYCODE, a.MON_YEAR, a.VTDAYS, a.AMTONESI, a.VESI_AMT, a.ESI_ALLOWED, b.ACTIVE, "
         "b.DATEOFJOIN, b.LEAVINGDATE FROM " +

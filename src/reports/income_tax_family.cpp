@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
 #include "reports/schema.h"
+#include "shell/login_filters.h"
 
 #include <unordered_map>
 
@@ -92,7 +93,7 @@ QStringList fillForm16Deposits(ReportRun& run, const QString& year, const Form16
 {
     db::Connection& conn = run.conn;
     const SqlClause& type = run.selection.mstrSqlEmpTypeClause;
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
 
     // A final computation without a proposed one still has its deposits.
     QStringList of;

@@ -7,6 +7,7 @@
 #include "reports/catalogue.h"
 #include "reports/report_pay.h"
 #include "reports/schema.h"
+#include "shell/login_filters.h"
 
 namespace reports {
 
@@ -92,7 +93,7 @@ void fillStructureRows(ReportRun& run, const QDate& today)
     // The pay master names everyone: a login that sees only some
     // companies, departments or himself keeps only those rows.
     if (!loginSelectionFormula().isEmpty()) {
-        const db::Fragment login = loginEmployees("PAYCODE");
+        const db::Fragment login = shell::loginEmployees("PAYCODE");
         conn.execute("DELETE FROM pay_temp WHERE NOT (" + login.sql + ")", login.params);
     }
     tx.commit();

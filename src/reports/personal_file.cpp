@@ -6,6 +6,7 @@
 #include "platform/report/lexer.h"
 #include "platform/ui/messages.h"
 #include "reports/pipeline.h"
+#include "shell/login_filters.h"
 
 namespace reports {
 
@@ -77,7 +78,7 @@ QStringList printPersonalFiles(db::Connection& conn, report::ReportControl& cont
         return {};
     }
     // The documents are the first pay book's, whatever book the login works in.
-    const db::Fragment login = loginEmployees("PAYCODE");
+    const db::Fragment login = shell::loginEmployees("PAYCODE");
     QStringList paycodes;
     conn.each("SELECT PAYCODE FROM pay_master WHERE PAYCODE BETWEEN ? AND ? AND " + login.sql + " ORDER BY PAYCODE",
               db::Params{run.fromPaycode, run.toPaycode} + login.params,

@@ -5,6 +5,7 @@
 #include "platform/report/expression.h"
 #include "platform/ui/messages.h"
 #include "reports/catalogue.h"
+#include "shell/login_filters.h"
 
 #include <QLocale>
 #include <map>
@@ -157,7 +158,7 @@ bool fillOtDifference(ReportRun& run)
               });
     twin.close();
 
-    const db::Fragment login = loginEmployees("PAYCODE");
+    const db::Fragment login = shell::loginEmployees("PAYCODE");
     db::BulkInsert insert(
         conn, "OTDiffrence",
         {"paycode", "Mon_year", "ot1", "ot_rate1", "ot_amt1", "EsiOnot1", "ot2", "ot_rate2", "ot_amt2", "EsiOnot2"});

@@ -7,6 +7,7 @@
 #include "reports/catalogue.h"
 #include "reports/hand_over.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -161,7 +162,7 @@ struct PeriodRows {
 PeriodRows periodRows(const ReportRun& run)
 {
     const SelectionState& sel = run.selection;
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     PeriodRows rows;
     rows.fromWhere = " FROM " + run.book.payResult + " a, tblEmployee b, " + run.book.payMaster +
                      " c, tblCompany d WHERE a.PAYCODE = b.PAYCODE AND b.PAYCODE = c.PAYCODE AND "
@@ -277,7 +278,7 @@ void monthlyChallan(ReportRun& run)
 // employees.
 int membersCount(const ReportRun& run, const QString& condition)
 {
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     return run.conn
         .scalar("SELECT COUNT(*) FROM " + run.book.payMaster +
                     " a, tblEmployee b WHERE a.PAYCODE = b.PAYCODE AND a.PF_ALLOWED = 'Y' AND " + condition +
@@ -380,7 +381,7 @@ void buildForm6(ReportRun& run, const Form6Rules& rules)
 {
     db::Connection& conn = run.conn;
     const SelectionState& sel = run.selection;
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     const QString sql =
         "SELECT a.PAYCODE, a.MON_YEAR, a.AMTONPF, a.AMTONVPF, a.VPF_AMT, a.VVPF_AMT, a.VEPF_AMT, a.VFPF_AMT, "
         "a.VPRE FROM " +
@@ -416,7 +417,7 @@ void buildForm6(ReportRun& run, const Form6Rules& rules)
         std::map<QString, size_t> at;
         for (size_t i = 0; i < members.size(); ++i)
             at[members[i].code.trimmed().toUpper()] = i;
-        const db::Fragment arrearLogin = loginEmployees("paycode");
+        const db::Fragment arrearLogin = shell::loginEmployees("paycode");
         conn.each(
             "SELECT paycode, mon_year, arrearpfonamt, ARREARVPFONAMT, arrearpf, arrearvpf, ARREAREPF_AMT, "
             "ARREARFPF_AMT, PAIDDAYS FROM arrear WHERE mon_year >= ? AND mon_year < ? AND " +

@@ -241,12 +241,10 @@ private:
             map.emplace_back(table, in_.firstPayBook ? table : table + "d");
         r_.control.setTableMap(map);
 
-        const db::Fragment company = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"});
-        const db::Fragment dept = shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
-        const db::Fragment both = company && dept;
+        const db::Fragment login = shell::loginEmployeeColumns();
         r_.conn.execute(
-            "DELETE FROM pay_temp WHERE PAYCODE NOT IN (SELECT PAYCODE FROM tblEmployee WHERE " + both.sql + ")",
-            both.params);
+            "DELETE FROM pay_temp WHERE PAYCODE NOT IN (SELECT PAYCODE FROM tblEmployee WHERE " + login.sql + ")",
+            login.params);
 
         for (int i = 0; i < report::kFormulaSlots; ++i)
             r_.control.setFormulas(i, QString());
@@ -357,35 +355,10 @@ private:
 
 }  // namespace
 
-namespace {
-
-// The department filter of a user who sees only himself names his paycode on
-// tblEmployee; a head's names tblDepartment and plays no part here.
-bool ownPaycodeOnly(const shell::LoginFilterState& dept)
-{
-    return dept.mode == shell::LoginFilterState::Mode::Codes &&
-           dept.table.compare("tblEmployee", Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
-db::Fragment loginEmployees(const QString& paycodeColumn)
-{
-    db::Fragment filters = shell::filterFor(shell::LoginFilter::EmpCompany, {"tblEmployee"}) &&
-                           shell::filterFor(shell::LoginFilter::EmpDept, {"tblEmployee"});
-    if (ownPaycodeOnly(shell::g().gstrDeptFilter))
-        filters = filters && shell::filterFor(shell::g().gstrDeptFilter, {"tblEmployee"});
-    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + filters.sql + ")", filters.params};
-}
-
 QString loginSelectionFormula()
 {
-    const shell::Globals& g = shell::g();
     QStringList parts;
-    std::vector<const shell::LoginFilterState*> states = {&g.gstrEmpCompanyFilter, &g.gstrEmpDeptFilter};
-    if (ownPaycodeOnly(g.gstrDeptFilter))
-        states.push_back(&g.gstrDeptFilter);
-    for (const shell::LoginFilterState* state : states) {
+    for (const shell::LoginFilterState* state : shell::loginEmployeeStates()) {
         using Mode = shell::LoginFilterState::Mode;
         if (state->mode == Mode::All)
             continue;

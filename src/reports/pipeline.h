@@ -96,11 +96,6 @@ using FamilyRoutine = std::function<void(ReportRun&)>;
 // run with the not-built message. An empty routine takes the family's away.
 void registerFamilyRoutine(const QString& family, FamilyRoutine routine);
 
-// The employees the login may see (its companies, departments and, for a
-// user who sees only himself, his own paycode), as a condition on the paycode
-// column of a query that does not name tblEmployee.
-db::Fragment loginEmployees(const QString& paycodeColumn);
-
 // The same as selection-formula text on tblEmployee ("{tblEmployee.CompanyCode}
 // In ['C01']", joined by " And "); empty when the login sees everyone.
 QString loginSelectionFormula();

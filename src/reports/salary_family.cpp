@@ -125,7 +125,7 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
 {
     const SelectionState& sel = run.selection;
     const QString groupColumn = bySection ? QStringLiteral("DivisionCode") : QStringLiteral("DEPARTMENTCODE");
-    const db::Fragment login = loginEmployees("a.PAYCODE");
+    const db::Fragment login = shell::loginEmployees("a.PAYCODE");
     QString sql = "SELECT a.*, b." + groupColumn + " AS GroupCode FROM " + run.book.payResult + " a, tblEmployee b, " +
                   run.book.payMaster + " c WHERE a.PAYCODE = b.PAYCODE" + (bySection ? " AND a.VPF_AMT > 0" : "") +
                   " AND b.PAYCODE = c.PAYCODE AND a.MON_YEAR >= ? AND a.MON_YEAR <= ?" + sel.mstrSqlEmpTypeClause.sql +
@@ -169,7 +169,7 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
     QStringList arrearSum;
     for (const QString& c : arrearColumns)
         arrearSum << "COALESCE(" + c + ", 0)";
-    const db::Fragment arrearLogin = loginEmployees("paycode");
+    const db::Fragment arrearLogin = shell::loginEmployees("paycode");
     // The earned arrears, then what was deducted or contributed on them.
     const char* const arrearShares[] = {"arrearpf", "arrearvpf", "arrearesi", "arrearepf_amt", "arrearfpf_amt"};
     QString arrearSums = "SUM(" + arrearSum.join(" + ") + ")";

@@ -206,8 +206,7 @@ void frmReportSelection::Form_Load()
 
 void frmReportSelection::AddtoEmployeeList()
 {
-    db::Fragment f =
-        filterFor(LoginFilter::EmpCompany, {"tblEmployee"}) && filterFor(LoginFilter::EmpDept, {"tblEmployee"});
+    db::Fragment f = loginEmployeeColumns();
     if (!optsexall->isChecked())
         f = db::Fragment::eq("SEX", optsexmen->isChecked() ? "M" : "F") && f;
     AddDataToSourceLists(LstEmployeesSource, LstEmployeesTarget,

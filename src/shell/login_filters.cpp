@@ -1,5 +1,6 @@
 #include "shell/login_filters.h"
 
+#include "platform/ui/messages.h"
 #include "shell/globals.h"
 
 namespace shell {
@@ -33,6 +34,71 @@ db::Fragment filterFor(LoginFilter which, const QStringList& joinedTables)
             return filterFor(s.gstrEmpDeptFilter, joinedTables);
     }
     return db::Fragment::none();
+}
+
+namespace {
+
+// The department filter of a user who sees only himself names his paycode on
+// tblEmployee; a head's names tblDepartment and plays no part for employees.
+bool ownPaycodeOnly(const LoginFilterState& dept)
+{
+    return dept.mode == LoginFilterState::Mode::Codes && dept.table.compare("tblEmployee", Qt::CaseInsensitive) == 0;
+}
+
+// A state's condition with its table renamed to the alias a query gives it.
+db::Fragment onTable(LoginFilterState state, const QString& employeeTable)
+{
+    if (state.mode == LoginFilterState::Mode::Codes)
+        state.table = employeeTable;
+    return filterFor(state, {employeeTable});
+}
+
+}  // namespace
+
+std::vector<const LoginFilterState*> loginEmployeeStates()
+{
+    const Globals& s = g();
+    std::vector<const LoginFilterState*> states = {&s.gstrEmpCompanyFilter, &s.gstrEmpDeptFilter};
+    if (ownPaycodeOnly(s.gstrDeptFilter))
+        states.push_back(&s.gstrDeptFilter);
+    return states;
+}
+
+db::Fragment loginEmployeeColumns(const QString& employeeTable)
+{
+    db::Fragment filters = db::Fragment::all();
+    for (const LoginFilterState* state : loginEmployeeStates())
+        filters = filters && onTable(*state, employeeTable);
+    return filters;
+}
+
+db::Fragment loginEmployees(const QString& paycodeColumn)
+{
+    const db::Fragment filters = loginEmployeeColumns();
+    if (filters.isAll())
+        return filters;
+    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + filters.sql + ")", filters.params};
+}
+
+bool employeeWithinLogin(db::Connection& conn, const QString& paycode)
+{
+    const db::Fragment filters = loginEmployeeColumns();
+    db::Params params{paycode.trimmed()};
+    params += filters.params;
+    return conn.scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE = ? AND " + filters.sql, params).toInt() > 0;
+}
+
+QString outsideLoginMessage()
+{
+    return QStringLiteral("This employee is outside your companies and departments.");
+}
+
+bool checkEmployeeWithinLogin(db::Connection& conn, const QString& paycode)
+{
+    if (paycode.trimmed().isEmpty() || employeeWithinLogin(conn, paycode))
+        return true;
+    ui::msgBox(outsideLoginMessage(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+    return false;
 }
 
 }  // namespace shell

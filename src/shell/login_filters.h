@@ -3,10 +3,12 @@
 // column of one table, built from the codes stored with the user and carried
 // as a piece of SQL with bound values. A list that does not join the
 // filter's table leaves the filter out rather than failing on it.
+#include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace shell {
 
@@ -40,5 +42,24 @@ struct LoginFilterState {
 db::Fragment filterFor(LoginFilter which, const QStringList& joinedTables);
 // The same for a given state.
 db::Fragment filterFor(const LoginFilterState& state, const QStringList& joinedTables);
+
+// The employees the login may see: its companies, its departments and, for a
+// user who sees only himself, his own paycode. This is the one place the
+// three are put together; every report fill, work table, export and
+// employee window asks it rather than combining the filters itself.
+// The filters that make up those employees, each on a column of tblEmployee.
+std::vector<const LoginFilterState*> loginEmployeeStates();
+// As a condition on tblEmployee's own columns, for a query that joins it
+// (under its name or the alias given):
+db::Fragment loginEmployeeColumns(const QString& employeeTable = QStringLiteral("tblEmployee"));
+// As a condition on the paycode column of a query that does not join it.
+db::Fragment loginEmployees(const QString& paycodeColumn);
+// Whether one paycode lies within the login; an unknown paycode does not.
+bool employeeWithinLogin(db::Connection& conn, const QString& paycode);
+// The refusal an employee window shows for a paycode outside the login.
+QString outsideLoginMessage();
+// Shows that refusal and answers false when the paycode is outside the login;
+// an empty paycode is left to the window's own checks.
+bool checkEmployeeWithinLogin(db::Connection& conn, const QString& paycode);
 
 }  // namespace shell
