@@ -321,13 +321,14 @@ void BM_PayRun(benchmark::State& state)
     const double engine = bench::median(engines);
     state.SetLabel(bench::backendName(backend));
     state.counters["employees"] = n;
-    state.counters["press_s"] = bench::median(presses);
-    state.counters["engine_s"] = engine;
+    bench::roundsCounter(state, "press_s", presses);
+    bench::roundsCounter(state, "engine_s", engines);
     state.counters["bare_s"] = bare;
-    state.counters["floor_s"] = bench::median(floors);
+    bench::roundsCounter(state, "floor_s", floors);
     state.counters["engine_vs_bare"] = engine / bare;
-    state.counters["run_vs_floor"] = bench::median(pressRatios);
-    state.counters["engine_vs_floor"] = bench::median(engineRatios);
+    // The goal holds for every round: the slowest round's ratio is reported.
+    bench::roundsCounter(state, "run_vs_floor", pressRatios);
+    bench::roundsCounter(state, "engine_vs_floor", engineRatios);
     state.counters["engine_ms_per_employee"] = engine * 1000 / n;
     state.counters["mem_growth_MB"] = growth;
 }

@@ -181,44 +181,54 @@ void BM_Register(benchmark::State& state)
     settings.selection = QString::fromLatin1(kSelection);
     settings.sortSlots = {"+{bench_emp.PAYCODE}"};
 
-    // Eight engineers share the machine's cores: each figure is the best of
-    // kRounds, the program's and its baselines' taken in turn, so that a busy
-    // moment falls on one round and not on one side of a ratio.
-    constexpr int kRounds = 2;
-    auto best = [](double& figure, double seconds) { figure = figure > 0 ? std::min(figure, seconds) : seconds; };
-    double fill = 0, bare = 0, pdf = 0, readFloor = 0, pdfFloor = 0, growth = 0;
+    // The machine's speed drifts while a run goes on: each round measures the
+    // baselines and the program's work one after another, each ratio is taken
+    // within its round, and the figures are the rounds' medians beside their
+    // slowest.
+    constexpr int kRounds = 5;
+    std::vector<double> fills, bares, pdfs, readFloors, pdfFloors, fillVsBare, fillVsFloor, pdfVsFloor;
+    double growth = 0;
     size_t pages = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            best(bare, bareQuery(c));
-            best(readFloor, bench::floorRead(c, {QString::fromLatin1(kFloorQuery)}));
+            const double bare = bareQuery(c);
+            const double readFloor = bench::floorRead(c, {QString::fromLatin1(kFloorQuery)});
             // What freed memory the allocator still holds would hide a run's growth.
             malloc_trim(0);
             const bench::PeakGrowth memory;
             QElapsedTimer t;
             t.start();
             const report::PageModel model = report::fillReport(c, settings);
-            best(fill, t.nsecsElapsed() / 1e9);
+            const double fill = t.nsecsElapsed() / 1e9;
             pages = model.pages.size();
             t.restart();
             report::writePdf(model, folder.filePath("benchreg.pdf"));
-            best(pdf, t.nsecsElapsed() / 1e9);
+            const double pdf = t.nsecsElapsed() / 1e9;
             growth = std::max(growth, memory.megabytes());
             const QSizeF paper = model.landscape ? model.size.transposed() : model.size;
-            best(pdfFloor, bench::floorPdf(floorPages(model), paper, model.landscape, folder.filePath("floor.pdf")));
+            const double pdfFloor =
+                bench::floorPdf(floorPages(model), paper, model.landscape, folder.filePath("floor.pdf"));
+            fills.push_back(fill);
+            bares.push_back(bare);
+            pdfs.push_back(pdf);
+            readFloors.push_back(readFloor);
+            pdfFloors.push_back(pdfFloor);
+            fillVsBare.push_back(fill / bare);
+            fillVsFloor.push_back(fill / readFloor);
+            pdfVsFloor.push_back(pdf / pdfFloor);
         }
     }
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kRows;
     state.counters["pages"] = double(pages);
-    state.counters["fill_s"] = fill;
-    state.counters["bare_query_s"] = bare;
-    state.counters["fill_vs_bare"] = fill / bare;
-    state.counters["pdf_s"] = pdf;
-    state.counters["floor_query_s"] = readFloor;
-    state.counters["fill_vs_floor"] = fill / readFloor;
-    state.counters["pdf_floor_s"] = pdfFloor;
-    state.counters["pdf_vs_floor"] = pdf / pdfFloor;
+    bench::roundsCounter(state, "fill_s", fills);
+    bench::roundsCounter(state, "bare_query_s", bares);
+    bench::roundsCounter(state, "fill_vs_bare", fillVsBare);
+    bench::roundsCounter(state, "pdf_s", pdfs);
+    bench::roundsCounter(state, "floor_query_s", readFloors);
+    bench::roundsCounter(state, "fill_vs_floor", fillVsFloor);
+    bench::roundsCounter(state, "pdf_floor_s", pdfFloors);
+    bench::roundsCounter(state, "pdf_vs_floor", pdfVsFloor);
     state.counters["mem_growth_MB"] = growth;
 }
 

@@ -6,12 +6,14 @@
 // STDIN through libpq, and the query read through a cursor in batches.
 #include "platform/db/connection.h"
 
+#include <benchmark/benchmark.h>
 #include <QByteArray>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace bench {
@@ -73,6 +75,11 @@ double peakMB();
 // The middle one of `values` (the mean of the two middle ones of an even
 // number); 0 when there are none.
 double median(std::vector<double> values);
+
+// Puts the rounds' median under `name` and their slowest under the same name
+// with "_max" before a trailing "_s" (or after it): a plan that goes wrong in
+// one round of five shows, where the median alone would hide it.
+void roundsCounter(benchmark::State& state, const std::string& name, const std::vector<double>& values);
 
 // Peak growth around a piece of work: construct before, read after.
 class PeakGrowth {

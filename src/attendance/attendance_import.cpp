@@ -144,7 +144,8 @@ public:
           processMonth_(processMonth(month_)),
           today_(today),
           insert_(payroll, book_.payRegister, payRegisterColumnNames()),
-          update_(payroll, book_.payResult, {"VCL", "VSL", "VPL_EL", "VOTHER_LV"}, {"PAYCODE"}, inMonth(month_))
+          update_(payroll, book_.payResult, {"VCL", "VSL", "VPL_EL", "VOTHER_LV"}, {"PAYCODE"}, inMonth(month_),
+                  {"MON_YEAR"})
     {
         const auto [start, end] = db::dialect::monthRange(month_);
         payroll.each("SELECT PAYCODE FROM " + book_.payResult +

@@ -414,7 +414,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
             if (!updateRow)
                 updateRow = std::make_unique<db::BulkUpdate>(
                     conn, book.payResult, rates + kAttendanceColumns, QStringList{"PAYCODE"},
-                    db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {monthStart, monthEnd}});
+                    db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {monthStart, monthEnd}}, QStringList{"MON_YEAR"});
             updateRow->add(values.mid(kFirstRate) + attendanceValues(summary) + db::Params{e.code});
         }
         if (!reimbRows.contains(key))

@@ -438,11 +438,13 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const QStringList stored = pricing.storedColumns();
     const paybook::StoredValues storedValues(stored);
     const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
-    db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth);
-    db::BulkUpdate updateReimb(conn, book.reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"}, inMonth);
+    db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth, {"MON_YEAR"});
+    db::BulkUpdate updateReimb(conn, book.reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"}, inMonth,
+                               {"MON_YEAR"});
     std::optional<db::BulkUpdate> updateBonusAmount;
     if (variant.storeBonusAmount)
-        updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth);
+        updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth,
+                                  QStringList{"MON_YEAR"});
     db::BulkInsert insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns());
 
     // The month rows are read one at a time and each employee's figures
@@ -499,10 +501,11 @@ struct CapturePricing::Run {
         : pricing(conn, s, SalaryVariant{}, 0),
           stored(pricing.storedColumns()),
           insertReimb(conn, s.book->reimbursh, QStringList{"PAYCODE", "MON_YEAR"}),
-          updateReimb(conn, s.book->reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"},
-                      db::Fragment{
-                          "MON_YEAR >= ? AND MON_YEAR < ?",
-                          {db::dialect::monthRange(s.payMonth()).first, db::dialect::monthRange(s.payMonth()).second}}),
+          updateReimb(
+              conn, s.book->reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"},
+              db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?",
+                           {db::dialect::monthRange(s.payMonth()).first, db::dialect::monthRange(s.payMonth()).second}},
+              {"MON_YEAR"}),
           insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns()),
           // PostgreSQL sums the stored days as decimals; SQLite adds their doubles.
           decimalSums(conn.backend() == db::Backend::PostgreSQL)

@@ -83,6 +83,10 @@ db::Fragment loginEmployees(const QString& paycodeColumn)
 bool employeeWithinLogin(db::Connection& conn, const QString& paycode)
 {
     const db::Fragment filters = loginEmployeeColumns();
+    // A login that reaches everyone leaves an unknown paycode to the window's
+    // own message; a narrower one is told nothing of what lies outside it.
+    if (filters.isAll())
+        return true;
     db::Params params{paycode.trimmed()};
     params += filters.params;
     return conn.scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE = ? AND " + filters.sql, params).toInt() > 0;

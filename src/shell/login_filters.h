@@ -54,7 +54,8 @@ std::vector<const LoginFilterState*> loginEmployeeStates();
 db::Fragment loginEmployeeColumns(const QString& employeeTable = QStringLiteral("tblEmployee"));
 // As a condition on the paycode column of a query that does not join it.
 db::Fragment loginEmployees(const QString& paycodeColumn);
-// Whether one paycode lies within the login; an unknown paycode does not.
+// Whether one paycode lies within the login. For a login that reaches every
+// employee, yes; for a narrower one, an unknown paycode does not.
 bool employeeWithinLogin(db::Connection& conn, const QString& paycode);
 // The refusal an employee window shows for a paycode outside the login.
 QString outsideLoginMessage();

@@ -113,7 +113,7 @@ TEST_F(BulkMerge, BulkWritesBelongToTheTransactionAndARefusalNamesTableAndKey)
     }
     // Rows updated by key stage the same way and are refused the same way.
     db::Transaction tx(conn());
-    db::BulkUpdate update(conn(), "tblMergeProbe", {"AMOUNT"}, {"CODE"}, db::Fragment::all());
+    db::BulkUpdate update(conn(), "tblMergeProbe", {"AMOUNT"}, {"CODE"}, db::Fragment::all(), {});
     update.add({99999999.99, "K1"});
     update.add({123456789.0, "K2"});
     try {

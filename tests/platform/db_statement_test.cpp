@@ -5,6 +5,7 @@
 #include "platform/db/statement.h"
 #include "support/program_test.h"
 
+#include <QRegularExpression>
 #include <stdexcept>
 
 namespace {
@@ -274,7 +275,8 @@ TEST_F(DbStatements, BulkUpdateChangesExactlyTheKeyedRowsInTheCondition)
     {
         db::Transaction tx(conn());
         db::BulkUpdate update(conn(), "tblProbe", {"NAME", "AMOUNT"}, {"CODE"},
-                              db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}});
+                              db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}},
+                              {"MON_YEAR"});
         for (int i = 0; i < n; ++i)
             update.add({QString("new %1").arg(i), i * 0.5, QString("c%1").arg(i)});
         update.add({"new", 9, "JULY"});
@@ -295,12 +297,56 @@ TEST_F(DbStatements, BulkUpdateChangesExactlyTheKeyedRowsInTheCondition)
     // NULL goes in as NULL; a rollback undoes the batch.
     {
         db::Transaction tx(conn());
-        db::BulkUpdate update(conn(), "tblProbe", {"NAME"}, {"CODE"}, db::Fragment::all());
+        db::BulkUpdate update(conn(), "tblProbe", {"NAME"}, {"CODE"}, db::Fragment::all(), {});
         update.add({QVariant(), "C1"});
         update.flush();
         EXPECT_TRUE(conn().exists("SELECT 1 FROM tblProbe WHERE CODE = 'C1' AND NAME IS NULL"));
     }
     EXPECT_EQ(scalar("SELECT NAME FROM tblProbe WHERE CODE = 'C1'").toString(), "new 1");
+}
+
+// The month's rows are often written a moment before they are updated, in
+// the same transaction, while the server's figures for the table still
+// describe the month as empty. Planned on those, the staged join compares
+// every staged row with every row of the month: minutes per batch at a
+// hundred thousand employees. The update brings the figures up to date first.
+TEST_F(DbStatements, BulkUpdatePlansForTheRowsTheMonthHoldsNow)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite plans without the server's figures";
+    const int n = 3000;
+    {
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            rows.add({QString("M%1").arg(i), QString("May %1").arg(i), 1, QDate(2026, 5, 1)});
+        rows.flush();
+    }
+    // The figures as the server's own analysis left them: no June at all.
+    conn().execute("ANALYZE tblProbe");
+    auto juneEstimate = [this] {
+        const QString plan = scalar(
+                                 "EXPLAIN SELECT * FROM tblProbe WHERE MON_YEAR >= '2026-06-01' AND "
+                                 "MON_YEAR < '2026-07-01'")
+                                 .toString();
+        const QRegularExpressionMatch m = QRegularExpression("rows=(\\d+)").match(plan);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    db::Transaction tx(conn());
+    {
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            rows.add({QString("J%1").arg(i), QString("June %1").arg(i), 1, QDate(2026, 6, 1)});
+        rows.flush();
+    }
+    ASSERT_LT(juneEstimate(), 10) << "the stale figures this test is about";
+    db::BulkUpdate update(conn(), "tblProbe", {"AMOUNT"}, {"CODE"},
+                          db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}},
+                          {"MON_YEAR"});
+    for (int i = 0; i < n; ++i)
+        update.add({2, QString("J%1").arg(i)});
+    update.flush();
+    EXPECT_GT(juneEstimate(), n / 2);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe WHERE AMOUNT = 2").toInt(), n);
 }
 
 TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)

@@ -39,7 +39,9 @@ BulkUpsert::BulkUpsert(Connection& connection, const QString& table, const QStri
     // The key goes first, so a refused row is named by it.
     QStringList staged = columns_;
     staged.move(keyIndex_, 0);
-    staged_ = std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_merge"), table_, staged);
+    // The conflict is found through the key's unique index, never by a join.
+    staged_ =
+        std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_merge"), table_, staged, QStringList{});
     mergeSql_ = QStringLiteral("INSERT INTO ") + table_ + QStringLiteral(" (") + list + QStringLiteral(") SELECT ") +
                 list + QStringLiteral(" FROM ") + staged_->name() + conflict;
 }
@@ -92,7 +94,7 @@ void deleteByKeys(Connection& connection, const QString& table, const QString& k
             remove.execute({k});
         return;
     }
-    StagedRows staged(connection, QStringLiteral("payroll_bulk_merge"), table, {key});
+    StagedRows staged(connection, QStringLiteral("payroll_bulk_merge"), table, {key}, {key});
     for (const QString& k : keys)
         staged.add({k});
     staged.apply(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" USING ") + staged.name() +

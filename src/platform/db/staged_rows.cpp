@@ -4,8 +4,9 @@
 
 namespace db {
 
-StagedRows::StagedRows(Connection& connection, const QString& prefix, const QString& table, const QStringList& columns)
-    : connection_(connection), table_(table)
+StagedRows::StagedRows(Connection& connection, const QString& prefix, const QString& table, const QStringList& columns,
+                       const QStringList& matchColumns)
+    : connection_(connection), table_(table), matchColumns_(matchColumns)
 {
     static int counter = 0;
     name_ = prefix + QStringLiteral("_%1").arg(++counter);
@@ -43,6 +44,17 @@ void StagedRows::apply(const QString& sql, const Params& params)
         rows_->flush();
     } catch (const Error& e) {
         throw namingTarget(e, name_, table_);
+    }
+    // The target is often filled a moment ago in this very transaction (the
+    // month captured, then priced), while its statistics may still describe
+    // it as it stood before: a month of no rows. Planned on those, the join
+    // scans every staged row for every row of the month, comparing texts
+    // without regard to case: minutes per batch at a hundred thousand rows,
+    // and only when the server happened to analyse the table while it was
+    // empty. Fresh figures make it a hash join or an index probe per row.
+    if (!statisticsFresh_ && !matchColumns_.isEmpty()) {
+        connection_.refreshStatistics(table_, matchColumns_);
+        statisticsFresh_ = true;
     }
     connection_.execute(sql, params);
     connection_.execute(QStringLiteral("TRUNCATE ") + name_);

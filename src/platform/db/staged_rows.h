@@ -14,7 +14,10 @@ class StagedRows {
 public:
     // A temporary table named `prefix`_N with the types of `columns` of
     // `table`, and nothing else: no key, no constraint, no default.
-    StagedRows(Connection& connection, const QString& prefix, const QString& table, const QStringList& columns);
+    // `matchColumns` are the columns of `table` the statements find its rows
+    // by; their statistics are brought up to date before the first statement.
+    StagedRows(Connection& connection, const QString& prefix, const QString& table, const QStringList& columns,
+               const QStringList& matchColumns);
     // Drops the temporary table (a failed transaction has taken it already).
     ~StagedRows();
     StagedRows(const StagedRows&) = delete;
@@ -33,8 +36,10 @@ public:
 private:
     Connection& connection_;
     QString table_, name_;
+    QStringList matchColumns_;
     std::unique_ptr<BulkInsert> rows_;
     int pending_ = 0;
+    bool statisticsFresh_ = false;
 };
 
 }  // namespace db

@@ -1100,7 +1100,7 @@ void BulkInsert::flush()
 }
 
 BulkUpdate::BulkUpdate(Connection& connection, const QString& table, const QStringList& columns,
-                       const QStringList& keys, const Fragment& condition)
+                       const QStringList& keys, const Fragment& condition, const QStringList& conditionColumns)
     : connection_(connection), table_(table), columns_(columns), keys_(keys), conditionValues_(condition.params)
 {
     QStringList set, where;
@@ -1116,8 +1116,8 @@ BulkUpdate::BulkUpdate(Connection& connection, const QString& table, const QStri
         single_ = std::make_unique<Statement>(connection_, updateSql_);
         return;
     }
-    staged_ =
-        std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_update"), table_, columns_ + keys_);
+    staged_ = std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_update"), table_, columns_ + keys_,
+                                           keys_ + conditionColumns);
     QStringList assign, match;
     for (const QString& c : columns_)
         assign << c + QStringLiteral(" = S.") + c;

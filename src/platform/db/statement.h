@@ -195,8 +195,10 @@ class BulkUpdate {
 public:
     static constexpr int kRows = 5000;
 
+    // `conditionColumns`: the columns `condition` names, which with `keys`
+    // find the rows to change.
     BulkUpdate(Connection& connection, const QString& table, const QStringList& columns, const QStringList& keys,
-               const Fragment& condition);
+               const Fragment& condition, const QStringList& conditionColumns);
     ~BulkUpdate();
     BulkUpdate(const BulkUpdate&) = delete;
     BulkUpdate& operator=(const BulkUpdate&) = delete;
