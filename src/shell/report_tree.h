@@ -1,6 +1,6 @@
 #pragma once
-// The payroll report tree: its groups and reports, and what choosing a node
-// hands to the report runner.
+// The payroll report tree: its groups and every report the report window
+// prints, and what choosing a node hands to the report runner.
 #include <QString>
 #include <vector>
 
@@ -13,6 +13,7 @@ struct ReportNode {
     const char* key;
     const char* parent;  // empty for a root node
     const char* caption;
+    bool outsideAlternateModeOnly = false;
 };
 
 // Every node in the order it is added.
