@@ -69,22 +69,23 @@ QString earningCaption(int i)
 }
 
 // Adds a caption and its control (and an optional second control) as one row.
-QLabel* addRow(QGridLayout* grid, const QString& caption, QWidget* control, QWidget* second = nullptr)
+void addRow(QGridLayout* grid, const QString& caption, QWidget* control, QWidget* second = nullptr)
 {
     const int row = grid->rowCount();
-    auto* label = new QLabel(caption, grid->parentWidget());
-    grid->addWidget(label, row, 0);
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
     grid->addWidget(control, row, 1);
     if (second)
         grid->addWidget(second, row, 2);
-    return label;
 }
 
-void hideRow(QLabel* label, std::initializer_list<QWidget*> controls)
+// Lays check boxes out in columns of `rows`, top to bottom, then left to right.
+void addInColumns(QGridLayout* grid, std::initializer_list<QCheckBox*> boxes, int rows)
 {
-    label->setVisible(false);
-    for (QWidget* w : controls)
-        w->setVisible(false);
+    int k = 0;
+    for (QCheckBox* c : boxes) {
+        grid->addWidget(c, k % rows, k / rows);
+        ++k;
+    }
 }
 
 template <std::size_t N>
@@ -165,7 +166,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
         dedGrid->addWidget(txtdedformula[i], n, 3);
         dedGrid->addWidget(chkrndDed[i], n, 4);
     }
-    // The TDS row is kept but never shown.
+    // TDS is set per employee in the pay master: the row is kept, never shown.
     fraTDS = named(new QWidget(deductions), QStringLiteral("fraTDS"));
     auto* tdsRow = new QHBoxLayout(fraTDS);
     tdsRow->setContentsMargins(0, 0, 0, 0);
@@ -230,15 +231,13 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     addRow(pfFields, QStringLiteral("Limit of FPF Deduction"), mskFPFLimit, chkFPfFixed);
     addRow(pfFields, QStringLiteral("Employer's FPF Deduction"), mskFPFDed);
     addRow(pfFields, QStringLiteral("Employees PF Deduction"), mskPFDedE);
-    hideRow(addRow(pfFields, QStringLiteral("Employees VPF Deduction"), mskVPFDed), {mskVPFDed});
-    hideRow(addRow(pfFields, QStringLiteral("Rounding with Decimal Place of"), mskPFRound), {mskPFRound});
-    hideRow(addRow(pfFields, QStringLiteral("PF A/C 02"), mskPFac02), {mskPFac02});
-    hideRow(addRow(pfFields, QStringLiteral("PF A/C 21"), mskPFac21), {mskPFac21});
-    hideRow(addRow(pfFields, QStringLiteral("PF A/C 22"), mskPFac22), {mskPFac22});
+    addRow(pfFields, QStringLiteral("Employees VPF Deduction"), mskVPFDed);
+    addRow(pfFields, QStringLiteral("Rounding with Decimal Place of"), mskPFRound);
+    addRow(pfFields, QStringLiteral("PF A/C 02"), mskPFac02);
+    addRow(pfFields, QStringLiteral("PF A/C 21"), mskPFac21);
+    addRow(pfFields, QStringLiteral("PF A/C 22"), mskPFac22);
     pfFields->addWidget(ChkEPF58, pfFields->rowCount(), 0, 1, 3);
     pfFields->addWidget(chklvPF, pfFields->rowCount(), 0, 1, 3);
-    ChkEPF58->setVisible(false);
-    chklvPF->setVisible(false);
     pfFields->setRowStretch(pfFields->rowCount(), 1);
 
     auto* pfOn =
@@ -277,7 +276,6 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     addRow(esiFields, QStringLiteral("Employees ESI Deduction"), mskESIDedE);
     addRow(esiFields, QStringLiteral("Rounding with Decimal Place of"), mskESIRound);
     esiFields->addWidget(chklvESI, esiFields->rowCount(), 0, 1, 3);
-    chklvESI->setVisible(false);
     esiFields->setRowStretch(esiFields->rowCount(), 1);
     auto* esiOn =
         named(new QGroupBox(QStringLiteral("Amount on Which ESI will Deducted"), esiTab), QStringLiteral("fraESIRel"));
@@ -301,7 +299,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     esiLayout->addWidget(esiOn);
     SSTab1->addTab(esiTab, QStringLiteral("ESI Setup"));
 
-    // --- Tab 3: gratuity and bonus, kept but never shown -------------------
+    // --- Tab 3: gratuity and bonus -----------------------------------------
     auto* tab3 = new QWidget(SSTab1);
     auto* tab3Layout = new QVBoxLayout(tab3);
     fraGratuityBonus = named(new QGroupBox(tab3), QStringLiteral("fraGratuityBonus"));
@@ -335,14 +333,13 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     addRow(bonusGrid, QStringLiteral("Bonus Formula"), TxtBonusFormula);
     bonusGrid->addWidget(ChkBonusRound, bonusGrid->rowCount(), 0, 1, 2);
     bonusGrid->addWidget(chkBonusArrier, bonusGrid->rowCount(), 0, 1, 2);
-    gbLayout->addWidget(gratuity);
+    gbLayout->addWidget(gratuity, 0, Qt::AlignTop);
     gbLayout->addWidget(bonus);
     tab3Layout->addWidget(fraGratuityBonus);
     tab3Layout->addStretch();
-    fraGratuityBonus->setVisible(false);
     SSTab1->addTab(tab3, QStringLiteral("Tab 3"));
 
-    // --- Tab 4: switches, reimbursement, leave encashment, never shown ----
+    // --- Tab 4: switches, reimbursement, leave encashment -------------------
     auto* tab4 = new QWidget(SSTab1);
     auto* tab4Layout = new QGridLayout(tab4);
     fraGeneral = named(new QGroupBox(QStringLiteral("General"), tab4), QStringLiteral("fraGeneral"));
@@ -355,33 +352,36 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     chkProf = checkBox(fraGeneral, QStringLiteral("chkProf"), QStringLiteral("Prof. Tax"));
     for (QCheckBox* c : {chkBonus, chkGraduty, chkVPF, chkEsi, chkPF, chkProf})
         generalLayout->addWidget(c);
+    generalLayout->addStretch();
 
+    // The twelve and fifteen components stand in columns of five, as on the
+    // PF and ESI tabs, so the tab stays within a laptop's screen.
     fraReimbursement =
         named(new QGroupBox(QStringLiteral("Reimbursement Allowed"), tab4), QStringLiteral("fraReimbursement"));
-    auto* reimbLayout = new QVBoxLayout(fraReimbursement);
+    auto* reimbLayout = new QGridLayout(fraReimbursement);
     chkRemConv = checkBox(fraReimbursement, QStringLiteral("chkRemConv"), QStringLiteral("Conveyance"));
     chkRemMed = checkBox(fraReimbursement, QStringLiteral("chkRemMed"), QStringLiteral("Medical"));
-    reimbLayout->addWidget(chkRemConv);
-    reimbLayout->addWidget(chkRemMed);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
         chkRemEarn[i] = checkBox(fraReimbursement, QStringLiteral("chkRemEarn%1").arg(i + 1), earningCaption(i));
-        reimbLayout->addWidget(chkRemEarn[i]);
-    }
+    reimbLayout->addWidget(chkRemConv, 0, 0);
+    reimbLayout->addWidget(chkRemMed, 1, 0);
+    for (int i = 0; i < 10; ++i)
+        reimbLayout->addWidget(chkRemEarn[i], i % 5, 1 + i / 5);
 
     fraLeaveEncashOn =
         named(new QGroupBox(QStringLiteral("Leave Encash On"), tab4), QStringLiteral("fraLeaveEncashOn"));
-    auto* leaveOnLayout = new QVBoxLayout(fraLeaveEncashOn);
+    auto* leaveOnLayout = new QGridLayout(fraLeaveEncashOn);
     chklvBasic = checkBox(fraLeaveEncashOn, QStringLiteral("chklvBasic"), QStringLiteral("Basic"));
     chklvHRA = checkBox(fraLeaveEncashOn, QStringLiteral("chklvHRA"), QStringLiteral("HRA"));
     chklvDA = checkBox(fraLeaveEncashOn, QStringLiteral("chklvDA"), QStringLiteral("DA"));
     chklvCONV = checkBox(fraLeaveEncashOn, QStringLiteral("chklvCONV"), QStringLiteral("Conveyance"));
     chklvMED = checkBox(fraLeaveEncashOn, QStringLiteral("chklvMED"), QStringLiteral("Medical"));
-    for (QCheckBox* c : {chklvBasic, chklvHRA, chklvDA, chklvCONV, chklvMED})
-        leaveOnLayout->addWidget(c);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
         chklvEARN[i] = checkBox(fraLeaveEncashOn, QStringLiteral("chklvEARN%1").arg(i + 1), earningCaption(i));
-        leaveOnLayout->addWidget(chklvEARN[i]);
-    }
+    addInColumns(leaveOnLayout,
+                 {chklvBasic, chklvHRA, chklvDA, chklvCONV, chklvMED, chklvEARN[0], chklvEARN[1], chklvEARN[2],
+                  chklvEARN[3], chklvEARN[4], chklvEARN[5], chklvEARN[6], chklvEARN[7], chklvEARN[8], chklvEARN[9]},
+                 5);
 
     fraLeaveType = named(new QGroupBox(QStringLiteral("Leave Type For Encash"), tab4), QStringLiteral("fraLeaveType"));
     auto* leaveTypeLayout = new QVBoxLayout(fraLeaveType);
@@ -389,26 +389,25 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     leaveTypeLayout->addWidget(lstLeaveBalance);
 
     fraLeaveEncash = named(new QGroupBox(QStringLiteral("Leave Encash"), tab4), QStringLiteral("fraLeaveEncash"));
-    auto* leaveEncashLayout = new QHBoxLayout(fraLeaveEncash);
+    auto* leaveEncashLayout = new QGridLayout(fraLeaveEncash);
     OptLINoOfDays =
         named(new QRadioButton(QStringLiteral("No Of Days"), fraLeaveEncash), QStringLiteral("OptLINoOfDays"));
     OptLIMonthDays =
         named(new QRadioButton(QStringLiteral("Month Days"), fraLeaveEncash), QStringLiteral("OptLIMonthDays"));
     TxtLINoDays = textBox(fraLeaveEncash, QStringLiteral("TxtLINoDays"));
-    leaveEncashLayout->addWidget(OptLINoOfDays);
-    leaveEncashLayout->addWidget(TxtLINoDays);
-    leaveEncashLayout->addWidget(OptLIMonthDays);
+    leaveEncashLayout->addWidget(OptLINoOfDays, 0, 0);
+    leaveEncashLayout->addWidget(TxtLINoDays, 0, 1);
+    leaveEncashLayout->addWidget(OptLIMonthDays, 1, 0);
+    leaveEncashLayout->setRowStretch(2, 1);
 
-    tab4Layout->addWidget(fraGeneral, 0, 0);
+    tab4Layout->addWidget(fraGeneral, 0, 0, 2, 1);
     tab4Layout->addWidget(fraReimbursement, 0, 1);
     tab4Layout->addWidget(fraLeaveEncashOn, 0, 2);
-    tab4Layout->addWidget(fraLeaveType, 0, 3);
-    tab4Layout->addWidget(fraLeaveEncash, 1, 0, 1, 4);
-    for (QGroupBox* g : {fraGeneral, fraReimbursement, fraLeaveEncashOn, fraLeaveType, fraLeaveEncash})
-        g->setVisible(false);
+    tab4Layout->addWidget(fraLeaveType, 1, 1);
+    tab4Layout->addWidget(fraLeaveEncash, 1, 2);
     SSTab1->addTab(tab4, QStringLiteral("Tab 4"));
 
-    // --- Extra Setup (hidden tab) ------------------------------------------
+    // --- Extra Setup ---------------------------------------------------------
     auto* extra = new QWidget(SSTab1);
     auto* extraLayout = new QVBoxLayout(extra);
     auto* days = named(new QGroupBox(QStringLiteral("Days Calculation On -"), extra), QStringLiteral("fraDays"));
@@ -448,7 +447,7 @@ frmSetup::frmSetup(QWidget* parent) : QDialog(parent)
     leaveDays->addButton(OptLIMonthDays);
     leaveDays->addButton(OptLINoOfDays);
 
-    // --- Notice (hidden tab) -----------------------------------------------
+    // --- Notice --------------------------------------------------------------
     auto* notice = new QWidget(SSTab1);
     auto* noticeLayout = new QVBoxLayout(notice);
     auto* noticeBox =
@@ -490,8 +489,6 @@ std::array<QComboBox*, 22> frmSetup::formulaLists() const
 
 void frmSetup::Form_Load()
 {
-    SSTab1->setTabVisible(ExtraSetup, false);
-    SSTab1->setTabVisible(Notice, false);
     db::Connection& conn = shell::gcnPayroll();
 
     try {

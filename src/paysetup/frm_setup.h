@@ -1,7 +1,8 @@
 #pragma once
-// "Payroll Setup": the editor of the single payroll setup row. Many controls
-// are hidden at all times; they are loaded from the row and written back
-// unchanged, so the row keeps their values.
+// "Payroll Setup": the editor of the single payroll setup row. Every rule the
+// pay run, the settlement, the reports and the returns read from the row has
+// a control here the operator can see and change. Only the TDS row stays
+// hidden, loaded and written back unchanged: TDS is set per employee.
 #include "paysetup/payroll_setup.h"
 
 #include <QDialog>
@@ -97,7 +98,7 @@ public:
     std::array<QCheckBox*, 10> chkEsiEarn{};
     QCheckBox* ChkEsiOt;
 
-    // Tab 3: gratuity and bonus (the frame holding them is hidden).
+    // Tab 3: gratuity and bonus.
     QGroupBox* fraGratuityBonus;
     QLineEdit* mskGradutyYear;
     QLineEdit* txtGradutyFormula;
@@ -112,7 +113,7 @@ public:
     QCheckBox* ChkBonusRound;
     QCheckBox* chkBonusArrier;
 
-    // Tab 4: general switches, reimbursement, leave encashment (all hidden).
+    // Tab 4: general switches, reimbursement, leave encashment.
     QGroupBox* fraGeneral;
     QCheckBox* chkBonus;
     QCheckBox* chkGraduty;
@@ -138,7 +139,7 @@ public:
     QRadioButton* OptLIMonthDays;
     QLineEdit* TxtLINoDays;
 
-    // Extra Setup (tab hidden).
+    // Extra Setup: the salary days and the pay-slip remarks.
     QRadioButton* OptMonthDays;
     QRadioButton* OptNoOfDays;
     QLineEdit* TxtNoDays;
@@ -148,7 +149,7 @@ public:
     QCheckBox* ChkLeave;
     std::array<QLineEdit*, 5> TxtRemark{};
 
-    // Notice (tab hidden).
+    // Notice.
     QLineEdit* TxtNoticeFormula;
 
     // Indexes of the tabs.

@@ -36,7 +36,7 @@ protected:
             conn().execute("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode, LeaveType) VALUES (?, ?, ?)",
                            {QString::fromLatin1(field), QString::fromLatin1(code), QString::fromLatin1(type)});
         }
-        // Values of hidden controls, which must survive an Apply untouched.
+        // Values on every tab, which must survive an Apply untouched.
         conn().execute(
             "UPDATE pay_setup SET VIES_1 = 'SPECIAL', VI_1 = 1500, VIT_1 = 'B', VDT_2 = 'A', TDS_RATE = 12.5, "
             "TDS_F = 'A', TDS_RND = 'Y', VPF = 2.5, PFRND = 2, PFAC02 = 0.5, PFAC21 = 0.25, PFAC22 = 0.01, "
@@ -102,13 +102,11 @@ TEST_F(SetupWindowTest, OpensOnTheRowAndApplyWritesBackWhatItLoaded)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Payroll Setup"));
         EXPECT_EQ(w->SSTab1->count(), 7);
         EXPECT_EQ(w->SSTab1->currentIndex(), frmSetup::GenSetup);
-        EXPECT_FALSE(w->SSTab1->isTabVisible(frmSetup::ExtraSetup));
-        EXPECT_FALSE(w->SSTab1->isTabVisible(frmSetup::Notice));
+        EXPECT_TRUE(w->SSTab1->isTabVisible(frmSetup::ExtraSetup));
+        EXPECT_TRUE(w->SSTab1->isTabVisible(frmSetup::Notice));
         EXPECT_TRUE(w->SSTab1->isTabVisible(frmSetup::Tab3));
-        for (QWidget* hidden : std::initializer_list<QWidget*>{w->fraTDS, w->mskVPFDed, w->mskPFRound, w->mskPFac02,
-                                                               w->ChkEPF58, w->chklvPF, w->chklvESI,
-                                                               w->fraGratuityBonus, w->fraGeneral, w->fraLeaveType})
-            EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+        // Only the TDS row is kept out of sight: TDS is set per employee.
+        EXPECT_TRUE(w->fraTDS->isHidden());
 
         EXPECT_EQ(entries(w->txtErnFormula[0]), (QStringList{"A", "B", "None"}));
         EXPECT_EQ(w->txtErnFormula[0]->currentText(), QStringLiteral("B"));
