@@ -13,6 +13,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace settlement {
@@ -188,6 +190,12 @@ FrmFullFinal::FrmFullFinal(QWidget* parent) : QDialog(parent)
     connect(cmdcancel, &QPushButton::clicked, this, &FrmFullFinal::cmdcancel_Click);
     connect(cmdLeaveShow, &QPushButton::clicked, this, &FrmFullFinal::cmdLeaveShow_Click);
     connect(CmdBonusShow, &QPushButton::clicked, this, &FrmFullFinal::CmdBonusShow_Click);
+    for (QDateEdit* d : {txtapplicablefrom, txtPayableMonth})
+        connect(d, &QDateEdit::dateChanged, this, &FrmFullFinal::entryChanged);
+    for (ui::NumberBox* b : {txtLeave, txtNoticeMonth})
+        connect(b, &QLineEdit::textChanged, this, &FrmFullFinal::entryChanged);
+    for (QCheckBox* c : {ChkPlus, prvMonth})
+        connect(c, &QCheckBox::toggled, this, &FrmFullFinal::entryChanged);
 }
 
 void FrmFullFinal::Form_Load()
@@ -245,6 +253,16 @@ void FrmFullFinal::txtPaycodeFrom_LostFocus(QWidget* next)
     const QString code = paycode();
     db::Connection& conn = shell::gcnPayroll();
     try {
+        // An employee outside the login is neither shown nor undone.
+        if (!shell::checkEmployeeWithinLogin(conn, code)) {
+            cmdAccept->setEnabled(false);
+            cmdLeaveShow->hide();
+            checked_.clear();
+            forgetApplied();
+            txtPaycodeFrom->clear();
+            txtPaycodeFrom->setFocus();
+            return;
+        }
         if (hasSettlement(conn, code)) {
             bool yes = true;
             shell::AskConfirmation("Already Exist, are you sure to delete this record ? ", "Confirm", yes);
@@ -285,8 +303,48 @@ void FrmFullFinal::txtPaycodeFrom_LostFocus(QWidget* next)
     }
 }
 
+SettlementRequest FrmFullFinal::request() const
+{
+    SettlementRequest q;
+    q.paycode = checked_;
+    q.leavingDate = txtapplicablefrom->date();
+    q.payableMonth = txtPayableMonth->date();
+    q.leaveDays = txtLeave->value().value_or(0);
+    q.noticeDays = txtNoticeMonth->value().value_or(0);
+    q.previousMonth = prvMonth->isChecked();
+    return q;
+}
+
+void FrmFullFinal::entryChanged()
+{
+    if (!applied_)
+        return;
+    const SettlementRequest now = request();
+    const SettlementRequest& then = appliedRequest_;
+    const auto sameLeave = [](const std::vector<LeaveDays>& a, const std::vector<LeaveDays>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const LeaveDays& x, const LeaveDays& y) {
+            return x.field == y.field && x.days == y.days;
+        });
+    };
+    const auto month = [](const QDate& d) { return d.year() * 12 + d.month(); };
+    if (now.leavingDate != then.leavingDate || month(now.payableMonth) != month(then.payableMonth) ||
+        now.leaveDays != then.leaveDays || now.noticeDays != then.noticeDays ||
+        now.previousMonth != then.previousMonth || ChkPlus->isChecked() != appliedPlus_ ||
+        !sameLeave(leaveSet_, appliedLeave_))
+        forgetApplied();
+}
+
+void FrmFullFinal::forgetApplied()
+{
+    applied_.reset();
+    cmdOk->setEnabled(false);
+}
+
 void FrmFullFinal::cmdAccept_Click()
 {
+    // Whatever this APPLY ends in, the figures of an earlier one no longer
+    // stand for the entry.
+    forgetApplied();
     if (!declined_.isEmpty() && declined_.compare(paycode(), Qt::CaseInsensitive) == 0) {
         ui::msgBox(kAlreadySettled, ui::Buttons::Ok, ui::Icon::Information);
         return;
@@ -297,13 +355,7 @@ void FrmFullFinal::cmdAccept_Click()
         txtPaycodeFrom->setFocus();
         return;
     }
-    SettlementRequest q;
-    q.paycode = checked_;
-    q.leavingDate = txtapplicablefrom->date();
-    q.payableMonth = txtPayableMonth->date();
-    q.leaveDays = txtLeave->value().value_or(0);
-    q.noticeDays = txtNoticeMonth->value().value_or(0);
-    q.previousMonth = prvMonth->isChecked();
+    const SettlementRequest q = request();
     ApplyOutcome out;
     try {
         out = applySettlement(shell::gcnPayroll(), payrun::PayBook::current(), q);
@@ -329,6 +381,9 @@ void FrmFullFinal::cmdAccept_Click()
     txtLoan->setValue(f.loan);
     Txtnetpay->setText(ui::numberForm(f.netSalary, kAmount));
     applied_ = f;
+    appliedRequest_ = q;
+    appliedLeave_ = leaveSet_;
+    appliedPlus_ = ChkPlus->isChecked();
     cmdOk->setEnabled(true);
 }
 
@@ -336,21 +391,16 @@ void FrmFullFinal::cmdOk_Click()
 {
     if (!applied_ || checked_.compare(paycode(), Qt::CaseInsensitive) != 0)
         return;
-    const double leaveDays = txtLeave->value().value_or(0);
-    if (std::fabs(leaveDays - totalDays(leaveSet_)) > 0.001) {
+    if (std::fabs(appliedRequest_.leaveDays - totalDays(appliedLeave_)) > 0.001) {
         ui::msgBox(kLeaveDiffers, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
         txtLeave->setFocus();
         return;
     }
     SettlementEntry e;
-    e.request.paycode = checked_;
-    e.request.leavingDate = txtapplicablefrom->date();
-    e.request.payableMonth = txtPayableMonth->date();
-    e.request.leaveDays = leaveDays;
-    e.request.noticeDays = txtNoticeMonth->value().value_or(0);
+    e.request = appliedRequest_;
     e.figures = *applied_;
-    e.leaveSet = leaveSet_;
-    e.plus = ChkPlus->isChecked();
+    e.leaveSet = appliedLeave_;
+    e.plus = appliedPlus_;
     e.otherDeduction = TxtDeduction->value().value_or(0);
     e.conv = txtEarningConv->value().value_or(0);
     e.med = txtEarningMed->value().value_or(0);
@@ -362,9 +412,9 @@ void FrmFullFinal::cmdOk_Click()
         shell::showError(shell::errorText(ex));
         return;
     }
+    applied_.reset();
     resetAmounts();
     leaveSet_.clear();
-    applied_.reset();
     checked_.clear();
     txtPaycodeFrom->clear();
     cmdAccept->setEnabled(false);
@@ -392,6 +442,8 @@ void FrmFullFinal::cmdLeaveShow_Click()
     if (lstLeaveBalance->isHidden()) {
         std::optional<std::vector<LeaveBalance>> balances;
         try {
+            if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode()))
+                return;
             balances = leaveBalances(shell::gcnPayroll(), paycode(), txtapplicablefrom->date().year());
         } catch (const std::exception& e) {
             shell::showError(shell::errorText(e));
@@ -421,6 +473,7 @@ void FrmFullFinal::cmdLeaveShow_Click()
     txtLeave->setValue(totalDays(leaveSet_));
     lstLeaveBalance->clear();
     lstLeaveBalance->hide();
+    entryChanged();
 }
 
 void FrmFullFinal::CmdBonusShow_Click()
@@ -430,6 +483,8 @@ void FrmFullFinal::CmdBonusShow_Click()
         return;
     }
     try {
+        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode()))
+            return;
         TxtBonus->setValue(bonusBase(shell::gcnPayroll(), payrun::PayBook::current(), paycode(), DtpBonusFrom->date(),
                                      DtpBonusTo->date()));
     } catch (const std::exception& e) {

@@ -75,11 +75,21 @@ public Q_SLOTS:
 
 private:
     void resetAmounts();
+    // What APPLY would be asked to price now.
+    SettlementRequest request() const;
+    // Drops APPLY's figures once what they were priced on changes, so that
+    // "&Ok" stores nothing APPLY did not price.
+    void entryChanged();
+    void forgetApplied();
     QString paycode() const;
     QString checked_;   // the paycode that passed the check
     QString declined_;  // the paycode whose settlement was kept
     std::vector<LeaveDays> leaveSet_;
     std::optional<SettlementFigures> applied_;  // APPLY's figures for checked_
+    // What they were priced on: the entry, the leave chosen and "Plus".
+    SettlementRequest appliedRequest_;
+    std::vector<LeaveDays> appliedLeave_;
+    bool appliedPlus_ = false;
 };
 
 void openFullFinal();

@@ -12,6 +12,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -22,7 +23,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace settlement {
 
@@ -92,6 +95,7 @@ frmLeaveEncash::frmLeaveEncash(QWidget* parent) : QDialog(parent)
     for (int k = 0; k < 40; ++k) {
         mLeaveAccrual[k] = named(new ui::NumberBox(nullptr, {3, 2}), QStringLiteral("mLeaveAccrual_%1").arg(k));
         mLeaveAccrual[k]->hide();
+        mLeaveAccrual[k]->installEventFilter(this);
     }
     for (int k = 0; k < 20; ++k) {
         lblLeaveAccured[k] = named(new QLabel, QStringLiteral("lblLeaveAccured_%1").arg(k));
@@ -179,6 +183,12 @@ bool frmLeaveEncash::eventFilter(QObject* watched, QEvent* event)
     // operator leaving the year.
     if (watched == txtOnlyYear && event->type() == QEvent::FocusOut && !closing_ && !inStep_)
         txtOnlyYear_LostFocus();
+    // Days typed into a leave box replace what it held, however it was
+    // entered; queued, so that a click's own cursor does not undo it.
+    if (event->type() == QEvent::FocusIn)
+        if (auto* box = qobject_cast<ui::NumberBox*>(watched);
+            box && std::find(mLeaveAccrual.begin(), mLeaveAccrual.end(), box) != mLeaveAccrual.end())
+            QTimer::singleShot(0, box, &QLineEdit::selectAll);
     return QDialog::eventFilter(watched, event);
 }
 
@@ -223,6 +233,12 @@ bool frmLeaveEncash::yearStep()
     hideLeave();
     db::Connection& conn = shell::gcnPayroll();
     try {
+        // An employee outside the login is neither shown nor undone.
+        if (!shell::checkEmployeeWithinLogin(conn, paycode)) {
+            txtPaycodeFrom->clear();
+            txtPaycodeFrom->setFocus();
+            return false;
+        }
         if (hasSettlement(conn, paycode)) {
             box112(kFullFinalMade);
             txtPaycodeFrom->clear();

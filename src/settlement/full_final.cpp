@@ -274,10 +274,22 @@ void undoSettlement(db::Connection& conn, const QString& paycode)
         for (const QString& field : attendance::leaveFields())
             if (s->number(field + "_CASH") != 0)
                 booked.push_back({field, s->number(field + "_CASH")});
-        const QString year = s->text("ENC_ACC_YEAR").trimmed();
         const QDate leaving = s->date("LEAVING_DATE");
+        // A settlement stored before the row kept its encashment year (and
+        // the encashment row as it stood) was folded into the leaving year's
+        // row: its amount and days come off that row, the rest stays.
+        QString year = s->text("ENC_ACC_YEAR").trimmed();
+        const bool priorKept = !year.isEmpty();
+        if (!priorKept && leaving.isValid())
+            year = accYear(leaving.year());
         if (s->integer("ENC_NEW_ROW") != 0) {
             conn.execute("DELETE FROM PAY_LEAVEENCASHMENT WHERE PAYCODE = ? AND ACC_YEAR = ?", {code, year});
+        } else if (!priorKept) {
+            conn.execute(
+                "UPDATE PAY_LEAVEENCASHMENT SET ENCASHMENT_AMT = COALESCE(ENCASHMENT_AMT, 0) - ?"
+                " WHERE PAYCODE = ? AND ACC_YEAR = ?",
+                {s->number("VLEAVE_INCASH"), code, year});
+            addCashDays(conn, "PAY_LEAVEENCASHMENT", "PAYCODE = ? AND ACC_YEAR = ?", {code, year}, booked, -1);
         } else {
             conn.execute(
                 "UPDATE PAY_LEAVEENCASHMENT SET ENCASHMENT_AMT = COALESCE(ENCASHMENT_AMT, 0) - ?,"

@@ -106,6 +106,44 @@ TEST_F(Separation, GoldenPages)
     expectGoldenPages(sink->printed, "Gratuity");
 }
 
+// Voluntary PF is part of the PF deducted: the statement shows it beside
+// the PF and counts it once in the total, which agrees with the net salary.
+TEST_F(Separation, VoluntaryPfIsDeductedOnce)
+{
+    // The worked leaver settled again with voluntary PF at 10 % of the PF
+    // wage.
+    settlement::undoSettlement(conn(), "E01");
+    conn().execute("UPDATE " + book().payMaster + " SET VPF_ALLOWED = 'Y', VPF_Per = 10 WHERE PAYCODE = 'E01'");
+    conn().execute("UPDATE " + book().payResult + " SET VPF_ALLOWED = 'Y' WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
+                   {QDate(2025, 6, 1)});
+    settlement::SettlementRequest request;
+    request.paycode = "E01";
+    request.leavingDate = QDate(2025, 6, 14);
+    request.payableMonth = QDate(2025, 7, 1);
+    request.leaveDays = 12;
+    request.noticeDays = 16;
+    const settlement::ApplyOutcome applied = settlement::applySettlement(conn(), book(), request);
+    ASSERT_FALSE(applied.refusal);
+    settlement::SettlementEntry entry;
+    entry.request = request;
+    entry.figures = applied.figures;
+    entry.leaveSet = {{"L03", 12}};
+    settlement::storeSettlement(conn(), book(), entry);
+
+    ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
+    const QStringList lines = printedLines();
+    // Voluntary PF 10 % of basic + DA 5,600 = 560; the PF deducted 672 + 560
+    // = 1,232, of which 560 voluntary.
+    EXPECT_EQ(lineStarting(lines, "Basic"), "Basic 4,667.00 Provident fund 1,232.00");
+    EXPECT_EQ(lineStarting(lines, "Conveyance"), "Conveyance 373.00 Voluntary PF 560.00");
+    // PF 1,232 + ESI 56 + professional tax 175 + loan 1,000 + deduction 1
+    // 300 = 2,763 (not 3,323 with the 560 twice); 7,840 - 2,763 = 5,077.
+    EXPECT_EQ(lineStarting(lines, "Total earnings"), "Total earnings 7,840.00 Total deductions 2,763.00");
+    EXPECT_EQ(lineStarting(lines, "Net salary"), "Net salary of the final month 5,077.00");
+    // 5,077 + 6,400 + 48,462 - 6,154 - 3,000.
+    EXPECT_EQ(lineStarting(lines, "Net payable"), "Net payable 50,785.00");
+}
+
 // "WithOut F.F." keeps only active employees: a settled leaver is not, so
 // the statement has nobody. A user who sees company C01 finds the C02 leaver
 // neither in pay_temp nor in any statement.

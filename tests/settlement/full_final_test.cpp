@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -250,9 +251,225 @@ TEST_P(FullFinal, UndoAndRedoLeaveTheRowsAsOneSettlement)
     EXPECT_EQ(dumpTables(), once);
 }
 
+// "&Ok" stores only what APPLY priced: a change to anything APPLY priced on
+// takes "&Ok" away until APPLY prices the entry again, and then the row
+// holds the new figures.
+TEST_P(FullFinal, OkWaitsForApplyAfterEveryChange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FrmFullFinal*)> change;
+        // What the row stored after the second APPLY shows; no table when
+        // "&Ok" is not pressed.
+        const char* table;
+        const char* column;
+        QVariant stored;
+    };
+    const Case cases[] = {
+        // (basic 10000 + HRA 4000 + DA 2000) / 30 days of June x 12.
+        {"leave ticked",
+         [](FrmFullFinal* w) {
+             w->cmdLeaveShow->click();
+             w->lstLeaveBalance->item(0)->setCheckState(Qt::Checked);
+             w->cmdLeaveShow->click();
+         },
+         "pay_fullfinal", "VLEAVE_INCASH", 6400},
+        // 13 x 10000 / 26 = 5000, deducted.
+        {"notice days typed", [](FrmFullFinal* w) { w->txtNoticeMonth->setValue(13); }, "pay_fullfinal", "vNOTICE_AMT",
+         -5000},
+        // 16 x 10000 / 26 = 6153.85 -> 6154, paid.
+        {"Plus ticked", [](FrmFullFinal* w) { w->ChkPlus->setChecked(true); }, "pay_fullfinal", "vNOTICE_AMT", 6154},
+        {"leaving date moved", [](FrmFullFinal* w) { w->txtapplicablefrom->setDate(QDate(2025, 6, 20)); },
+         "pay_fullfinal", "LEAVING_DATE", QDate(2025, 6, 20)},
+        {"payable month moved", [](FrmFullFinal* w) { w->txtPayableMonth->setDate(QDate(2025, 8, 1)); },
+         "PAY_LEAVEENCASHMENT", "PAYED_date", QDate(2025, 8, 1)},
+        // May has no pay result: June's net salary alone, 5637.
+        {"previous month ticked", [](FrmFullFinal* w) { w->prvMonth->setChecked(true); }, "pay_fullfinal", "VNETSALARY",
+         5637},
+        // Typed other than the list's: APPLY prices it, "&Ok" refuses it.
+        {"leave days typed", [](FrmFullFinal* w) { w->txtLeave->setValue(5); }, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive<FrmFullFinal>("FrmFullFinal", [&](FrmFullFinal* w) {
+            check(w);
+            w->txtapplicablefrom->setDate(QDate(2025, 6, 14));
+            w->txtPayableMonth->setDate(QDate(2025, 7, 1));
+            w->txtNoticeMonth->setValue(16);
+            w->cmdAccept->click();
+            ASSERT_TRUE(w->cmdOk->isEnabled());
+            c.change(w);
+            EXPECT_FALSE(w->cmdOk->isEnabled());
+            w->cmdOk_Click();
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal").toInt(), 0);
+            EXPECT_EQ(scalar("SELECT ACTIVE FROM tblEmployee WHERE PAYCODE = 'E01'").toString(), "Y");
+            w->cmdAccept->click();
+            EXPECT_TRUE(w->cmdOk->isEnabled());
+            if (!c.table)
+                return;
+            w->cmdOk->click();
+            const auto row = conn().queryRow(QStringLiteral("SELECT %1 FROM %2 WHERE PAYCODE = 'E01'")
+                                                 .arg(QString::fromLatin1(c.column), QString::fromLatin1(c.table)));
+            ASSERT_TRUE(row);
+            const QString column = QString::fromLatin1(c.column);
+            if (c.stored.typeId() == QMetaType::QDate)
+                EXPECT_EQ(row->date(column), c.stored.toDate());
+            else
+                EXPECT_EQ(row->number(column), c.stored.toDouble());
+        });
+        undoSettlement(conn(), "E01");
+    }
+
+    // An APPLY refused (a month without pay results) or failing leaves
+    // "&Ok" disabled, whatever an earlier APPLY priced.
+    drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
+        applyWorked(w);
+        ASSERT_TRUE(w->cmdOk->isEnabled());
+        w->txtapplicablefrom->setDate(QDate(2025, 8, 14));
+        messages->expect(kNoPayResult);
+        w->cmdAccept->click();
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+        w->cmdOk_Click();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal").toInt(), 0);
+
+        w->txtapplicablefrom->setDate(QDate(2025, 6, 14));
+        w->cmdAccept->click();
+        ASSERT_TRUE(w->cmdOk->isEnabled());
+        const QString refusal = refuseWrites(book().payResult, "E01");
+        messages->expectContaining("refused");
+        w->cmdAccept->click();
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+        w->cmdOk_Click();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal").toInt(), 0);
+        allowWrites(book().payResult, refusal);
+    });
+}
+
+// A settlement stored before the row kept the encashment year it folded its
+// leave into: the undo finds the leaving year's row and takes the amount and
+// the days off it and the ledger.
+TEST_P(FullFinal, UndoOfASettlementWithoutItsEncashmentYear)
+{
+    struct Case {
+        const char* name;
+        double earlierAmount, earlierDays;
+    };
+    const Case cases[] = {
+        // 2 days (1000) encashed earlier in the year: EL 15 - (3 + 2) = 10
+        // for the settlement, 16000 / 30 x 10 = 5333; the row holds 6333 and
+        // 12 days until the undo.
+        {"the year's row was there", 1000, 2},
+        // The settlement made the row: 12 days, 6400.
+        {"the settlement made the row", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("DELETE FROM PAY_LEAVEENCASHMENT");
+        conn().execute("UPDATE tblLeaveLedger SET L03_CASH = ?", {c.earlierDays});
+        if (c.earlierDays > 0)
+            insert("PAY_LEAVEENCASHMENT", {{"PAYCODE", "E01"},
+                                           {"ACC_YEAR", "20252026"},
+                                           {"ENCASHMENT_AMT", c.earlierAmount},
+                                           {"PAYED_date", QDate(2025, 3, 1)},
+                                           {"L03_CASH", c.earlierDays}});
+        drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+            applyWorked(w);
+            w->cmdOk->click();
+        });
+        ASSERT_EQ(scalar("SELECT L03_CASH FROM PAY_LEAVEENCASHMENT").toDouble(), 12);
+        // As an older version stored it: no year, no record of the row.
+        conn().execute(
+            "UPDATE pay_fullfinal SET ENC_ACC_YEAR = NULL, ENC_NEW_ROW = 0, ENC_PRV_PAYED_DATE = NULL,"
+            " ENC_PRV_VPF_AMT = NULL, ENC_PRV_VEPF_AMT = NULL, ENC_PRV_VFPF_AMT = NULL, ENC_PRV_ESIONLEAVE = NULL,"
+            " ENC_PRV_AMTONESI = NULL, ENC_PRV_PAIDEARLIER_AMT = NULL, ENC_PRV_PAIDEARLIER_DAYS = NULL");
+        messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
+        drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { check(w); });
+        const auto row = conn().queryRow("SELECT ENCASHMENT_AMT, L03_CASH FROM PAY_LEAVEENCASHMENT");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->number("ENCASHMENT_AMT"), c.earlierAmount);
+        EXPECT_EQ(row->number("L03_CASH"), c.earlierDays);
+        EXPECT_EQ(scalar("SELECT L03_CASH FROM tblLeaveLedger").toDouble(), c.earlierDays);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal").toInt(), 0);
+    }
+}
+
+// A login reaches only its companies, departments or, for a user who sees
+// himself, his own paycode: an employee outside it is refused before
+// anything of his is read, undone or listed.
+TEST_P(FullFinal, AnEmployeeOutsideTheLoginIsRefused)
+{
+    // E02 of company C02 and department D02, settled.
+    insert("tblCompany", {{"COMPANYCODE", "C02"}, {"COMPANYNAME", "Carrowby Dyes"}});
+    insert("tblDepartment", {{"DEPARTMENTCODE", "D02"}, {"DEPARTMENTNAME", "Dyeing"}});
+    leaver("E02", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+    ledger("E02", 2025, {{"L03_Add", 15}});
+    conn().execute("UPDATE tblEmployee SET COMPANYCODE = 'C02', DEPARTMENTCODE = 'D02' WHERE PAYCODE = 'E02'");
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w, "E02");
+        w->cmdOk->click();
+    });
+    const QStringList settled = dumpTables();
+    using shell::LoginFilterState;
+    struct Case {
+        const char* name;
+        LoginFilterState company, dept, own;
+        const char* paycode;
+    };
+    const Case cases[] = {
+        {"department D01",
+         LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
+         {},
+         "E02"},
+        {"company C01",
+         LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"}),
+         LoginFilterState::all(),
+         {},
+         "E02"},
+        {"user E01", LoginFilterState::all(), LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "PayCode", {"E01"}), "E02"},
+        {"an unknown paycode", LoginFilterState::all(), LoginFilterState::all(), {}, "E77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::Globals& g = shell::g();
+        g.gstrEmpCompanyFilter = c.company;
+        g.gstrEmpDeptFilter = c.dept;
+        g.gstrDeptFilter = c.own;
+        messages->expect(
+            {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        drive<FrmFullFinal>("FrmFullFinal", [&](FrmFullFinal* w) {
+            check(w, c.paycode);
+            EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+            EXPECT_TRUE(w->LblEmployeename->text().isEmpty());
+            EXPECT_FALSE(w->cmdAccept->isEnabled());
+            EXPECT_TRUE(w->cmdLeaveShow->isHidden());
+        });
+        EXPECT_EQ(dumpTables(), settled);
+        // The same login reaches its own employee.
+        drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+            check(w);
+            EXPECT_EQ(w->LblEmployeename->text(), "Employee E01");
+            EXPECT_TRUE(w->cmdAccept->isEnabled());
+        });
+    }
+
+    // The leave list of a paycode typed after the check is refused too.
+    shell::g().gstrEmpDeptFilter = LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"});
+    messages->expect(shell::outsideLoginMessage());
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        check(w);
+        w->txtPaycodeFrom->setText("E02");
+        w->cmdLeaveShow->click();
+        EXPECT_FALSE(w->lstLeaveBalance->isVisible());
+        EXPECT_EQ(w->lstLeaveBalance->count(), 0);
+    });
+}
+
 TEST_P(FullFinal, TheChecksOfTheWindow)
 {
     // A paycode without pay structure; one that has not passed the check.
+    officeEmployee("E99", QDate(2020, 1, 1));
     messages->expect("Paycode not be valid");
     messages->expect("Paycode not be valid");
     drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
@@ -284,6 +501,7 @@ TEST_P(FullFinal, TheChecksOfTheWindow)
     drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
         applyWorked(w);
         w->txtLeave->setValue(5);
+        w->cmdAccept->click();
         w->cmdOk->click();
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal").toInt(), 0);
     });

@@ -6,9 +6,11 @@
 #include "settlement/leave_cash.h"
 #include "settlement_fixture.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -179,6 +181,9 @@ TEST_P(LeaveEncash, DaysAboveTheBalanceAreRefusedAndTheEntryKept)
 
 TEST_P(LeaveEncash, TheYearStepsOutcomes)
 {
+    // E99 has left: no longer among the active employees.
+    officeEmployee("E99", QDate(2015, 4, 1));
+    conn().execute("UPDATE tblEmployee SET ACTIVE = 'N' WHERE PAYCODE = 'E99'");
     // OK straight after typing looks the employee up and stores nothing.
     drive<frmLeaveEncash>("frmLeaveEncash", [this](frmLeaveEncash* w) {
         w->txtPaycodeFrom->setText("E01");
@@ -216,6 +221,102 @@ TEST_P(LeaveEncash, TheYearStepsOutcomes)
         lookUp(w, "E01", "2024");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(!alive || !alive->isVisible());
+    });
+}
+
+// A login reaches only its companies, departments or, for a user who sees
+// himself, his own paycode: an employee outside it is refused before his
+// encashment is offered for undoing or his balances are shown.
+TEST_P(LeaveEncash, AnEmployeeOutsideTheLoginIsRefused)
+{
+    // E02 of company C02 and department D02, with 2 days encashed this year.
+    insert("tblCompany", {{"COMPANYCODE", "C02"}, {"COMPANYNAME", "Carrowby Dyes"}});
+    insert("tblDepartment", {{"DEPARTMENTCODE", "D02"}, {"DEPARTMENTNAME", "Dyeing"}});
+    officeEmployee("E02", QDate(2015, 4, 1));
+    conn().execute("UPDATE tblEmployee SET COMPANYCODE = 'C02', DEPARTMENTCODE = 'D02' WHERE PAYCODE = 'E02'");
+    payMaster("E02");
+    ledger("E02", 2025, {{"L01_Add", 15}, {"L01_CASH", 2}});
+    insert("PAY_LEAVEENCASHMENT",
+           {{"PAYCODE", "E02"}, {"ACC_YEAR", "20252026"}, {"ENCASHMENT_AMT", 1400}, {"L01_CASH", 2}});
+    const QStringList before = dumpTables({"PAY_LEAVEENCASHMENT", "tblLeaveLedger"});
+    using shell::LoginFilterState;
+    struct Case {
+        const char* name;
+        LoginFilterState company, dept, own;
+        const char* paycode;
+    };
+    const Case cases[] = {
+        {"department D01",
+         LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
+         {},
+         "E02"},
+        {"company C01",
+         LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"}),
+         LoginFilterState::all(),
+         {},
+         "E02"},
+        {"user E01", LoginFilterState::all(), LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "PayCode", {"E01"}), "E02"},
+        {"an unknown paycode", LoginFilterState::all(), LoginFilterState::all(), {}, "E77"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::Globals& g = shell::g();
+        g.gstrEmpCompanyFilter = c.company;
+        g.gstrEmpDeptFilter = c.dept;
+        g.gstrDeptFilter = c.own;
+        messages->expect(
+            {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        drive<frmLeaveEncash>("frmLeaveEncash", [&](frmLeaveEncash* w) {
+            lookUp(w, c.paycode);
+            EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+            EXPECT_TRUE(w->txtEmpName->text().isEmpty());
+            EXPECT_TRUE(w->mLeaveAccrual[0]->isHidden());
+            // OK with the paycode typed again looks it up again, and is
+            // refused again.
+            w->txtPaycodeFrom->setText(c.paycode);
+            messages->expect(shell::outsideLoginMessage());
+            w->cmdOk->click();
+        });
+        EXPECT_EQ(dumpTables({"PAY_LEAVEENCASHMENT", "tblLeaveLedger"}), before);
+        // The same login reaches its own employee.
+        drive<frmLeaveEncash>("frmLeaveEncash", [](frmLeaveEncash* w) {
+            lookUp(w);
+            EXPECT_EQ(w->txtEmpName->text(), "Employee E01");
+            EXPECT_FALSE(w->mLeaveAccrual[0]->isHidden());
+        });
+    }
+}
+
+// Entering a leave box, by Tab or by a click, selects all it holds, so the
+// days typed replace it.
+TEST_P(LeaveEncash, ALeaveBoxSelectsItsTextOnEntering)
+{
+    drive<frmLeaveEncash>("frmLeaveEncash", [](frmLeaveEncash* w) {
+        lookUp(w);
+        w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        ui::NumberBox* days = w->mLeaveAccrual[20];
+        for (const Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason, Qt::OtherFocusReason}) {
+            SCOPED_TRACE(static_cast<int>(reason));
+            w->txtPayableMonth->setFocus();
+            days->setValue(2.5);
+            // A click puts the cursor where it lands, after the box took the
+            // focus.
+            if (reason == Qt::MouseFocusReason)
+                QTest::mouseClick(days, Qt::LeftButton, {}, QPoint(2, days->height() / 2));
+            else
+                days->setFocus(reason);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(days->hasFocus());
+            EXPECT_FALSE(days->text().isEmpty());
+            EXPECT_EQ(days->selectedText(), days->text());
+        }
+        // Typing replaces the whole: 3 days, not 2.53.
+        QTest::keyClicks(days, "3");
+        EXPECT_EQ(days->value(), 3.0);
     });
 }
 

@@ -18,6 +18,10 @@ protected:
         PayRunTest::SetUp();
         setConnectionGlobals();
         shell::g().gbFirstPayBook = firstBook;
+        // An administrator's login: every company, department and employee.
+        shell::Globals& s = shell::g();
+        s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter =
+            shell::LoginFilterState::all();
     }
 
     void TearDown() override
