@@ -186,6 +186,42 @@ TEST_F(Form16WindowTest, AcceptStoresAndEmptiesTheWindow)
     EXPECT_EQ(row->text("MATTER13G"), "It's \"ours\"");
 }
 
+// A description box stores its text as typed, an empty text included,
+// whether it was never touched or typed into and emptied, on the insert and
+// on the update alike.
+TEST_F(Form16WindowTest, AcceptStoresEveryDescriptionAsText)
+{
+    const int year = QDate::currentDate().year();
+    const QString accYear = QString::number(year) + QString::number(year + 1);
+    for (const char* name : {"frmForm16", "frmForm16Final"}) {
+        const QString table = incometax::form16Table(QByteArray(name) == "frmForm16" ? incometax::Form16Kind::Proposed
+                                                                                     : incometax::Form16Kind::Final);
+        // MATTER9D, MATTER13G, MATTERA88A and MATTERB88A as stored.
+        auto expectStored = [&](const QStringList& texts, const char* when) {
+            const auto row = conn().queryRow("SELECT MATTER9D, MATTER13G, MATTERA88A, MATTERB88A FROM " + table +
+                                                 " WHERE PAYCODE = 'E1' AND ACC_YEAR = ?",
+                                             {accYear});
+            ASSERT_TRUE(row) << name << " " << when;
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_FALSE(row->value(c).isNull()) << name << " " << when << " " << c;
+                EXPECT_EQ(row->value(c).toString(), texts[c]) << name << " " << when << " " << c;
+            }
+        };
+        open(name, [&](Form16Window* w) {
+            type(w, "txtPaycode", "E1");
+            type(w, "txt13GMatter", "Trust");
+            type(w, "txt88AMatterA", "Relief");
+            QTest::keyClicks(w->box("txt88AMatterA"), QString(6, QChar(u'\b')));
+            EXPECT_EQ(w->box("txt88AMatterA")->text(), "");
+            w->cmdAccept->click();
+            expectStored({"", "Trust", "", ""}, "inserted");
+            type(w, "txtPaycode", "E1");
+            w->cmdAccept->click();
+            expectStored({"", "", "", ""}, "updated");
+        });
+    }
+}
+
 TEST_F(Form16WindowTest, DeleteAsksAndEmptiesEitherWay)
 {
     const QString year =
