@@ -6,6 +6,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -191,6 +192,10 @@ bool frmForm16Deposits::CheckDepositPaycode()
 {
     bool known = false;
     try {
+        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), txtPaycode->text())) {
+            txtPaycode->setFocus();
+            return false;
+        }
         known = depositPaycodeKnown(shell::gcnPayroll(), payrun::PayBook::current(), txtPaycode->text());
     } catch (const db::Error& e) {
         shell::showError(e.text());

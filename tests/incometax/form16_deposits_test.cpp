@@ -89,6 +89,7 @@ TEST_P(Form16Deposits, TwoDepositsOfADayAndTheDeleteQuestion)
 
 TEST_P(Form16Deposits, ChecksBeforeASave)
 {
+    employee("E99", QDate(2000, 1, 1));  // no pay master row
     messages->expect({incometax::kInvalidAccountingYear, false, ui::Answer::Ok, {}, ui::Icon::None});
     messages->expect({incometax::kInvalidAccountingYear, false, ui::Answer::Ok, {}, ui::Icon::None});
     messages->expect({incometax::kInvalidDepositPaycode, false, ui::Answer::Ok, {}, ui::Icon::None});

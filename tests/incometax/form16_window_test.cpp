@@ -2,6 +2,8 @@
 // formats on leaving a box, hover colours, accept and delete.
 #include "incometax/form16_store.h"
 #include "incometax/frm_form16.h"
+#include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 
@@ -20,6 +22,15 @@ using incometax::Form16Window;
 
 class Form16WindowTest : public test::DbTest {
 protected:
+    // A login that reaches every employee, and the employee E1 the tests
+    // type.
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E1', 'A')");
+    }
+
     // Opens the window by name and works it while it is shown.
     void open(const char* name, std::function<void(Form16Window*)> work)
     {
@@ -263,7 +274,7 @@ TEST_F(Form16WindowTest, AFailedAcceptKeepsTheWorksheet)
 // and the line is worked out without a band.
 TEST_F(Form16WindowTest, TheEmployeesBandOnLineFifteen)
 {
-    conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, SEX) VALUES ('E1', 'A', 'F')");
+    conn().execute("UPDATE tblEmployee SET SEX = 'F' WHERE PAYCODE = 'E1'");
     conn().execute(
         "INSERT INTO pay_tdstaxsetup (Snno, ServiceTax, Surcharge, EductionTax, ChargeOn, EmployeeType) "
         "VALUES ('001', 5, 10, 2, 'T', 'F')");

@@ -199,9 +199,10 @@ TEST_P(Form16Year, TheFinalYearSummedFromThePayResults)
 }
 
 // A period with no month in it, bonus and encashment of the year, a woman
-// with her PAN, and the paycode unknown to the book.
+// with her PAN, and an employee unknown to the book's pay master.
 TEST_P(Form16Year, EdgesOfProcessQuery)
 {
+    employee("E99", QDate(2000, 1, 1));  // no pay master row
     conn().execute("UPDATE tblEmployee SET SEX = 'F' WHERE PAYCODE = 'E01'");
     conn().execute("UPDATE " + book().payMaster + " SET VPAN_NO = 'ABCPE1234F' WHERE PAYCODE = 'E01'");
     insert("pay_bonuspayed", {{"paycode", "E01"}, {"acc_year", "20052004"}, {"bonusamt", 7000}});
