@@ -228,8 +228,10 @@ ProcessOutcome processForm16(db::Connection& conn, Form16Sheet& sheet, const pay
             "SELECT MaxDeductableAmt FROM pay_tdstaxsetup WHERE EmployeeType = "
             "(SELECT SEX FROM tblEmployee WHERE PAYCODE = ?) ORDER BY Snno",
             {paycode});
+        // A band without a ceiling leaves the box empty, which caps nothing.
         if (band)
-            sheet.set("txtMaxDeduction", plainNumber(band->number("MaxDeductableAmt")));
+            sheet.set("txtMaxDeduction",
+                      band->isNull("MaxDeductableAmt") ? QString() : plainNumber(band->number("MaxDeductableAmt")));
     }
 
     if (const auto stored = findForm16(conn, sheet.kind(), paycode, year)) {

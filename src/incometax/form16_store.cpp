@@ -119,7 +119,11 @@ bool storeForm16(db::Connection& conn, const Form16Sheet& sheet)
     for (const QString& column : form16Columns(sheet.proposed()).mid(3)) {
         const QString text = sheet.text(boxOf(column));
         columns << column;
-        values << (isMatterColumn(column) ? QVariant(text) : QVariant(readNumber(text)));
+        // A description never typed into is as empty as one typed and emptied.
+        if (isMatterColumn(column))
+            values << QVariant(text.isNull() ? QStringLiteral("") : text);
+        else
+            values << QVariant(readNumber(text));
     }
     db::Transaction tx(conn);
     if (conn.exists("SELECT 1 FROM " + table + " WHERE PAYCODE = ? AND ACC_YEAR = ?", {paycode, year})) {

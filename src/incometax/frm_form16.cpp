@@ -8,6 +8,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/openers.h"
 
 #include <QDateEdit>
@@ -358,7 +359,14 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     connect(dtpDateTo, &QDateEdit::dateChanged, this, [this](const QDate& d) { sheet_->setDateTo(d); });
 
     sheet_->changed = [this](const QString& name) { showBox(name); };
-    sheet_->bandOf = [](const QString& paycode) { return taxBandOf(shell::gcnPayroll(), paycode); };
+    // Line 15 reads the band of the employee's sex as the operator types; an
+    // employee outside the login lends the worksheet nothing of his.
+    sheet_->bandOf = [](const QString& paycode) -> std::optional<TaxBand> {
+        db::Connection& conn = shell::gcnPayroll();
+        if (!paycode.trimmed().isEmpty() && !shell::employeeWithinLogin(conn, paycode))
+            return std::nullopt;
+        return taxBandOf(conn, paycode);
+    };
 }
 
 Form16Window::~Form16Window()
@@ -448,6 +456,16 @@ void Form16Window::ShowPage3()
     fraPage3->raise();
 }
 
+bool Form16Window::paycodeWithinLogin()
+{
+    try {
+        return shell::checkEmployeeWithinLogin(shell::gcnPayroll(), sheet_->text("txtPaycode"));
+    } catch (const db::Error& e) {
+        shell::showError(e.text());
+        return false;
+    }
+}
+
 // A failed read of the slabs leaves the worksheet as it stands.
 void Form16Window::recalculate()
 {
@@ -468,6 +486,8 @@ void Form16Window::cmdProcess_Click()
         faultsShown.insert(key);
         ui::msgBox(e.boxText(), ui::Buttons::Ok, ui::Icon::Critical);
     };
+    if (!paycodeWithinLogin())
+        return;
     ProcessOutcome outcome;
     try {
         outcome = processForm16(shell::gcnPayroll(), *sheet_, payrun::PayBook::current(), fault);
@@ -493,7 +513,8 @@ void Form16Window::cmdProcess_Click()
 
 void Form16Window::cmdRefresh_Click()
 {
-    recalculate();
+    if (paycodeWithinLogin())
+        recalculate();
 }
 
 void Form16Window::cmdNext_Click()
@@ -506,6 +527,8 @@ void Form16Window::cmdNext_Click()
         ui::msgBox(kProcessFirst, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
+    if (!paycodeWithinLogin())
+        return;
     showPage(2);
     recalculate();
 }
@@ -527,6 +550,8 @@ void Form16Window::cmdBack2_Click()
 
 void Form16Window::cmdAccept_Click()
 {
+    if (!paycodeWithinLogin())
+        return;
     try {
         if (!storeForm16(shell::gcnPayroll(), *sheet_)) {
             ui::msgBox(kNoPaycodeToStore, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
@@ -542,6 +567,8 @@ void Form16Window::cmdAccept_Click()
 
 void Form16Window::cmdDelete_Click()
 {
+    if (!paycodeWithinLogin())
+        return;
     const ui::Message question{kDeleteQuestion,       QString(), ui::Buttons::YesNo,
                                ui::Icon::Information, false,     ui::Answer::No};
     if (ui::show(question) == ui::Answer::Yes) {

@@ -95,6 +95,8 @@ protected:
 private:
     void ShowPage3();
     void showPage(int page);
+    // Refuses, with its message, a paycode outside the login.
+    bool paycodeWithinLogin();
     void recalculate();
     void showBox(const QString& box);
     bool amountKey(QLineEdit* box, QKeyEvent* key) const;

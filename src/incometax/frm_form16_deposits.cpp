@@ -6,6 +6,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -154,12 +155,25 @@ bool frmForm16Deposits::eventFilter(QObject* watched, QEvent* event)
             txtBank_LostFocus();
         return QDialog::eventFilter(watched, event);
     }
-    // Digits, the decimal point, Backspace, Tab and Escape reach the box.
+    // Digits, the decimal point, Backspace, Tab and Escape reach the box, and
+    // the keys that move within the text or delete forward, which type
+    // nothing.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const int k = key->key();
-        if (k == Qt::Key_Backspace || k == Qt::Key_Tab || k == Qt::Key_Backtab || k == Qt::Key_Escape)
-            return QDialog::eventFilter(watched, event);
+        switch (key->key()) {
+            case Qt::Key_Backspace:
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Escape:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_Delete:
+                return QDialog::eventFilter(watched, event);
+            default:
+                break;
+        }
         const QString t = key->text();
         if (t.size() == 1 && ((t[0] >= u'0' && t[0] <= u'9') || t[0] == u'.'))
             return QDialog::eventFilter(watched, event);
@@ -178,6 +192,10 @@ bool frmForm16Deposits::CheckDepositPaycode()
 {
     bool known = false;
     try {
+        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), txtPaycode->text())) {
+            txtPaycode->setFocus();
+            return false;
+        }
         known = depositPaycodeKnown(shell::gcnPayroll(), payrun::PayBook::current(), txtPaycode->text());
     } catch (const db::Error& e) {
         shell::showError(e.text());

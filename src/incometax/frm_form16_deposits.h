@@ -60,8 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Tells the operator and puts the focus back when the paycode has no
-    // pay master row in the book of the login.
+    // Tells the operator and puts the focus back when the paycode is outside
+    // the login or has no pay master row in the book of the login.
     bool CheckDepositPaycode();
 };
 

@@ -438,6 +438,8 @@ bool frmTDSTaxSetup::Form_Load()
     isNew_ = !browser || browser->m_bModeNew;
     if (isNew_) {
         VisibleFalse();
+        // A new band has no ceiling until one is typed.
+        mskMaxDeduction->clear();
         return true;
     }
     try {
@@ -453,7 +455,10 @@ bool frmTDSTaxSetup::Form_Load()
         mskEducationTax->setValue(b->educationTax);
         mskLowerTaxAmount->setValue(b->lowerTaxAmt);
         MskUpperTaxAmt->setValue(b->upperTaxAmt);
-        mskMaxDeduction->setValue(b->maxDeductable);
+        if (b->maxDeductable)
+            mskMaxDeduction->setValue(*b->maxDeductable);
+        else
+            mskMaxDeduction->clear();
         employeeType_ = b->employeeType;
         if (b->chargeOn == u"T") {
             VisibleFalse();
@@ -485,7 +490,7 @@ TdsBand frmTDSTaxSetup::band() const
     b.chargeOn = opnontexamt->isChecked() ? "T" : opnOnTaxRange->isChecked() ? "R" : "";
     b.lowerTaxAmt = mskLowerTaxAmount->value().value_or(0);
     b.upperTaxAmt = MskUpperTaxAmt->value().value_or(0);
-    b.maxDeductable = mskMaxDeduction->value().value_or(0);
+    b.maxDeductable = mskMaxDeduction->value();
     b.employeeType = opnf->isChecked() ? "F" : opnm->isChecked() ? "M" : opnsc->isChecked() ? "S" : employeeType_;
     return b;
 }

@@ -108,9 +108,18 @@ std::optional<TdsBand> loadTdsBand(db::Connection& conn, const QString& code)
     const auto r = conn.queryRow("SELECT * FROM pay_tdstaxsetup WHERE Snno = ?", {code.trimmed()});
     if (!r)
         return std::nullopt;
-    return TdsBand{r->text("Snno"),          r->number("ServiceTax"),       r->number("Surcharge"),
-                   r->number("EductionTax"), r->text("ChargeOn").trimmed(), r->number("LowerTaxAmt"),
-                   r->number("UpperTaxAmt"), r->number("MaxDeductableAmt"), r->text("EmployeeType").trimmed()};
+    TdsBand b{r->text("Snno"),
+              r->number("ServiceTax"),
+              r->number("Surcharge"),
+              r->number("EductionTax"),
+              r->text("ChargeOn").trimmed(),
+              r->number("LowerTaxAmt"),
+              r->number("UpperTaxAmt"),
+              std::nullopt,
+              r->text("EmployeeType").trimmed()};
+    if (!r->isNull("MaxDeductableAmt"))
+        b.maxDeductable = r->number("MaxDeductableAmt");
+    return b;
 }
 
 QString chargeOnTakenText(const QString& mode)
@@ -138,8 +147,14 @@ std::optional<SlabRefusal> checkTdsBand(db::Connection& conn, const TdsBand& ban
 void saveTdsBand(db::Connection& conn, const TdsBand& b, bool isNew)
 {
     db::Transaction tx(conn);
-    const db::Params values{b.serviceTax,  b.surcharge,   b.educationTax,  b.chargeOn,
-                            b.lowerTaxAmt, b.upperTaxAmt, b.maxDeductable, b.employeeType};
+    const db::Params values{b.serviceTax,
+                            b.surcharge,
+                            b.educationTax,
+                            b.chargeOn,
+                            b.lowerTaxAmt,
+                            b.upperTaxAmt,
+                            b.maxDeductable ? QVariant(*b.maxDeductable) : QVariant(),
+                            b.employeeType};
     if (isNew)
         conn.execute(
             "INSERT INTO pay_tdstaxsetup (ServiceTax, Surcharge, EductionTax, ChargeOn, LowerTaxAmt, "

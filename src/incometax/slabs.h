@@ -59,7 +59,8 @@ struct TdsBand {
     QString chargeOn;  // "T", "R" or empty
     double lowerTaxAmt = 0;
     double upperTaxAmt = 0;
-    double maxDeductable = 0;
+    // The ceiling of the chapter VI-A deductions; none when not given.
+    std::optional<double> maxDeductable;
     QString employeeType;  // "M", "F", "S" or empty
 };
 

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <variant>
 
 namespace {
 
@@ -88,6 +89,7 @@ TEST_P(Form16Deposits, TwoDepositsOfADayAndTheDeleteQuestion)
 
 TEST_P(Form16Deposits, ChecksBeforeASave)
 {
+    employee("E99", QDate(2000, 1, 1));  // no pay master row
     messages->expect({incometax::kInvalidAccountingYear, false, ui::Answer::Ok, {}, ui::Icon::None});
     messages->expect({incometax::kInvalidAccountingYear, false, ui::Answer::Ok, {}, ui::Icon::None});
     messages->expect({incometax::kInvalidDepositPaycode, false, ui::Answer::Ok, {}, ui::Icon::None});
@@ -112,6 +114,41 @@ TEST_P(Form16Deposits, ChecksBeforeASave)
         EXPECT_EQ(w->txtBank->text(), "State Bank");
     });
     EXPECT_TRUE(rows().isEmpty());
+}
+
+// The amount and year boxes take digits and the point only, but the keys
+// that move within the text or delete forward still work in them.
+TEST_P(Form16Deposits, MovingAndDeletingInTheFilteredBoxes)
+{
+    using Step = std::variant<const char*, Qt::Key>;
+    const struct {
+        const char* box;
+        std::vector<Step> steps;
+        const char* text;
+    } cases[] = {
+        {"txtAmount", {"125", Qt::Key_Left, "0"}, "1205"},
+        {"txtAmount", {"125", Qt::Key_Home, "9"}, "9125"},
+        {"txtAmount", {"125", Qt::Key_Home, Qt::Key_Delete}, "25"},
+        {"txtAmount", {"125", Qt::Key_Home, Qt::Key_Right, ".", Qt::Key_End, "7"}, "1.257"},
+        {"txtAmount", {"12", Qt::Key_Left, "x"}, "12"},
+        {"txtAccYear1", {"2021", Qt::Key_Left, Qt::Key_Left, Qt::Key_Delete, "3"}, "2031"},
+        {"txtAccYear2", {"202", Qt::Key_Home, Qt::Key_Delete, "3"}, "302"},
+    };
+    drive([&cases](frmForm16Deposits* w) {
+        for (const auto& c : cases) {
+            auto* box = w->findChild<QLineEdit*>(c.box);
+            ASSERT_TRUE(box) << c.box;
+            box->clear();
+            box->setFocus();
+            for (const Step& step : c.steps) {
+                if (const auto* text = std::get_if<const char*>(&step))
+                    QTest::keyClicks(box, *text);
+                else
+                    QTest::keyClick(box, std::get<Qt::Key>(step));
+            }
+            EXPECT_EQ(box->text(), c.text) << c.box << " " << c.text;
+        }
+    });
 }
 
 TEST_P(Form16Deposits, ARefusedInsertKeepsTheEntry)

@@ -8,6 +8,7 @@
 #include "incometax/frm_form16.h"
 #include "payrun/pay_run_fixture.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QTest>
 
@@ -23,6 +24,7 @@ protected:
         PayRunTest::SetUp();
         setConnectionGlobals();
         shell::g().gbFirstPayBook = firstBook;
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
         insert("tblCompany", {{"COMPANYCODE", "C01"},
                               {"COMPANYNAME", "Carrowby Mills"},
                               // 40 characters: the second line repeats 31 to 40.

@@ -2,6 +2,8 @@
 // formats on leaving a box, hover colours, accept and delete.
 #include "incometax/form16_store.h"
 #include "incometax/frm_form16.h"
+#include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 
@@ -20,6 +22,15 @@ using incometax::Form16Window;
 
 class Form16WindowTest : public test::DbTest {
 protected:
+    // A login that reaches every employee, and the employee E1 the tests
+    // type.
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME) VALUES ('E1', 'A')");
+    }
+
     // Opens the window by name and works it while it is shown.
     void open(const char* name, std::function<void(Form16Window*)> work)
     {
@@ -186,6 +197,42 @@ TEST_F(Form16WindowTest, AcceptStoresAndEmptiesTheWindow)
     EXPECT_EQ(row->text("MATTER13G"), "It's \"ours\"");
 }
 
+// A description box stores its text as typed, an empty text included,
+// whether it was never touched or typed into and emptied, on the insert and
+// on the update alike.
+TEST_F(Form16WindowTest, AcceptStoresEveryDescriptionAsText)
+{
+    const int year = QDate::currentDate().year();
+    const QString accYear = QString::number(year) + QString::number(year + 1);
+    for (const char* name : {"frmForm16", "frmForm16Final"}) {
+        const QString table = incometax::form16Table(QByteArray(name) == "frmForm16" ? incometax::Form16Kind::Proposed
+                                                                                     : incometax::Form16Kind::Final);
+        // MATTER9D, MATTER13G, MATTERA88A and MATTERB88A as stored.
+        auto expectStored = [&](const QStringList& texts, const char* when) {
+            const auto row = conn().queryRow("SELECT MATTER9D, MATTER13G, MATTERA88A, MATTERB88A FROM " + table +
+                                                 " WHERE PAYCODE = 'E1' AND ACC_YEAR = ?",
+                                             {accYear});
+            ASSERT_TRUE(row) << name << " " << when;
+            for (int c = 0; c < 4; ++c) {
+                EXPECT_FALSE(row->value(c).isNull()) << name << " " << when << " " << c;
+                EXPECT_EQ(row->value(c).toString(), texts[c]) << name << " " << when << " " << c;
+            }
+        };
+        open(name, [&](Form16Window* w) {
+            type(w, "txtPaycode", "E1");
+            type(w, "txt13GMatter", "Trust");
+            type(w, "txt88AMatterA", "Relief");
+            QTest::keyClicks(w->box("txt88AMatterA"), QString(6, QChar(u'\b')));
+            EXPECT_EQ(w->box("txt88AMatterA")->text(), "");
+            w->cmdAccept->click();
+            expectStored({"", "Trust", "", ""}, "inserted");
+            type(w, "txtPaycode", "E1");
+            w->cmdAccept->click();
+            expectStored({"", "", "", ""}, "updated");
+        });
+    }
+}
+
 TEST_F(Form16WindowTest, DeleteAsksAndEmptiesEitherWay)
 {
     const QString year =
@@ -227,7 +274,7 @@ TEST_F(Form16WindowTest, AFailedAcceptKeepsTheWorksheet)
 // and the line is worked out without a band.
 TEST_F(Form16WindowTest, TheEmployeesBandOnLineFifteen)
 {
-    conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, SEX) VALUES ('E1', 'A', 'F')");
+    conn().execute("UPDATE tblEmployee SET SEX = 'F' WHERE PAYCODE = 'E1'");
     conn().execute(
         "INSERT INTO pay_tdstaxsetup (Snno, ServiceTax, Surcharge, EductionTax, ChargeOn, EmployeeType) "
         "VALUES ('001', 5, 10, 2, 'T', 'F')");

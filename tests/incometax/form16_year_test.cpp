@@ -109,6 +109,47 @@ TEST_P(Form16Year, TheProposedYearProjectedAcceptedAndShownAgain)
     EXPECT_DOUBLE_EQ(row->number("TOTALTAXPAYABLE"), 19931);
 }
 
+// The chapter VI-A ceiling comes from his band on every Process Query: a
+// ceiling below line 10 caps it, and a band with none leaves the box empty,
+// which caps nothing, even after an earlier ceiling was shown. Line 8 is
+// 175600 and the mediclaim 8000 throughout (see the worked year above); the
+// rebate stays 15 % of 31600 = 4740 and the cess 2 % of line 15.
+TEST_P(Form16Year, TheBandsCeilingOrNone)
+{
+    const struct {
+        QVariant ceiling;
+        const char *box, *line10, *income, *tax, *line15, *cess, *total;
+    } cases[] = {
+        // 8000 above 5000: capped. 175600 - 5000 = 170600; 19000 + 30 % of
+        // 20600 = 25180; 25180 - 4740 = 20440; 2 % = 408.8 -> 409.
+        {5000, "5000", "5000", "170600.00", "25180.00", "20440.00", "409.00", "20849.00"},
+        // No ceiling: the worked year. 175600 - 8000 = 167600; 19000 + 30 %
+        // of 17600 = 24280; 24280 - 4740 = 19540; 2 % = 390.8 -> 391.
+        {QVariant(), "", "8000.00", "167600.00", "24280.00", "19540.00", "391.00", "19931.00"},
+    };
+    EXPECT_TRUE(windows->drive<Form16Window>("frmForm16", [&](Form16Window* w) {
+        w->dtpDateFrom->setDate(QDate(2004, 4, 1));
+        type(w, "txtPaycode", "E01");
+        type(w, "txtHraActPayed", "60000");
+        type(w, "txtMediclaim", "8000");
+        type(w, "txtLIC", "10000");
+        for (const auto& c : cases) {
+            conn().execute("UPDATE pay_tdstaxsetup SET MaxDeductableAmt = ?", {c.ceiling});
+            w->cmdProcess->click();
+            expectBoxes(w,
+                        {{"txtMaxDeduction", c.box},
+                         {"txtSum5", c.line10},
+                         {"txtTotalIncome", c.income},
+                         {"txtTotalTax", c.tax},
+                         {"txtSum6Final", "4740.00"},
+                         {"txtSum9", c.line15},
+                         {"txtEducationTax", c.cess},
+                         {"txtSum10", c.total}},
+                        c.box);
+        }
+    }));
+}
+
 // The same man's year as paid: twelve months of the rates above, with TDS of
 // 5000 in June and overtime of 1000 in August; a month before and a month
 // after the year are not his year's.
@@ -158,9 +199,10 @@ TEST_P(Form16Year, TheFinalYearSummedFromThePayResults)
 }
 
 // A period with no month in it, bonus and encashment of the year, a woman
-// with her PAN, and the paycode unknown to the book.
+// with her PAN, and an employee unknown to the book's pay master.
 TEST_P(Form16Year, EdgesOfProcessQuery)
 {
+    employee("E99", QDate(2000, 1, 1));  // no pay master row
     conn().execute("UPDATE tblEmployee SET SEX = 'F' WHERE PAYCODE = 'E01'");
     conn().execute("UPDATE " + book().payMaster + " SET VPAN_NO = 'ABCPE1234F' WHERE PAYCODE = 'E01'");
     insert("pay_bonuspayed", {{"paycode", "E01"}, {"acc_year", "20052004"}, {"bonusamt", 7000}});

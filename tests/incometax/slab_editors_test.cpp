@@ -265,7 +265,8 @@ TEST_F(SetupTest, BandWindow)
     EXPECT_DOUBLE_EQ(b->surcharge, 10);
     EXPECT_DOUBLE_EQ(b->educationTax, 2);
     EXPECT_DOUBLE_EQ(b->serviceTax, 5);
-    EXPECT_DOUBLE_EQ(b->maxDeductable, 100000);
+    ASSERT_TRUE(b->maxDeductable);
+    EXPECT_DOUBLE_EQ(*b->maxDeductable, 100000);
 
     // Modify: mode and type as stored; the conflict refusal keeps the window.
     band("008", "R", "M");
@@ -280,6 +281,46 @@ TEST_F(SetupTest, BandWindow)
     });
     messages->verify();
     EXPECT_EQ(loadTdsBand(conn(), "007")->employeeType, "F");
+}
+
+// A ceiling box left empty means no ceiling: a new band's box starts empty,
+// an empty box is stored as no value and shown empty again, and emptying a
+// ceiling removes it.
+TEST_F(SetupTest, ABandsEmptyCeilingIsNoCeiling)
+{
+    auto ceiling = [this] { return scalar("SELECT MaxDeductableAmt FROM pay_tdstaxsetup WHERE Snno = '009'"); };
+    open<frmTDSTaxSetup>("frmTDSTaxSetup", {}, [](frmTDSTaxSetup* w) {
+        EXPECT_EQ(w->mskMaxDeduction->text(), "");
+        w->mskCode->setText("009");
+        w->opnontexamt->click();
+        w->opnm->click();
+        w->cmdSave->click();
+    });
+    EXPECT_TRUE(ceiling().isNull());
+    ASSERT_TRUE(loadTdsBand(conn(), "009"));
+    EXPECT_FALSE(loadTdsBand(conn(), "009")->maxDeductable);
+
+    const struct {
+        const char* typed;  // nullptr: the box is left as shown
+        const char* shown;  // what Modify shows before
+        QVariant stored;
+    } steps[] = {
+        {nullptr, "", QVariant()},
+        {"150000", "", 150000.0},
+        {"", "0150000.00", QVariant()},
+    };
+    for (const auto& step : steps) {
+        open<frmTDSTaxSetup>("frmTDSTaxSetup", {{0, "009"}}, [&step](frmTDSTaxSetup* w) {
+            EXPECT_EQ(w->mskMaxDeduction->text(), step.shown);
+            if (step.typed)
+                w->mskMaxDeduction->setText(step.typed);
+            w->cmdSave->click();
+        });
+        EXPECT_EQ(ceiling().isNull(), step.stored.isNull()) << step.shown;
+        if (!step.stored.isNull()) {
+            EXPECT_DOUBLE_EQ(ceiling().toDouble(), step.stored.toDouble());
+        }
+    }
 }
 
 // A load or save that fails shows the driver's words; a failed save keeps
