@@ -192,8 +192,9 @@ PunchExportResult exportDailyPunches(db::Connection& connection, const QString& 
     });
     result.notWritten.removeDuplicates();
     result.namesCut.removeDuplicates();
-    if (result.rows == 0)
-        return result;  // the earlier file stays
+    // Without a record the earlier file stays: the run wrote nothing.
+    if (result.written == 0)
+        return result;
     out.commit(today);
     return result;
 }

@@ -57,8 +57,8 @@ private:
 };
 
 struct PunchExportResult {
-    int rows = 0;            // rows the query gave; none: no file was written
-    int written = 0;         // records in the file
+    int rows = 0;            // rows the query gave
+    int written = 0;         // records in the file; none: no file was written
     QStringList notWritten;  // paycodes the record layout cannot hold
     QStringList namesCut;    // paycodes whose names lost characters to the code page
 };
@@ -70,7 +70,7 @@ db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragm
 // Runs the export for the days `from` to `to` into `folder`. `selection`
 // (the Selection Criteria condition) is used and emptied when the query
 // runs. The file carries `today` as its date and replaces the earlier one
-// only when every record is written. Throws TemplateMissing,
+// only when every record is written and there is at least one. Throws TemplateMissing,
 // TemplateRefused, dbf::Error and db::Error.
 PunchExportResult exportDailyPunches(db::Connection& connection, const QString& folder, const QDate& from,
                                      const QDate& to, db::Fragment& selection, const QDate& today);

@@ -261,14 +261,28 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
     const QString path = dbf::findFile(folder, linkFile);
     if (path.isEmpty())
         throw TransferRefused(QStringLiteral("The link file %1 is not in the program folder").arg(linkFile) + nothing);
-    std::vector<std::vector<QVariant>> records;
+    // The file's records as their bytes: a record marked deleted and every
+    // field no link sets go back to the file as they came.
+    std::vector<QByteArray> records;
     std::vector<dbf::Field> fields;
+    int codePage = 0;
+    int recordLength = 0;
     {
         const auto table = dbf::Table::open(path);
         table->checkWritable();
         fields = table->fields();
-        table->each([&](const QVariantList& r) { records.emplace_back(r.begin(), r.end()); });
+        codePage = table->codePage();
+        recordLength = table->recordLength();
+        for (int i = 0; i < table->recordCount(); ++i)
+            records.push_back(table->readRecord(i));
     }
+    auto live = [](const QByteArray& record) { return record.at(0) != '*'; };
+    auto decode = [&](const QByteArray& record, size_t field) {
+        return dbf::decodeValue(fields[field], record.constData() + fields[field].offset, codePage);
+    };
+    auto encode = [&](QByteArray& record, size_t field, const QVariant& value) {
+        dbf::encodeValue(fields[field], value, codePage, record.data() + fields[field].offset);
+    };
     auto fieldAt = [&](const QString& name) {
         for (size_t i = 0; i < fields.size(); ++i)
             if (fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
@@ -330,10 +344,11 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
     // its employee without a pass over the file per link.
     QHash<QString, std::vector<size_t>> byKey;
     for (size_t i = 0; i < records.size(); ++i)
-        byKey[keyOf(records[i][size_t(keyField)])].push_back(i);
-    std::vector<QVariant> fresh(fields.size());
+        if (live(records[i]))
+            byKey[keyOf(decode(records[i], size_t(keyField)))].push_back(i);
+    QByteArray fresh(recordLength, ' ');
     for (size_t i = 0; i < fields.size(); ++i)
-        fresh[i] = defaultOf(fields[i]);
+        encode(fresh, i, defaultOf(fields[i]));
 
     int done = 0;
     const int keyAt = columnAt(key->source);
@@ -362,7 +377,7 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
               {}, [&](const db::RowView& row) {
                   const QString keyValue = row.text(keyAt).trimmed();
                   records.push_back(fresh);
-                  records.back()[size_t(keyField)] = keyValue;
+                  encode(records.back(), size_t(keyField), keyValue);
                   std::vector<size_t>& mine = byKey[keyOf(keyValue)];
                   for (size_t c = 0; c < numeric.size(); ++c)
                       if (numeric[c])
@@ -405,7 +420,7 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
                               value = number[size_t(at)];
                       }
                       for (size_t r : mine)
-                          records[r][size_t(destAt[l])] = value;
+                          encode(records[r], size_t(destAt[l]), value);
                   }
                   ++done;
                   if (progress)
@@ -414,13 +429,13 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
 
     dbf::Output out(path, path);
     QByteArray text;
-    QVariantList values;
     const QByteArray separator = delimiter.toLatin1();
-    for (const auto& record : records) {
-        values = QVariantList(record.begin(), record.end());
-        out.table().append(values);
+    for (const QByteArray& record : records) {
+        out.table().appendRecord(record);
+        if (!live(record))
+            continue;  // the text holds the records the file shows
         for (size_t i = 0; i < fields.size(); ++i) {
-            appendOutput(text, fields[i], record[i]);
+            appendOutput(text, fields[i], decode(record, i));
             text += separator;
         }
         text += "\r\n";

@@ -200,6 +200,13 @@ void frmdatainterface::cmdGenerate_Click()
         ui::msgBox(QStringLiteral("Blank report cannot Be Generated"));
         return;
     }
+    if (result.written == 0) {
+        ui::msgBox(QStringLiteral("Nothing was written; DINTREPO.DBF is as it was. The file cannot hold these "
+                                  "employees' paycodes:\n") +
+                       result.notWritten.join(QStringLiteral(", ")),
+                   ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        return;
+    }
     ui::msgBox(QStringLiteral("Data Inserted Sucessfully   on Report File DINTREPO.DBF"));
     cmdrefresh_Click();
     QStringList notes;

@@ -131,7 +131,9 @@ MachineExportResult exportMachine(db::Connection& conn, const QString& folder, b
         table.append(values);
         ++result.written;
     });
-    out.commit(today);
+    // Without a record the earlier file stays: the run wrote nothing.
+    if (result.written > 0)
+        out.commit(today);
     return result;
 }
 

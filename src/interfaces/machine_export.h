@@ -31,8 +31,8 @@ private:
 };
 
 struct MachineExportResult {
-    int rows = 0;         // summary rows; none: no file was written
-    int written = 0;      // records in the file
+    int rows = 0;         // summary rows
+    int written = 0;      // records in the file; none: no file was written
     QStringList skipped;  // paycodes of rows the file cannot hold
 };
 
@@ -41,7 +41,8 @@ using MachineProgress = std::function<void(int done, int total)>;
 // Writes one record per summary row. `includeWeeklyOff` counts weekly offs
 // with the holidays (field 4) and the paid days (field 14). Rows without a
 // period end or with a code longer than its field are not written and are
-// named in the result. The file replaces the earlier one only when complete.
+// named in the result. The file replaces the earlier one only when complete
+// and holding at least one record.
 // Throws MachineTemplateRefused, dbf::Error and db::Error.
 MachineExportResult exportMachine(db::Connection& conn, const QString& folder, bool includeWeeklyOff,
                                   const QDate& today, const MachineProgress& progress = {});

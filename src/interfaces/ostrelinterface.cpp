@@ -92,6 +92,14 @@ void Ostrelinterface::cmdinterface_Click()
                    ui::Icon::Information);
         return;
     }
+    if (result.written == 0) {
+        ProgressBar1->setValue(0);
+        ui::msgBox(QStringLiteral("Nothing was written; Machine.DBF is as it was. These employees' rows have no "
+                                  "period end or a code longer than its field:\n") +
+                       result.skipped.join(QStringLiteral(", ")),
+                   ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        return;
+    }
     ProgressBar1->setValue(100);
     ui::msgBox(QStringLiteral("Data Inserted Sucessfully   on Report File Machine.DBF"));
     ProgressBar1->setValue(0);

@@ -34,10 +34,30 @@ struct Problem {
     QString cause;
 };
 
+// The basic, allowance and earning heads' rates: what a month pays, never
+// below nothing. A deduction head's amount may be negative (a refund).
+bool isRate(const QString& column)
+{
+    static const QSet<QString> rates = [] {
+        QSet<QString> r = {"VBASIC", "VDA_RATE", "VHRA_RATE", "VCONV_RATE", "VMED_RATE"};
+        for (int i = 1; i <= 10; ++i)
+            r.insert(paybook::earningHead(i).rate.toUpper());
+        return r;
+    }();
+    return rates.contains(column.toUpper());
+}
+
 // One cell's value for its column, or the cause it cannot be stored.
 QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause)
 {
     const db::Column* c = payMasterColumn(column);
+    const bool number = c && (c->type == db::Type::Decimal || c->type == db::Type::Integer);
+    if (cell.isError()) {
+        // Never taken for an empty cell, which would import as 0 or blank.
+        *cause = (number ? QStringLiteral("is not a number (%1)") : QStringLiteral("cannot be read (%1)"))
+                     .arg(cell.textValue);
+        return {};
+    }
     const QString text = cell.toText();
     if (column.endsWith(u"_ALLOWED", Qt::CaseInsensitive)) {
         const QString flag = text.trimmed().toUpper();
@@ -47,7 +67,7 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
             *cause = QStringLiteral("must be Y or N");
         return flag;
     }
-    if (c && (c->type == db::Type::Decimal || c->type == db::Type::Integer)) {
+    if (number) {
         if (text.trimmed().isEmpty())
             return c->type == db::Type::Integer ? QVariant() : QVariant(0.0);
         static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
@@ -61,6 +81,8 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
                 *cause = QStringLiteral("is not a whole number");
             return static_cast<qlonglong>(v);
         }
+        if (v < 0 && isRate(column))
+            *cause = QStringLiteral("must not be negative");
         // Rounded as every stored amount is, so both back ends keep the same
         // figure; a value that rounds up past the column's digits is refused.
         v = script::roundHalfAway(v, c->scale);
@@ -80,9 +102,11 @@ QString refusalText(const QString& file, const std::vector<Problem>& problems)
     const int shown = std::min(static_cast<int>(problems.size()), kListedProblems);
     for (int i = 0; i < shown; ++i) {
         const Problem& p = problems[static_cast<std::size_t>(i)];
-        lines << QStringLiteral("Row %1, paycode %2%3: %4")
+        // A paycode the cell does not give is left out rather than shown blank.
+        lines << QStringLiteral("Row %1%2%3: %4")
                      .arg(p.sheetRow)
-                     .arg(p.paycode, p.column.isEmpty() ? QString() : QStringLiteral(", ") + p.column, p.cause);
+                     .arg(p.paycode.isEmpty() ? QString() : QStringLiteral(", paycode ") + p.paycode,
+                          p.column.isEmpty() ? QString() : QStringLiteral(", ") + p.column, p.cause);
     }
     if (static_cast<int>(problems.size()) > shown)
         lines << QStringLiteral("... and %1 more.").arg(problems.size() - static_cast<std::size_t>(shown));
@@ -181,13 +205,16 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
               [&](const db::RowView& r) { held.insert(r.text(0).trimmed().toUpper()); });
     const QString paymentOfTemplate = templ->text("VPaymentby");
     for (const excel::Record& record : sheet.records) {
-        const QString paycode = sheet.cell(record, at[0]).toText().trimmed();
-        if (paycode.isEmpty())
+        const excel::Cell& code = sheet.cell(record, at[0]);
+        const QString paycode = code.isError() ? QString() : code.toText().trimmed();
+        if (paycode.isEmpty() && !code.isError())
             continue;
         auto bad = [&](const QString& column, const QString& cause) {
             problems.push_back({record.sheetRow, paycode, column, cause});
         };
-        if (paycode.size() > 8)
+        if (code.isError())
+            bad(importedColumns().first(), QStringLiteral("cannot be read (%1)").arg(code.textValue));
+        else if (paycode.size() > 8)
             bad(QString(), QStringLiteral("a paycode has at most 8 characters"));
         else if (seen.contains(paycode.toUpper()))
             bad(QString(), QStringLiteral("the paycode is in the sheet twice"));

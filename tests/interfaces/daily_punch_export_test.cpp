@@ -257,6 +257,31 @@ TEST_F(DailyPunchExport, RowsTheFileCannotHoldAreListedAfterTheEnd)
               QVariantList({42.0, 7.0, 0.0, QDate(2021, 3, 3), "ABCD", QString::fromUtf8("RÉKHA ? \"RANI\"")}));
 }
 
+TEST_F(DailyPunchExport, ARunWhoseEveryRowIsRefusedKeepsTheEarlierFile)
+{
+    workedRows();
+    withWindow([&](frmdatainterface* w) { generate(w, "01/03/2021", "01/03/2021", {kDone}); });
+    const QByteArray earlier = report();
+    ASSERT_EQ(earlier.size(), 340);
+    // On the 5th only paycodes the record cannot hold: seven characters do
+    // not split, and "00005" is wider than the 4-byte prefix.
+    employee("0000999", "SEVEN");
+    employee("0000500001", "TEN");
+    day("0000999", QDate(2021, 3, 5), QTime(7, 0));
+    day("0000500001", QDate(2021, 3, 5), QTime(7, 0));
+    withWindow([&](frmdatainterface* w) {
+        messages->expect(
+            {"Nothing was written; DINTREPO.DBF is as it was. The file cannot hold these employees' "
+             "paycodes:\n0000500001, 0000999",
+             false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        generate(w, "05/03/2021", "05/03/2021", {});
+        // A run that wrote nothing keeps its period for another try.
+        EXPECT_EQ(w->MaskEDBoxFROM->displayText(), "05/03/2021");
+    });
+    EXPECT_EQ(report(), earlier);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList({"DATA.DBF", "DINTREPO.DBF"}));
+}
+
 TEST_F(DailyPunchExport, TheSelectionAndTheLoginNarrowTheRows)
 {
     employee("000101", "HEAD OFFICE", "Y", "C01");
@@ -327,6 +352,10 @@ TEST_F(DailyPunchExport, ARefusedOrFailedRunLeavesTheEarlierFile)
     dateAsNumber.fields[3] = {"PDATE", 'N', 8, 0};
     test::DbfLayout eastern = test::punchTemplate();
     eastern.codePageMark = 0xC8;
+    // A header claiming records of 5,000 bytes (0x1388) over 57 bytes of fields.
+    QByteArray lying = test::dbfFile(test::punchTemplate());
+    lying[10] = char(0x88);
+    lying[11] = char(0x13);
     struct Case {
         const char* what;
         QByteArray pattern;  // empty: no template at all
@@ -344,6 +373,9 @@ TEST_F(DailyPunchExport, ARefusedOrFailedRunLeavesTheEarlierFile)
         {"an unknown code page", test::dbfFile(eastern), "01/03/2021",
          "The file " + QDir::toNativeSeparators(path("DATA.DBF")) +
              " is written in a code page this program does not know (mark 0xC8 in its header)."},
+        {"a record length that is not its fields'", lying, "01/03/2021",
+         "The file " + QDir::toNativeSeparators(path("DATA.DBF")) +
+             " is damaged: its header gives records of 5000 bytes, its fields make 57."},
         {"a number too wide", test::dbfFile(narrow), "01/03/2021",
          "File Already Exist ( Pellwick)\n0\nThe number 1234 does not fit the field EMPCD (N 3.0)."},
         {"no rows", test::dbfFile(test::punchTemplate()), "02/03/2021", "Blank report cannot Be Generated"},

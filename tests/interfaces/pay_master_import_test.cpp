@@ -10,6 +10,9 @@
 #include "support/xlsx_writer.h"
 
 #include <gtest/gtest.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +176,73 @@ TEST_F(PayMasterImportTest, BadRowsOrAMissingPaycodeColumnWriteNothing)
     EXPECT_EQ(book(), before);
 }
 
+// A sheet "Pay_Master" whose rows are given as raw cell elements, for cells
+// a careful writer never makes: cached errors, numbers spelt with commas,
+// references to shared texts the workbook lacks.
+QString hostileWorkbook(const QString& path, const QStringList& headings, const QList<QByteArray>& rows)
+{
+    QByteArray sheet = "<worksheet><sheetData><row r=\"1\">";
+    QByteArray sst = "<sst>";
+    for (int i = 0; i < headings.size(); ++i) {
+        sheet += "<c r=\"" + QByteArray(1, char('A' + i)) + "1\" t=\"s\"><v>" + QByteArray::number(i) + "</v></c>";
+        sst += "<si><t>" + headings[i].toUtf8() + "</t></si>";
+    }
+    sheet += "</row>";
+    for (int r = 0; r < rows.size(); ++r)
+        sheet += "<row r=\"" + QByteArray::number(r + 2) + "\">" + rows[r] + "</row>";
+    sheet += "</sheetData></worksheet>";
+    sst += "</sst>";
+    QuaZip zip(path);
+    EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+    const std::pair<const char*, QByteArray> parts[] = {
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/workbook.xml",
+         "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Pay_Master\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/sharedStrings.xml", sst},
+        {"xl/worksheets/sheet1.xml", sheet},
+    };
+    for (const auto& [name, data] : parts) {
+        QuaZipFile f(&zip);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))));
+        EXPECT_EQ(f.write(data), data.size());
+        f.close();
+    }
+    zip.close();
+    return path;
+}
+
+// A cell that holds no number where a number belongs is listed like a text
+// there, never taken as 0; so is a negative rate, and a row whose paycode
+// cell cannot be read is listed instead of passed over.
+TEST_F(PayMasterImportTest, CellsThatHoldNoNumberOrCannotBeReadAreListed)
+{
+    // Columns A PayCode, B VBASIC, C VDA_RATE, D VBankAcc, E VD_1.
+    const QString path = hostileWorkbook(
+        folder() + "/hostile.xlsx", {"PayCode", "VBASIC", "VDA_RATE", "VBankAcc", "VD_1"},
+        {
+            R"(<c r="A2" t="inlineStr"><is><t>E1</t></is></c><c r="B2" t="e"><f>C2/0</f><v>#DIV/0!</v></c>)",
+            R"(<c r="A3" t="inlineStr"><is><t>E2</t></is></c><c r="B3"><v>12,000</v></c>)",
+            R"(<c r="A4" t="inlineStr"><is><t>E3</t></is></c><c r="B4"><v>1e999</v></c><c r="C4"><v>-50</v></c>)",
+            R"(<c r="A5" t="s"><v>99</v></c><c r="B5"><v>9000</v></c>)",
+            R"(<c r="A6" t="inlineStr"><is><t>E5</t></is></c><c r="D6" t="e"><v>#N/A</v></c>)",
+            R"(<c r="A7" t="inlineStr"><is><t>E6</t></is></c><c r="B7"><v>12000</v></c><c r="C7"><v>0</v></c>)",
+            // A deduction's amount may be negative: a refund.
+            R"(<c r="A8" t="inlineStr"><is><t>E7</t></is></c><c r="E8"><v>-250</v></c>)",
+        });
+    const QStringList before = book();
+    const QString text = refusal(path);
+    EXPECT_EQ(text,
+              "Nothing was imported from hostile.xlsx. These rows of the sheet Pay_Master need correcting:\n"
+              "Row 2, paycode E1, VBASIC: is not a number (#DIV/0!)\n"
+              "Row 3, paycode E2, VBASIC: is not a number\n"
+              "Row 4, paycode E3, VBASIC: is not a number\n"
+              "Row 4, paycode E3, VDA_RATE: must not be negative\n"
+              "Row 5, PayCode: cannot be read (a shared text the workbook lacks (99))\n"
+              "Row 6, paycode E5, VBankAcc: cannot be read (#N/A)");
+    EXPECT_EQ(book(), before);
+}
+
 // Rows that passed every check but that the database refuses: the driver's
 // text, on PostgreSQL with the paycode of the row it stopped at, and not one
 // row of the sheet stays.
@@ -267,7 +337,7 @@ TEST_F(PayMasterImportTest, AmountsAreRoundedToTheirColumnsTwoDecimals)
     };
     const std::vector<Case> cases = {
         {"VBASIC", num(15000.555), 15000.56}, {"VDA_RATE", num(2.675), 2.68}, {"VHRA_RATE", str("1000.125"), 1000.13},
-        {"VI_1", num(-10.005), -10.01},       {"VD_1", num(99.994), 99.99},   {"VMED_RATE", num(0.005), 0.01},
+        {"VD_2", num(-10.005), -10.01},       {"VD_1", num(99.994), 99.99},   {"VMED_RATE", num(0.005), 0.01},
     };
     std::map<QString, XlsxCell> row = {{"PayCode", str("E1")}};
     for (const Case& c : cases)

@@ -403,6 +403,26 @@ TEST_F(PayrollInterface, MachineMonthsCodesAndRowsItCannotHold)
     EXPECT_EQ(heads, QStringList({" 20220100000001|00000001", " 202112AB12    |00000002", " 20211200000077|EMP7    "}));
 }
 
+TEST_F(PayrollInterface, MachineRunWhoseEveryRowIsRefusedKeepsTheEarlierFile)
+{
+    test::writeFile(path("Data2.DBF"), test::dbfFile(machineTemplate()));
+    test::writeFile(path("Machine.DBF"), "earlier");
+    payoutRow("00000004", "NO END", "4", QVariant(), {});
+    payoutRow("1234567890", "TOO LONG", "5", QDateTime(QDate(2021, 12, 31), QTime()), {});
+    Ostrelinterface w;
+    messages->expect("Do You Want To Include Weekly Off ...", ui::Answer::Yes);
+    messages->expect(
+        {"Nothing was written; Machine.DBF is as it was. These employees' rows have no period end or "
+         "a code longer than its field:\n00000004, 1234567890",
+         false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+    w.cmdinterface->click();
+    messages->verify();
+    EXPECT_EQ(w.ProgressBar1->value(), 0);
+    EXPECT_EQ(test::readFile(path("Machine.DBF")), "earlier");
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(".dbf", Qt::CaseInsensitive),
+              QStringList({"Data2.DBF", "Machine.DBF"}));
+}
+
 TEST_F(PayrollInterface, MachineWithoutRowsOrTemplateKeepsTheEarlierFile)
 {
     test::writeFile(path("Machine.DBF"), "earlier");
@@ -748,6 +768,29 @@ TEST_F(FieldLinks, ARecordOfTheEmployeeInThePristineCopyGetsTheValuesToo)
     // The other employee's record keeps its blanks: numbers 00.00, no date.
     const QString other = "99999999," + QString("OTHER").leftJustified(50) + ",00.00,00.00,00.00,,\r\n";
     EXPECT_EQ(QString::fromLatin1(test::readFile(path("OUTPUT.TXT"))), worked + other + worked);
+}
+
+TEST_F(FieldLinks, TheLinkFilesOwnRecordsStayAsTheyAre)
+{
+    workedPayout();
+    storeLinks({"PAYCODE<--->EMPCD", "PRESENTVALUE<--->PRE"});
+    test::DbfLayout l;
+    l.fields = {{"EMPCD", 'C', 8}, {"NAME", 'C', 6}, {"PRE", 'N', 6, 2}, {"OK", 'L', 1}};
+    // The employee's own record with a blank logical; a record marked
+    // deleted that carries his key; another employee's, its logical blank.
+    const QByteArray own = " 00001234OLD     1.00 ";
+    const QByteArray deleted = "*00001234GONE    9.00T";
+    const QByteArray other = " 99999999OTHER        ";
+    test::writeFile(path("PAYLINK.DBF"), test::dbfFile(l, own + deleted + other, 3));
+    interfaces::transferLinks(conn(), folder(), "PAYLINK.DBF", ",");
+    // The live record of his key takes PRE 20; the deleted one is neither
+    // changed nor unmarked; blanks stay blank. The new record starts from
+    // the defaults: an empty name and a false logical.
+    EXPECT_EQ(recordBytes(path("PAYLINK.DBF")),
+              QList<QByteArray>({" 00001234OLD    20.00 ", deleted, other, " 00001234       20.00F"}));
+    // OUTPUT.TXT holds the live records only.
+    EXPECT_EQ(test::readFile(path("OUTPUT.TXT")),
+              "00001234,OLD   ,20.00,?,\r\n99999999,OTHER ,00.00,?,\r\n00001234,      ,20.00,F,\r\n");
 }
 
 TEST_F(FieldLinks, ATransferThatCannotBeMadeWritesNothing)

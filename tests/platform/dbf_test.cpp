@@ -229,6 +229,104 @@ TEST_F(DbfTest, AFailedWriteLeavesTheEarlierFileAsItWas)
     EXPECT_EQ(filesInFolder(), QStringList({"DATA.DBF", "DINTREPO.DBF"}));
 }
 
+// A header whose lengths disagree with its field list would make the writer
+// copy a record of the claimed length out of a buffer of the real one, or
+// read records from the wrong place.
+TEST_F(DbfTest, ATemplateWhoseLengthsDisagreeWithItsFieldsIsRefused)
+{
+    // The punch template: six fields of 4 + 5 + 5 + 8 + 4 + 30 = 56 bytes,
+    // so records of 1 + 56 = 57 bytes and a header of 32 + 6 x 32 + 1 = 225.
+    const QByteArray good = test::dbfFile(test::punchTemplate());
+    ASSERT_EQ(quint8(good[10]), 57);
+    ASSERT_EQ(quint8(good[8]), 225);
+    struct Case {
+        const char* what;
+        int at;         // the header's length field (8) or record length field (10)
+        quint16 value;  // what it claims
+    };
+    const Case cases[] = {
+        {"records of 5,000 bytes", 10, 5000},      {"records one byte longer", 10, 58},
+        {"records one byte shorter", 10, 56},      {"a header a descriptor longer", 8, 257},
+        {"a header a descriptor shorter", 8, 193},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray lying = good;
+        lying[c.at] = char(c.value & 0xFF);
+        lying[c.at + 1] = char(c.value >> 8);
+        const QString data = path("LIAR.DBF");
+        writeFile(data, lying);
+        try {
+            dbf::Output out(data, path("DINTREPO.DBF"));
+            out.table().append({1234, 9.35, 18.05, QDate(2021, 3, 1), "0000", "ASHA RAO"});
+            out.commit(QDate(2021, 3, 15));
+            ADD_FAILURE() << "written from a lying template";
+        } catch (const dbf::Error& e) {
+            EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(data))) << e.text().toStdString();
+        }
+        EXPECT_EQ(filesInFolder(), QStringList({"LIAR.DBF"}));
+    }
+    // The FoxPro header carries 263 bytes of backlink after the terminator.
+    DbfLayout fox = test::punchTemplate();
+    fox.version = 0x30;
+    EXPECT_EQ(dbf::Table::open(makeTemplate(fox, "FOX.DBF"))->headerLength(), 225 + 263);
+}
+
+// An export killed mid-way cannot clear its temporary file; the next export
+// of the same target does. A temporary lost under a running export fails it,
+// and the message names the file the operator knows.
+TEST_F(DbfTest, NoTemporaryFileOutlivesAnExport)
+{
+    const QString data = makeTemplate(test::punchTemplate());
+    {
+        dbf::Output out(data, path("DINTREPO.DBF"));
+        out.table().append({1, 9.0, 17.0, QDate(2021, 2, 1), "0000", "EARLIER RUN"});
+        out.commit(QDate(2021, 2, 2));
+    }
+    const QByteArray earlier = readFile(path("DINTREPO.DBF"));
+    QString stale;
+    {
+        dbf::Output killed(data, path("DINTREPO.DBF"));
+        killed.table().append({2, 9.0, 17.0, QDate(2021, 3, 1), "0000", "KILLED RUN"});
+        const QStringList during = filesInFolder();
+        ASSERT_EQ(during.size(), 3) << during.join(", ").toStdString();
+        for (const QString& f : during)
+            if (f != "DATA.DBF" && f != "DINTREPO.DBF")
+                stale = f;
+        // What a kill leaves: the half-written file stays under its name.
+        QFile::copy(path(stale), path(stale + ".kept"));
+    }
+    QFile::rename(path(stale + ".kept"), path(stale));
+    // Another target's temporary and a file merely named like one are not ours.
+    writeFile(path("MACHINE" + stale.mid(8)), "other");
+    writeFile(path("DINTREPO.BACKUP.DBF"), "keep");
+    {
+        dbf::Output out(data, path("DINTREPO.DBF"));
+        out.table().append({3, 9.0, 17.0, QDate(2021, 3, 1), "0000", "NEXT RUN"});
+        out.commit(QDate(2021, 3, 15));
+    }
+    EXPECT_EQ(filesInFolder(),
+              QStringList({"DATA.DBF", "DINTREPO.BACKUP.DBF", "DINTREPO.DBF", "MACHINE" + stale.mid(8)}));
+    QFile::remove(path("MACHINE" + stale.mid(8)));
+    QFile::remove(path("DINTREPO.BACKUP.DBF"));
+    const QByteArray next = readFile(path("DINTREPO.DBF"));
+
+    try {
+        dbf::Output out(data, path("DINTREPO.DBF"));
+        out.table().append({4, 9.0, 17.0, QDate(2021, 4, 1), "0000", "LOST RUN"});
+        for (const QString& f : filesInFolder())
+            if (f != "DATA.DBF" && f != "DINTREPO.DBF")
+                QFile::remove(path(f));
+        out.commit(QDate(2021, 4, 15));
+        ADD_FAILURE() << "committed a file that is gone";
+    } catch (const dbf::Error& e) {
+        EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(path("DINTREPO.DBF")) + " ")) << e.text().toStdString();
+    }
+    EXPECT_EQ(readFile(path("DINTREPO.DBF")), next);
+    EXPECT_NE(next, earlier);
+    EXPECT_EQ(filesInFolder(), QStringList({"DATA.DBF", "DINTREPO.DBF"}));
+}
+
 TEST_F(DbfTest, RecordsAreRewrittenAndDeletedOnesSkipped)
 {
     DbfLayout l;

@@ -4,7 +4,11 @@
 #include "support/xlsx_writer.h"
 
 #include <gtest/gtest.h>
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
 #include <QFile>
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -36,13 +40,44 @@ QStringList describe(const excel::Sheet& sheet)
     QStringList lines = {sheet.columns.join(u'|')};
     for (const excel::Record& r : sheet.records) {
         QStringList cells;
-        for (const Cell& c : r.cells) {
+        for (int col = 0; col < r.width(); ++col) {
+            const Cell& c = sheet.cell(r, col);
             const char* kind = c.kind == Cell::Kind::Number ? "n" : c.kind == Cell::Kind::Text ? "t" : "-";
             cells << QString::fromLatin1(kind) + u' ' + c.toText();
         }
         lines << QString::number(r.sheetRow) + u':' + cells.join(u'|');
     }
     return lines;
+}
+
+// A workbook of one sheet "Data" whose sheet part is `sheetXml` as given,
+// with `shared` as its shared texts: the hostile shapes a real writer never
+// makes.
+bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList& shared = {})
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    auto add = [&](const char* name, const QByteArray& data) {
+        QuaZipFile f(&zip);
+        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))))
+            return false;
+        const bool ok = f.write(data) == data.size();
+        f.close();
+        return ok && f.getZipError() == 0;
+    };
+    QByteArray sst = "<sst>";
+    for (const QString& t : shared)
+        sst += "<si><t>" + t.toHtmlEscaped().toUtf8() + "</t></si>";
+    sst += "</sst>";
+    const bool ok =
+        add("xl/_rels/workbook.xml.rels",
+            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>") &&
+        add("xl/workbook.xml",
+            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Data\" r:id=\"rId1\"/></sheets></workbook>") &&
+        add("xl/sharedStrings.xml", sst) && add("xl/worksheets/sheet1.xml", sheetXml);
+    zip.close();
+    return ok && zip.getZipError() == 0;
 }
 
 class ExcelReaderTest : public test::ProgramTest {
@@ -141,6 +176,92 @@ TEST_F(ExcelReaderTest, UnreadableFilesAndMissingSheetsNameFileAndCause)
         } catch (const excel::Error& e) {
             EXPECT_TRUE(e.text().contains(c.part)) << e.text().toStdString();
         }
+    }
+}
+
+// What a cell holds but no value can be read from is an error cell, never an
+// empty one; a number spelt as no number is written reads as its text.
+TEST_F(ExcelReaderTest, CachedErrorsAndBrokenReferencesAreErrorCells)
+{
+    const QString path = folder() + "/errors.xlsx";
+    ASSERT_TRUE(rawXlsx(path,
+                        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                        "<row r=\"2\"><c r=\"A2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"
+                        "<c r=\"B2\"><v>12,000</v></c><c r=\"C2\" t=\"s\"><v>7</v></c>"
+                        "<c r=\"D2\" t=\"e\"><v>#N/A</v></c></row></sheetData></worksheet>",
+                        {"PayCode"}));
+    const excel::Sheet s = excel::readSheet(path, "Data");
+    ASSERT_EQ(s.records.size(), 1u);
+    const excel::Record& r = s.records[0];
+    EXPECT_EQ(s.cell(r, 0).kind, Cell::Kind::Error);
+    EXPECT_EQ(s.cell(r, 0).toText(), "#DIV/0!");
+    EXPECT_EQ(s.cell(r, 1).kind, Cell::Kind::Text);
+    EXPECT_EQ(s.cell(r, 1).toText(), "12,000");
+    EXPECT_EQ(s.cell(r, 2).kind, Cell::Kind::Error);
+    EXPECT_EQ(s.cell(r, 2).toText(), "a shared text the workbook lacks (7)");
+    EXPECT_EQ(s.cell(r, 3).kind, Cell::Kind::Error);
+    EXPECT_EQ(s.cell(r, 3).toText(), "#N/A");
+}
+
+// A cell or row beyond XFD1048576, or a reference that is no reference, is
+// refused before any room is made for it.
+TEST_F(ExcelReaderTest, ReferencesBeyondTheLastCellAreRefused)
+{
+    struct Case {
+        const char* row;   // the row's r attribute
+        const char* cell;  // the cell's r attribute
+        const char* named;
+    };
+    const Case cases[] = {
+        {"2", "XFE2", "XFE2"},                          // column 16,385
+        {"1048577", "A1048577", "1048577"},             // row 1,048,577
+        {"2", "A0", "A0"},                              // rows count from 1
+        {"2", "2A", "2A"},                              // digits first
+        {"2", "ZZZZZZ2", "ZZZZZZ2"},                    // 321 million columns
+        {"2", "AAAAAAAAAAAAAAA2", "AAAAAAAAAAAAAAA2"},  // past any int
+        {"99999999999", "A2", "99999999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const QString path = folder() + "/far.xlsx";
+        QFile::remove(path);
+        ASSERT_TRUE(
+            rawXlsx(path, QByteArray("<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"") +
+                              c.row + "\"><c r=\"" + c.cell + "\"><v>2</v></c></row></sheetData></worksheet>"));
+        try {
+            excel::readSheet(path, "Data");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_TRUE(e.text().startsWith("The workbook far.xlsx cannot be read: ")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QString::fromLatin1(c.named))) << e.text().toStdString();
+        }
+    }
+    // The last cell itself is a cell like any other.
+    const QString path = folder() + "/last.xlsx";
+    ASSERT_TRUE(rawXlsx(path,
+                        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                        "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row></sheetData></worksheet>"));
+    const excel::Sheet s = excel::readSheet(path, "Data");
+    ASSERT_EQ(s.records.size(), 1u);
+    EXPECT_EQ(s.records[0].sheetRow, 1048576);
+    EXPECT_EQ(s.cell(s.records[0], 16383).toText(), "2");
+}
+
+// A sheet part of a few kilobytes that unpacks past 64 MB is refused.
+TEST_F(ExcelReaderTest, APartThatUnpacksPastTheBoundIsRefused)
+{
+    const QString path = folder() + "/bomb.xlsx";
+    QByteArray sheet = "<worksheet><sheetData>";
+    sheet += QByteArray(excel::kMaxPartSize, ' ');
+    sheet += "</sheetData></worksheet>";
+    ASSERT_TRUE(rawXlsx(path, sheet));
+    sheet.clear();
+    ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
+    try {
+        excel::readSheet(path, "Data");
+        ADD_FAILURE() << "read";
+    } catch (const excel::Error& e) {
+        EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTime>
 #include <cmath>
@@ -474,7 +475,35 @@ std::unique_ptr<Table> Table::open(const QString& path, bool writable)
     }
     t->recordLength_ = offset;
     t->buffer_ = QByteArray(offset, ' ');
+    t->checkLengths(int(getLE(head.constData() + 10, 2)));
     return t;
+}
+
+// The writer copies whole records of the header's length out of a buffer of
+// the fields' length, and reads records from where the header says they
+// start: a header that disagrees with its own field list is refused.
+void Table::checkLengths(int claimedRecordLength) const
+{
+    const QString file = QDir::toNativeSeparators(path_);
+    if (claimedRecordLength != recordLength_)
+        throw Error(QStringLiteral("The file %1 is damaged: its header gives records of %2 bytes, its fields "
+                                   "make %3.")
+                        .arg(file)
+                        .arg(claimedRecordLength)
+                        .arg(recordLength_));
+    // The descriptors, their terminator and, in FoxPro's tables, the
+    // 263-byte link to a database container.
+    const int descriptors = 32 + 32 * int(fields_.size());
+    const bool terminated = [&] {
+        QFile f(path_);
+        char mark = 0;
+        return f.open(QIODevice::ReadOnly) && f.seek(descriptors) && f.getChar(&mark) && mark == '\x0D';
+    }();
+    if (!terminated || (headerLength_ != descriptors + 1 && headerLength_ != descriptors + 1 + 263))
+        throw Error(QStringLiteral("The file %1 is damaged: its header of %2 bytes does not hold its %3 fields.")
+                        .arg(file)
+                        .arg(headerLength_)
+                        .arg(fields_.size()));
 }
 
 int Table::fieldIndex(const QString& name) const
@@ -498,7 +527,7 @@ void Table::checkWritable() const
         if (!kWritable.contains(f.type))
             throw Error(QStringLiteral("The field %1 of %2 cannot be written: its type needs a file beside the "
                                        "table or is not known.")
-                            .arg(describe(f), QDir::toNativeSeparators(path_)));
+                            .arg(describe(f), QDir::toNativeSeparators(shownPath())));
     }
 }
 
@@ -511,14 +540,14 @@ int Table::rewrite(int record, const QVariantList& values)
 {
     if (record < 0 || record >= recordCount())
         throw Error(
-            QStringLiteral("The file %1 has no record %2.").arg(QDir::toNativeSeparators(path_)).arg(record + 1));
+            QStringLiteral("The file %1 has no record %2.").arg(QDir::toNativeSeparators(shownPath())).arg(record + 1));
     return write(record, values);
 }
 
 int Table::write(int record, const QVariantList& values)
 {
     if (!handle_)
-        throw Error(QStringLiteral("The file %1 is closed.").arg(QDir::toNativeSeparators(path_)));
+        throw Error(QStringLiteral("The file %1 is closed.").arg(QDir::toNativeSeparators(shownPath())));
     char* out = buffer_.data();
     out[0] = ' ';
     int lost = 0;
@@ -529,7 +558,7 @@ int Table::write(int record, const QVariantList& values)
     }
     written_ = true;
     if (!DBFWriteTuple(h(handle_), record, out))
-        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(path_)));
+        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(shownPath())));
     return lost;
 }
 
@@ -540,12 +569,38 @@ QVariantList Table::read(int record) const
                          : nullptr;
     if (!in)
         throw Error(
-            QStringLiteral("The file %1 has no record %2.").arg(QDir::toNativeSeparators(path_)).arg(record + 1));
+            QStringLiteral("The file %1 has no record %2.").arg(QDir::toNativeSeparators(shownPath())).arg(record + 1));
     QVariantList values;
     values.reserve(qsizetype(fields_.size()));
     for (const Field& f : fields_)
         values << decodeValue(f, in + f.offset, codePage_);
     return values;
+}
+
+QByteArray Table::readRecord(int record) const
+{
+    const char* in = handle_ && record >= 0 && record < recordCount()
+                         ? static_cast<const char*>(DBFReadTuple(h(handle_), record))
+                         : nullptr;
+    if (!in)
+        throw Error(
+            QStringLiteral("The file %1 has no record %2.").arg(QDir::toNativeSeparators(shownPath())).arg(record + 1));
+    return QByteArray(in, recordLength_);
+}
+
+void Table::appendRecord(const QByteArray& bytes)
+{
+    if (!handle_)
+        throw Error(QStringLiteral("The file %1 is closed.").arg(QDir::toNativeSeparators(shownPath())));
+    if (bytes.size() != recordLength_)
+        throw Error(QStringLiteral("A record of %1 bytes does not fit the file %2, whose records have %3.")
+                        .arg(bytes.size())
+                        .arg(QDir::toNativeSeparators(shownPath()))
+                        .arg(recordLength_));
+    std::memcpy(buffer_.data(), bytes.constData(), size_t(recordLength_));
+    written_ = true;
+    if (!DBFWriteTuple(h(handle_), recordCount(), buffer_.data()))
+        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(shownPath())));
 }
 
 bool Table::isDeleted(int record) const
@@ -582,7 +637,8 @@ bool Table::close()
         return true;
     // The end byte after the last record, and nothing beyond it.
     QFile file(path_);
-    return file.open(QIODevice::ReadWrite) && file.seek(end) && file.write("\x1A", 1) == 1 && file.resize(end + 1);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && file.seek(end) && file.write("\x1A", 1) == 1 &&
+           file.resize(end + 1);
 }
 
 Output::Output(const QString& templatePath, const QString& targetPath) : target_(targetPath)
@@ -608,17 +664,36 @@ Output::Output(const QString& templatePath, const QString& targetPath) : target_
     header.append('\x1A');
 
     const QFileInfo target(targetPath);
-    QTemporaryFile file(target.absolutePath() + QLatin1Char('/') + target.completeBaseName() +
-                        QStringLiteral(".XXXXXX.DBF"));
-    file.setAutoRemove(false);
+    const QDir folder = target.absoluteDir();
+    const QString base = target.completeBaseName();
+    removeUnfinished(folder, base);
+    QTemporaryFile file(folder.filePath(base + QStringLiteral(".unfinished-XXXXXX.dbf")));
     if (!file.open() || file.write(header) != header.size() || !file.flush())
-        throw Error(QStringLiteral("A file cannot be written in %1: %2")
-                        .arg(QDir::toNativeSeparators(target.absolutePath()), file.errorString()));
-    temporary_ = file.fileName();
+        throw Error(QStringLiteral("The file %1 cannot be written: %2")
+                        .arg(QDir::toNativeSeparators(targetPath), file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                         QFileDevice::ReadOther);
     file.close();
-    table_ = Table::open(temporary_, true);
+    try {
+        table_ = Table::open(file.fileName(), true);
+    } catch (const Error&) {
+        throw Error(QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(targetPath)));
+    }
+    // From here the destructor removes the file; until here QTemporaryFile does.
+    file.setAutoRemove(false);
+    temporary_ = file.fileName();
+    table_->shown_ = targetPath;
+}
+
+void Output::removeUnfinished(const QDir& folder, const QString& base)
+{
+    const QRegularExpression unfinished(
+        QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("\\.unfinished-[A-Za-z0-9]{6}\\.dbf$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString& entry : entries)
+        if (unfinished.match(entry).hasMatch())
+            QFile::remove(folder.filePath(entry));
 }
 
 Output::~Output()
@@ -633,7 +708,7 @@ void Output::commit(const QDate& modified)
 {
     table_->setModifiedDate(modified);
     if (!table_->close())
-        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(temporary_)));
+        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(target_)));
     std::error_code error;
     std::filesystem::rename(std::filesystem::path(temporary_.toStdU16String()),
                             std::filesystem::path(target_.toStdU16String()), error);

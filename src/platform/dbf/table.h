@@ -6,6 +6,7 @@
 // the binary double, cut text silently and cannot write the FoxPro types.
 #include <QByteArray>
 #include <QDate>
+#include <QDir>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -59,7 +60,8 @@ public:
     Table& operator=(const Table&) = delete;
 
     // Opens a table; `writable` opens it for update. Refuses a file it cannot
-    // read, and a code page mark (header byte 29) other than 437 or 1252.
+    // read, a header whose record or header length disagrees with its fields,
+    // and a code page mark (header byte 29) other than 437 or 1252.
     static std::unique_ptr<Table> open(const QString& path, bool writable = false);
 
     QString path() const { return path_; }
@@ -85,6 +87,11 @@ public:
 
     // The values of record `record` (null for blanks and for no value).
     QVariantList read(int record) const;
+    // Record `record` as the file holds it, recordLength() bytes from its
+    // deletion mark on; appendRecord() writes such bytes after the last
+    // record unchanged, the mark included.
+    QByteArray readRecord(int record) const;
+    void appendRecord(const QByteArray& bytes);
     bool isDeleted(int record) const;
     // Hands every live record (not marked deleted) to `fn`, in order.
     void each(const std::function<void(const QVariantList&)>& fn) const;
@@ -96,10 +103,16 @@ public:
     bool close();
 
 private:
+    friend class Output;
     Table() = default;
     int write(int record, const QVariantList& values);
+    void checkLengths(int claimedRecordLength) const;
+    // The file the operator knows: a table written under a temporary name
+    // speaks of the file it will replace.
+    QString shownPath() const { return shown_.isEmpty() ? path_ : shown_; }
     void* handle_ = nullptr;
     QString path_;
+    QString shown_;
     std::vector<Field> fields_;
     int recordLength_ = 0;
     int headerLength_ = 0;
@@ -117,9 +130,11 @@ int encodeValue(const Field& field, const QVariant& value, int codePage, char* o
 QVariant decodeValue(const Field& field, const char* in, int codePage);
 
 // A table made from a template under a temporary name in the target's
-// folder, with the template's header and no records; commit() puts it in
-// place of the target in one rename. Dropped without commit(), it is removed
-// and the target is left as it was.
+// folder ("DINTREPO.unfinished-a1B2c3.dbf" for DINTREPO.DBF), with the
+// template's header and no records; commit() puts it in place of the target
+// in one rename. Dropped without commit(), it is removed and the target is
+// left as it was. A run that was killed cannot remove its file, so each new
+// one first removes the target's unfinished files; errors name the target.
 class Output {
 public:
     // Throws Error when the template cannot be read, has no fields or a
@@ -135,6 +150,7 @@ public:
     void commit(const QDate& modified);
 
 private:
+    static void removeUnfinished(const QDir& folder, const QString& base);
     QString target_;
     QString temporary_;
     std::unique_ptr<Table> table_;

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 
@@ -30,6 +32,8 @@ QString Cell::toText() const
             return numberText(numberValue);
         case Kind::Boolean:
             return numberValue != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        case Kind::Error:
+            return textValue;
         case Kind::Empty:
             break;
     }
@@ -47,9 +51,9 @@ int Sheet::column(const QString& name) const
 const Cell& Sheet::cell(const Record& record, int column) const
 {
     static const Cell empty;
-    if (column < 0 || column >= static_cast<int>(record.cells.size()))
-        return empty;
-    return record.cells[static_cast<std::size_t>(column)];
+    const auto it = std::lower_bound(record.cells.begin(), record.cells.end(), column,
+                                     [](const std::pair<int, Cell>& c, int col) { return c.first < col; });
+    return it != record.cells.end() && it->first == column ? it->second : empty;
 }
 
 namespace {
@@ -80,9 +84,10 @@ Sheet toSheet(const QString& name, const Grid& grid)
         }
         Record r;
         r.sheetRow = row + 1;
-        r.cells.resize(static_cast<std::size_t>(width));
+        r.cells.reserve(cells.size());
         for (const auto& [col, cell] : cells)
-            r.cells[static_cast<std::size_t>(col)] = cell;
+            if (!cell.isEmpty())
+                r.cells.emplace_back(col, cell);
         sheet.records.push_back(std::move(r));
     }
     return sheet;
@@ -145,6 +150,8 @@ private:
         QString part;
     };
 
+    // A part unpacked, refused past kMaxPartSize whatever its entry claims:
+    // a few kilobytes of zip can unpack to gigabytes.
     std::optional<QByteArray> part(const QString& name)
     {
         if (!zip_.setCurrentFile(name, QuaZip::csInsensitive))
@@ -152,8 +159,25 @@ private:
         QuaZipFile f(&zip_);
         if (!f.open(QIODevice::ReadOnly))
             fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
-        QByteArray data = f.readAll();
+        if (f.usize() > kMaxPartSize)
+            throw Error(kTooLarge);
+        QByteArray data;
+        constexpr qint64 kChunk = 1024 * 1024;
+        for (;;) {
+            const qsizetype at = data.size();
+            data.resize(at + kChunk);
+            const qint64 got = f.read(data.data() + at, kChunk);
+            if (got < 0)
+                fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+            data.resize(at + got);
+            if (data.size() > kMaxPartSize)
+                throw Error(kTooLarge);
+            if (got == 0)
+                break;
+        }
         f.close();
+        if (f.getZipError() != UNZ_OK)
+            fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
         return data;
     }
 
@@ -234,18 +258,44 @@ private:
         checkXml(xml, path_, name);
     }
 
-    // "AB12" -> column 27 (from 0); -1 when the reference has no letters.
-    static int columnOf(QStringView ref)
+    // "AB12" -> column 27 (from 0). Nothing for a reference that is not
+    // letters then digits within XFD1048576.
+    static std::optional<int> columnOf(QStringView ref)
     {
         int col = 0;
-        int letters = 0;
-        for (QChar ch : ref) {
-            if (!ch.isLetter())
+        qsizetype i = 0;
+        for (; i < ref.size() && i < 3; ++i) {
+            const char32_t ch = QChar::toUpper(char32_t(ref[i].unicode()));
+            if (ch < U'A' || ch > U'Z')
                 break;
-            col = col * 26 + (ch.toUpper().unicode() - 'A' + 1);
-            ++letters;
+            col = col * 26 + int(ch - U'A' + 1);
         }
-        return letters == 0 ? -1 : col - 1;
+        if (i == 0 || col > kMaxColumns || !rowOf(ref.mid(i)))
+            return std::nullopt;
+        return col - 1;
+    }
+
+    // "12" -> row 11 (from 0). Nothing for anything but 1 to 1048576.
+    static std::optional<int> rowOf(QStringView digits)
+    {
+        if (digits.isEmpty() || digits.size() > 7)
+            return std::nullopt;
+        int row = 0;
+        for (const QChar ch : digits) {
+            if (ch < u'0' || ch > u'9')
+                return std::nullopt;
+            row = row * 10 + (ch.unicode() - u'0');
+        }
+        if (row < 1 || row > kMaxRows)
+            return std::nullopt;
+        return row - 1;
+    }
+
+    [[noreturn]] void badReference(const QString& partName, const QString& ref) const
+    {
+        fail(
+            path_,
+            QStringLiteral("its part %1 names the cell \"%2\", which is not within A1:XFD1048576.").arg(partName, ref));
     }
 
     Grid readCells(const QString& partName)
@@ -264,11 +314,27 @@ private:
                 const auto n = xml.name();
                 if (n == u"row") {
                     const QString r = xml.attributes().value("r").toString();
-                    row = r.isEmpty() ? row + 1 : r.toInt() - 1;
+                    if (r.isEmpty()) {
+                        if (++row >= kMaxRows)
+                            badReference(partName, QStringLiteral("row %1").arg(row + 1));
+                    } else {
+                        const std::optional<int> at = rowOf(r);
+                        if (!at)
+                            badReference(partName, r);
+                        row = *at;
+                    }
                     col = -1;
                 } else if (n == u"c") {
-                    const int c = columnOf(xml.attributes().value("r"));
-                    col = c < 0 ? col + 1 : c;
+                    const QString r = xml.attributes().value("r").toString();
+                    if (r.isEmpty()) {
+                        if (++col >= kMaxColumns)
+                            badReference(partName, QStringLiteral("column %1").arg(col + 1));
+                    } else {
+                        const std::optional<int> at = columnOf(r);
+                        if (!at)
+                            badReference(partName, r);
+                        col = *at;
+                    }
                     type = xml.attributes().value("t").toString();
                     value.clear();
                     inlineText.clear();
@@ -295,7 +361,9 @@ private:
         if (type == u"s") {
             bool ok = false;
             const int i = value.trimmed().toInt(&ok);
-            return ok && i >= 0 && i < shared_.size() ? Cell::text(shared_.at(i)) : Cell{};
+            if (ok && i >= 0 && i < shared_.size())
+                return Cell::text(shared_.at(i));
+            return Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(value.trimmed()));
         }
         if (type == u"inlineStr")
             return Cell::text(inlineText);
@@ -304,10 +372,12 @@ private:
         if (type == u"b")
             return Cell::boolean(value.trimmed() == u"1");
         if (type == u"e")
-            return Cell{};  // an error value reads as no value
+            return Cell::error(value.trimmed());
+        // A number the file spells in a way no number is written ("12,000")
+        // reads as the text it is; a reader wanting a number refuses it.
         bool ok = false;
         const double d = value.trimmed().toDouble(&ok);
-        return ok ? Cell::number(d) : Cell{};
+        return ok && std::isfinite(d) ? Cell::number(d) : Cell::text(value);
     }
 
     QString path_;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace excel {
@@ -21,21 +22,26 @@ private:
 };
 
 // One cell as the workbook holds it: a formula gives its cached result.
+// A cell that holds something no value can be read from (a cached error such
+// as #DIV/0!, or a shared text the workbook lacks) is an error cell, so that
+// a reader can refuse it instead of taking it for an empty one.
 struct Cell {
-    enum class Kind { Empty, Text, Number, Boolean };
+    enum class Kind { Empty, Text, Number, Boolean, Error };
     Kind kind = Kind::Empty;
-    QString textValue;
+    QString textValue;  // the text, or for an error what the cell holds
     double numberValue = 0;
 
     static Cell text(const QString& t) { return Cell{Kind::Text, t, 0}; }
     static Cell number(double n) { return Cell{Kind::Number, QString(), n}; }
     static Cell boolean(bool b) { return Cell{Kind::Boolean, QString(), b ? 1.0 : 0.0}; }
+    static Cell error(const QString& what) { return Cell{Kind::Error, what, 0}; }
 
     bool isEmpty() const { return kind == Kind::Empty; }
     bool isNumber() const { return kind == Kind::Number; }
+    bool isError() const { return kind == Kind::Error; }
     // The cell as text: a number as its shortest decimal text (1001, not
-    // 1001.0; 0.1, not 0.1000000001), a boolean as TRUE or FALSE, an empty
-    // cell as the empty text.
+    // 1001.0; 0.1, not 0.1000000001), a boolean as TRUE or FALSE, an error as
+    // what it holds, an empty cell as the empty text.
     QString toText() const;
 };
 
@@ -44,7 +50,11 @@ QString numberText(double value);
 
 struct Record {
     int sheetRow = 0;  // the row's number in the sheet, counting from 1
-    std::vector<Cell> cells;
+    // The cells that hold something, by column (from 0) in column order; a
+    // sheet's far corner costs nothing.
+    std::vector<std::pair<int, Cell>> cells;
+    // One past the last column that holds something.
+    int width() const { return cells.empty() ? 0 : cells.back().first + 1; }
 };
 
 struct Sheet {
@@ -59,10 +69,19 @@ struct Sheet {
     const Cell& cell(const Record& record, int column) const;
 };
 
+// The most bytes one part of an .xlsx workbook may unpack to.
+inline constexpr qint64 kMaxPartSize = 64LL * 1024 * 1024;
+// The last row and column a sheet may have (XFD1048576).
+inline constexpr int kMaxRows = 1048576;
+inline constexpr int kMaxColumns = 16384;
+inline const QString kTooLarge = QStringLiteral("The workbook is too large or damaged.");
+
 // The names of the workbook's sheets, in workbook order. Throws Error.
 QStringList sheetNames(const QString& path);
 // The sheet whose name matches without regard to case. Rows with no value at
-// all are left out. Throws Error for an unreadable file or a missing sheet.
+// all are left out. Throws Error for an unreadable file or a missing sheet,
+// and for a workbook that names a cell beyond XFD1048576 or whose part
+// would unpack to more than kMaxPartSize bytes.
 Sheet readSheet(const QString& path, const QString& sheetName);
 
 }  // namespace excel
