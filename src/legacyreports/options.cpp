@@ -1,5 +1,7 @@
 #include "legacyreports/options.h"
 
+#include "platform/report/lexer.h"
+
 #include <QLocale>
 
 namespace legacyreports {
@@ -305,7 +307,8 @@ QString selectionText(const LegacyInputs& in, const QString& s)
         return with(" and ", "{form6.Vpf_AMT} > 0 AND {form6.MON_YEAR} in Date(" + range);
     if (o.tab == kStatury) {
         const QString table = (o == kProposedChart || o == kProposedForm16) ? "pay_form16data" : "pay_form16dataF";
-        return with(" and ", "{" + table + ".acc_year}='" + in.accYearFrom + in.accYearTo + "'");
+        // The year boxes are typed text: quoted, a quote in them stays text.
+        return with(" and ", "{" + table + ".acc_year}=" + report::formulaText(in.accYearFrom + in.accYearTo));
     }
     if (o.tab == kAdvance) {
         QString condition;

@@ -345,13 +345,14 @@ EsiTerms EsiTerms::of(const std::optional<db::Row>& setup)
     t.present = true;
     t.rate = setup->number("ESI");
     t.capped = isYes(setup->text("ESIFIXED"));
-    t.limit = setup->number("ESILIMIT");
+    if (!setup->isNull("ESILIMIT") && setup->number("ESILIMIT") > 0)
+        t.limit = setup->number("ESILIMIT");
     return t;
 }
 
 double EsiTerms::employerShare(double wages) const
 {
-    const double base = capped && wages > limit ? limit : wages;
+    const double base = capped && limit && wages > *limit ? *limit : wages;
     return rate * base / 100;
 }
 

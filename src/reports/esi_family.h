@@ -19,7 +19,9 @@ struct EsiTerms {
     bool present = false;  // the setup has a row
     double rate = 0;       // the employer's rate in per cent (ESI)
     bool capped = false;   // ESIFIXED "Y": the employer pays on wages up to the limit
-    double limit = 0;      // ESILIMIT
+    // ESILIMIT; none when the setup leaves it empty or 0, which caps nothing
+    // rather than every wage to nothing.
+    std::optional<double> limit;
 
     static EsiTerms of(const std::optional<db::Row>& setup);
     // The employer's share of one pay row's (or one arrear row's) ESI wages,

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QToolBar>
@@ -35,6 +37,19 @@ namespace {
 const QString kFilter = QStringLiteral("Dialmere Reports (*.SRP);;All Files (*.*)");
 const QString kWaitText = QStringLiteral("Please Wait - [Refreshing the Report.]");
 constexpr int kMaxLength = 8888888;
+
+// The code page's converters; Latin-1 where the Qt in use lacks
+// Windows-1252, which also gives back every byte it read.
+QStringDecoder codePageDecoder()
+{
+    QStringDecoder d("windows-1252");
+    return d.isValid() ? std::move(d) : QStringDecoder(QStringConverter::Latin1);
+}
+QStringEncoder codePageEncoder()
+{
+    QStringEncoder e("windows-1252");
+    return e.isValid() ? std::move(e) : QStringEncoder(QStringConverter::Latin1);
+}
 
 struct Key {
     const char* key;
@@ -227,10 +242,44 @@ void FrmEditor::loadFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-    const QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
+    // Reports from DOS and Windows offices hold their names in the 8-bit
+    // code page; a file that is not valid UTF-8 is one of them.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    QString text = utf8.decode(bytes);
+    const bool codePage = utf8.hasError();
+    if (codePage)
+        text = codePageDecoder().decode(bytes);
+    const bool crLf = text.contains(QLatin1String("\r\n"));
+    if (crLf)
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (text.size() > kMaxLength)
         throw std::runtime_error("The report is longer than the viewer holds.");
     Edit_Box->setPlainText(text);
+    codePage_ = codePage;
+    crLf_ = crLf;
+}
+
+void FrmEditor::saveFile(const QString& path) const
+{
+    QString text = Edit_Box->toPlainText();
+    if (crLf_)
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QByteArray bytes;
+    if (codePage_) {
+        QStringEncoder encoder = codePageEncoder();
+        bytes = encoder.encode(text);
+        // A character typed that the code page lacks would be lost (the
+        // converter puts a substitute in its place without a word): such a
+        // text is kept whole in UTF-8 instead.
+        if (encoder.hasError() || QString(codePageDecoder().decode(bytes)) != text)
+            bytes = text.toUtf8();
+    } else {
+        bytes = text.toUtf8();
+    }
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) < 0)
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, out.errorString()).toStdString());
 }
 
 void FrmEditor::tbToolBar_ButtonClick(const QString& key)
@@ -256,9 +305,7 @@ void FrmEditor::runButton(const QString& key)
         const auto file = ui::saveFileName(this, QStringLiteral("Save As"), kFilter);
         if (!file)
             return;
-        QFile out(*file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(Edit_Box->toPlainText().toUtf8()) < 0)
-            throw std::runtime_error(QStringLiteral("%1: %2").arg(*file, out.errorString()).toStdString());
+        saveFile(*file);
     } else if (key == "Font") {
         const QTextCharFormat current = Edit_Box->currentCharFormat();
         const auto font = ui::chooseFont(this, QStringLiteral("Font"), current.font());
@@ -294,7 +341,9 @@ void FrmEditor::runButton(const QString& key)
     } else if (key == "REMARK") {
         showError(shell::notBuiltText(QStringLiteral("Put your remark")));
     } else if (key == "Exit") {
-        textReportState().gvarSelectionWhere.clear();
+        // The export windows narrow their next run by the last selection;
+        // leaving the viewer ends it.
+        shell::g().gvarSelectionWhere = db::Fragment{};
         accept();
         close();
     }

@@ -21,8 +21,7 @@ namespace reports {
 
 // Globals of the text reports.
 struct TextReportState {
-    QString gvarSelectionWhere;  // the last report selection; the viewer's Exit empties it
-    QString gstrSortOrder;       // written by frmSorting; nothing reads it
+    QString gstrSortOrder;  // written by frmSorting; nothing reads it
     bool gbTextReportOpen = false;
 };
 TextReportState& textReportState();
@@ -45,7 +44,11 @@ public:
     // and deletes it.
     static FrmEditor* instance();
 
-    void loadFile(const QString& path);  // throws std::runtime_error
+    // Opens a report file: UTF-8 when it reads as such, else the office's
+    // 8-bit code page (Windows-1252). Save writes the text back in the same
+    // encoding and with the same line ends. Both throw std::runtime_error.
+    void loadFile(const QString& path);
+    void saveFile(const QString& path) const;
 
     QToolBar* tbToolBar;
     QTextEdit* Edit_Box;
@@ -71,6 +74,10 @@ private:
 
     std::vector<QToolButton*> buttons_;
     std::vector<QAction*> entries_;
+    // How the shown file was written, so that saving it changes no byte the
+    // operator did not change.
+    bool codePage_ = false;
+    bool crLf_ = false;
 };
 
 class frmSorting : public QDialog {

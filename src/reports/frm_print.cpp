@@ -273,6 +273,13 @@ void FrmPrint::cmdPrint_Click()
             print::writeLines(path,
                               print::copyPageRange(print::readLines(all), s.gintPrintFromPage, s.gintPrintToPage));
         }
+        // Prin&t is disabled while the job prints: the loop lets clicks
+        // through for Abort, and one job at a time owns the printer.
+        cmdPrint->setEnabled(false);
+        struct Enable {
+            QPushButton* button;
+            ~Enable() { button->setEnabled(true); }
+        } enable{cmdPrint};
         print::PrintTextFile(path, job, copies, progress);
     } catch (const std::exception& e) {
         unsetCursor();

@@ -3,6 +3,7 @@
 // the titles and slots. Sort fields that would name a table the report does
 // not read are taken on the report's own table.
 #include "legacyreports/options.h"
+#include "platform/report/selection.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,20 @@ TEST(LegacySelection, StatutoryLoanBonusAndMasterTabs)
         {{kArrear, 3}, kS, true, kS + " and {form6.AMTONPF} > 0 "},
         {{kMaster, 1}, kS, true, kS},
     });
+}
+
+// The year boxes go into the selection as one quoted text: a quote in them
+// is part of the year compared, never a condition of its own.
+TEST(LegacySelection, TheYearBoxesAreOneQuotedText)
+{
+    LegacyInputs in = april({kStatury, 0});
+    in.accYearFrom = "2021' or '1'='1";
+    const QString text = selectionText(in, "");
+    EXPECT_EQ(text, "{pay_form16data.acc_year}='2021'' or ''1''=''12022'");
+    const report::Condition c = report::compileSelection(
+        text, [](const QString& table, const QString& column, int) { return table + "." + column; });
+    ASSERT_EQ(c.params.size(), 1) << c.sql.toStdString();
+    EXPECT_EQ(c.params[0].toString(), "2021' or '1'='12022");
 }
 
 TEST(LegacyCatalogue, TitlesSlotsAndTheMonthCheck)

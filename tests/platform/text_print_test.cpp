@@ -102,6 +102,48 @@ TEST_F(TextPrintLoop, CopiesFollowEachOtherWithoutABreak)
     EXPECT_EQ(sink->calls, QStringList({"begin", "X1", "X2", "X1", "X2", "end"}));
 }
 
+// A form feed breaks the page only for a line after it: at the text's end it
+// adds no blank page, yet still parts two copies; two in a row keep the
+// blank page between them.
+TEST_F(TextPrintLoop, APageBreakIsMadeForTheLineAfterIt)
+{
+    const struct {
+        QStringList lines;
+        int copies;
+        QStringList calls;
+    } cases[] = {
+        {{"B1", "B2", "\f"}, 1, {"begin", "B1", "B2", "end"}},
+        {{"B1", "\f"}, 2, {"begin", "B1", "<page>", "B1", "end"}},
+        {{"X", "\f", " \f ", "Y", "\f"}, 1, {"begin", "X", "<page>", "<page>", "Y", "end"}},
+    };
+    for (const auto& c : cases) {
+        sink->calls.clear();
+        run(c.lines, c.copies);
+        EXPECT_EQ(sink->calls, c.calls) << c.lines.join('|').toStdString();
+    }
+}
+
+// A job started while one prints is refused; the running one goes on.
+TEST_F(TextPrintLoop, ASecondJobIsRefusedWhileOnePrints)
+{
+    const QString second = QDir(folder()).filePath("second.txt");
+    print::writeLines(second, {"S1"});
+    bool refused = false;
+    sink->onLine = [&](int line) {
+        if (line == 1) {
+            try {
+                print::PrintTextFile(second, job, 1);
+            } catch (const std::runtime_error&) {
+                refused = true;
+            }
+        }
+    };
+    run({"L1", "L2"}, 1);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(sink->calls, QStringList({"begin", "L1", "L2", "end"}));
+    EXPECT_FALSE(print::printState().gbPrintJobActive);
+}
+
 TEST_F(TextPrintLoop, AbortStopsBeforeTheNextLineAndDropsTheJob)
 {
     // What Abort does while the loop lets events through after a line.

@@ -261,6 +261,26 @@ TEST_F(EsiFamily, TheReturnInFormSixOfThePeriod)
     EXPECT_EQ(slotsOf(0)[2], "esi=7020");
 }
 
+// ESIFIXED "Y" with no limit set (empty, or 0 as a cleared box saves it)
+// caps nothing: the employer pays 3.25 % of the whole wages. July: E11
+// 15,000 x 3.25 % = 487.50, E12 22,000 x 3.25 % = 715 (a limit of 21,000
+// would give 682.50). The period's registers: E12's July to September 715
+// each, whole rupees already.
+TEST_F(EsiFamily, FixedWithoutALimitCapsNothing)
+{
+    workedPeriod();
+    for (const QVariant& limit : {QVariant(), QVariant(0)}) {
+        SCOPED_TRACE(limit.isNull() ? "no limit" : "limit 0");
+        conn().execute("UPDATE pay_setup SET ESIFIXED = 'Y', ESILIMIT = ?", {limit});
+        ASSERT_TRUE(generate(july("ESI1")).ran);
+        EXPECT_EQ(rows("SELECT paycode, Amt_On_Esi, ESIEmployer FROM TblEmployerESI ORDER BY paycode"),
+                  QStringList({"E11|15000|487.5", "E12|22000|715"}));
+        ASSERT_TRUE(generate(period("ESI6")).ran);
+        EXPECT_EQ(rows("SELECT ER1, ER2, ER3, ER4, ER5, ER6 FROM TblForm6ERData WHERE paycode = 'E12'"),
+                  QStringList({"650|650|650|715|715|715"}));
+    }
+}
+
 // The challan for July: W 15,000 + 22,000 = 37,000; E 113 + 165 = 278; R
 // 3.25 % x 37,000 = 1,202.50, up to 1,203; total 1,481. The words are the
 // cheque's.
@@ -338,6 +358,24 @@ TEST_F(EsiFamily, TheStatementOfJulyWithAnArrear)
               QStringList({"E11|2021-07-01|16000|121|33", "E12|2021-07-01|22000|165|31"}));
     EXPECT_EQ(rows("SELECT paycode, ESIEmployer FROM TblEmployerESI ORDER BY paycode"),
               QStringList({"E11|520", "E12|715"}));
+
+    // The printed line of E11 takes every figure with the arrear: days 31 +
+    // 2 = 33, wages 15,000 + 1,000 = 16,000, his own 113 + 8 = 121, the
+    // employer's 487.50 + 32.50 = 520, total 121 + 520 = 641. The report's
+    // totals likewise: wages 16,000 + 22,000 = 38,000, own 121 + 165 = 286,
+    // employer 520 + 715 = 1,235, total 1,521.
+    const QStringList lines = printedLines(1);
+    const auto lineOf = [&](const QString& code) {
+        for (const QString& l : lines) {
+            if (l.startsWith(code))
+                return l.simplified();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(lineOf("E11").endsWith("33.00 16,000.00 121.00 520.00 641.00")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineOf("E12").endsWith("31.00 22,000.00 165.00 715.00 880.00")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineOf("Report total").endsWith("38,000.00 286.00 1,235.00 1,521.00"))
+        << lines.join('\n').toStdString();
 }
 
 // A period across the year end: October to March, the fourth month January.

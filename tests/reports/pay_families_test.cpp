@@ -401,6 +401,33 @@ TEST_F(PayFamilies, TheBonusWagesOfAYear)
     EXPECT_EQ(linesWith("^E01"), "E01 Employee E01 Weaving 350.00 1,67,000.00 8.33 13,744.50");
 }
 
+// Form C prints a line per employee from his bonus rows and numbers the
+// employees, on either paper: E01 and E02 with three months each (April to
+// June 2020, 30 days, 15,000 and 1,249.50 a month) are 1 and 2, each with
+// 90 days, 45,000 and 3 x 1,249.50 = 3,748.50 in columns 8 and 13.
+TEST_F(PayFamilies, FormCNumbersEmployeesNotBonusRows)
+{
+    const QDate april(2020, 4, 1);
+    for (const char* code : {"E01", "E02"}) {
+        for (int m = 0; m < 3; ++m)
+            insert("Pay_Bonus", {{"Paycode", code},
+                                 {"Mon_Year", april.addMonths(m)},
+                                 {"Bonus_Amount", 1249.5},
+                                 {"Bonus_Percentage", 8.33},
+                                 {"PreDays", 30},
+                                 {"BonusOnAmt", 15000}});
+    }
+    for (const ui::Answer paper : {ui::Answer::Yes, ui::Answer::No}) {
+        SCOPED_TRACE(paper == ui::Answer::Yes ? "A4" : "continuous");
+        sink->printed.clear();
+        messages->expect("Print Report in A4 size ?", paper);
+        ASSERT_TRUE(generate(period("ArrearRep5", april, QDate(2020, 6, 30))).ran);
+        EXPECT_EQ(linesWith("Employee E0"),
+                  "1 Employee E01 90.00 45,000.00 3,748.50 3,748.50\n"
+                  "2 Employee E02 90.00 45,000.00 3,748.50 3,748.50");
+    }
+}
+
 // The arrears paid in June 2021 of the employees of the type chosen, with
 // the setup's captions; conveyance is reimbursed (REIMBREL's first place),
 // so its arrear reads 0. E01's April arrear: basic 1,000, conveyance 100,

@@ -131,6 +131,31 @@ TEST_F(PersonalFile, TheLoginsEmployeesFromTheFirstPayBook)
     g.gbFirstPayBook = true;
 }
 
+// The personal file sets no company slots, so Form 11 and Form 2 name each
+// employee's own company as the establishment: E01 and E03 of C01, E02 of
+// C02, each on his own page.
+TEST_F(PersonalFile, PfFormsNameTheEmployeesCompany)
+{
+    conn().execute("UPDATE tblCompany SET COMPANYADDRESS = '12 Mill Road, Kanpur' WHERE COMPANYCODE = 'C01'");
+    conn().execute("UPDATE tblCompany SET COMPANYADDRESS = '4 Canal Street, Agra' WHERE COMPANYCODE = 'C02'");
+    PersonalFileRun run;
+    run.fromPaycode = "E01";
+    run.toPaycode = "E03";
+    run.toPrinter = true;
+    run.documents = {.form11 = true, .form2 = true};
+    ASSERT_EQ(printPersonalFiles(conn(), shell::rptPayroll(), run).join('|').toStdString(),
+              "PFFORM11.rpt|PFFORM-2.rpt");
+    const QStringList expected = {"Carrow Mills, 12 Mill Road, Kanpur", "Bright Works, 4 Canal Street, Agra",
+                                  "Carrow Mills, 12 Mill Road, Kanpur"};
+    for (size_t r = 0; r < 2; ++r) {
+        ASSERT_EQ(sink->printed[r].pages.size(), 3u) << r;
+        for (size_t p = 0; p < 3; ++p) {
+            const QString page = report::pageLines(sink->printed[r].pages[p]).join(' ').simplified();
+            EXPECT_TRUE(page.contains(expected[int(p)])) << r << ": " << page.toStdString();
+        }
+    }
+}
+
 TEST_F(PersonalFile, PrintingWindow)
 {
     EXPECT_TRUE(windows->drive<FrmPFileReport>("FrmPFileReport", [&](FrmPFileReport* w) {

@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "reports/frm_editor.h"
 #include "reports/frm_print.h"
+#include "shell/globals.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 #include "support/recording_printers.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -101,7 +103,8 @@ TEST_F(TextViewerTest, OpensAndSavesReportFiles)
     const QString saved = QDir(folder()).filePath("saved.srp");
     dialogs->file(Kind::SaveFile, saved);
     click("Save");
-    EXPECT_EQ(read(saved), "Page 1\nline two\n\nadded");
+    // The file's CR LF line ends stay, the added line's too.
+    EXPECT_EQ(read(saved), "Page 1\r\nline two\r\n\r\nadded");
 
     dialogs->file(Kind::OpenFile, QDir(folder()).filePath("gone.srp"));
     messages->expectContaining("gone.srp");
@@ -109,6 +112,50 @@ TEST_F(TextViewerTest, OpensAndSavesReportFiles)
     EXPECT_EQ(messages->shown().back().title, ui::kPayrollTitle);
     EXPECT_EQ(messages->shown().back().icon, ui::Icon::Information);
     EXPECT_EQ(editor->Edit_Box->toPlainText(), "Page 1\nline two\n\nadded");
+}
+
+// A report file keeps its encoding and line ends through Open and Save: a
+// file that is not valid UTF-8 is read in the 8-bit code page (Windows-1252:
+// 0xE9 is e acute, 0xFC u umlaut, 0x80 the euro sign); a line added is
+// written in the file's encoding, or whole in UTF-8 where the code page
+// lacks a character of it.
+TEST_F(TextViewerTest, ReportFilesKeepTheirEncodingAndLineEnds)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QString shown;
+        QString added;  // appended as a new line before saving
+        QByteArray saved;
+    } cases[] = {
+        {"code page, CR LF",
+         "Jos\xe9 M\xfcller\r\nTotal \x80 5\r\n",
+         QString::fromUtf8("José Müller\nTotal € 5\n"),
+         {},
+         "Jos\xe9 M\xfcller\r\nTotal \x80 5\r\n"},
+        {"code page, a line added", "Jos\xe9\r\n", QString::fromUtf8("José\n"), QString::fromUtf8("Zoë"),
+         "Jos\xe9\r\n\r\nZo\xeb"},
+        {"code page, a character it lacks", "Jos\xe9\n", QString::fromUtf8("José\n"), QString::fromUtf8("₹ 5"),
+         "Jos\xc3\xa9\n\n\xe2\x82\xb9 5"},
+        {"UTF-8, CR LF",
+         "Jos\xc3\xa9 M\xc3\xbcller\r\n",
+         QString::fromUtf8("José Müller\n"),
+         {},
+         "Jos\xc3\xa9 M\xc3\xbcller\r\n"},
+        {"UTF-8, LF", "Jos\xc3\xa9\nB\n", QString::fromUtf8("José\nB\n"), {}, "Jos\xc3\xa9\nB\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs->file(Kind::OpenFile, write("in.srp", c.file));
+        click("Open");
+        EXPECT_EQ(editor->Edit_Box->toPlainText(), c.shown);
+        if (!c.added.isEmpty())
+            editor->Edit_Box->append(c.added);
+        const QString saved = QDir(folder()).filePath("out.srp");
+        dialogs->file(Kind::SaveFile, saved);
+        click("Save");
+        EXPECT_EQ(read(saved), c.saved);
+    }
 }
 
 TEST_F(TextViewerTest, FindsAndStylesTheSelection)
@@ -168,7 +215,7 @@ TEST_F(TextViewerTest, CutAndPasteMoveTheSelection)
 TEST_F(TextViewerTest, TheMainWindowsEditorEntryOpensTheViewer)
 {
     delete editor.data();
-    textReportState().gvarSelectionWhere = "kept until Exit";
+    shell::g().gvarSelectionWhere = db::Fragment::eq("tblEmployee.PAYCODE", "E01");
     EXPECT_TRUE(windows->drive<FrmEditor>("FrmEditor", [](FrmEditor* viewer) {
         EXPECT_EQ(viewer->windowTitle(), "Report ");
         EXPECT_EQ(viewer->Edit_Box->font().family(), "Courier New");
@@ -180,7 +227,7 @@ TEST_F(TextViewerTest, TheMainWindowsEditorEntryOpensTheViewer)
         EXPECT_EQ(viewer->menuEntry("Windows")->data().toInt(), 92);
         viewer->button("Exit")->click();
     }));
-    EXPECT_EQ(textReportState().gvarSelectionWhere, "");
+    EXPECT_TRUE(shell::g().gvarSelectionWhere.sql.isEmpty());
 }
 
 TEST_F(TextViewerTest, UnbuiltEntriesAndExit)
@@ -193,9 +240,12 @@ TEST_F(TextViewerTest, UnbuiltEntriesAndExit)
     EXPECT_EQ(editor->menuEntry("DeptName")->text(), "Department + Name");
     EXPECT_EQ(editor->menuEntry("Cardno")->text(), "Card  Number ");
 
-    textReportState().gvarSelectionWhere = "{tblEmployee.PayCode} = 'E01'";
+    // Exit ends the selection the export windows would narrow their next
+    // run by.
+    shell::g().gvarSelectionWhere = db::Fragment::eq("tblEmployee.PAYCODE", "E01");
     click("Exit");
-    EXPECT_EQ(textReportState().gvarSelectionWhere, "");
+    EXPECT_TRUE(shell::g().gvarSelectionWhere.sql.isEmpty());
+    EXPECT_TRUE(shell::g().gvarSelectionWhere.params.isEmpty());
 }
 
 TEST_F(TextViewerTest, SortingOptionWritesItsOrder)
@@ -236,7 +286,8 @@ TEST_F(TextViewerTest, PrintDialogPrintsAllOrARangeAtTheBoxSize)
         QStringList lines;
     };
     const std::vector<Case> cases = {
-        {"00.00", "0002", "0002", 1, {"begin", "B1", "<page>", "B2", "<page>", "end"}},
+        // Page 2 alone: its closing form feed makes no blank page after it.
+        {"00.00", "0002", "0002", 1, {"begin", "B1", "<page>", "B2", "end"}},
         {"10.50", "0003", "0003", 10.5, {"begin", "C1", "C2", "end"}},
         // An empty From reads as 1, a partly filled To as the last page.
         {"10.50", "", "02", 10.5, {"begin", "A1", "A2", "<page>", "B1", "<page>", "B2", "<page>", "C1", "C2", "end"}},
@@ -274,6 +325,24 @@ TEST_F(TextViewerTest, AbortDuringAJobStopsIt)
     delete dlg;
 }
 
+// A second click on Prin&t while a job prints starts no second job on the
+// printer the first one holds: the button is disabled until the job ends.
+TEST_F(TextViewerTest, PrintIsDisabledWhileAJobPrints)
+{
+    auto* dlg = new FrmPrint("L1\nL2\nL3", editor);
+    std::vector<bool> enabled;
+    sink->onLine = [dlg, &enabled](int) {
+        enabled.push_back(dlg->cmdPrint->isEnabled());
+        dlg->cmdPrint->click();
+    };
+    dlg->cmdPrint->click();
+    EXPECT_EQ(sink->calls, QStringList({"begin", "L1", "L2", "L3", "end"}));
+    EXPECT_EQ(enabled, std::vector<bool>({false, false, false}));
+    EXPECT_TRUE(dlg->cmdPrint->isEnabled());
+    EXPECT_EQ(dlg->lblStatus->text(), "Status :    Printing Over");
+    delete dlg;
+}
+
 TEST_F(TextViewerTest, PdfFileHoldsOnlyTheRange)
 {
     print::setTextPrintSink(nullptr);
@@ -286,6 +355,11 @@ TEST_F(TextViewerTest, PdfFileHoldsOnlyTheRange)
     dialogs->file(Kind::SaveFile, pdf);
     dlg->cmdPrint->click();
     delete dlg;
+    // One page: the form feed closing page 2 adds no blank one.
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished());
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+1\\n")));
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(text.waitForFinished());

@@ -17,7 +17,7 @@ TEST(StateReset, PutsBackEverySubsystemsHandOverValues)
     reports::handOver().gstrCompanyAddress1 = "12 Mill Road";
     reports::handOver().gstrCompanyAddress3 = "Pune";
     shell::g().gstrUserId = "ADMIN";
-    reports::textReportState().gvarSelectionWhere = "{tblEmployee.PAYCODE} = 'E01'";
+    reports::textReportState().gstrSortOrder = "DepartmentCode,Paycode";
     interfaces::interfaceState().gstrLinkFile = "LINK.DBF";
     print::printState().gintPrintFromPage = 3;
 
@@ -27,7 +27,7 @@ TEST(StateReset, PutsBackEverySubsystemsHandOverValues)
     EXPECT_EQ(reports::handOver().gstrCompanyAddress1, QString());
     EXPECT_EQ(reports::handOver().gstrCompanyAddress3, QString());
     EXPECT_EQ(shell::g().gstrUserId, QString());
-    EXPECT_EQ(reports::textReportState().gvarSelectionWhere, QString());
+    EXPECT_EQ(reports::textReportState().gstrSortOrder, QString());
     EXPECT_EQ(interfaces::interfaceState().gstrLinkFile, QString());
     EXPECT_EQ(print::printState().gintPrintFromPage, 0);
 }

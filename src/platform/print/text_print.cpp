@@ -254,6 +254,10 @@ void resetPrintState()
 void PrintTextFile(const QString& path, const TextJob& job, int copies, const PrintProgress& progress)
 {
     PrintState& s = printState();
+    // The loop lets events through after each line; a second job begun from
+    // one of them would take the sink's printer from under this one.
+    if (s.gbPrintJobActive)
+        throw failure(QStringLiteral("A print job is already running."));
     s.gbPrintJobActive = true;
     s.gbPrintContinue = true;
     if (progress)
@@ -262,14 +266,21 @@ void PrintTextFile(const QString& path, const TextJob& job, int copies, const Pr
     try {
         const QStringList lines = readLines(path);
         sink.begin(job);
+        // A page break is made when a line follows it, so the form feed that
+        // closes the last page (a range ends with one) leaves no blank page,
+        // while it still parts one copy from the next.
+        int breaks = 0;
         for (int copy = 1; copy <= copies && s.gbPrintContinue; ++copy) {
             for (const QString& l : lines) {
                 if (!s.gbPrintContinue)
                     break;
-                if (trimBlanks(l) == QStringLiteral("\f"))
-                    sink.newPage();
-                else
+                if (trimBlanks(l) == QStringLiteral("\f")) {
+                    ++breaks;
+                } else {
+                    for (; breaks > 0; --breaks)
+                        sink.newPage();
                     sink.line(l);
+                }
                 QCoreApplication::processEvents();
             }
         }

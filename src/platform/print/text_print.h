@@ -98,10 +98,12 @@ void resetPrintState();
 using PrintProgress = std::function<void(const QString& status, bool busy)>;
 
 // Prints the lines of `path` `copies` times through the sink: a line whose
-// trimmed text is a form feed starts a new page, every other line is printed;
+// trimmed text is a form feed starts a new page for the lines after it (a
+// form feed at the very end starts none), every other line is printed;
 // events are processed after each line so that Abort can clear
-// gbPrintContinue. Copies follow each other without a page break. Throws
-// std::runtime_error when the file cannot be read or the device fails.
+// gbPrintContinue. Copies follow each other without a page break unless the
+// text ends with a form feed. Throws std::runtime_error when the file cannot
+// be read, the device fails or a job is already printing.
 void PrintTextFile(const QString& path, const TextJob& job, int copies, const PrintProgress& progress = {});
 
 // "&Append" -> "Append".

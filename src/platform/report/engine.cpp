@@ -173,6 +173,10 @@ public:
     int pageNumber() override { return pageNumber_; }
     int totalPages() override { return totalPages_; }
     QDate printDate() override { return settings_.printDate; }
+    int groupNumber() override
+    {
+        return row_ >= 0 && row_ < static_cast<long long>(groupNumbers_.size()) ? groupNumbers_[size_t(row_)] : 0;
+    }
 
 private:
     struct Cached {
@@ -413,6 +417,11 @@ private:
             }
             previous = std::move(current);
         }
+        // Each row's innermost group counted from the first: a register
+        // numbers its employees, not the records under them.
+        groupNumbers_.assign(levels > 0 ? size_t(rowCount_) : 0, 0);
+        for (size_t r = 0; r < groupNumbers_.size(); ++r)
+            groupNumbers_[r] = (r > 0 ? groupNumbers_[r - 1] : 0) + (breaks_[r] < levels ? 1 : 0);
         row_ = -1;
         cache_.clear();
     }
@@ -696,6 +705,7 @@ private:
     long long rowCount_ = 0;
     long long row_ = -1;
     std::vector<int> breaks_;
+    std::vector<int> groupNumbers_;
     std::vector<long long> groupStart_;
     std::vector<long long> groupEnd_;
     std::unordered_map<const Node*, Cached> cache_;

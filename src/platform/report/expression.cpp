@@ -237,6 +237,8 @@ private:
             }
             if (name == "printdate")
                 return make(Node::Kind::PrintDate);
+            if (name == "groupnumber")
+                return make(Node::Kind::GroupNumber);
             fail(t, QStringLiteral("%1 is not a name this language knows").arg(t.text));
         }
         ++pos_;  // (
@@ -411,6 +413,8 @@ Value evaluate(const Node& node, EvalContext& context)
             return Value::of(double(context.totalPages()));
         case Node::Kind::PrintDate:
             return Value::of(context.printDate().startOfDay());
+        case Node::Kind::GroupNumber:
+            return Value::of(double(context.groupNumber()));
         case Node::Kind::Call: {
             std::vector<Value> args;
             args.reserve(node.args.size());

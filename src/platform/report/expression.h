@@ -10,7 +10,8 @@
 //   (x [, scope]), the scope being report (the default), page, group (the
 //   innermost group) or a group's name
 //   round(x [, n]), ToText(x [, decimals or pattern]), PageNumber,
-//   TotalPages, PrintDate, and the functions the program registers.
+//   TotalPages, PrintDate, GroupNumber (the innermost group's number from 1
+//   at the report's first), and the functions the program registers.
 #include "platform/report/value.h"
 
 #include <QString>
@@ -40,7 +41,8 @@ struct Node {
         Aggregate,
         PageNumber,
         TotalPages,
-        PrintDate
+        PrintDate,
+        GroupNumber
     };
     Kind kind = Kind::Literal;
     Value literal;
@@ -80,6 +82,7 @@ public:
     virtual int pageNumber() = 0;
     virtual int totalPages() = 0;
     virtual QDate printDate() = 0;
+    virtual int groupNumber() { return 0; }
 };
 
 Value evaluate(const Node& node, EvalContext& context);
