@@ -24,6 +24,8 @@ protected:
         staff("E03", "C02", "D02");
         for (const char* code : {"E01", "E02", "E03"})
             workedPay(code);
+        // Paid into an account, so the bank's advice would list all three.
+        conn().execute("UPDATE " + book().payMaster + " SET VPAYMENTBY = 'B', VBANKACC = PAYCODE, VBANKCODE = 'B01'");
         // The login as it is made for a user who sees only himself.
         conn().execute("INSERT INTO tblUser (user_r, USERTYPE, PayCode) VALUES ('ASHA', 'U', 'E01')");
         shell::setSessionState(*conn().queryRow("SELECT * FROM tblUser WHERE user_r = 'ASHA'"));

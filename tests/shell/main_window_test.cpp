@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -399,7 +400,20 @@ protected:
     // its command is still run when something triggers it.
     bool hiddenByTheWindow(const QString& road) const
     {
-        return !road.contains('/') && !w->button(road) && !shownAtStart_.contains(road);
+        if (road.contains('/') || w->button(road))
+            return false;
+        return hiddenAtStart(w->menuEntry(road));
+    }
+    // An entry hidden itself, or in a menu hidden (at any depth), when the
+    // window was built.
+    bool hiddenAtStart(const QAction* action) const
+    {
+        if (!shownAtStart_.contains(action))
+            return true;
+        for (QObject* o : action->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o); m && hiddenAtStart(m->menuAction()))
+                return true;
+        return false;
     }
 
     // Whether the operator is offered the road: a menu entry that shows and
@@ -426,11 +440,14 @@ protected:
             return;
         for (QAction* a : w->findChildren<QAction*>())
             if (a->isVisible())
-                shownAtStart_ << a->objectName();
+                shownAtStart_ << a;
+        for (QMenu* m : w->findChildren<QMenu*>())
+            if (m->menuAction()->isVisible())
+                shownAtStart_ << m->menuAction();
     }
 
 private:
-    QStringList shownAtStart_;
+    QSet<const QAction*> shownAtStart_;
 };
 
 TEST_F(MainWindowRights, AKeyFollowsTheRightOfItsButton)
