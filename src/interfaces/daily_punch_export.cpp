@@ -118,9 +118,6 @@ std::optional<PaycodeParts> splitPaycode(const QString& paycode)
 
 db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragment& selection)
 {
-    // The login's company and department limits, on the two tables the
-    // query joins; a filter of another table has no part in it.
-    const QStringList joined = {QStringLiteral("tblEmployee"), QStringLiteral("tblTimeRegister")};
     db::Fragment where = db::Fragment::eq(QStringLiteral("tblEmployee.ACTIVE"), QStringLiteral("Y")) &&
                          db::Fragment{QStringLiteral("tblTimeRegister.IN1 IS NOT NULL"), {}} &&
                          db::Fragment{QStringLiteral("tblTimeRegister.DATEOFFICE >= ? AND "
@@ -128,8 +125,9 @@ db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragm
                                       {from, to.addDays(1)}};
     if (!selection.sql.trimmed().isEmpty())
         where = where && selection;
-    where = where && shell::filterFor(shell::LoginFilter::Company, joined) &&
-            shell::filterFor(shell::LoginFilter::Dept, joined) && shell::loginEmployeeColumns();
+    // The employees the login reaches: its companies, its departments and a
+    // user's own paycode.
+    where = where && shell::loginEmployeeColumns();
     return {QStringLiteral("SELECT tblEmployee.EMPNAME, tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE, "
                            "tblTimeRegister.IN1, tblTimeRegister.OUT2 FROM tblTimeRegister INNER JOIN tblEmployee "
                            "ON tblTimeRegister.PAYCODE = tblEmployee.PAYCODE WHERE ") +

@@ -214,6 +214,15 @@ void frmLogin::cmdOK_Click()
     cmdOk_Sql();
 }
 
+void frmLogin::leaveAltDbMode()
+{
+    Globals& s = g();
+    if (s.gstrAltDbMode != "Y")
+        return;
+    s.gstrAltDbMode.clear();
+    OpenPayrollConnection();
+}
+
 void frmLogin::returnToLogin()
 {
     cmdOK->setEnabled(true);
@@ -249,35 +258,32 @@ bool frmLogin::cmdOk_Sql()
             if (!OpenPayrollConnection())
                 return false;
         }
-        // The users' table itself may be of an older shape: the database is
-        // brought up before anyone is looked up in it.
-        if (!bringUpAtLogin(gcnPayroll())) {
-            if (s.gstrAltDbMode == "Y") {
-                s.gstrAltDbMode.clear();
-                OpenPayrollConnection();
-            }
-            returnToLogin();
-            return false;
-        }
         if (!gcnPayroll().tableExists("tblUser")) {
             ui::msgBox("Please Update Your DSN Setting.", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
             endProgram(1);
             return false;
         }
-        // The built-in login's name and password match in any case.
+        s.gstrLoginUserName = user;
+        // The user is checked before the database is brought up: a refused
+        // name and password change nothing, not even an older database's
+        // version. The built-in login's name and password match in any case.
         const bool builtIn = isBuiltInLogin(user, password);
         const QString checked = builtIn ? builtInLoginPassword().trimmed().toUpper() : password;
-        std::optional<db::Row> row = findUser(gcnPayroll(), user, checked);
-        s.gstrLoginUserName = user;
-        if (!row && builtIn) {
-            insertBuiltInUser(gcnPayroll());
+        std::optional<db::Row> row;
+        if (acceptsLogin(gcnPayroll(), user, checked, builtIn)) {
+            if (!bringUpAtLogin(gcnPayroll())) {
+                leaveAltDbMode();
+                returnToLogin();
+                return false;
+            }
             row = findUser(gcnPayroll(), user, checked);
+            if (!row && builtIn) {
+                insertBuiltInUser(gcnPayroll());
+                row = findUser(gcnPayroll(), user, checked);
+            }
         }
         if (!row) {
-            if (s.gstrAltDbMode == "Y") {
-                s.gstrAltDbMode.clear();
-                OpenPayrollConnection();
-            }
+            leaveAltDbMode();
             ui::msgBox("User Name or Password is incorrect . ", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
             returnToLogin();
             return false;
@@ -288,12 +294,14 @@ bool frmLogin::cmdOk_Sql()
         s.gvarNewEmployee = "N";
 
         mainWindow = new frmMdiMain;
+        // The rights are on the window before it shows: not even while it
+        // loads does it offer a command the user may not run.
+        applyRights(mainWindow, *row);
+        applyWorkstationRole(mainWindow);
         ui::showModeless(mainWindow);
         mainWindow->Form_Load();
 
         setSessionState(*row);
-        applyRights(mainWindow, *row);
-        applyWorkstationRole(mainWindow);
     } catch (const std::exception& e) {
         // A database error, or any other (the password hashing's): back to a
         // usable login window, nothing half-opened stays behind.

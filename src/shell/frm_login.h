@@ -49,6 +49,8 @@ private:
     void writeAndReadSettings();
     bool saveSettings();
     void returnToLogin();
+    // A refused built-in login leaves the alternate database it opened.
+    void leaveAltDbMode();
     void LoginDelay();
 };
 

@@ -248,7 +248,10 @@ QAction* frmMdiMain::addEntry(QMenu* menu, const QString& name, const QString& c
     a->setObjectName(name);
     a->setVisible(visible);
     if (handler)
-        connect(a, &QAction::triggered, this, handler);
+        connect(a, &QAction::triggered, this, [this, name, handler] {
+            if (allows(name))
+                (this->*handler)();
+        });
     return a;
 }
 
@@ -357,7 +360,10 @@ void frmMdiMain::buildMenus()
     QAction* reports = bar->addAction("Payroll Reports");
     reports->setObjectName("mnuPayrollReport");
     reports->setVisible(false);
-    connect(reports, &QAction::triggered, this, &frmMdiMain::mnuPayrollReport_Click);
+    connect(reports, &QAction::triggered, this, [this] {
+        if (allows(QStringLiteral("mnuPayrollReport")))
+            mnuPayrollReport_Click();
+    });
     QAction* exit = bar->addAction("&Exit");
     exit->setObjectName("X");
     exit->setVisible(false);
@@ -534,7 +540,10 @@ void frmMdiMain::buildPanels()
         {"cmdStanDeduction", &frmMdiMain::mnuStandardDeduction_Click},
     };
     for (const auto& [name, handler] : buttonHandlers_)
-        connect(button(name), &QPushButton::clicked, this, handler);
+        connect(button(name), &QPushButton::clicked, this, [this, name = name, handler = handler] {
+            if (allows(name))
+                (this->*handler)();
+        });
 
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName("mdiArea");
@@ -1126,7 +1135,7 @@ void frmMdiMain::Toolbar2_ButtonClick(const QString& key)
         const QString name = QString::fromLatin1(k.button);
         QPushButton* b = button(name);
         const auto handler = buttonHandlers_.find(name);
-        if (!b || !b->isEnabledTo(this) || handler == buttonHandlers_.end())
+        if (!b || !b->isEnabledTo(this) || !allows(name) || handler == buttonHandlers_.end())
             return;
         (this->*(handler->second))();
         return;

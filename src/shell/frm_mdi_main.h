@@ -2,10 +2,13 @@
 // The program's one main window: menus, shortcut buttons, toolbars, the
 // status band, the report tree and the area where child windows live. It
 // stays until the program ends; the quit question is the only way out.
+#include "shell/command_rights.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QMdiArea;
 class QMenu;
@@ -34,6 +37,12 @@ public:
     void Form_Load(const QDateTime& now);
     // Closes without the quit question (a login that failed half way).
     void forceClose();
+
+    // The login's rights: from now on a command runs only when they allow it,
+    // whichever menu entry, button or toolbar key asks. A window that was
+    // given none (one built without a login) refuses nothing.
+    void setRights(const HeldRights& rights) { rights_ = rights; }
+    bool allows(const QString& control) const { return !rights_ || rights_->allows(control); }
 
     // Operations other windows call.
     void load_report();
@@ -226,6 +235,7 @@ private:
     std::map<const QPushButton*, QColor> normalColour_;
     std::map<const QPushButton*, QColor> currentColour_;
     bool forceClose_ = false;
+    std::optional<HeldRights> rights_;
 };
 
 }  // namespace shell

@@ -1,6 +1,8 @@
 #include "shell/session.h"
 
 #include "platform/registry/paths.h"
+#include "shell/command_rights.h"
+#include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/passwords.h"
 #include "shell/user_rights.h"
@@ -46,6 +48,14 @@ std::optional<db::Row> findUser(db::Connection& c, const QString& userName, cons
     if (!isPasswordHash(stored))
         c.execute("UPDATE tblUser SET Password = ? WHERE user_r = ?", {hashPassword(password), row->text("user_r")});
     return row;
+}
+
+bool acceptsLogin(db::Connection& c, const QString& userName, const QString& password, bool builtIn)
+{
+    const auto row = c.queryRow("SELECT Password FROM tblUser WHERE user_r = ?", {userName});
+    if (!row)
+        return builtIn;
+    return verifyPassword(row->text("Password"), password);
 }
 
 void insertBuiltInUser(db::Connection& c)
@@ -171,56 +181,43 @@ void setProp(QObject* window, const QString& name, Prop prop, bool on)
     }
 }
 
+// The group keys and panels a right sets besides its commands.
 struct RightControl {
     const char* column;
     const char* control;
     Prop prop;
-    bool onlyWithMain;
 };
 
 }  // namespace
 
 void applyRights(QObject* w, const db::Row& row)
 {
-    static const RightControl table[] = {
-        {"Main", "mnuMain", Prop::Visible, false},
-        {"Main", "Toolbar1/Main", Prop::Enabled, false},
-        {"Company", "mnuCompany", Prop::Visible, true},
-        {"Department", "mnuDepartment", Prop::Visible, true},
-        {"Section", "mnuSection", Prop::Visible, true},
-        {"Grade", "mnuGrade", Prop::Visible, true},
-        {"Category", "mnuCategory", Prop::Visible, true},
-        {"Shift", "mnuShift", Prop::Visible, true},
-        {"Employee", "mnuEmployee", Prop::Visible, true},
-        {"V_Transaction", "Toolbar1/Transaction", Prop::Enabled, false},
-        {"DataProcess", "Toolbar1/Data Process", Prop::Enabled, false},
-        {"LEAVE", "Toolbar1/Leave Management", Prop::Enabled, false},
-        {"Admin", "Toolbar1/Reports", Prop::Enabled, false},
-        {"EmployeeSetup", "cmdEmpsetup", Prop::Enabled, false},
-        {"PayrollFormula", "cmdformula", Prop::Enabled, false},
-        {"PayrollSetup", "cmdpayrollSetup", Prop::Enabled, false},
-        {"PayCapture", "CmdCapture", Prop::Enabled, false},
-        {"Peranalysis", "cmdPerformance", Prop::Enabled, false},
-        {"payprocess", "cmdProcessing", Prop::Enabled, false},
-        {"Advance_Loan", "cmdLoanSetup", Prop::Enabled, false},
-        {"LoanAdjustment", "cmdLoanAdjustment", Prop::Enabled, false},
-        {"ArearEntry", "cmdArearEntry", Prop::Enabled, false},
-        {"PieceEntry", "cmdPieceEntry", Prop::Enabled, false},
-        {"piecemaster", "cmdPieceMaster", Prop::Enabled, false},
-        {"UserPrevilege", "mnuuser", Prop::Visible, false},
-        {"PAYROLLReport", "cmdReport", Prop::Enabled, false},
+    const HeldRights held(row);
+    static const RightControl groups[] = {
+        {"Main", "mnuMain", Prop::Visible},
+        {"Main", "Toolbar1/Main", Prop::Enabled},
+        {"V_Transaction", "Toolbar1/Transaction", Prop::Enabled},
+        {"DataProcess", "Toolbar1/Data Process", Prop::Enabled},
+        {"LEAVE", "Toolbar1/Leave Management", Prop::Enabled},
+        {"Admin", "Toolbar1/Reports", Prop::Enabled},
+        // A menu whose every command needs its group's right.
+        {"LEAVE", "mnuleavemain", Prop::Enabled},
+        {"Admin", "mnuadmin", Prop::Enabled},
+        {"Form16", "cmdform16", Prop::Enabled},
     };
-    const bool main = rightOn(row, "Main");
-    for (const auto& r : table) {
-        if (r.onlyWithMain && !main)
-            continue;
-        setProp(w, QString::fromLatin1(r.control), r.prop, rightOn(row, QString::fromLatin1(r.column)));
+    for (const auto& r : groups)
+        setProp(w, QString::fromLatin1(r.control), r.prop, held.has(QString::fromLatin1(r.column)));
+    // Every road to a command follows its rights; the toolbar keys follow the
+    // buttons they stand for.
+    for (const CommandRight& c : commandRights()) {
+        const bool allowed = held.allows(QString::fromLatin1(c.command));
+        setProp(w, QString::fromLatin1(c.command), c.hideEntry ? Prop::Visible : Prop::Enabled, allowed);
+        if (*c.button)
+            setProp(w, QString::fromLatin1(c.button), Prop::Enabled, allowed);
     }
-    if (!rightOn(row, "Form16")) {
-        for (const char* name : {"cmdform16", "cmdStanDeduction", "cmdTaxSlab", "cmdSurcharge", "cmdForm16Proposed",
-                                 "cmdform16final", "cmdForm16Return"})
-            setProp(w, QString::fromLatin1(name), Prop::Enabled, false);
-    }
+    // And the window asks again before it runs one, whatever enabled it.
+    if (auto* main = qobject_cast<frmMdiMain*>(w))
+        main->setRights(held);
 }
 
 void applyWorkstationRole(QObject* w)

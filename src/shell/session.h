@@ -19,6 +19,13 @@ bool isBuiltInLogin(const QString& userName, const QString& password);
 // nothing. A clear-text password that verifies is replaced by its hash.
 std::optional<db::Row> findUser(db::Connection& connection, const QString& userName, const QString& password);
 
+// Whether the name and password are a user's, read from the two columns
+// every version of tblUser has, so that it can be asked before an older
+// database is brought up; nothing is written. The built-in login is accepted
+// also while its row is still missing (`builtIn`: the name and password typed
+// are the built-in ones).
+bool acceptsLogin(db::Connection& connection, const QString& userName, const QString& password, bool builtIn);
+
 // Adds the built-in user's row, with its payroll rights, when it is missing.
 void insertBuiltInUser(db::Connection& connection);
 

@@ -200,6 +200,81 @@ TEST_F(Login, RightsAreOnOnlyForExactlyY)
     EXPECT_TRUE(main->toolbarKey(main->Toolbar1, "Admin")->isEnabled());  // never touched
 }
 
+// A login holding only the report rights, of every type (the head of
+// department of D01 among them): no road offers or runs the settlement, the
+// leave encashment, the increment, the professional tax slab, the gratuity
+// run or any command of the Administrator menu, while the reports open.
+TEST_F(Login, OnlyTheReportRightsReachOnlyTheReports)
+{
+    const struct {
+        const char* name;
+        const char* type;
+        const char* companies;
+        const char* departments;
+        const char* paycode;
+    } users[] = {
+        {"HODD01", "H", "C01", "D01", ""},
+        {"CHIEF", "A", "", "", ""},
+        {"CLERK", "U", "", "", "E0042"},
+    };
+    const char* const refused[] = {
+        "cmdFullnFinal",
+        "Toolbar2/fullnfinal",
+        "mnuFullFinal",
+        "cmdLeaveEncash",
+        "cmdIncrement",
+        "Increment",
+        "cmdProfessonal",
+        "Toolbar2/form16_4",
+        "cmdGratuityProc",
+        "mnuGratuityProc",
+        "Toolbar2/gratuityprocessing",
+        "mnuuser",
+        "MnuUpdates",
+        "mnuClearDeduction",
+        "mnuClearEarning",
+        "mnuwoLessGrade",
+        "mnuImportMasterData",
+    };
+    for (const auto& u : users) {
+        SCOPED_TRACE(u.name);
+        addUser(u.name, shell::hashPassword("x"), u.type, {"Reports", "PAYROLLReport"}, u.companies, u.departments,
+                u.paycode);
+        login(u.name, "x");
+        shell::frmMdiMain* main = mainWindow();
+        ASSERT_NE(main, nullptr);
+        QStringList opened;
+        main->windowOpener = [&opened](const QString& window, const QString&) {
+            opened << window;
+            return true;
+        };
+        for (const char* road : refused) {
+            const QString name = QString::fromLatin1(road);
+            if (name.startsWith("Toolbar2/")) {
+                QAction* key = main->toolbarKey(main->Toolbar2, name.section('/', 1));
+                EXPECT_FALSE(key->isEnabled()) << road;
+                key->trigger();
+                main->Toolbar2_ButtonClick(name.section('/', 1));
+            } else if (QPushButton* b = main->button(name)) {
+                EXPECT_FALSE(b->isEnabled()) << road;
+                b->click();
+            } else {
+                QAction* entry = main->menuEntry(name);
+                EXPECT_FALSE(entry->isVisible() && entry->isEnabled()) << road;
+                entry->setEnabled(true);  // even a road some other window enabled again
+                entry->trigger();
+            }
+        }
+        EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
+        EXPECT_FALSE(main->menu("mnuadmin")->menuAction()->isEnabled());
+
+        ASSERT_TRUE(main->button("cmdReport")->isEnabled());
+        main->button("cmdReport")->click();
+        EXPECT_TRUE(main->reportPanel->isVisible());
+        test::closeAllWindows();
+    }
+}
+
 TEST_F(Login, AClientWorkstationLosesTheServerCommandsWhateverTheRights)
 {
     addUser("BOSS", shell::hashPassword("x"), "A", {"*"});

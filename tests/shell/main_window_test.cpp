@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -373,21 +374,209 @@ protected:
         return *conn().queryRow("SELECT * FROM tblUser WHERE user_r = 'CLERK'");
     }
     bool keyEnabled(const char* key) { return w->toolbarKey(w->Toolbar2, key)->isEnabled(); }
+
+    // The row of a user of `type` ("A", "H" or "U") holding exactly the
+    // rights `on`.
+    db::Row userOfType(const QString& type, const QStringList& on)
+    {
+        const QString name = "USER_" + type;
+        if (!conn().exists("SELECT 1 FROM tblUser WHERE user_r = ?", {name}))
+            conn().execute(
+                "INSERT INTO tblUser (user_r, USERTYPE, auth_comp, auth_dept, PayCode) VALUES (?, ?, ?, ?, ?)",
+                {name, type, type == "H" ? "C01" : "", type == "H" ? "D01" : "", type == "U" ? "E001" : ""});
+        QStringList sets;
+        db::Params values;
+        for (const auto& r : shell::rightDefinitions()) {
+            const QString column = QString::fromLatin1(r.column);
+            sets << column + " = ?";
+            values << (on.contains(column, Qt::CaseInsensitive) ? "Y" : "N");
+        }
+        values << name;
+        conn().execute("UPDATE tblUser SET " + sets.join(", ") + " WHERE user_r = ?", values);
+        return *conn().queryRow("SELECT * FROM tblUser WHERE user_r = ?", {name});
+    }
+
+    // A menu entry the window itself hides is never offered to the operator;
+    // its command is still run when something triggers it.
+    bool hiddenByTheWindow(const QString& road) const
+    {
+        if (road.contains('/') || w->button(road))
+            return false;
+        return hiddenAtStart(w->menuEntry(road));
+    }
+    // An entry hidden itself, or in a menu hidden (at any depth), when the
+    // window was built.
+    bool hiddenAtStart(const QAction* action) const
+    {
+        if (!shownAtStart_.contains(action))
+            return true;
+        for (QObject* o : action->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o); m && hiddenAtStart(m->menuAction()))
+                return true;
+        return false;
+    }
+
+    // Whether the operator is offered the road: a menu entry that shows and
+    // can be chosen in an enabled menu, an enabled button or toolbar key.
+    bool offered(const QString& road)
+    {
+        if (road.contains('/'))
+            return w->toolbarKey(w->Toolbar2, road.section('/', 1))->isEnabled();
+        if (QPushButton* b = w->button(road))
+            return b->isEnabledTo(w);
+        QAction* entry = w->menuEntry(road);
+        if (hiddenByTheWindow(road) || !entry->isVisible() || !entry->isEnabled())
+            return false;
+        for (QMenu* m : w->findChildren<QMenu*>())
+            if (m->actions().contains(entry) && !m->menuAction()->isEnabled())
+                return false;
+        return true;
+    }
+
+    void SetUp() override
+    {
+        MainWindow::SetUp();
+        if (IsSkipped())
+            return;
+        for (QAction* a : w->findChildren<QAction*>())
+            if (a->isVisible())
+                shownAtStart_ << a;
+        for (QMenu* m : w->findChildren<QMenu*>())
+            if (m->menuAction()->isVisible())
+                shownAtStart_ << m->menuAction();
+    }
+
+private:
+    QSet<const QAction*> shownAtStart_;
 };
 
 TEST_F(MainWindowRights, AKeyFollowsTheRightOfItsButton)
 {
     shell::applyRights(w, userWith({"PayrollSetup", "Form16", "PieceEntry"}));
-    for (const char* key :
-         {"payrollsetup", "form16_1", "form16_2", "form16_3", "form16_5", "form16_6", "form16_7", "pieceentry"})
+    // The professional tax slab sits with the Form 16 slabs and goes with them.
+    for (const char* key : {"payrollsetup", "form16_1", "form16_2", "form16_3", "form16_4", "form16_5", "form16_6",
+                            "form16_7", "pieceentry"})
         EXPECT_FALSE(keyEnabled(key)) << key;
-    for (const char* key : {"empsetup", "formulasetup", "form16_4", "loan", "fullnfinal", "logout"})
+    for (const char* key : {"empsetup", "formulasetup", "loan", "fullnfinal", "logout"})
         EXPECT_TRUE(keyEnabled(key)) << key;
 
     for (const char* key : {"payrollsetup", "form16_5", "pieceentry"})
         activate(QString("Toolbar2/") + key);
     w->Toolbar2_ButtonClick("payrollsetup");  // even asked directly, a key without the right does nothing
     EXPECT_TRUE(opened.isEmpty());
+}
+
+// Every command a right governs: each road to it (menu entry, shortcut
+// button, toolbar key) runs it for a login holding exactly its rights, and
+// none offers or runs it for a login lacking any one of them, whatever else
+// the login holds and whatever the user's type.
+TEST_F(MainWindowRights, EveryRightGovernsItsCommandsOnEveryRoad)
+{
+    // What the pre-checks ask for, so that a command the rights allow opens.
+    for (const char* sql :
+         {"INSERT INTO tblCompany (COMPANYCODE) VALUES ('C01')",
+          "INSERT INTO tblDepartment (DEPARTMENTCODE) VALUES ('D01')",
+          "INSERT INTO tblDivision (DivisionCode) VALUES ('S01')", "INSERT INTO tblGrade (GradeCode) VALUES ('G01')",
+          "INSERT INTO tblCatagory (CAT) VALUES ('W')", "INSERT INTO tblShiftMaster (Shift) VALUES ('G')",
+          "INSERT INTO tblPiece (Pcode, PName, Prate) VALUES ('P01', 'Collar', 1.25)",
+          "INSERT INTO pay_master (PAYCODE) VALUES ('E001')",
+          "INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL')",
+          "INSERT INTO tblEmployee (PAYCODE, COMPANYCODE, DEPARTMENTCODE) VALUES ('E001', 'C01', "
+          "'D01')"})
+        conn().execute(sql);
+    struct Governed {
+        QStringList roads;
+        QStringList rights;
+        const char* window;  // empty: the report tree opens in the window itself
+    };
+    const Governed commands[] = {
+        {{"mnueditor"}, {"PAYROLLReport"}, "FrmEditor"},
+        {{"MnuAttendanceEntry"}, {"Peranalysis"}, "FrmForm25"},
+        {{"mnuImportMaster"}, {"ImportData"}, "CopyMastersFromAttendance"},
+        {{"mnuImport"}, {"ImportData"}, "FrmImport"},
+        {{"mnuCompany"}, {"Main", "Company"}, "frmBrowse"},
+        {{"mnuDepartment"}, {"Main", "Department"}, "frmBrowse"},
+        {{"mnuSection"}, {"Main", "Section"}, "frmBrowse"},
+        {{"mnuGrade"}, {"Main", "Grade"}, "frmBrowse"},
+        {{"mnuCategory"}, {"Main", "Category"}, "frmBrowse"},
+        {{"mnuShift"}, {"Main", "Shift"}, "frmBrowse"},
+        {{"mnuEmployee"}, {"Main", "Employee"}, "frmBrowse"},
+        {{"mnuEmpInfo"}, {"Main", "Employee"}, "frmEmployeeAdditional"},
+        {{"mnuBank"}, {"Main"}, "frmBrowse"},
+        {{"mnuEmployeeSetup", "cmdEmpsetup", "Toolbar2/empsetup"}, {"EmployeeSetup"}, "frmBrowse"},
+        {{"mnuFormula", "cmdformula", "Toolbar2/formulasetup"}, {"PayrollFormula"}, "frmBrowse"},
+        {{"mnuPayrollSetup", "cmdpayrollSetup", "Toolbar2/payrollsetup"}, {"PayrollSetup"}, "frmSetup"},
+        {{"mnuPieceMaster", "cmdPieceMaster", "Toolbar2/piecemaster"}, {"piecemaster"}, "frmBrowse"},
+        {{"MnuReportHeader"}, {"PAYROLLReport"}, "FrmReportHeading"},
+        {{"MnuPersonalFile"}, {"PAYROLLReport"}, "FrmPersonalFileReport"},
+        {{"mnuDatamaintain", "cmdPerformance", "Toolbar2/performance"}, {"Peranalysis"}, "frmDataMaintenance"},
+        {{"mnuArear", "cmdArearEntry", "Toolbar2/arear"}, {"ArearEntry"}, "frmNewArrier"},
+        {{"Increment", "cmdIncrement"}, {"ArearEntry"}, "frmIncrement"},
+        {{"mnuAdvanceLoan", "cmdLoanSetup", "Toolbar2/loan"}, {"Advance_Loan"}, "frmAdvanceEntry"},
+        {{"mnuLoanAdjustment", "cmdLoanAdjustment", "Toolbar2/loanad"}, {"LoanAdjustment"}, "frmAdvanceAdjust"},
+        {{"mnuPieceEntry", "cmdPieceEntry", "Toolbar2/pieceentry"}, {"PieceEntry"}, "frmPieceEntry"},
+        {{"mnuLvEncash", "cmdLeaveEncash", "Toolbar2/leaveencash"}, {"fullfinalEntry"}, "frmLeaveEncash"},
+        {{"mnuGratuityProc", "cmdGratuityProc", "Toolbar2/gratuityprocessing"}, {"gratuityprocessing"}, "frmGRATUITY"},
+        {{"mnuFullFinal", "cmdFullnFinal", "Toolbar2/fullnfinal"}, {"fullfinalEntry"}, "FrmFullFinal"},
+        {{"mnuMonthlyPayCapture", "CmdCapture"}, {"PayCapture"}, "frmCapture"},
+        {{"mnuMonthlyPayProcess", "cmdProcessing", "Toolbar2/payprocesing"}, {"payprocess"}, "frmCapture"},
+        {{"mnuStandardDeduction", "cmdStanDeduction", "Toolbar2/form16_1"}, {"Form16"}, "frmBrowse"},
+        {{"mnuTaxSlab", "cmdTaxSlab", "Toolbar2/form16_2"}, {"Form16"}, "frmBrowse"},
+        {{"mnuSurchargeRate", "cmdSurcharge", "Toolbar2/form16_3"}, {"Form16"}, "frmSurcharge"},
+        {{"mnuProfessionalTaxSlab", "cmdProfessonal", "Toolbar2/form16_4"}, {"Form16"}, "frmBrowse"},
+        {{"mnuform16", "cmdForm16Proposed", "Toolbar2/form16_5"}, {"Form16"}, "frmForm16"},
+        {{"mnuForm16F", "cmdform16final", "Toolbar2/form16_6"}, {"Form16"}, "frmForm16Final"},
+        {{"mnuForm16Return", "cmdForm16Return", "Toolbar2/form16_7"}, {"Form16", "Form16Return"}, "frmForm16Deposits"},
+        {{"mnuleavemaster"}, {"LEAVE", "LeaveMaster"}, "frmBrowse"},
+        {{"mnuleaveapplication"}, {"LEAVE", "LeaveApplication"}, "frmLeaveApplication"},
+        {{"MnuLeaveAccural"}, {"LEAVE", "LeaveAccural"}, "frmLeaveAccural"},
+        {{"mnuautoleave"}, {"LEAVE", "LeaveAccuralAuto"}, "frmAutoLeave"},
+        {{"mnuuser"}, {"Admin", "UserPrevilege"}, "frmBrowse"},
+        {{"MnuUpdates"}, {"Admin"}, "SchemaUpdater"},
+        {{"mnuClearDeduction"}, {"Admin"}, "frmClearDeduction"},
+        {{"mnuClearEarning"}, {"Admin"}, "frmClearEarning"},
+        {{"mnuwoLessGrade"}, {"Admin"}, "frmwoLessGrade"},
+        {{"mnuImportMasterData"}, {"Admin", "ImportData"}, "frmImportMaster"},
+        {{"mnuPayrollReport", "cmdReport", "Toolbar2/payreport"}, {"PAYROLLReport"}, ""},
+        {{"mnuPassword"}, {}, "FrmPasswordChange"},  // every login may change its own password
+    };
+    QStringList everyRight;
+    for (const auto& r : shell::rightDefinitions())
+        everyRight << QString::fromLatin1(r.column);
+
+    // Runs the command by one road; true when it opened what it opens.
+    auto runs = [&](const QString& road, const char* window) {
+        opened.clear();
+        activate(road);
+        if (*window)
+            return opened == QStringList{window};
+        const bool shown = w->reportPanel->isVisible();
+        w->lblEnd_Click();
+        return opened.isEmpty() && shown;
+    };
+    for (const char* type : {"A", "H", "U"}) {
+        for (const Governed& c : commands) {
+            const std::string what = std::string(type) + " " + c.roads.front().toStdString();
+            shell::applyRights(w, userOfType(type, c.rights));
+            for (const QString& road : c.roads) {
+                EXPECT_TRUE(offered(road) || hiddenByTheWindow(road))
+                    << what << " with its rights: " << road.toStdString();
+                EXPECT_TRUE(runs(road, c.window)) << what << " with its rights: " << road.toStdString();
+            }
+            for (const QString& missing : c.rights) {
+                QStringList held = everyRight;
+                held.removeAll(missing);
+                shell::applyRights(w, userOfType(type, held));
+                for (const QString& road : c.roads) {
+                    EXPECT_FALSE(offered(road))
+                        << what << " without " << missing.toStdString() << ": " << road.toStdString();
+                    EXPECT_FALSE(runs(road, c.window))
+                        << what << " without " << missing.toStdString() << ": " << road.toStdString();
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(messages->shown().empty());
 }
 
 TEST_F(MainWindowRights, AClientWorkstationCannotReachServerScreensThroughTheToolbar)

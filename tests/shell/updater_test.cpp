@@ -521,7 +521,7 @@ TEST_F(Updates, RepairsRunOnceAndDecimalsOnlyWiden)
 // on a server workstation; a client workstation is sent to the server.
 class LoginUpgrade : public Updates {
 protected:
-    void loginTo(const QString& name, int role)
+    void loginTo(const QString& name, int role, const QString& user = "admin", const QString& password = "Secret1")
     {
         auto* w = new shell::frmLogin;
         w->show();
@@ -531,8 +531,8 @@ protected:
         w->txtuserId->setText(s.user);
         w->txtDataBase->setText(name);
         w->cmbSoftwareType->setCurrentIndex(role);
-        QTest::keyClicks(w->txtUser, "admin");
-        QTest::keyClicks(w->txtPassword, "Secret1");
+        QTest::keyClicks(w->txtUser, user);
+        QTest::keyClicks(w->txtPassword, password);
         QTest::mouseClick(w->cmdOK, Qt::LeftButton);
     }
 
@@ -566,6 +566,35 @@ TEST_F(LoginUpgrade, AServerWorkstationBringsTheDatabaseUpAndLogsIn)
               windows->shownNames().end());
     EXPECT_EQ(storedVersion(name), db::kSchemaVersion);
     EXPECT_TRUE(shell::gcnPayroll().columns("pay_setup").contains("EPF58", Qt::CaseInsensitive));
+}
+
+// Only a user the database accepts brings it up: a refused name or password
+// leaves an older database at its version, on the server workstation too.
+TEST_F(LoginUpgrade, ARefusedLoginLeavesTheDatabaseAtItsVersion)
+{
+    const std::pair<const char*, const char*> refused[] = {
+        {"admin", "wrong"},      // a user's name with another password
+        {"nobody", "Secret1"},   // a password with a name no one has
+        {"QVN", "not-the-one"},  // the built-in name with another password
+    };
+    const QString name = oldDatabase("_lr");
+    for (const auto& [user, password] : refused) {
+        SCOPED_TRACE(user);
+        messages->expect({"User Name or Password is incorrect . ", false, ui::Answer::Ok, ui::kPayrollTitle, {}});
+        loginTo(name, 0, user, password);
+        messages->verify();
+        EXPECT_EQ(test::topLevel("frmMdiMain"), nullptr);
+        EXPECT_NE(shell::g().gvarLoggedIn, "Y");
+        EXPECT_EQ(std::find(windows->shownNames().begin(), windows->shownNames().end(), "frmUpdates"),
+                  windows->shownNames().end());
+        EXPECT_EQ(storedVersion(name), 1);
+        EXPECT_FALSE(shell::gcnPayroll().columns("pay_setup").contains("EPF58", Qt::CaseInsensitive));
+        test::closeAllWindows();
+    }
+    // The user it knows, then, brings it up and goes in.
+    loginTo(name, 0);
+    EXPECT_NE(test::topLevel("frmMdiMain"), nullptr);
+    EXPECT_EQ(storedVersion(name), db::kSchemaVersion);
 }
 
 TEST_F(LoginUpgrade, AClientWorkstationIsSentToTheServerAndChangesNothing)

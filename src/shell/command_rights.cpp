@@ -1,0 +1,106 @@
+#include "shell/command_rights.h"
+
+#include "shell/user_rights.h"
+
+namespace shell {
+
+const std::vector<CommandRight>& commandRights()
+{
+    // Where a group's check box (Main Application, Leave Management,
+    // Administration) and a member's both speak of a command, both are needed:
+    // unticking the group takes the whole menu away, whatever its members
+    // still hold. A command no check box names is governed by the right of
+    // the work it belongs to: the increment by the arrear entry it feeds, the
+    // leave encashment by the settlement it pays, the professional tax slab by
+    // the Form 16 slabs it sits with, the hand-kept register by the attendance
+    // maintenance.
+    static const std::vector<CommandRight> table = {
+        // Menu "&Utility"
+        {"mnueditor", "", {"PAYROLLReport"}},
+        {"MnuAttendanceEntry", "", {"Peranalysis"}},
+        {"mnuImportMaster", "", {"ImportData"}},
+        {"mnuImport", "", {"ImportData"}},
+        // Menu "&Master"
+        {"mnuCompany", "", {"Main", "Company"}, true},
+        {"mnuDepartment", "", {"Main", "Department"}, true},
+        {"mnuSection", "", {"Main", "Section"}, true},
+        {"mnuGrade", "", {"Main", "Grade"}, true},
+        {"mnuCategory", "", {"Main", "Category"}, true},
+        {"mnuShift", "", {"Main", "Shift"}, true},
+        {"mnuEmployee", "", {"Main", "Employee"}, true},
+        {"mnuEmpInfo", "", {"Main", "Employee"}, true},
+        {"mnuBank", "", {"Main"}, true},
+        // Menu "Setup Window"
+        {"mnuEmployeeSetup", "cmdEmpsetup", {"EmployeeSetup"}},
+        {"mnuFormula", "cmdformula", {"PayrollFormula"}},
+        {"mnuPayrollSetup", "cmdpayrollSetup", {"PayrollSetup"}},
+        {"mnuPieceMaster", "cmdPieceMaster", {"piecemaster"}},
+        {"MnuReportHeader", "", {"PAYROLLReport"}},
+        {"MnuPersonalFile", "", {"PAYROLLReport"}},
+        // Menu "Entry Window"
+        {"mnuDatamaintain", "cmdPerformance", {"Peranalysis"}},
+        {"mnuArear", "cmdArearEntry", {"ArearEntry"}},
+        {"Increment", "cmdIncrement", {"ArearEntry"}},
+        {"mnuAdvanceLoan", "cmdLoanSetup", {"Advance_Loan"}},
+        {"mnuLoanAdjustment", "cmdLoanAdjustment", {"LoanAdjustment"}},
+        {"mnuPieceEntry", "cmdPieceEntry", {"PieceEntry"}},
+        {"mnuLvEncash", "cmdLeaveEncash", {"fullfinalEntry"}},
+        {"mnuGratuityProc", "cmdGratuityProc", {"gratuityprocessing"}},
+        {"mnuFullFinal", "cmdFullnFinal", {"fullfinalEntry"}},
+        {"mnuMonthlyPayCapture", "CmdCapture", {"PayCapture"}},
+        {"mnuMonthlyPayProcess", "cmdProcessing", {"payprocess"}},
+        // Menu "&Form 16"
+        {"mnuStandardDeduction", "cmdStanDeduction", {"Form16"}},
+        {"mnuTaxSlab", "cmdTaxSlab", {"Form16"}},
+        {"mnuSurchargeRate", "cmdSurcharge", {"Form16"}},
+        {"mnuProfessionalTaxSlab", "cmdProfessonal", {"Form16"}},
+        {"mnuform16", "cmdForm16Proposed", {"Form16"}},
+        {"mnuForm16F", "cmdform16final", {"Form16"}},
+        {"mnuForm16Return", "cmdForm16Return", {"Form16", "Form16Return"}},
+        // Menu "Leave"
+        {"mnuleavemaster", "", {"LEAVE", "LeaveMaster"}},
+        {"mnuleaveapplication", "", {"LEAVE", "LeaveApplication"}},
+        {"MnuLeaveAccural", "", {"LEAVE", "LeaveAccural"}},
+        {"mnuautoleave", "", {"LEAVE", "LeaveAccuralAuto"}},
+        // Menu "Administrator": no one without Administration changes the
+        // schema, clears a month's heads or imports masters.
+        {"mnuuser", "", {"Admin", "UserPrevilege"}, true},
+        {"MnuUpdates", "", {"Admin"}},
+        {"mnuClearDeduction", "", {"Admin"}},
+        {"mnuClearEarning", "", {"Admin"}},
+        {"mnuwoLessGrade", "", {"Admin"}},
+        {"mnuImportMasterData", "", {"Admin", "ImportData"}},
+        // "Payroll Reports"
+        {"mnuPayrollReport", "cmdReport", {"PAYROLLReport"}},
+    };
+    return table;
+}
+
+HeldRights::HeldRights(const db::Row& row)
+{
+    for (const RightDef& r : rightDefinitions()) {
+        const QString column = QString::fromLatin1(r.column);
+        if (rightOn(row, column))
+            on_.insert(column.toLower());
+    }
+}
+
+bool HeldRights::has(const QString& column) const
+{
+    return on_.contains(column.toLower());
+}
+
+bool HeldRights::allows(const QString& control) const
+{
+    for (const CommandRight& c : commandRights()) {
+        if (control != QLatin1String(c.command) && (!*c.button || control != QLatin1String(c.button)))
+            continue;
+        for (const QString& right : c.rights)
+            if (!has(right))
+                return false;
+        return true;
+    }
+    return true;
+}
+
+}  // namespace shell
