@@ -10,6 +10,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/paycode_box.h"
 
 #include <QDateEdit>
@@ -207,6 +208,11 @@ void frmIncrement::txtPaycodeFrom_LostFocus(QWidget* next)
             txtPaycodeFrom->setFocus();
             return;
         }
+        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode())) {
+            txtPaycodeFrom->clear();
+            txtPaycodeFrom->setFocus();
+            return;
+        }
         lblempname->setText(employee->name);
         lblempdepartment->setText(employee->designation);
         ShowCurrentSalary();
@@ -329,6 +335,10 @@ void frmIncrement::cmdOk_Click()
         // pressed without passing the month picker.
         if (!findIncrementEmployee(conn, paycode())) {
             ui::msgBox(kIncrementInvalidPaycode, ui::Buttons::Ok, ui::Icon::Critical);
+            txtPaycodeFrom->setFocus();
+            return;
+        }
+        if (!shell::checkEmployeeWithinLogin(conn, paycode())) {
             txtPaycodeFrom->setFocus();
             return;
         }

@@ -12,6 +12,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/paycode_box.h"
 #include "shell/session.h"
 
@@ -235,6 +236,12 @@ void frmNewArrier::txtPaycodeFrom_LostFocus(QWidget* next)
         return;
     try {
         if (paysetup::payMasterExists(shell::gcnPayroll(), paycode())) {
+            if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode())) {
+                cmdAccept->setEnabled(false);
+                txtPaycodeFrom->clear();
+                txtPaycodeFrom->setFocus();
+                return;
+            }
             cmdAccept->setEnabled(true);
             return;
         }
@@ -245,6 +252,13 @@ void frmNewArrier::txtPaycodeFrom_LostFocus(QWidget* next)
     } catch (const std::exception& e) {
         shell::showError(shell::errorText(e));
     }
+}
+
+bool frmNewArrier::employeeWithinLogin(const QString& code)
+{
+    // A code without a pay structure is left to the window's own answer.
+    return !paysetup::payMasterExists(shell::gcnPayroll(), code) ||
+           shell::checkEmployeeWithinLogin(shell::gcnPayroll(), code);
 }
 
 void frmNewArrier::showRates(const ArrearRates& rates)
@@ -337,6 +351,8 @@ void frmNewArrier::cmdAccept_Click()
     if (!optPayable[0]->isChecked())
         q.paidDays = mskPaidDays->value().value_or(0);
     try {
+        if (!employeeWithinLogin(q.paycode))
+            return;
         if (const auto amounts = applyArrear(shell::gcnPayroll(), q))
             showAmounts(*amounts);
     } catch (const payrun::SalaryFormulaError& e) {
@@ -349,6 +365,8 @@ void frmNewArrier::cmdAccept_Click()
 void frmNewArrier::cmdOk_Click()
 {
     try {
+        if (!employeeWithinLogin(paycode()))
+            return;
         if (!storeArrear(shell::gcnPayroll(), session_, paycode(), txtApplicablefrom->date())) {
             ui::msgBox(kNothingStored, ui::Buttons::Ok, ui::Icon::Information);
             return;

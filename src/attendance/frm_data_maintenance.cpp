@@ -8,6 +8,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -181,6 +182,16 @@ void frmDataMaintenance::loadEmployee()
         ui::msgBox(QStringLiteral("Invalid Paycode"), ui::Buttons::Ok, ui::Icon::Information);
         txtPaycode->clear();
         txtPaycode->setFocus();
+        return;
+    }
+    try {
+        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), txtPaycode->text())) {
+            txtPaycode->clear();
+            txtPaycode->setFocus();
+            return;
+        }
+    } catch (const std::exception& ex) {
+        shell::showError(shell::errorText(ex));
         return;
     }
     txtCardNo->setText(e->cardNo);

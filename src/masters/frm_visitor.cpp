@@ -166,7 +166,10 @@ void frmVisitor::chkNewEdit_Click()
             break;
         case 2:
             try {
-                deleteIssue(shell::gcnPayroll(), card, issue->validFrom);
+                // A second issue in the same minute since the read: neither
+                // goes, and the entry stays as it is.
+                if (!deleteIssue(shell::gcnPayroll(), card, issue->validFrom))
+                    return;
             } catch (const std::exception& e) {
                 showError(errorText(e));
                 return;

@@ -47,26 +47,38 @@ std::pair<QDateTime, QDateTime> visitorPeriod(const QDate& day, const QString& f
     return {from, till};
 }
 
+namespace {
+
+// One issue of the card under that ValidFrom, and only one: two issues made
+// in the same minute cannot be told apart, so neither is touched.
+const QString kOnlyIssue = QStringLiteral(
+    "CardNo = ? AND ValidFrom = ? AND (SELECT COUNT(*) FROM tblVisitor WHERE CardNo = ? AND ValidFrom = ?) = 1");
+
+}  // namespace
+
 std::optional<VisitorIssue> latestIssue(db::Connection& c, const QString& card)
 {
-    const std::optional<db::Row> row = visitorBinding().load(
-        c, "CardNo = ? AND ValidFrom = (SELECT MAX(ValidFrom) FROM tblVisitor WHERE CardNo = ?)", {card, card});
-    if (!row)
+    const std::vector<db::Row> rows = c.query(
+        "SELECT * FROM tblVisitor WHERE CardNo = ? AND "
+        "ValidFrom = (SELECT MAX(ValidFrom) FROM tblVisitor WHERE CardNo = ?)",
+        {card, card});
+    if (rows.size() != 1)
         return std::nullopt;
+    const db::Row& row = rows.front();
     VisitorIssue issue;
-    issue.boxes = visitorBinding().shown(*row);
-    const auto [line1, line2] = splitAddress(row->text("Address"));
+    issue.boxes = visitorBinding().shown(row);
+    const auto [line1, line2] = splitAddress(row.text("Address"));
     issue.boxes["txtAddress1"] = line1;
     issue.boxes["txtAddress2"] = line2;
-    issue.validFrom = row->dateTime("ValidFrom");
+    issue.validFrom = row.dateTime("ValidFrom");
     issue.boxes["txtValidFromTime"] = issue.validFrom.toString("HH:mm");
-    issue.boxes["txtValidTillTime"] = row->dateTime("ValidTo").toString("HH:mm");
+    issue.boxes["txtValidTillTime"] = row.dateTime("ValidTo").toString("HH:mm");
     return issue;
 }
 
-void deleteIssue(db::Connection& c, const QString& card, const QDateTime& validFrom)
+bool deleteIssue(db::Connection& c, const QString& card, const QDateTime& validFrom)
 {
-    c.execute("DELETE FROM tblVisitor WHERE CardNo = ? AND ValidFrom = ?", {card, validFrom});
+    return c.execute("DELETE FROM tblVisitor WHERE " + kOnlyIssue, {card, validFrom, card, validFrom}) == 1;
 }
 
 void saveVisitor(db::Connection& c, const ui::Entry& boxes, const QDateTime& now,
@@ -76,7 +88,8 @@ void saveVisitor(db::Connection& c, const ui::Entry& boxes, const QDateTime& now
     if (correcting) {
         const auto [from, till] =
             visitorPeriod(correcting->date(), correcting->toString("HH:mm"), boxes.value("txtValidTillTime"));
-        visitorBinding().update(c, boxes, "CardNo = ? AND ValidFrom = ?", {boxes.value("txtCardIssued"), *correcting},
+        const QString card = boxes.value("txtCardIssued");
+        visitorBinding().update(c, boxes, kOnlyIssue, {card, *correcting, card, *correcting},
                                 {{"Address", address}, {"ValidTo", till}}, {"CardNo"});
         return;
     }

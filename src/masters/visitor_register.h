@@ -34,13 +34,15 @@ struct VisitorIssue {
     QDateTime validFrom;
 };
 
-// The card's latest issue, or nothing. Throws db::Error.
+// The card's latest issue, or nothing when the card has none or more than
+// one issue shares the latest ValidFrom. Throws db::Error.
 std::optional<VisitorIssue> latestIssue(db::Connection& connection, const QString& card);
-// Deletes that one issue. Throws db::Error.
-void deleteIssue(db::Connection& connection, const QString& card, const QDateTime& validFrom);
+// Deletes that one issue; false, and nothing deleted, unless exactly one
+// issue of the card has that ValidFrom. Throws db::Error.
+bool deleteIssue(db::Connection& connection, const QString& card, const QDateTime& validFrom);
 // A new issue of the card valid from `now`'s day and the typed times, or,
 // with `correcting`, the issue stored under that ValidFrom rewritten (its
-// day kept). Throws db::Error.
+// day kept) when it is the only one there. Throws db::Error.
 void saveVisitor(db::Connection& connection, const ui::Entry& boxes, const QDateTime& now,
                  const std::optional<QDateTime>& correcting);
 

@@ -6,6 +6,7 @@
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -111,6 +112,11 @@ void frmAdvanceAdjust::txtPayCode_LostFocus(QWidget* next)
             txtPayCode->setFocus();
             return;
         }
+        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode)) {
+            txtPayCode->clear();
+            txtPayCode->setFocus();
+            return;
+        }
         showEmployee({lblEmpCardnoVal, lblEmpNameVal, lblEmpDepartmentVal, lblEmpCompanyVal, lblEmpCatagoryVal},
                      {employee->cardNo, employee->name, employee->department, employee->company, employee->category});
     }
@@ -169,6 +175,10 @@ void frmAdvanceAdjust::cmdSave_Click()
     s.amount = txtAdInstallmentAmt->text();
     BuiltMonths rebuilt;
     try {
+        // An unknown code is refused by the settlement itself.
+        if (findAdvanceEmployee(shell::gcnPayroll(), s.paycode) &&
+            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), s.paycode))
+            return;
         settleAdvance(shell::gcnPayroll(), s, &rebuilt);
     } catch (const Refused& refused) {
         ui::msgBox(refused.message(), ui::Buttons::Ok, ui::Icon::Information);

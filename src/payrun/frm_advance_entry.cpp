@@ -7,6 +7,7 @@
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -140,6 +141,11 @@ void frmAdvanceEntry::txtPayCode_LostFocus(QWidget* next)
         txtPayCode->setFocus();
         return;
     }
+    if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode)) {
+        txtPayCode->clear();
+        txtPayCode->setFocus();
+        return;
+    }
     showEmployee({lblEmpCardnoVal, lblEmpNameVal, lblEmpDepartmentVal, lblEmpCompanyVal, lblEmpCatagoryVal},
                  {employee->cardNo, employee->name, employee->department, employee->company, employee->category});
     ListIds();
@@ -246,6 +252,10 @@ void frmAdvanceEntry::cmdSave_Click()
     qint64 id = 0;
     BuiltMonths built;
     try {
+        // An unknown code is refused by the grant itself.
+        if (findAdvanceEmployee(shell::gcnPayroll(), e.paycode) &&
+            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), e.paycode))
+            return;
         id = grantAdvance(shell::gcnPayroll(), e, &built);
     } catch (const Refused& r) {
         ui::msgBox(r.message(), ui::Buttons::Ok, ui::Icon::Information);

@@ -10,6 +10,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 #include "shell/master_browser.h"
 
 #include <QApplication>
@@ -367,8 +368,17 @@ void frmMasterMaintenance::GETVALUE()
     } else {
         paycode = browser_->GrdBrowseText(2);
     }
+    held_.reset();
     try {
+        // An unknown paycode is left to the window's own "Invalid Paycode".
+        if (findEmployee(shell::gcnPayroll(), paycode) &&
+            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode)) {
+            txtPaycode->clear();
+            txtPaycode->setFocus();
+            return;
+        }
         const LoadedRow loaded = loadPayMaster(shell::gcnPayroll(), paycode, txtPayMonth->date(), entry());
+        held_ = loaded.held;
         show(loaded.entry);
         if (loaded.found)
             selectBank(loaded.bankCode);
@@ -390,6 +400,17 @@ std::optional<EmployeeCard> frmMasterMaintenance::showEmployee(bool needsCompany
     }
     if (!card) {
         ui::msgBox(kInvalidPaycode, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+        txtPaycode->clear();
+        txtPaycode->setFocus();
+        return std::nullopt;
+    }
+    bool within = false;
+    try {
+        within = shell::checkEmployeeWithinLogin(shell::gcnPayroll(), card->paycode);
+    } catch (const db::Error& e) {
+        shell::showError(e.text());
+    }
+    if (!within) {
         txtPaycode->clear();
         txtPaycode->setFocus();
         return std::nullopt;
@@ -487,7 +508,10 @@ void frmMasterMaintenance::cmdOk_Click()
     const QString bankCode = CboBankInfo->currentData().toString();
     std::optional<SaveRefusal> refused;
     try {
-        refused = savePayMaster(shell::gcnPayroll(), e, bankCode, modeNew(), txtPayMonth->date());
+        if (findEmployee(shell::gcnPayroll(), e.value("txtPaycode")) &&
+            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), e.value("txtPaycode")))
+            return;
+        refused = savePayMaster(shell::gcnPayroll(), e, bankCode, modeNew(), txtPayMonth->date(), held_);
     } catch (const std::exception& error) {
         // Nothing was written; the operator's entry stays for another try.
         shell::showError(shell::errorText(error));

@@ -117,6 +117,8 @@ private:
     shell::MasterBrowser* browser_;
     bool unloaded_ = false;
     bool loading_ = false;
+    // The book's row as last read or written, which a Modify must still find.
+    HeldRow held_;
 };
 
 void openPayMasterWindow();

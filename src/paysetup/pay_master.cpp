@@ -94,6 +94,15 @@ QString paymentLetter(const QString& mode)
     return QString();
 }
 
+// Whether two reads of a row hold the same in each of `columns`.
+bool sameColumns(const db::Row& a, const db::Row& b, const QStringList& columns)
+{
+    for (const QString& c : columns)
+        if (a.isNull(c) != b.isNull(c) || db::toText(a.value(c)) != db::toText(b.value(c)))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 QString payMasterGoneText(const QString& paycode)
@@ -222,6 +231,7 @@ LoadedRow loadPayMaster(db::Connection& conn, const QString& paycode, const QDat
         return loaded;
     }
     loaded.found = true;
+    loaded.held = found;
     const db::Row& r = *found;
     e["txtPaycode"] = r.text("PAYCODE");
     e["txtCPFNo"] = r.text("VCPF_NO");
@@ -298,7 +308,7 @@ ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names)
 }
 
 std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e, const QString& bankCode, bool modeNew,
-                                         const QDate& payMonth)
+                                         const QDate& payMonth, HeldRow& held)
 {
     const QString paycode = e.value("txtPaycode").trimmed();
     if (!paycode.isEmpty() && hasIncrementInForce(conn, paycode, payMonth))
@@ -357,10 +367,23 @@ std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e
         PayMasterEntry row = e;
         row["txtPaycode"] = employee->paycode;
         binding.insert(conn, row, extra);
-    } else if (binding.update(conn, e, "PAYCODE = ?", {paycode}, extra, {"PAYCODE"}) == 0) {
-        return SaveRefusal{payMasterGoneText(paycode), {}, {}, false};
+    } else {
+        // Read inside the save's transaction: PostgreSQL holds the row until
+        // the commit; on SQLite a writer that came in between makes this
+        // write fail rather than overwrite.
+        const QString lock = conn.backend() == db::Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+        const auto now = conn.queryRow("SELECT * FROM " + book() + " WHERE PAYCODE = ?" + lock, {paycode});
+        if (!now)
+            return SaveRefusal{payMasterGoneText(paycode), {}, {}, false};
+        QStringList columns = binding.columns();
+        columns << extra.keys();
+        if (!held || !sameColumns(*held, *now, columns))
+            return SaveRefusal{kPayMasterChanged, {}, {}, false};
+        binding.update(conn, e, "PAYCODE = ?", {paycode}, extra, {"PAYCODE"});
     }
+    HeldRow written = conn.queryRow("SELECT * FROM " + book() + " WHERE PAYCODE = ?", {paycode});
     tx.commit();
+    held = std::move(written);
     return std::nullopt;
 }
 

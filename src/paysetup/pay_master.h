@@ -36,6 +36,8 @@ inline const QString kNone = QStringLiteral("None");
 inline const QString kHelpTopic = QStringLiteral("emp_maintanance.htm");
 // Said when the row a Modify is saving has been deleted meanwhile.
 QString payMasterGoneText(const QString& paycode);
+inline const QString kPayMasterChanged =
+    QStringLiteral("This pay structure was changed on another workstation; open it again.");
 
 // The items of the window's lists.
 inline const QStringList kPaymentModes = {"Cash", "Cheque", "Bank Transfer"};
@@ -81,10 +83,13 @@ std::optional<PayMasterEntry> newRowDefaults(db::Connection& conn);
 // the setup, `bankCode` the row's bank. Starts from `shown`: when the book has
 // no row for the paycode the controls keep what they show, and only the
 // increments of the paycode are added to the rates shown.
+// The book's row as the window read it; nothing when there was none.
+using HeldRow = std::optional<db::Row>;
 struct LoadedRow {
     PayMasterEntry entry;
     bool found = false;
     QString bankCode;
+    HeldRow held;
 };
 LoadedRow loadPayMaster(db::Connection& conn, const QString& paycode, const QDate& payMonth,
                         const PayMasterEntry& shown);
@@ -112,10 +117,13 @@ ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names =
 // "None" formula lists empty, a piece-rate basic "000000"); refuses a box
 // holding no number or one too large for its column, and a paycode that is
 // no employee; then writes the row in one transaction: an INSERT (refused for
-// a paycode the book holds) or an UPDATE (refused when the row has gone).
-// Nothing returned: saved. Throws db::Error (nothing written).
+// a paycode the book holds) or an UPDATE (refused when the row has gone, or
+// when a column it writes no longer holds what `held` read, so that two
+// workstations never overwrite each other's change). A save leaves `held` as
+// the row it wrote. Nothing returned: saved. Throws db::Error (nothing
+// written).
 std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& entry, const QString& bankCode,
-                                         bool modeNew, const QDate& payMonth);
+                                         bool modeNew, const QDate& payMonth, HeldRow& held);
 
 // The employee after the saved paycode, by paycode; empty after the last.
 QString nextEmployeePaycode(db::Connection& conn, const QString& savedPaycode);

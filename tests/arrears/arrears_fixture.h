@@ -2,6 +2,8 @@
 // The arrears tests' office: the pay-run tests' database helpers, with the
 // window driver and the increment rows the tests write directly.
 #include "payrun/pay_run_fixture.h"
+#include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <functional>
 
@@ -13,6 +15,7 @@ protected:
     {
         PayRunTest::SetUp();
         setConnectionGlobals();
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
     }
 
     // Opens the window as the main window's command does and hands it to

@@ -5,6 +5,7 @@
 #include "payrun/pay_run_fixture.h"
 #include "platform/ui/number_box.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/openers.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ protected:
         PayRunTest::SetUp();
         if (IsSkipped())
             return;
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
         insert("tblDepartment", {{"DEPARTMENTCODE", "D01"}, {"DEPARTMENTNAME", "STORES"}});
         for (const char* code : {"E01", "E02", "E03"}) {
             employee(code, QDate(2015, 1, 1));

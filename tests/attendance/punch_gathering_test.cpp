@@ -129,6 +129,36 @@ TEST_F(PunchGathering, OnlyUngatheredPunchesWithADateAreHandled)
         << "a row gathered before is not read again";
 }
 
+TEST_F(PunchGathering, ATimeWrittenInAnyIsoShapeIsGatheredAtThatTime)
+{
+    employee("E1", "C1", {2020, 1, 1});
+    // Written as the terminal wrote them: the shape must not move a punch
+    // to midnight, where two of them would become one.
+    for (const char* at : {"2021-03-01 08:00", "2021-03-01T12:30", "2021-03-01 8:45:00", "2021-03-01T17:05:00"})
+        conn().execute("INSERT INTO RAWDATA (CARDNO, officepunch, INOUT, ID_NO) VALUES ('C1', ?, 'I', '01')",
+                       {QString(at)});
+    attendance::GatherPunches(conn());
+    EXPECT_EQ(punches(), QStringList({"C1 E1 01 08:00", "C1 E1 01 08:45", "C1 E1 01 12:30", "C1 E1 01 17:05"}));
+    EXPECT_EQ(rawLeft(), 0);
+}
+
+TEST_F(PunchGathering, ATimeThatIsNoDateStaysInRawData)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL refuses such a text before it is stored";
+    employee("E1", "C1", {2020, 1, 1});
+    raw("C1", "2021-03-01 09:00:00");
+    for (const char* at : {"2021-03-01 08", "2021-03-01 8h00", "01/03/2021 10:00"})
+        conn().execute("INSERT INTO RAWDATA (CARDNO, officepunch, INOUT, ID_NO) VALUES ('C1', ?, 'I', '01')",
+                       {QString(at)});
+    attendance::GatherPunches(conn());
+    EXPECT_EQ(punches(), QStringList({"C1 E1 01 09:00"})) << "nothing gathered at midnight";
+    QStringList left;
+    for (const db::Row& r : conn().query("SELECT officepunch FROM RAWDATA ORDER BY officepunch"))
+        left << r.text("officepunch");
+    EXPECT_EQ(left, QStringList({"01/03/2021 10:00", "2021-03-01 08", "2021-03-01 8h00"}));
+}
+
 TEST_F(PunchGathering, NothingToGatherChangesNothing)
 {
     shell::g().gstrProcessDateFrom = "unchanged";

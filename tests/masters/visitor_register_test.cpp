@@ -168,6 +168,32 @@ TEST_F(VisitorRegister, ACardNeverIssuedLeavesTheBoxChecked)
     EXPECT_TRUE(w.txtCardIssued->isEnabled());
 }
 
+TEST_F(VisitorRegister, TwoIssuesOfTheSameMinuteAreNeitherEditedNorDeleted)
+{
+    issue("V006", {{2024, 5, 3}, {9, 0}}, "AUDIT");
+    issue("V006", {{2024, 5, 6}, {10, 0}}, "FIRST");
+    issue("V006", {{2024, 5, 6}, {10, 0}}, "SECOND");
+    const QStringList before = issues("V006");
+
+    frmVisitor w;
+    w.txtCardIssued->setText("V006");
+    w.chkNewEdit->click();  // no question: the latest issue is not one row
+    EXPECT_TRUE(w.chkNewEdit->isChecked());
+    EXPECT_TRUE(w.txtCardIssued->isEnabled());
+    EXPECT_EQ(issues("V006"), before);
+
+    // The same two rows met by a delete or a correction prepared before the
+    // second issue arrived: neither row is touched.
+    const QDateTime minute({2024, 5, 6}, {10, 0});
+    EXPECT_FALSE(masters::deleteIssue(conn(), "V006", minute));
+    ui::Entry corrected = masters::visitorBinding().initial();
+    corrected["txtCardIssued"] = "V006";
+    corrected["txtPurpose"] = "CHANGED";
+    corrected["txtValidTillTime"] = "12:00";
+    masters::saveVisitor(conn(), corrected, minute, minute);
+    EXPECT_EQ(issues("V006"), before);
+}
+
 TEST_F(VisitorRegister, ABadTimeOrAFailingSaveKeepsTheEntry)
 {
     frmVisitor w;

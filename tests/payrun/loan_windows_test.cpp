@@ -7,6 +7,7 @@
 #include "payrun/frm_advance_entry.h"
 #include "payrun/frm_piece_entry.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/openers.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ protected:
     {
         PayRunTest::SetUp();
         setConnectionGlobals();
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
         insert("tblCompany", {{"COMPANYCODE", "C01"}, {"COMPANYNAME", "Company One"}});
         insert("tblDepartment", {{"DEPARTMENTCODE", "D01"}, {"DEPARTMENTNAME", "Stores"}});
         insert("tblCatagory", {{"CAT", "K1"}, {"CATAGORYNAME", "Staff"}});

@@ -25,7 +25,8 @@ TEST_F(AmountsRounded, PayMasterSaveStoresTwoPlaces)
     e["txtDA"] = "1250.125";       // 1250.1250...: up to 1250.13
     e["txtErnRate1"] = "150.004";  // 150.0040...: down to 150.00
     e["txtDedRate1"] = "25.995";   // 25.9950...: up to 26.00
-    ASSERT_FALSE(paysetup::savePayMaster(conn(), e, {}, true, {2021, 3, 1}));
+    paysetup::HeldRow held;
+    ASSERT_FALSE(paysetup::savePayMaster(conn(), e, {}, true, {2021, 3, 1}, held));
     const QString row = "SELECT %1 FROM pay_master WHERE PAYCODE = 'E002'";
     EXPECT_EQ(stored(row.arg("VBASIC")), 15000.56);
     EXPECT_EQ(stored(row.arg("VDA_RATE")), 1250.13);

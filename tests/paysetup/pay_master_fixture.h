@@ -4,6 +4,8 @@
 // with named and unnamed heads, formulas A and B, two banks, and E001's
 // stored row with increments.
 #include "paysetup/formula_store.h"
+#include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "support/program_test.h"
 
 namespace test {
@@ -15,6 +17,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
         conn().execute("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C1', 'Carrowby Mills')");
         conn().execute("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D1', 'Weaving')");
         const char* employees[][7] = {

@@ -130,6 +130,7 @@ TEST_F(PayMasterTest, PaycodeWithoutARowKeepsTheControlsAndAddsItsIncrements)
 TEST_F(PayMasterTest, SaveRefusesAndNormalisesInTheWindowsOrder)
 {
     const QDate march{2021, 3, 1};
+    paysetup::HeldRow held;
     struct Case {
         const char* what;
         std::function<void(PayMasterEntry&)> change;
@@ -164,7 +165,7 @@ TEST_F(PayMasterTest, SaveRefusesAndNormalisesInTheWindowsOrder)
     for (const Case& c : cases) {
         PayMasterEntry e = entryFor("E002");
         c.change(e);
-        const auto refused = paysetup::savePayMaster(conn(), e, {}, c.modeNew, march);
+        const auto refused = paysetup::savePayMaster(conn(), e, {}, c.modeNew, march, held);
         ASSERT_TRUE(refused) << c.what;
         EXPECT_EQ(refused->message, c.message) << c.what;
         EXPECT_EQ(refused->control, c.control) << c.what;
@@ -174,11 +175,11 @@ TEST_F(PayMasterTest, SaveRefusesAndNormalisesInTheWindowsOrder)
     PayMasterEntry e = entryFor("E002");
     e["txtBasic"] = "000000";
     e["txtDA"] = "";
-    EXPECT_EQ(paysetup::savePayMaster(conn(), e, {}, true, march)->title, QStringLiteral("Error"));
+    EXPECT_EQ(paysetup::savePayMaster(conn(), e, {}, true, march, held)->title, QStringLiteral("Error"));
     EXPECT_EQ(e.value("txtDA"), QString());
     // A duplicate insert: the employee has a row already.
     e = entryFor("E001");
-    const auto dup = paysetup::savePayMaster(conn(), e, {}, true, {2020, 10, 1});
+    const auto dup = paysetup::savePayMaster(conn(), e, {}, true, {2020, 10, 1}, held);
     ASSERT_TRUE(dup);
     EXPECT_EQ(dup->message, paysetup::kPayMasterExists);
     EXPECT_EQ(dup->title, paysetup::kDuplicateTitle);
@@ -186,6 +187,7 @@ TEST_F(PayMasterTest, SaveRefusesAndNormalisesInTheWindowsOrder)
 
 TEST_F(PayMasterTest, SaveStoresTheLettersAndCodesTheWindowShows)
 {
+    paysetup::HeldRow held;  // the row each save leaves, which the next Modify finds
     PayMasterEntry e = entryFor(" e002");
     e["txtBasic"] = "";  // empty basic saves 0
     e["txtDA"] = " 1250.5 ";
@@ -201,7 +203,7 @@ TEST_F(PayMasterTest, SaveStoresTheLettersAndCodesTheWindowShows)
     e["TxtVPF"] = "";
     e["chkVPF"] = "Y";
     e["txtPFNo"] = "12ab";
-    ASSERT_FALSE(paysetup::savePayMaster(conn(), e, "B3", true, {2021, 3, 1}));
+    ASSERT_FALSE(paysetup::savePayMaster(conn(), e, "B3", true, {2021, 3, 1}, held));
     // Normalised as the window then shows it.
     EXPECT_EQ(e.value("txtBasic"), QStringLiteral("0"));
     EXPECT_EQ(e.value("txtErnRate4"), QStringLiteral("0"));
@@ -231,7 +233,7 @@ TEST_F(PayMasterTest, SaveStoresTheLettersAndCodesTheWindowShows)
         e["cboActive"] = mode;
         e["cboEmpType"] = "Piece Rate";
         e["txtBasic"] = "5000";
-        ASSERT_FALSE(paysetup::savePayMaster(conn(), e, "", false, {2021, 3, 1}));
+        ASSERT_FALSE(paysetup::savePayMaster(conn(), e, "", false, {2021, 3, 1}, held));
         EXPECT_EQ(e.value("txtBasic"), QStringLiteral("000000"));
         EXPECT_EQ(stored("pay_master", "E002", "VPAYMENTBY"), QString::fromLatin1(letter));
         EXPECT_EQ(stored("pay_master", "E002", "VEMPLOYEETYPE"), QStringLiteral("P"));
@@ -240,12 +242,58 @@ TEST_F(PayMasterTest, SaveStoresTheLettersAndCodesTheWindowShows)
     }
 }
 
+// Two workstations open E001's structure; the first to save wins and the
+// second is told to open it again, rather than writing over the first's
+// change with the figures it loaded before it.
+TEST_F(PayMasterTest, AStructureChangedOnAnotherWorkstationIsNotOverwritten)
+{
+    const QDate october{2020, 10, 1};  // before E001's increments: Modify may save
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    paysetup::LoadedRow mine = paysetup::loadPayMaster(conn(), "E001", october, {});
+    paysetup::LoadedRow theirs = paysetup::loadPayMaster(other, "E001", october, {});
+    ASSERT_TRUE(mine.found && theirs.found);
+
+    theirs.entry["txtBasic"] = "11000";
+    ASSERT_FALSE(paysetup::savePayMaster(other, theirs.entry, theirs.bankCode, false, october, theirs.held));
+    mine.entry["txtHRA"] = "900";
+    const auto refused = paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, paysetup::kPayMasterChanged);
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VBASIC").toDouble(), 11000) << "the other's change stays";
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VHRA_RATE").toDouble(), 0);
+
+    // Opened again, the same edit saves over the other's figures, and a
+    // second save from the same window goes through too.
+    mine = paysetup::loadPayMaster(conn(), "E001", october, {});
+    mine.entry["txtHRA"] = "900";
+    ASSERT_FALSE(paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held));
+    mine.entry["txtDA"] = "1300";
+    ASSERT_FALSE(paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held));
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VBASIC").toDouble(), 11000);
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VHRA_RATE").toDouble(), 900);
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VDA_RATE").toDouble(), 1300);
+
+    // A column the window neither shows nor writes (the payslip remarks the
+    // setup's Apply keeps) is nobody's edit to lose.
+    other.execute("UPDATE pay_master SET REMARK1 = 'DIWALI' WHERE PAYCODE = 'E001'");
+    mine.entry["txtDA"] = "1350";
+    EXPECT_FALSE(paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held));
+    // The row deleted meanwhile is still reported as gone.
+    other.execute("DELETE FROM pay_master WHERE PAYCODE = 'E001'");
+    const auto gone = paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held);
+    ASSERT_TRUE(gone);
+    EXPECT_EQ(gone->message, paysetup::payMasterGoneText("E001"));
+    other.close();
+}
+
 TEST_F(PayMasterTest, SecondBookNeverTouchesTheFirst)
 {
+    paysetup::HeldRow held;
     shell::g().gbFirstPayBook = false;
     PayMasterEntry e = entryFor("E001");
     // E001's increments count for both books: a month before them saves.
-    ASSERT_FALSE(paysetup::savePayMaster(conn(), e, {}, true, {2020, 10, 1}));
+    ASSERT_FALSE(paysetup::savePayMaster(conn(), e, {}, true, {2020, 10, 1}, held));
     EXPECT_EQ(rows("pay_masterd"), 1);
     EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VBASIC").toDouble(), 10000);
     EXPECT_TRUE(paysetup::payMasterExists(conn(), "E001"));
@@ -256,7 +304,7 @@ TEST_F(PayMasterTest, SecondBookNeverTouchesTheFirst)
     // A failing statement throws and writes nothing.
     conn().execute("DROP TABLE pay_masterd");
     e = entryFor("E002");
-    EXPECT_THROW(paysetup::savePayMaster(conn(), e, {}, true, {2020, 10, 1}), db::Error);
+    EXPECT_THROW(paysetup::savePayMaster(conn(), e, {}, true, {2020, 10, 1}, held), db::Error);
 }
 
 TEST_F(PayMasterTest, LookupsTotalAndNextEmployee)

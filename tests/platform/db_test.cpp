@@ -68,6 +68,47 @@ TEST_F(DbLayer, DatesAndNumbersRoundTrip)
     EXPECT_EQ(scalar("SELECT " + db::dialect::yearOf(conn().backend(), "MON_YEAR") + " FROM tblProbe").toInt(), 2026);
 }
 
+// A time written as text in any of the shapes terminals and imports use is
+// read whole: SQLite keeps the text as written, PostgreSQL parses it on the
+// way in, and both must read back the same instant.
+TEST_F(DbLayer, DateTimesWrittenAsTextAreReadWhole)
+{
+    const QDate day(2021, 3, 1);
+    const struct {
+        const char* stored;
+        QTime read;
+    } cases[] = {
+        {"2021-03-01 08:00:00", {8, 0}},
+        {"2021-03-01 08:00", {8, 0}},  // no seconds
+        {"2021-03-01T08:00", {8, 0}},  // a T between date and time
+        {"2021-03-01T17:45:30", {17, 45, 30}},
+        {"2021-03-01 8:00:00", {8, 0}},  // a one-digit hour
+        {"2021-03-01 8:05", {8, 5}},
+        {"2021-03-01 23:59:59.250", {23, 59, 59, 250}},
+        {"2021-03-01", {0, 0}},  // a date alone is its midnight
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString code = QString::number(++n);
+        conn().execute("INSERT INTO tblProbe (CODE, STAMP) VALUES (?, ?)", {code, QString(c.stored)});
+        EXPECT_EQ(conn().queryRow("SELECT STAMP FROM tblProbe WHERE CODE = ?", {code})->dateTime("STAMP"),
+                  QDateTime(day, c.read));
+    }
+}
+
+// Texts no back end would store as a time are no date at all, rather than
+// the midnight of their first ten characters.
+TEST(DbReading, AnUnreadableTimeIsNoDate)
+{
+    for (const char* text : {"2021-03-01 08", "2021-03-01 08:0", "2021-03-01 08:00:", "2021-03-01 24:00",
+                             "2021-03-01 08:60", "2021-03-01 108:00", "2021-03-01/08:00", "2021-03-01 08:00 PM",
+                             "2021-02-30 08:00", "01/03/2021 08:00", "2021-3-1 08:00", "not a date", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(db::toDateTime(QString(text)).isValid());
+    }
+}
+
 TEST_F(DbLayer, TransactionIsAllOrNothing)
 {
     try {

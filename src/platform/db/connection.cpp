@@ -134,6 +134,53 @@ QDate toDate(const QVariant& v)
     return QDate::fromString(text.left(10), "yyyy-MM-dd");
 }
 
+namespace {
+
+// The digits of `text` from `at`, at least `least` and at most `most` of
+// them, as a number; `at` moves past them. -1 when there are too few.
+int digitsAt(const QString& text, qsizetype& at, int least, int most)
+{
+    int n = 0, count = 0;
+    while (count < most && at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+        n = n * 10 + (text[at].unicode() - u'0');
+        ++at;
+        ++count;
+    }
+    return count < least ? -1 : n;
+}
+
+// "H:mm", "HH:mm", "HH:mm:ss" and "HH:mm:ss.zzz" from `at` to the end;
+// an invalid time for anything else.
+QTime isoTime(const QString& text, qsizetype at)
+{
+    const int hour = digitsAt(text, at, 1, 2);
+    if (hour < 0 || at >= text.size() || text[at] != u':')
+        return {};
+    const int minute = digitsAt(text, ++at, 2, 2);
+    if (minute < 0)
+        return {};
+    int second = 0, msec = 0;
+    if (at < text.size() && text[at] == u':') {
+        second = digitsAt(text, ++at, 2, 2);
+        if (second < 0)
+            return {};
+        if (at < text.size() && text[at] == u'.') {
+            const qsizetype from = ++at;
+            const int fraction = digitsAt(text, at, 1, 3);
+            if (fraction < 0)
+                return {};
+            const qsizetype places = at - from;
+            msec = fraction * (places == 1 ? 100 : places == 2 ? 10 : 1);
+            digitsAt(text, at, 0, 9);  // finer than a millisecond
+        }
+    }
+    if (at != text.size() || !QTime::isValid(hour, minute, second, msec))
+        return {};
+    return QTime(hour, minute, second, msec);
+}
+
+}  // namespace
+
 QDateTime toDateTime(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -142,13 +189,19 @@ QDateTime toDateTime(const QVariant& v)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
-    const QString s = v.toString();
-    QDateTime dt = QDateTime::fromString(s.left(19), "yyyy-MM-dd HH:mm:ss");
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s.left(19), "yyyy-MM-ddTHH:mm:ss");
-    if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(s.left(10), "yyyy-MM-dd"), QTime(0, 0));
-    return dt;
+    // SQLite hands back whatever text a terminal or an import wrote. A text
+    // read only in part would put a punch at midnight, so a shape not read
+    // whole is no date at all.
+    const QString s = v.toString().trimmed();
+    const std::optional<QDate> date = isoDate(s);
+    if (!date || !date->isValid())
+        return {};
+    if (s.size() == 10)
+        return QDateTime(*date, QTime(0, 0));
+    if (s[10] != u' ' && s[10] != u'T')
+        return {};
+    const QTime time = isoTime(s, 11);
+    return time.isValid() ? QDateTime(*date, time) : QDateTime();
 }
 
 bool holdsWholeNumber(const QVariant& v)

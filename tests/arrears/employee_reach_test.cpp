@@ -1,0 +1,178 @@
+// The windows that act on one employee refuse a paycode outside the login's
+// departments where they take it, and again where they would write, before
+// reading the employee's figures or writing a row.
+#include "arrears/frm_increment.h"
+#include "arrears/frm_new_arrier.h"
+#include "arrears_fixture.h"
+#include "attendance/frm_data_maintenance.h"
+#include "payrun/frm_advance_adjust.h"
+#include "payrun/frm_advance_entry.h"
+#include "paysetup/frm_master_maintenance.h"
+#include "shell/globals.h"
+#include "shell/openers.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+using arrears::testing::ArrearsTest;
+
+class EmployeeReach : public ArrearsTest {
+protected:
+    void SetUp() override
+    {
+        ArrearsTest::SetUp();
+        if (IsSkipped())
+            return;
+        workedSetup();
+        insert("tblCompany", {{"COMPANYCODE", "C01"}, {"COMPANYNAME", "Company One"}});
+        insert("tblCatagory", {{"CAT", "K1"}, {"CATAGORYNAME", "Staff"}});
+        insert("tblDepartment", {{"DEPARTMENTCODE", "D01"}, {"DEPARTMENTNAME", "STORES"}});
+        insert("tblDepartment", {{"DEPARTMENTCODE", "D02"}, {"DEPARTMENTNAME", "DYEING"}});
+        // E01 works in D01, E02 in D02; E03 of D02 has no pay structure yet.
+        for (const char* code : {"E01", "E02", "E03"})
+            employee(code, QDate(2015, 1, 1));
+        for (const char* code : {"E01", "E02"}) {
+            payMaster(code, {{"VBASIC", 9000}});
+            workedAttendance(code);
+        }
+        conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D02', CAT = 'K1', PRESENTCARDNO = '00' || PAYCODE");
+        conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D01' WHERE PAYCODE = 'E01'");
+        // The head of D01 logs in.
+        shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::all();
+        shell::g().gstrEmpDeptFilter = shell::LoginFilterState::of("tblEmployee", "DEPARTMENTCODE", {"D01"});
+    }
+    void expectRefusal()
+    {
+        messages->expect(
+            {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+    }
+    // Every row of the tables these windows write, so that one left changed
+    // by a refused save shows.
+    QStringList written()
+    {
+        QStringList out;
+        for (const char* table : {"tblIncrement", "arrear", "arreartemp", "tbladvance", "tbladvancedata", "pay_master"})
+            out << QString::fromLatin1(table) + " " +
+                       scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toString();
+        out << "E02 basic " + scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E02'").toString();
+        return out;
+    }
+};
+
+TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWritten)
+{
+    struct Case {
+        const char* window;
+        // Types the paycode of another department where the window takes a
+        // paycode, then where it would write; answers what the window shows
+        // of the employee afterwards (empty: nothing read).
+        std::function<QString(QWidget*, const std::function<void()>&)> act;
+    };
+    const std::vector<Case> cases = {
+        {"frmIncrement",
+         [](QWidget* d, const std::function<void()>& refused) {
+             auto* w = qobject_cast<arrears::frmIncrement*>(d);
+             refused();
+             w->txtPaycodeFrom->setText("E02");
+             w->txtPaycodeFrom_LostFocus(w->txtapplicablefrom);
+             refused();
+             w->txtPaycodeFrom->setText("E02");
+             w->cmdOk_Click();
+             return w->lblempname->text();
+         }},
+        {"frmNewArrier",
+         [](QWidget* d, const std::function<void()>& refused) {
+             auto* w = qobject_cast<arrears::frmNewArrier*>(d);
+             refused();
+             w->txtPaycodeFrom->setText("E02");
+             w->txtPaycodeFrom_LostFocus(w->txtPayableMonth);
+             EXPECT_FALSE(w->cmdAccept->isEnabled());
+             w->txtPaycodeFrom->setText("E02");
+             refused();
+             w->cmdAccept_Click();
+             refused();
+             w->cmdOk_Click();
+             return w->txtPaycodeFrom->text();  // its rates were never shown beside it
+         }},
+        {"frmAdvanceEntry",
+         [](QWidget* d, const std::function<void()>& refused) {
+             auto* w = qobject_cast<payrun::frmAdvanceEntry*>(d);
+             refused();
+             w->txtPayCode->setText("E02");
+             w->txtPayCode_LostFocus(w->cboIDno);
+             refused();
+             w->txtPayCode->setText("E02");
+             w->txtAdTotAdvance->setText("600");
+             w->txtAdInstallmentAmt->setText("200");
+             w->cmdSave_Click();
+             return w->lblEmpNameVal->text();
+         }},
+        {"frmAdvanceAdjust",
+         [](QWidget* d, const std::function<void()>& refused) {
+             auto* w = qobject_cast<payrun::frmAdvanceAdjust*>(d);
+             refused();
+             w->txtPayCode->setText("E02");
+             w->txtPayCode_LostFocus(w->cmdSave);
+             return w->lblEmpNameVal->text();
+         }},
+        {"frmMasterMaintenance",
+         [](QWidget* d, const std::function<void()>& refused) {
+             auto* w = qobject_cast<paysetup::frmMasterMaintenance*>(d);
+             refused();
+             w->txtPaycode->setText("E03");
+             w->txtPaycode_LostFocus(w->txtBasic);
+             refused();
+             w->txtPaycode->setText("E03");
+             w->txtBasic->setText("7000");
+             w->cmdOk_Click();
+             // The refused paycode is still in the box when the window
+             // closes: the focus leaving it asks once more.
+             refused();
+             return w->lblEmpName->text();
+         }},
+        {"frmDataMaintenance",
+         [](QWidget* d, const std::function<void()>& refused) {
+             auto* w = qobject_cast<attendance::frmDataMaintenance*>(d);
+             w->txtDate->setDate(QDate(2024, 2, 1));
+             refused();
+             w->txtPaycode->setText("E02");
+             w->txtDate_LostFocus(w->txtDaysWorked);
+             return w->lblEmpName->text();
+         }},
+    };
+    const QStringList before = written();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const auto refused = [this] { expectRefusal(); };
+        QString shown = QStringLiteral("never opened");
+        const QString name = QString::fromLatin1(c.window);
+        if (name == u"frmDataMaintenance") {
+            ASSERT_TRUE(shell::openWindow(name));
+            QWidget* w = windows->modeless().back().data();
+            shown = c.act(w, refused);
+            w->close();
+        } else {
+            EXPECT_TRUE(windows->drive<QDialog>(name, [&](QDialog* w) { shown = c.act(w, refused); }));
+        }
+        messages->verify();
+        EXPECT_FALSE(shown.contains("Employee")) << "the employee of another department was read";
+        EXPECT_EQ(written(), before);
+    }
+}
+
+TEST_F(EmployeeReach, AnEmployeeWithinTheLoginIsTakenAsBefore)
+{
+    EXPECT_TRUE(windows->drive<QDialog>("frmIncrement", [](QDialog* d) {
+        auto* w = qobject_cast<arrears::frmIncrement*>(d);
+        w->txtPaycodeFrom->setText("E01");
+        w->txtPaycodeFrom_LostFocus(w->txtapplicablefrom);
+        EXPECT_EQ(w->lblempname->text(), "Employee E01");
+    }));
+    messages->verify();
+}
+
+}  // namespace
