@@ -428,7 +428,13 @@ TEST_P(FullFinal, AnEmployeeOutsideTheLoginIsRefused)
          "E02"},
         {"user E01", LoginFilterState::all(), LoginFilterState::all(),
          LoginFilterState::of("tblEmployee", "PayCode", {"E01"}), "E02"},
-        {"an unknown paycode", LoginFilterState::all(), LoginFilterState::all(), {}, "E77"},
+        // A narrow login is told nothing of what lies outside it, not even
+        // whether the paycode exists.
+        {"an unknown paycode to department D01",
+         LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
+         {},
+         "E77"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
