@@ -129,8 +129,11 @@ void frmAdvanceAdjust::chkType_Click(int)
     cmdSave->setEnabled(false);
     txtAdInstallmentAmt->setText("0");
     cboIDno->clear();
-    for (qint64 id : advanceIds(shell::gcnPayroll(), txtPayCode->text(), kind()))
-        cboIDno->addItem(QString::number(id));
+    // The box may be left for any control, not only past the checks of
+    // Save and Cancel: nothing of an employee outside the login is listed.
+    if (shell::employeeWithinLogin(shell::gcnPayroll(), txtPayCode->text()))
+        for (qint64 id : advanceIds(shell::gcnPayroll(), txtPayCode->text(), kind()))
+            cboIDno->addItem(QString::number(id));
     if (cboIDno->count() > 0) {
         cboIDno->setCurrentIndex(0);
         ShowSchedule();

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 
@@ -162,6 +163,25 @@ TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWrit
         EXPECT_FALSE(shown.contains("Employee")) << "the employee of another department was read";
         EXPECT_EQ(written(), before);
     }
+}
+
+// The adjustment window lists an employee's advances whenever its paycode
+// box is left, whatever control takes the focus: only the login's own are.
+TEST_F(EmployeeReach, TheAdvancesOfAnEmployeeOutsideTheLoginAreNotListed)
+{
+    for (const char* code : {"E01", "E02"})
+        insert("TBLADVANCE",
+               {{"PAYCODE", code}, {"IDNO", 7}, {"A_L", "A"}, {"ADV_AMT", 600}, {"INST_AMT", 200}, {"INSTNO", 3}});
+    EXPECT_TRUE(windows->drive<QDialog>("frmAdvanceAdjust", [](QDialog* d) {
+        auto* w = qobject_cast<payrun::frmAdvanceAdjust*>(d);
+        w->txtPayCode->setText("E02");
+        w->txtPayCode_LostFocus(w->grdAdvance);
+        EXPECT_EQ(w->cboIDno->count(), 0);
+        w->txtPayCode->setText("E01");
+        w->txtPayCode_LostFocus(w->grdAdvance);
+        EXPECT_EQ(w->cboIDno->count(), 1);
+    }));
+    messages->verify();
 }
 
 TEST_F(EmployeeReach, AnEmployeeWithinTheLoginIsTakenAsBefore)
