@@ -145,8 +145,8 @@ void insertRow(db::Connection& c, const QString& table, const QVariantMap& value
     c.execute("INSERT INTO " + table + " (" + values.keys().join(", ") + ") VALUES (" + marks.join(", ") + ")", params);
 }
 
-// Writes the columns over the row of the key; false when there is none.
-bool updateRow(db::Connection& c, const QString& table, const QString& keyColumn, const QString& key,
+// Writes the columns over the row of the key.
+void updateRow(db::Connection& c, const QString& table, const QString& keyColumn, const QString& key,
                const QVariantMap& values)
 {
     QStringList sets;
@@ -156,25 +156,68 @@ bool updateRow(db::Connection& c, const QString& table, const QString& keyColumn
         params << it.value();
     }
     params << key;
-    if (!c.exists("SELECT 1 FROM " + table + " WHERE " + keyColumn + " = ?", {key}))
-        return false;
     c.execute("UPDATE " + table + " SET " + sets.join(", ") + " WHERE " + keyColumn + " = ?", params);
-    return true;
+}
+
+// One of the employee's three rows: its table, key column and where the
+// record and the held rows keep it.
+struct EmployeeTable {
+    const char* table;
+    const char* keyColumn;
+    QVariantMap EmployeeRecord::*values;
+    std::optional<db::Row> HeldEmployee::*held;
+};
+const EmployeeTable kEmployeeTables[] = {
+    {"tblEmployee", "PAYCODE", &EmployeeRecord::employee, &HeldEmployee::employee},
+    {"tblEmployeeShiftMaster", "PAYCODE", &EmployeeRecord::shift, &HeldEmployee::shift},
+    {"tblPersonalFile", "paycode", &EmployeeRecord::personal, &HeldEmployee::personal},
+};
+
+HeldEmployee readRows(db::Connection& c, const QString& paycode, bool lock)
+{
+    // Inside a save's transaction PostgreSQL holds the rows until the commit;
+    // on SQLite a writer that came in between makes the save's write fail
+    // rather than overwrite.
+    const QString forUpdate =
+        lock && c.backend() == db::Backend::PostgreSQL ? QStringLiteral(" FOR UPDATE") : QString();
+    HeldEmployee rows;
+    for (const EmployeeTable& t : kEmployeeTables)
+        rows.*t.held = c.queryRow(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(t.table, t.keyColumn) + forUpdate,
+                                  {paycode.trimmed()});
+    return rows;
 }
 
 }  // namespace
 
-void saveEmployee(db::Connection& c, const EmployeeRecord& r, bool isNew, const QString& key)
+HeldEmployee readEmployee(db::Connection& c, const QString& paycode)
+{
+    return readRows(c, paycode, false);
+}
+
+bool saveEmployee(db::Connection& c, const EmployeeRecord& r, bool isNew, const QString& key, HeldEmployee& held)
 {
     const QString paycode = r.employee.value("PAYCODE").toString().trimmed();
     const QString rowKey = isNew ? paycode : key.trimmed();
     db::Transaction tx(c);
-    if (isNew || !updateRow(c, "tblEmployee", "PAYCODE", rowKey, r.employee))
-        insertRow(c, "tblEmployee", r.employee);
-    if (isNew || !updateRow(c, "tblEmployeeShiftMaster", "PAYCODE", rowKey, r.shift))
-        insertRow(c, "tblEmployeeShiftMaster", r.shift);
-    if (isNew || !updateRow(c, "tblPersonalFile", "paycode", rowKey, r.personal))
-        insertRow(c, "tblPersonalFile", r.personal);
+    if (isNew) {
+        for (const EmployeeTable& t : kEmployeeTables)
+            insertRow(c, t.table, r.*t.values);
+    } else {
+        const HeldEmployee now = readRows(c, rowKey, true);
+        for (const EmployeeTable& t : kEmployeeTables) {
+            const std::optional<db::Row>& before = held.*t.held;
+            const std::optional<db::Row>& after = now.*t.held;
+            if (before.has_value() != after.has_value() ||
+                (before && !db::sameColumns(*before, *after, (r.*t.values).keys())))
+                return false;
+        }
+        for (const EmployeeTable& t : kEmployeeTables) {
+            if (now.*t.held)
+                updateRow(c, t.table, t.keyColumn, rowKey, r.*t.values);
+            else
+                insertRow(c, t.table, r.*t.values);
+        }
+    }
     // An employee who has left has no attendance from his leaving day on, in
     // either register.
     const QDate leaving = db::toDate(r.employee.value("LEAVINGDATE"));
@@ -184,7 +227,10 @@ void saveEmployee(db::Connection& c, const EmployeeRecord& r, bool isNew, const 
             if (c.tableExists(table))
                 c.execute("DELETE FROM " + table + " WHERE PAYCODE = ? AND DATEOFFICE >= ?", {paycode, leaving});
     }
+    HeldEmployee written = readRows(c, rowKey, false);
     tx.commit();
+    held = std::move(written);
+    return true;
 }
 
 QString processDateFrom(const QDate& today, const QDate& joined)

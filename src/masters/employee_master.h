@@ -77,12 +77,28 @@ struct EmployeeRecord {
     QVariantMap personal;
 };
 
+// The employee's three rows as a window read them; nothing for a row the
+// employee has not.
+struct HeldEmployee {
+    std::optional<db::Row> employee, shift, personal;
+};
+// Reads the three rows of the paycode. Throws db::Error.
+HeldEmployee readEmployee(db::Connection& connection, const QString& paycode);
+
+inline const QString kEmployeeChanged =
+    QStringLiteral("This employee was changed on another workstation; open it again.");
+
 // Writes the three rows in one transaction (a new employee's rows are
 // inserted; an existing employee's rows are written over, the shift and
 // personal rows added when missing) and, for an employee who has left,
 // deletes his attendance days from the leaving day on in both registers.
+// An existing employee's save is refused (false, nothing written) when a
+// column it writes no longer holds what `held` read, or a row `held` had or
+// had not has since been deleted or added, so that two workstations never
+// overwrite each other's change. A save leaves `held` as the rows it wrote.
 // Throws db::Error; nothing is written then.
-void saveEmployee(db::Connection& connection, const EmployeeRecord& record, bool isNew, const QString& key);
+[[nodiscard]] bool saveEmployee(db::Connection& connection, const EmployeeRecord& record, bool isNew,
+                                const QString& key, HeldEmployee& held);
 
 // The first day of the attendance processing window after a new employee
 // joined: the first of the current month, or the joining date when later;

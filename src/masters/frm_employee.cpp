@@ -743,19 +743,19 @@ void frmEmployee::Form_Load()
             cboActive->setEnabled(true);
             shell::g().gvarNewEmployee = "N";
             key_ = browser->GrdBrowseText(1).trimmed();
-            const auto employee = c.queryRow("SELECT * FROM tblEmployee WHERE PAYCODE = ?", {key_});
+            held_ = readEmployee(c, key_);
+            const auto& employee = held_.employee;
             if (!employee)
                 throw db::Error("The employee " + key_ + " is no longer in the employee master.");
-            const auto shift = c.queryRow("SELECT * FROM tblEmployeeShiftMaster WHERE PAYCODE = ?", {key_});
             txtPaycode->setEnabled(false);
             Assign_Value(*employee);
-            if (shift)
-                GETVALUE(*shift);
+            if (held_.shift)
+                GETVALUE(*held_.shift);
             txtCPFNo->setText(employee->text("PFNO").trimmed());
             txtPFNo->setText(employee->text("PF_NO").trimmed());
             txtESINo->setText(employee->text("ESINO").trimmed());
-            if (const auto personal = c.queryRow("SELECT * FROM tblPersonalFile WHERE paycode = ?", {key_}))
-                LoadPersonalFile(*personal);
+            if (held_.personal)
+                LoadPersonalFile(*held_.personal);
         }
         loaded_ = true;
     } catch (const std::exception& e) {
@@ -1553,12 +1553,20 @@ void frmEmployee::cmdOK_Click()
         txtDateOfJoin->setText(boxOfDate(QDate(today.year(), today.month(), 1)));
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool saved = false;
     try {
-        saveEmployee(shell::gcnPayroll(), record(), isNew_, key_);
+        saved = saveEmployee(shell::gcnPayroll(), record(), isNew_, key_, held_);
     } catch (const std::exception& e) {
         // Nothing was written; the window keeps the entry.
         QApplication::restoreOverrideCursor();
         shell::showError(shell::errorText(e));
+        return;
+    }
+    if (!saved) {
+        // Nothing was written: the other workstation's change stays, and the
+        // operator's entry stays in the window until it is opened again.
+        QApplication::restoreOverrideCursor();
+        info(kEmployeeChanged);
         return;
     }
     shell::Globals& g = shell::g();

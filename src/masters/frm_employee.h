@@ -157,6 +157,8 @@ private:
     bool unloaded_ = false;
     bool patternCleared_ = false;  // the operator removed the rotation's last code
     QString key_;
+    // The employee's rows as a Modify read them, which its save must still find.
+    HeldEmployee held_;
     QString storedCard_;
     PictureChoice photo_, signature_;
     std::map<QComboBox*, QLineEdit*> others_;  // relation list -> "Others" box

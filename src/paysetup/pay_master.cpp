@@ -94,15 +94,6 @@ QString paymentLetter(const QString& mode)
     return QString();
 }
 
-// Whether two reads of a row hold the same in each of `columns`.
-bool sameColumns(const db::Row& a, const db::Row& b, const QStringList& columns)
-{
-    for (const QString& c : columns)
-        if (a.isNull(c) != b.isNull(c) || db::toText(a.value(c)) != db::toText(b.value(c)))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 QString payMasterGoneText(const QString& paycode)
@@ -377,7 +368,7 @@ std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e
             return SaveRefusal{payMasterGoneText(paycode), {}, {}, false};
         QStringList columns = binding.columns();
         columns << extra.keys();
-        if (!held || !sameColumns(*held, *now, columns))
+        if (!held || !db::sameColumns(*held, *now, columns))
             return SaveRefusal{kPayMasterChanged, {}, {}, false};
         binding.update(conn, e, "PAYCODE = ?", {paycode}, extra, {"PAYCODE"});
     }

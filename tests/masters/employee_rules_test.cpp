@@ -193,8 +193,9 @@ protected:
 TEST_F(Save, ALeftEmployeesDaysGoFromTheLeavingDayInBothRegisters)
 {
     registers();
-    masters::saveEmployee(conn(), record("E01"), true, QString());
-    masters::saveEmployee(conn(), record("E01", "N", QDate(2026, 3, 15)), false, "E01");
+    masters::HeldEmployee held;  // the rows the new employee's save leaves, which the Modify finds
+    ASSERT_TRUE(masters::saveEmployee(conn(), record("E01"), true, QString(), held));
+    ASSERT_TRUE(masters::saveEmployee(conn(), record("E01", "N", QDate(2026, 3, 15)), false, "E01", held));
     for (const char* t : {"tblTimeRegister", "tblTimeRegisterd"}) {
         EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1 WHERE PAYCODE = 'E01'").arg(t)).toInt(), 1) << t;
         EXPECT_EQ(scalar(QString("SELECT COUNT(*) FROM %1 WHERE PAYCODE = 'E02'").arg(t)).toInt(), 1) << t;
@@ -204,7 +205,8 @@ TEST_F(Save, ALeftEmployeesDaysGoFromTheLeavingDayInBothRegisters)
 TEST_F(Save, AFailureInTheLastRowWritesNothing)
 {
     test::refuseWrites(conn(), "tblPersonalFile", "INSERT");
-    EXPECT_THROW(masters::saveEmployee(conn(), record("E01"), true, QString()), db::Error);
+    masters::HeldEmployee held;
+    EXPECT_THROW((void)masters::saveEmployee(conn(), record("E01"), true, QString(), held), db::Error);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployee").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblEmployeeShiftMaster").toInt(), 0);
 }
@@ -213,7 +215,8 @@ TEST_F(Save, AnExistingEmployeeWithoutAPersonalFileGetsOne)
 {
     insert("INSERT INTO tblEmployee (PAYCODE) VALUES ('E01')");
     insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE) VALUES ('E01')");
-    masters::saveEmployee(conn(), record("E01"), false, "E01");
+    masters::HeldEmployee held = masters::readEmployee(conn(), "E01");
+    ASSERT_TRUE(masters::saveEmployee(conn(), record("E01"), false, "E01", held));
     EXPECT_EQ(scalar("SELECT mothername FROM tblPersonalFile WHERE paycode = 'E01'").toString(), "MOTHER");
     EXPECT_EQ(scalar("SELECT EMPNAME FROM tblEmployee WHERE PAYCODE = 'E01'").toString(), "NAME");
 }

@@ -81,6 +81,14 @@ QString toText(const QVariant& v)
     }
 }
 
+bool sameColumns(const Row& a, const Row& b, const QStringList& columns)
+{
+    for (const QString& c : columns)
+        if (a.isNull(c) != b.isNull(c) || toText(a.value(c)) != toText(b.value(c)))
+            return false;
+    return true;
+}
+
 double toNumber(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

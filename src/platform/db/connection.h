@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -83,6 +84,9 @@ QString toText(const QVariant& v);
 double toNumber(const QVariant& v);
 QDate toDate(const QVariant& v);
 QDateTime toDateTime(const QVariant& v);
+// Whether two reads of a row hold the same in each of `columns`: how a save
+// tells that another workstation changed what it is about to write.
+bool sameColumns(const Row& a, const Row& b, const QStringList& columns);
 
 class Connection {
 public:
