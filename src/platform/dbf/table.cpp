@@ -562,21 +562,6 @@ int Table::write(int record, const QVariantList& values)
     return lost;
 }
 
-QVariantList Table::read(int record) const
-{
-    const char* in = handle_ && record >= 0 && record < recordCount()
-                         ? static_cast<const char*>(DBFReadTuple(h(handle_), record))
-                         : nullptr;
-    if (!in)
-        throw Error(
-            QStringLiteral("The file %1 has no record %2.").arg(QDir::toNativeSeparators(shownPath())).arg(record + 1));
-    QVariantList values;
-    values.reserve(qsizetype(fields_.size()));
-    for (const Field& f : fields_)
-        values << decodeValue(f, in + f.offset, codePage_);
-    return values;
-}
-
 QByteArray Table::readRecord(int record) const
 {
     const char* in = handle_ && record >= 0 && record < recordCount()
@@ -586,6 +571,16 @@ QByteArray Table::readRecord(int record) const
         throw Error(
             QStringLiteral("The file %1 has no record %2.").arg(QDir::toNativeSeparators(shownPath())).arg(record + 1));
     return QByteArray(in, recordLength_);
+}
+
+QVariantList Table::read(int record) const
+{
+    const QByteArray in = readRecord(record);
+    QVariantList values;
+    values.reserve(qsizetype(fields_.size()));
+    for (const Field& f : fields_)
+        values << decodeValue(f, in.constData() + f.offset, codePage_);
+    return values;
 }
 
 void Table::appendRecord(const QByteArray& bytes)
