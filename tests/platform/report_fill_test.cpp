@@ -130,20 +130,20 @@ TEST_F(ReportFill, PicturesConditionsTooWideNumbersAndDevanagari)
     const auto model = fill("pictures.rpt", april(), {}, {"+{rpt_emp.PAYCODE}"});
     ASSERT_EQ(model.pages.size(), 1u);
     const auto& items = model.pages[0].items;
-    std::vector<const report::PageItem*> images;
+    std::vector<report::PageItem> images;
     QStringList texts;
-    for (const auto& item : items) {
+    for (const report::PageItem& item : items) {
         if (item.kind == report::PageItem::Kind::Image)
-            images.push_back(&item);
+            images.push_back(item);
         else if (item.kind == report::PageItem::Kind::Text)
             texts << item.text;
     }
     // The logo beside the template and E01's photograph; nobody else has one.
     ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(images[0]->image.size(), QSize(6, 3));
-    EXPECT_EQ(images[1]->image.size(), QSize(4, 4));
-    EXPECT_EQ(images[1]->image.pixelColor(1, 1), QColor(Qt::red));
-    EXPECT_EQ(images[1]->rect, QRectF(10, 30, 15, 15));  // margin 10, after the 20 mm report header
+    EXPECT_EQ(images[0].image.size(), QSize(6, 3));
+    EXPECT_EQ(images[1].image.size(), QSize(4, 4));
+    EXPECT_EQ(images[1].image.pixelColor(1, 1), QColor(Qt::red));
+    EXPECT_EQ(images[1].rect, QRectF(10, 30, 15, 15));  // margin 10, after the 20 mm report header
     EXPECT_EQ(texts.first(), QString::fromUtf8("वेतन पर्ची"));
     // Basic is shown only above 5000 (E01 and E07), and 8 mm cannot hold
     // "12,34,567.50": it prints as # marks, never cut.

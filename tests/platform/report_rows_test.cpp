@@ -49,6 +49,115 @@ TEST(ReportRows, ValuesComeBackAsReadRecordByRecordAfterReordering)
     check(2, 1);
 }
 
+TEST(ReportRows, ARegisterOfManyRecordsReadsBackAcrossTheStoresBlocks)
+{
+    // 40,000 records of three columns are 120,000 values: more than one
+    // block of the store. The department repeats down its run of 100
+    // records, also where a run crosses from one block into the next.
+    constexpr int kRecords = 40000;
+    report::RowStore rows(3);
+    for (int r = 0; r < kRecords; ++r) {
+        rows.append(QString("D%1").arg(r / 100));
+        rows.append(r);
+        rows.append(r % 7 == 0 ? QVariant() : QVariant(QString("E%1").arg(r)));
+    }
+    ASSERT_EQ(rows.rows(), kRecords);
+    auto check = [&](long long at, int record) {
+        EXPECT_EQ(rows.value(at, 0).text, QString("D%1").arg(record / 100)) << at;
+        EXPECT_EQ(rows.number(at, 1), record) << at;
+        EXPECT_EQ(rows.kind(at, 2), record % 7 == 0 ? report::Value::Kind::Null : report::Value::Kind::Text) << at;
+        if (record % 7 != 0)
+            EXPECT_EQ(rows.value(at, 2).text, QString("E%1").arg(record)) << at;
+    };
+    // 65,536 values end the first block: record 21,845 holds the last of it
+    // and the first of the next.
+    for (int r : {0, 21844, 21845, 21846, kRecords - 1})
+        check(r, r);
+
+    std::vector<long long> reversed(kRecords);
+    for (int r = 0; r < kRecords; ++r)
+        reversed[size_t(r)] = kRecords - 1 - r;
+    rows.reorder(reversed);
+    ASSERT_EQ(rows.rows(), kRecords);
+    for (int r = 0; r < kRecords; ++r)
+        check(r, kRecords - 1 - r);
+}
+
+TEST(ReportRows, APageGivesBackEachItemAsItWasPut)
+{
+    auto look = QExplicitlySharedDataPointer<report::NumberLook>(new report::NumberLook);
+    look->pattern = "#,##,##0.00";
+    auto other = QExplicitlySharedDataPointer<report::NumberLook>(new report::NumberLook);
+    other->pattern = "0";
+
+    report::PageItem amount;
+    amount.rect = QRectF(10.1, 20.3, 18, 4);
+    amount.text = report::ItemText(123456.5, look);
+    amount.font = "DejaVu Sans";
+    amount.size = 7;
+    amount.bold = true;
+    amount.align = int(Qt::AlignRight);
+    report::PageItem name = amount;
+    name.rect.moveTop(24.7);
+    name.text = QString("ASHA RANI");
+    report::PageItem line;
+    line.kind = report::PageItem::Kind::Line;
+    line.rect = QRectF(10, 30, 270, -0.5);
+    line.lineWidth = 0.5;
+    report::PageItem picture;
+    picture.kind = report::PageItem::Kind::Image;
+    picture.rect = QRectF(5, 5, 15, 15);
+    picture.image = QImage(4, 4, QImage::Format_RGB32);
+    picture.image.fill(Qt::red);
+
+    report::PageModel model;
+    model.pages.resize(2);
+    report::PageItems& first = model.pages[0].items;
+    for (const report::PageItem& item : {amount, name, line, picture, amount})
+        first.push_back(item);
+    ASSERT_EQ(first.size(), 5u);
+    auto same = [](const report::PageItem& got, const report::PageItem& put) {
+        EXPECT_EQ(got.kind, put.kind);
+        EXPECT_EQ(got.rect, put.rect);
+        EXPECT_EQ(got.text.toString(), put.text.toString());
+        EXPECT_EQ(got.text.isAmount(), put.text.isAmount());
+        EXPECT_EQ(got.font, put.font);
+        EXPECT_EQ(got.size, put.size);
+        EXPECT_EQ(got.bold, put.bold);
+        EXPECT_EQ(got.align, put.align);
+        EXPECT_EQ(got.lineWidth, put.lineWidth);
+        EXPECT_EQ(got.image, put.image);
+    };
+    same(first[0], amount);
+    same(first[1], name);
+    same(first[2], line);
+    same(first[3], picture);
+    same(first[4], amount);
+    EXPECT_EQ(first[0].text.toString(), "1,23,456.50");
+
+    // An amount written over an item of its look stays an amount; one of
+    // another look keeps the text it printed; a blank clears the item.
+    first.setText(4, report::ItemText(8, look));
+    EXPECT_EQ(first[4].text.toString(), "8.00");
+    EXPECT_TRUE(first[4].text.isAmount());
+    first.setText(1, report::ItemText(7, look));
+    EXPECT_EQ(first[1].text.toString(), "7.00");
+    first.setText(0, report::ItemText(7.4, other));
+    EXPECT_EQ(first[0].text.toString(), "7");
+    first.setText(4, {});
+    EXPECT_TRUE(first[4].text.isEmpty());
+
+    // A second page of the same report uses the first page's styles; a copy
+    // of the model reads the same.
+    report::PageItems& second = model.pages[1].items;
+    second.shareStyles(first);
+    second.add(second.style({}), 12.5, QString("Page 2"));
+    const report::PageModel copy = model;
+    EXPECT_EQ(copy.pages[1].items[0].text.toString(), "Page 2");
+    EXPECT_EQ(copy.pages[1].items[0].rect, QRectF(0, 12.5, 0, 0));
+    EXPECT_EQ(report::pageLines(copy.pages[0]), (QStringList{"7", "7.00"}));
+}
+
 TEST(ReportRows, AnAmountPrintsByItsPatternWhenRead)
 {
     // 2.675 is 2.67499999... in binary; its 15-digit text 2.67500000000000

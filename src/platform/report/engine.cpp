@@ -42,6 +42,7 @@ struct CompiledElement {
     Expression visible;
     QImage fileImage;
     QExplicitlySharedDataPointer<const NumberLook> look;
+    mutable int style = -1;  // its place in the pages' table of styles
 };
 
 struct CompiledBand {
@@ -482,11 +483,11 @@ private:
             groupStart_ = d.groupStart;
             groupEnd_ = d.groupEnd;
             cache_.clear();
-            PageItem& item = model_.pages[size_t(d.page)].items[d.item];
+            PageItems& items = model_.pages[size_t(d.page)].items;
             if (!d.element->visible.empty() && !evaluate(d.element->visible, *this).isTrue())
-                item.text.clear();
+                items.setText(d.item, {});
             else
-                item.text = text(*d.element, evaluate(d.element->value, *this));
+                items.setText(d.item, text(*d.element, evaluate(d.element->value, *this)));
         }
     }
 
@@ -522,9 +523,13 @@ private:
     {
         // Pages of a report are much alike: room for as many items as the
         // page before spares the copies of a growing page.
-        const size_t before = model_.pages.empty() ? 0 : model_.pages.back().items.size();
         model_.pages.emplace_back();
-        model_.pages.back().items.reserve(before);
+        if (model_.pages.size() > 1) {
+            PageItems& items = model_.pages.back().items;
+            const PageItems& before = model_.pages[model_.pages.size() - 2].items;
+            items.shareStyles(model_.pages.front().items);
+            items.reserveLike(before);
+        }
         ++pageNumber_;
         y_ = spec_.margins.top();
         pageFirst_ = -1;
@@ -595,7 +600,6 @@ private:
     void putItems(const CompiledBand& b, double from, double to, double top)
     {
         Page& page = model_.pages.back();
-        const double left = spec_.margins.left();
         for (const CompiledElement& e : b.elements) {
             const ElementSpec& s = *e.spec;
             const double itemTop = std::min(s.y, s.y + s.h);
@@ -604,60 +608,90 @@ private:
             const bool deferred = e.value.usesTotalPages || e.visible.usesTotalPages;
             if (!deferred && !e.visible.empty() && !evaluate(e.visible, *this).isTrue())
                 continue;
-            PageItem item;
-            item.rect = QRectF(left + s.x, top + s.y, s.w, s.h);
-            item.lineWidth = s.lineWidth;
+            const std::uint32_t style = styleOf(e);
+            const double y = top + s.y;
             switch (s.kind) {
                 case ElementSpec::Kind::Line:
-                    item.kind = PageItem::Kind::Line;
-                    break;
                 case ElementSpec::Kind::Box:
-                    item.kind = PageItem::Kind::Box;
+                    page.items.add(style, y);
                     break;
-                case ElementSpec::Kind::Image:
-                    item.kind = PageItem::Kind::Image;
-                    if (!e.fileImage.isNull()) {
-                        item.image = e.fileImage;
-                    } else {
-                        const Value v = evaluate(e.value, *this);
-                        item.image = QImage::fromData(v.bytes);
-                    }
-                    if (item.image.isNull())
-                        continue;
+                case ElementSpec::Kind::Image: {
+                    QImage image = e.fileImage;
+                    if (image.isNull())
+                        image = QImage::fromData(evaluate(e.value, *this).bytes);
+                    if (!image.isNull())
+                        page.items.add(style, y, image);
                     break;
+                }
                 case ElementSpec::Kind::Text:
-                    item.kind = PageItem::Kind::Text;
-                    item.font = s.font.isEmpty() ? spec_.font : s.font;
-                    item.size = s.size > 0 ? s.size : spec_.size;
-                    item.bold = s.bold;
-                    item.italic = s.italic;
-                    item.align = s.align;
-                    item.wrap = s.wrap;
                     if (deferred) {
                         deferred_.push_back({int(model_.pages.size()) - 1, page.items.size(), &e, row_, pageFirst_,
                                              pageLast_, groupStart_, groupEnd_});
+                        page.items.add(style, y);
                     } else {
-                        item.text = e.value.empty() ? ItemText(s.literal) : valueText(e);
+                        putText(page.items, style, y, e);
                     }
                     break;
             }
-            page.items.push_back(std::move(item));
         }
+    }
+
+    // The style every item of the element is drawn in, in the table the
+    // report's pages share.
+    std::uint32_t styleOf(const CompiledElement& e)
+    {
+        if (e.style >= 0)
+            return std::uint32_t(e.style);
+        const ElementSpec& s = *e.spec;
+        ItemStyle style;
+        switch (s.kind) {
+            case ElementSpec::Kind::Line:
+                style.kind = PageItem::Kind::Line;
+                break;
+            case ElementSpec::Kind::Box:
+                style.kind = PageItem::Kind::Box;
+                break;
+            case ElementSpec::Kind::Image:
+                style.kind = PageItem::Kind::Image;
+                break;
+            case ElementSpec::Kind::Text:
+                style.kind = PageItem::Kind::Text;
+                style.font = s.font.isEmpty() ? spec_.font : s.font;
+                style.size = s.size > 0 ? s.size : spec_.size;
+                style.bold = s.bold;
+                style.italic = s.italic;
+                style.align = s.align;
+                style.wrap = s.wrap;
+                style.look = e.look;
+                break;
+        }
+        style.left = spec_.margins.left() + s.x;
+        style.width = s.w;
+        style.height = s.h;
+        style.lineWidth = s.lineWidth;
+        e.style = int(model_.pages.back().items.style(style));
+        return std::uint32_t(e.style);
     }
 
     // The element's text for this record; an amount straight from its
     // field goes to the page as the number it is.
-    ItemText valueText(const CompiledElement& e)
+    void putText(PageItems& items, std::uint32_t style, double y, const CompiledElement& e)
     {
+        if (e.value.empty()) {
+            items.add(style, y, ItemText(e.spec->literal));
+            return;
+        }
         const Node& root = *e.value.root;
         if (root.kind == Node::Kind::Field && row_ >= 0 && row_ < rowCount_ &&
             rows_.kind(row_, root.index) == Value::Kind::Number) {
             const double n = rows_.number(row_, root.index);
             if (e.spec->blankWhenZero && n == 0)
-                return {};
-            return ItemText(n, e.look);
+                items.add(style, y);
+            else
+                items.addAmount(style, y, n);
+            return;
         }
-        return text(e, evaluate(e.value, *this));
+        items.add(style, y, text(e, evaluate(e.value, *this)));
     }
 
     ItemText text(const CompiledElement& e, const Value& v)

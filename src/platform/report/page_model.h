@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -59,13 +61,19 @@ public:
     bool isEmpty() const { return !look_ && text_.isEmpty(); }
     void clear() { *this = QString(); }
 
+    // What it holds: an amount and its look, or a text.
+    bool isAmount() const { return bool(look_); }
+    double amount() const { return number_; }
+    const QExplicitlySharedDataPointer<const NumberLook>& look() const { return look_; }
+    const QString& plainText() const { return text_; }
+
 private:
     QString text_;
     double number_ = 0;
     QExplicitlySharedDataPointer<const NumberLook> look_;
 };
 
-// A register holds over a million of these: the small members go together.
+// An item as it is drawn and read.
 struct PageItem {
     enum class Kind : std::uint8_t { Text, Line, Box, Image };
     Kind kind = Kind::Text;
@@ -81,8 +89,104 @@ struct PageItem {
     QImage image;
 };
 
+// What the items drawn from one element of a template share: all but their
+// top and their value.
+struct ItemStyle {
+    PageItem::Kind kind = PageItem::Kind::Text;
+    bool bold = false;
+    bool italic = false;
+    bool wrap = false;
+    int align = 0;
+    double left = 0;
+    double width = 0;
+    double height = 0;
+    QString font;
+    double size = 9;
+    double lineWidth = 0.2;
+    QExplicitlySharedDataPointer<const NumberLook> look;  // the look of its amounts
+
+    bool operator==(const ItemStyle& o) const;
+};
+
+// The items of a page. A register puts a million and more on its pages, and
+// every page of it must be held at once for the preview: an item keeps only
+// its top and its value (an amount, or the place of its text or picture),
+// and what it shares with the other items of its element is kept once, in a
+// table the pages of one report share.
+class PageItems {
+public:
+    PageItems();
+
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void reserve(size_t n) { items_.reserve(n); }
+    // Room for as many items and texts as the other page holds.
+    void reserveLike(const PageItems& other)
+    {
+        items_.reserve(other.items_.size());
+        texts_.reserve(other.texts_.size());
+    }
+    PageItem operator[](size_t i) const;
+    void push_back(const PageItem& item);
+
+    // The place of a style in the table, added if it is not there yet.
+    std::uint32_t style(const ItemStyle& style);
+    // Makes this page use the other page's table (for a page with no items).
+    void shareStyles(const PageItems& other);
+    // An item of a known style; a text that is an amount of the style's look
+    // is kept as its number.
+    void add(std::uint32_t style, double top, const ItemText& text = {});
+    void add(std::uint32_t style, double top, const QImage& image);
+    // An amount that prints in the style's look.
+    void addAmount(std::uint32_t style, double top, double number);
+    void setText(size_t i, const ItemText& text);
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = PageItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = PageItem;
+        const_iterator(const PageItems* items, size_t i) : items_(items), i_(i) {}
+        PageItem operator*() const { return (*items_)[i_]; }
+        const_iterator& operator++()
+        {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+        bool operator!=(const const_iterator& o) const { return i_ != o.i_; }
+
+    private:
+        const PageItems* items_;
+        size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, items_.size()}; }
+
+private:
+    enum class Held : std::uint8_t { Nothing, Amount, Text, Image };
+    struct Packed {
+        double top = 0;
+        union {
+            double number = 0;
+            std::uint32_t index;  // in texts_ or images_
+        };
+        std::uint32_t style = 0;
+        Held held = Held::Nothing;
+    };
+    struct Styles;
+    void hold(Packed& p, const ItemText& text);
+
+    std::shared_ptr<Styles> styles_;
+    std::vector<Packed> items_;
+    std::vector<QString> texts_;
+    std::vector<QImage> images_;
+};
+
 struct Page {
-    std::vector<PageItem> items;
+    PageItems items;
 };
 
 struct PageModel {

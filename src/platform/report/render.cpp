@@ -14,6 +14,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QVarLengthArray>
+#include <optional>
 
 namespace report {
 
@@ -206,7 +207,13 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
     // A PDF writes every change of pen or font into the page: they change
     // only where an item's differ from the one before.
     double penWidth = -1;
-    const PageItem* fontOf = nullptr;
+    struct FontOf {
+        QString font;
+        double size = 0;
+        bool bold = false;
+        bool italic = false;
+    };
+    std::optional<FontOf> fontOf;
     for (const PageItem& item : page.items) {
         const double width = std::max(1.0, item.lineWidth * dotsPerMm);
         if (width != penWidth) {
@@ -234,7 +241,7 @@ void paintPage(QPainter& painter, const Page& page, double dotsPerMm)
                     font.setBold(item.bold);
                     font.setItalic(item.italic);
                     painter.setFont(font);
-                    fontOf = &item;
+                    fontOf = FontOf{item.font, item.size, item.bold, item.italic};
                 }
                 int flags = (item.align ? item.align : int(Qt::AlignLeft)) | Qt::AlignTop;
                 if (item.wrap)

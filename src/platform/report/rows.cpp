@@ -22,10 +22,9 @@ void RowStore::append(const QVariant& value)
             c.number = v.truth ? 1 : 0;
             break;
         case Value::Kind::Text: {
-            const size_t above = cells_.size() >= size_t(width_) ? cells_.size() - size_t(width_) : size_t(-1);
-            if (above != size_t(-1) && cells_[above].kind == Value::Kind::Text &&
-                texts_[cells_[above].index] == v.text) {
-                c.index = cells_[above].index;
+            const Cell* above = count_ >= size_t(width_) ? &cellAt(count_ - size_t(width_)) : nullptr;
+            if (above && above->kind == Value::Kind::Text && texts_[above->index] == v.text) {
+                c.index = above->index;
             } else {
                 if (texts_.size() >= UINT32_MAX)
                     throw std::length_error("too many texts for one report");
@@ -42,13 +41,21 @@ void RowStore::append(const QVariant& value)
             others_.push_back(std::move(v));
             break;
     }
-    cells_.push_back(c);
+    push(c);
+}
+
+void RowStore::push(const Cell& c)
+{
+    if ((count_ & (kBlock - 1)) == 0)
+        blocks_.push_back(std::make_unique_for_overwrite<Cell[]>(kBlock));
+    blocks_.back()[count_ & (kBlock - 1)] = c;
+    ++count_;
 }
 
 void RowStore::appendEmpty()
 {
     for (int i = 0; i < width_; ++i)
-        cells_.emplace_back();
+        push(Cell{});
 }
 
 Value RowStore::value(long long row, int column) const
@@ -72,12 +79,14 @@ Value RowStore::value(long long row, int column) const
 
 void RowStore::reorder(const std::vector<long long>& order)
 {
-    std::vector<Cell> sorted;
-    sorted.reserve(cells_.size());
+    RowStore sorted(width_);
     const size_t w = size_t(width_);
-    for (long long r : order)
-        sorted.insert(sorted.end(), cells_.begin() + long(size_t(r) * w), cells_.begin() + long(size_t(r + 1) * w));
-    cells_ = std::move(sorted);
+    for (long long r : order) {
+        for (size_t i = 0; i < w; ++i)
+            sorted.push(cellAt(size_t(r) * w + i));
+    }
+    blocks_ = std::move(sorted.blocks_);
+    count_ = sorted.count_;
 }
 
 }  // namespace report

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace report {
@@ -22,7 +24,7 @@ public:
     // A record of no columns.
     void appendEmpty();
 
-    long long rows() const { return (long long)(cells_.size() / size_t(width_)); }
+    long long rows() const { return (long long)(count_ / size_t(width_)); }
     Value value(long long row, int column) const;
     // The same as value(row, column).kind and .toNumber(), without making
     // the value: sums and amounts read a million of them.
@@ -42,11 +44,18 @@ private:
         std::uint32_t index = 0;  // a text's place in texts_, another value's in others_
         Value::Kind kind = Value::Kind::Null;
     };
-    const Cell& cell(long long row, int column) const { return cells_[size_t(row) * size_t(width_) + size_t(column)]; }
+    // The cells lie in blocks of a fixed size: a growing store never copies
+    // the cells it holds, nor holds two copies of them while it grows.
+    static constexpr int kBlockBits = 16;
+    static constexpr size_t kBlock = size_t(1) << kBlockBits;
+    const Cell& cellAt(size_t i) const { return blocks_[i >> kBlockBits][i & (kBlock - 1)]; }
+    const Cell& cell(long long row, int column) const { return cellAt(size_t(row) * size_t(width_) + size_t(column)); }
+    void push(const Cell& c);
 
     int width_;
-    std::vector<Cell> cells_;
-    std::vector<QString> texts_;
+    size_t count_ = 0;
+    std::vector<std::unique_ptr<Cell[]>> blocks_;
+    std::deque<QString> texts_;
     std::vector<Value> others_;  // dates and pictures
 };
 
