@@ -488,6 +488,25 @@ void roundsCounter(benchmark::State& state, const std::string& name, const std::
     state.counters[slowest] = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+void Rounds::add(const std::string& name, double seconds, const std::string& ratioName, double baseline)
+{
+    add(name, seconds);
+    add(ratioName, baseline > 0 ? seconds / baseline : 0);
+}
+
+const std::vector<double>& Rounds::values(const std::string& name) const
+{
+    static const std::vector<double> none;
+    const auto it = values_.find(name);
+    return it == values_.end() ? none : it->second;
+}
+
+void Rounds::report(benchmark::State& state) const
+{
+    for (const auto& [name, values] : values_)
+        roundsCounter(state, name, values);
+}
+
 PeakGrowth::PeakGrowth()
 {
     resetPeak();

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,22 @@ double median(std::vector<double> values);
 // with "_max" before a trailing "_s" (or after it): a plan that goes wrong in
 // one round of five shows, where the median alone would hide it.
 void roundsCounter(benchmark::State& state, const std::string& name, const std::vector<double>& values);
+
+// A benchmark runs its work for several rounds, each from the same start, and
+// keeps each round's figures here: times, and ratios of a time to a baseline
+// taken in the same round, lower being better. report() puts each figure's
+// median beside its slowest round.
+class Rounds {
+public:
+    void add(const std::string& name, double value) { values_[name].push_back(value); }
+    // A time and its ratio to a baseline of the same round.
+    void add(const std::string& name, double seconds, const std::string& ratioName, double baseline);
+    const std::vector<double>& values(const std::string& name) const;
+    void report(benchmark::State& state) const;
+
+private:
+    std::map<std::string, std::vector<double>> values_;
+};
 
 // Peak growth around a piece of work: construct before, read after.
 class PeakGrowth {
