@@ -66,8 +66,9 @@ TEST(ReportRows, ARegisterOfManyRecordsReadsBackAcrossTheStoresBlocks)
         EXPECT_EQ(rows.value(at, 0).text, QString("D%1").arg(record / 100)) << at;
         EXPECT_EQ(rows.number(at, 1), record) << at;
         EXPECT_EQ(rows.kind(at, 2), record % 7 == 0 ? report::Value::Kind::Null : report::Value::Kind::Text) << at;
-        if (record % 7 != 0)
+        if (record % 7 != 0) {
             EXPECT_EQ(rows.value(at, 2).text, QString("E%1").arg(record)) << at;
+        }
     };
     // 65,536 values end the first block: record 21,845 holds the last of it
     // and the first of the next.

@@ -9,8 +9,27 @@ RowStore::RowStore(int width) : width_(std::max(1, width)) {}
 
 void RowStore::append(const QVariant& value)
 {
-    Value v = Value::fromVariant(value);
+    // Nothing, numbers and plain texts, the most of a register's values, go
+    // in as they are, as Value::fromVariant would read them.
     Cell c;
+    if (value.isNull() || !value.isValid()) {
+        push(c);
+        return;
+    }
+    if (isNumberVariant(value)) {
+        c.kind = Value::Kind::Number;
+        c.number = value.toDouble();
+        push(c);
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (!mayBeDateText(text)) {
+            appendText(text);
+            return;
+        }
+    }
+    Value v = Value::fromVariant(value);
     c.kind = v.kind;
     switch (v.kind) {
         case Value::Kind::Null:
@@ -21,18 +40,9 @@ void RowStore::append(const QVariant& value)
         case Value::Kind::Bool:
             c.number = v.truth ? 1 : 0;
             break;
-        case Value::Kind::Text: {
-            const Cell* above = count_ >= size_t(width_) ? &cellAt(count_ - size_t(width_)) : nullptr;
-            if (above && above->kind == Value::Kind::Text && texts_[above->index] == v.text) {
-                c.index = above->index;
-            } else {
-                if (texts_.size() >= UINT32_MAX)
-                    throw std::length_error("too many texts for one report");
-                c.index = std::uint32_t(texts_.size());
-                texts_.push_back(std::move(v.text));
-            }
-            break;
-        }
+        case Value::Kind::Text:
+            appendText(v.text);
+            return;
         case Value::Kind::Date:
         case Value::Kind::Bytes:
             if (others_.size() >= UINT32_MAX)
@@ -40,6 +50,22 @@ void RowStore::append(const QVariant& value)
             c.index = std::uint32_t(others_.size());
             others_.push_back(std::move(v));
             break;
+    }
+    push(c);
+}
+
+void RowStore::appendText(const QString& text)
+{
+    Cell c;
+    c.kind = Value::Kind::Text;
+    const Cell* above = count_ >= size_t(width_) ? &cellAt(count_ - size_t(width_)) : nullptr;
+    if (above && above->kind == Value::Kind::Text && texts_[above->index] == text) {
+        c.index = above->index;
+    } else {
+        if (texts_.size() >= UINT32_MAX)
+            throw std::length_error("too many texts for one report");
+        c.index = std::uint32_t(texts_.size());
+        texts_.push_back(text);
     }
     push(c);
 }

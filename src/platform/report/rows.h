@@ -51,6 +51,7 @@ private:
     const Cell& cellAt(size_t i) const { return blocks_[i >> kBlockBits][i & (kBlock - 1)]; }
     const Cell& cell(long long row, int column) const { return cellAt(size_t(row) * size_t(width_) + size_t(column)); }
     void push(const Cell& c);
+    void appendText(const QString& text);
 
     int width_;
     size_t count_ = 0;

@@ -18,10 +18,8 @@ QString trimmedRight(const QString& s)
 
 }  // namespace
 
-Value Value::fromVariant(const QVariant& v)
+bool isNumberVariant(const QVariant& v)
 {
-    if (v.isNull() || !v.isValid())
-        return {};
     switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
@@ -31,7 +29,25 @@ Value Value::fromVariant(const QVariant& v)
         case QMetaType::ULongLong:
         case QMetaType::Short:
         case QMetaType::UShort:
-            return of(v.toDouble());
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool mayBeDateText(const QString& s)
+{
+    // Dates travel as YYYY-MM-DD (and date-times with HH:MM:SS) text.
+    return (s.size() == 10 || s.size() == 19 || s.size() == 23) && s[4] == u'-' && s[7] == u'-' && s[0].isDigit();
+}
+
+Value Value::fromVariant(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (isNumberVariant(v))
+        return of(v.toDouble());
+    switch (v.typeId()) {
         case QMetaType::QDate:
             return of(v.toDate().startOfDay());
         case QMetaType::QDateTime:
@@ -47,9 +63,8 @@ Value Value::fromVariant(const QVariant& v)
         default:
             break;
     }
-    // Dates travel as YYYY-MM-DD (and date-times with HH:MM:SS) text.
     const QString s = v.toString();
-    if ((s.size() == 10 || s.size() == 19 || s.size() == 23) && s[4] == u'-' && s[7] == u'-' && s[0].isDigit()) {
+    if (mayBeDateText(s)) {
         const QDateTime d = db::toDateTime(v);
         if (d.isValid())
             return of(d);

@@ -57,6 +57,11 @@ struct Value {
     bool isTrue() const;
 };
 
+// Whether a database value is a number, and whether a text read from the
+// database may be a date or date-time written as text.
+bool isNumberVariant(const QVariant& v);
+bool mayBeDateText(const QString& s);
+
 // Orders two values: texts without regard to case or trailing blanks,
 // numbers by value, dates by date; a null sorts first.
 int compareValues(const Value& a, const Value& b);
