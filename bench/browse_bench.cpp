@@ -1,7 +1,11 @@
 // Opening the master browser on 100,000 employees, beside the bare forward
-// query of its first screenful, on SQLite and, when PAYROLL_TEST_PGHOST names
-// a server, on PostgreSQL. The browser's figures carry their ratio to the bare
-// query of the same back end ("x_bare"); the goal is within 2x.
+// query of its first screenful and a static table of the same cells, on
+// SQLite and, when PAYROLL_TEST_PGHOST names a server, on PostgreSQL. Each
+// benchmark runs five rounds; a browser's round measures the bare query, the
+// static table and the browser one after another and takes the browser's
+// ratios to the two within the round ("x_bare", "x_floor"); the goal is within
+// 2x. Each figure is the rounds' median beside the slowest round, and the
+// benchmark's time is the median seconds of one go.
 #include "app/wiring.h"
 #include "masters/browse_kinds.h"
 #include "masters/frm_browse.h"
@@ -9,6 +13,7 @@
 #include "platform/db/schema.h"
 #include "shell/globals.h"
 #include "shell/session.h"
+#include "support/floor.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -18,27 +23,17 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <map>
+#include <functional>
 #include <memory>
 
 namespace {
 
 constexpr int kEmployees = 100000;
 const int kEmployeeKind = 8;
-
-// Mean seconds of the static-model floor, by back end.
-std::map<db::Backend, double>& floorSeconds()
-{
-    static std::map<db::Backend, double> seconds;
-    return seconds;
-}
-
-// Mean seconds of one bare first screenful, by back end.
-std::map<db::Backend, double>& bareSeconds()
-{
-    static std::map<db::Backend, double> seconds;
-    return seconds;
-}
+constexpr int kRounds = 5;
+// A go takes milliseconds: a round's figure of a step is its mean over as many
+// goes as fill this many seconds of the step's own time.
+constexpr double kRoundSeconds = 0.2;
 
 // The payroll database of one back end, filled and open as gcnPayroll with an
 // administrator logged in; dropped again at the end.
@@ -108,129 +103,176 @@ int pageRows()
     return probe.pageRows();
 }
 
-// The employee listing's own statement, limited to the first screenful and
-// read whole: what the database needs at the least to fill the grid.
-void BareFirstScreenful(benchmark::State& state)
+// The mean seconds of one round of `go`, which returns the seconds it timed.
+double roundMean(const std::function<double()>& go)
 {
-    db::Connection& conn = shell::gcnPayroll();
-    const std::optional<masters::ListQuery> q = masters::listQuery(conn, *masters::browseKind(kEmployeeKind));
-    const int page = pageRows();
-    const QString sql = q->sql() + " LIMIT ?";
-    const db::Params params = q->params + db::Params{page};
-    double seconds = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        QSqlQuery rows = conn.run(sql, params);
-        int read = 0;
-        while (rows.next()) {
-            for (int c = 0; c < int(q->columns.size()); ++c)
-                benchmark::DoNotOptimize(rows.value(c));
-            ++read;
-        }
-        if (read != page)
-            state.SkipWithError("the first screenful is short");
-        const double query = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(query);
-        seconds += query;
-    }
-    bareSeconds()[conn.backend()] = seconds / double(state.iterations());
-    state.counters["rows"] = page;
+    double total = 0;
+    int goes = 0;
+    do {
+        total += go();
+        ++goes;
+    } while (total < kRoundSeconds);
+    return total / goes;
 }
 
-// What Qt itself needs to show the same first screenful: a plain table view
-// of the grid's size over a static model holding the same texts and headers,
-// with the grid's row height and column widths so that it paints the same
-// cells, built, shown and painted. The texts and the sizes are read before
-// the clock starts.
-void StaticTableFloor(benchmark::State& state)
-{
-    db::Connection& conn = shell::gcnPayroll();
-    const std::optional<masters::ListQuery> q = masters::listQuery(conn, *masters::browseKind(kEmployeeKind));
-    const int page = pageRows();
-    QStringList headers;
-    std::vector<QStringList> texts;
-    conn.each(q->sql() + " LIMIT ?", q->params + db::Params{page}, [&](const db::RowView& r) {
-        if (headers.isEmpty())
-            for (int c = 0; c < r.count(); ++c)
-                headers << r.columnName(c);
-        QStringList row;
-        for (int c = 0; c < r.count(); ++c)
-            row << r.text(c);
-        texts.push_back(row);
-    });
-    QSize gridSize(800, 400);
-    int rowHeight = 0;
-    std::vector<int> columnWidths;
+// The browser's two baselines, their inputs read before any clock starts.
+class Baselines {
+public:
+    Baselines()
     {
+        db::Connection& conn = shell::gcnPayroll();
+        const std::optional<masters::ListQuery> q = masters::listQuery(conn, *masters::browseKind(kEmployeeKind));
+        page_ = pageRows();
+        sql_ = q->sql() + " LIMIT ?";
+        params_ = q->params + db::Params{page_};
+        columns_ = int(q->columns.size());
+        conn.each(sql_, params_, [&](const db::RowView& r) {
+            if (headers_.isEmpty())
+                for (int c = 0; c < r.count(); ++c)
+                    headers_ << r.columnName(c);
+            QStringList row;
+            for (int c = 0; c < r.count(); ++c)
+                row << r.text(c);
+            texts_.push_back(row);
+        });
         masters::frmBrowse browser(kEmployeeKind);
         browser.show();
         QCoreApplication::processEvents();
         if (const auto* grid = browser.findChild<QTableView*>()) {
-            gridSize = grid->size();
-            rowHeight = grid->verticalHeader()->defaultSectionSize();
+            gridSize_ = grid->size();
+            rowHeight_ = grid->verticalHeader()->defaultSectionSize();
             for (int c = 0; c < grid->horizontalHeader()->count(); ++c)
-                columnWidths.push_back(grid->horizontalHeader()->sectionSize(c));
+                columnWidths_.push_back(grid->horizontalHeader()->sectionSize(c));
         }
         browser.close();
     }
-    double seconds = 0;
-    for (auto _ : state) {
+
+    // Seconds of the employee listing's own statement, limited to the first
+    // screenful and read whole: what the database needs at the least to fill
+    // the grid.
+    double bare()
+    {
         QElapsedTimer timer;
         timer.start();
-        QStandardItemModel model(int(texts.size()), int(headers.size()));
-        model.setHorizontalHeaderLabels(headers);
-        for (int r = 0; r < int(texts.size()); ++r)
-            for (int c = 0; c < int(headers.size()); ++c)
-                model.setItem(r, c, new QStandardItem(texts[size_t(r)].value(c)));
+        QSqlQuery rows = shell::gcnPayroll().run(sql_, params_);
+        int read = 0;
+        while (rows.next()) {
+            for (int c = 0; c < columns_; ++c)
+                benchmark::DoNotOptimize(rows.value(c));
+            ++read;
+        }
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        screenShort_ = screenShort_ || read != page_;
+        return seconds;
+    }
+
+    // Seconds for Qt itself to show the same first screenful: a plain table
+    // view of the grid's size over a static model holding the same texts and
+    // headers, with the grid's row height and column widths so that it paints
+    // the same cells, built, shown and painted.
+    double floor() const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        QStandardItemModel model(int(texts_.size()), int(headers_.size()));
+        model.setHorizontalHeaderLabels(headers_);
+        for (int r = 0; r < int(texts_.size()); ++r)
+            for (int c = 0; c < int(headers_.size()); ++c)
+                model.setItem(r, c, new QStandardItem(texts_[size_t(r)].value(c)));
         QTableView view;
         view.setModel(&model);
         view.setAlternatingRowColors(true);
-        if (rowHeight > 0)
-            view.verticalHeader()->setDefaultSectionSize(rowHeight);
-        for (int c = 0; c < int(columnWidths.size()) && c < model.columnCount(); ++c)
-            view.horizontalHeader()->resizeSection(c, columnWidths[size_t(c)]);
-        view.resize(gridSize);
+        if (rowHeight_ > 0)
+            view.verticalHeader()->setDefaultSectionSize(rowHeight_);
+        for (int c = 0; c < int(columnWidths_.size()) && c < model.columnCount(); ++c)
+            view.horizontalHeader()->resizeSection(c, columnWidths_[size_t(c)]);
+        view.resize(gridSize_);
         view.show();
         QCoreApplication::processEvents();
-        const double opening = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(opening);
-        seconds += opening;
+        return timer.nsecsElapsed() / 1e9;
     }
-    floorSeconds()[conn.backend()] = seconds / double(state.iterations());
-    state.counters["rows"] = double(texts.size());
+
+    int page() const { return page_; }
+    int floorRows() const { return int(texts_.size()); }
+    bool screenShort() const { return screenShort_; }
+
+private:
+    QString sql_;
+    db::Params params_;
+    int columns_ = 0;
+    int page_ = 0;
+    bool screenShort_ = false;
+    QStringList headers_;
+    std::vector<QStringList> texts_;
+    QSize gridSize_{800, 400};
+    int rowHeight_ = 0;
+    std::vector<int> columnWidths_;
+};
+
+// Runs `step` for kRounds rounds and reports its seconds under `name`; with
+// `against`, each round measures the bare query and the static table first
+// and the step's ratios to them are taken within the round.
+void inRounds(benchmark::State& state, Baselines& base, const std::string& name, const std::function<double()>& step,
+              bool against)
+{
+    bench::Rounds rounds;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!against) {
+                rounds.add(name, roundMean(step));
+                continue;
+            }
+            const double bare = roundMean([&] { return base.bare(); });
+            const double floor = roundMean([&] { return base.floor(); });
+            const double seconds = roundMean(step);
+            rounds.add("bare_s", bare);
+            rounds.add("floor_s", floor);
+            rounds.add(name, seconds, "x_bare", bare);
+            rounds.add("x_floor", seconds / floor);
+        }
+        state.SetIterationTime(bench::median(rounds.values(name)));
+    }
+    if (base.screenShort())
+        state.SkipWithError("the first screenful is short");
+    rounds.report(state);
 }
 
-void reportRatio(benchmark::State& state, double seconds)
+void BareFirstScreenful(benchmark::State& state)
 {
-    const double mean = seconds / double(state.iterations());
-    const auto bare = bareSeconds().find(shell::gcnPayroll().backend());
-    if (bare != bareSeconds().end() && bare->second > 0)
-        state.counters["x_bare"] = mean / bare->second;
-    const auto floor = floorSeconds().find(shell::gcnPayroll().backend());
-    if (floor != floorSeconds().end() && floor->second > 0)
-        state.counters["x_floor"] = mean / floor->second;
+    Baselines base;
+    inRounds(
+        state, base, "bare_s", [&] { return base.bare(); }, false);
+    state.counters["rows"] = base.page();
+}
+
+void StaticTableFloor(benchmark::State& state)
+{
+    Baselines base;
+    inRounds(
+        state, base, "floor_s", [&] { return base.floor(); }, false);
+    state.counters["rows"] = base.floorRows();
 }
 
 // The window as the main window opens it: built, shown and listed, with the
 // grid reading on as far as its page asks. Closing it is not counted.
 void BrowserOpening(benchmark::State& state)
 {
-    double seconds = 0;
+    Baselines base;
     int rows = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        auto browser = std::make_unique<masters::frmBrowse>(kEmployeeKind);
-        browser->show();
-        QCoreApplication::processEvents();
-        const double opening = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(opening);
-        seconds += opening;
-        rows = browser->rowCount();
-        browser->close();
-    }
-    reportRatio(state, seconds);
+    inRounds(
+        state, base, "open_s",
+        [&] {
+            QElapsedTimer timer;
+            timer.start();
+            auto browser = std::make_unique<masters::frmBrowse>(kEmployeeKind);
+            browser->show();
+            QCoreApplication::processEvents();
+            const double opening = timer.nsecsElapsed() / 1e9;
+            rows = browser->rowCount();
+            browser->close();
+            return opening;
+        },
+        true);
     state.counters["rows"] = rows;
 }
 
@@ -240,22 +282,22 @@ void BrowserOpening(benchmark::State& state)
 // what compares with the bare query.
 void relist(benchmark::State& state, bool painted)
 {
+    Baselines base;
     masters::frmBrowse browser(kEmployeeKind);
     browser.show();
     QCoreApplication::processEvents();
-    double seconds = 0;
-    for (auto _ : state) {
-        browser.releaseListing();
-        QElapsedTimer timer;
-        timer.start();
-        browser.Table_Details();
-        if (painted)
-            QCoreApplication::processEvents();
-        const double listing = timer.nsecsElapsed() / 1e9;
-        state.SetIterationTime(listing);
-        seconds += listing;
-    }
-    reportRatio(state, seconds);
+    inRounds(
+        state, base, "list_s",
+        [&] {
+            browser.releaseListing();
+            QElapsedTimer timer;
+            timer.start();
+            browser.Table_Details();
+            if (painted)
+                QCoreApplication::processEvents();
+            return timer.nsecsElapsed() / 1e9;
+        },
+        true);
     state.counters["rows"] = browser.rowCount();
 }
 
@@ -314,7 +356,7 @@ void registerOn(db::Backend backend, const char* backendName)
                                      })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
-            ->MinTime(1.0);
+            ->Iterations(1);
     }
 }
 

@@ -2,7 +2,9 @@
 // employees with 31 punched days each (310,000 records) written into
 // DINTREPO.DBF, then the same query read forward and as many fixed 57-byte
 // records written with one buffered write each, and the query read at the
-// database's own floor; all in the same run on each back end.
+// database's own floor. Five rounds on each back end, each of the export and
+// both baselines one after another with no export file left from the round
+// before; each figure is the rounds' median beside the slowest round.
 #include "interfaces/daily_punch_export.h"
 #include "platform/db/statement.h"
 #include "shell/globals.h"
@@ -14,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,6 +25,7 @@ const QDate kFrom(2021, 3, 1);
 const QDate kTo(2021, 3, 31);
 constexpr int kDays = 31;
 constexpr int kRecord = 57;
+constexpr int kRounds = 5;
 
 // The punch template: dBase III, code page 1252, EMPCD N 4.0, INTIME N 5.2,
 // OUTTIME N 5.2, PDATE D 8, EMPPRE C 4, EMPNAME C 30.
@@ -115,34 +119,42 @@ void BM_DailyPunchExport(benchmark::State& state)
         f.open(QIODevice::WriteOnly);
         f.write(punchTemplate());
     }
-    double exportSeconds = 0, bare = 0, floorSeconds = 0, growth = 0;
-    int written = 0;
+    QDir files(folder.path());
+    bench::Rounds rounds;
+    double growth = 0;
+    bool allWritten = true;
     for (auto _ : state) {
-        db::Fragment selection;
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        written = interfaces::exportDailyPunches(c, folder.path(), kFrom, kTo, selection, QDate(2021, 4, 1)).written;
-        exportSeconds = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        bare = bareCopy(c, QDir(folder.path()).filePath("bare.dat"));
-        floorSeconds = bench::floorRead(
-            c, {"SELECT tblEmployee.EMPNAME, tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE, "
-                "tblTimeRegister.IN1, tblTimeRegister.OUT2 FROM tblTimeRegister INNER JOIN tblEmployee ON "
-                "tblTimeRegister.PAYCODE = tblEmployee.PAYCODE WHERE tblEmployee.ACTIVE = 'Y' AND "
-                "tblTimeRegister.IN1 IS NOT NULL AND tblTimeRegister.DATEOFFICE >= '2021-03-01' AND "
-                "tblTimeRegister.DATEOFFICE < '2021-04-01' ORDER BY tblTimeRegister.PAYCODE, "
-                "tblTimeRegister.DATEOFFICE"});
+        for (int round = 0; round < kRounds; ++round) {
+            // Each round finds no file to replace, as the first did.
+            files.remove(interfaces::kPunchReport);
+            db::Fragment selection;
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            const int written =
+                interfaces::exportDailyPunches(c, folder.path(), kFrom, kTo, selection, QDate(2021, 4, 1)).written;
+            const double exportSeconds = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            allWritten = allWritten && written == n * kDays;
+            const double bare = bareCopy(c, files.filePath("bare.dat"));
+            const double floorSeconds = bench::floorRead(
+                c, {"SELECT tblEmployee.EMPNAME, tblTimeRegister.PAYCODE, tblTimeRegister.DATEOFFICE, "
+                    "tblTimeRegister.IN1, tblTimeRegister.OUT2 FROM tblTimeRegister INNER JOIN tblEmployee ON "
+                    "tblTimeRegister.PAYCODE = tblEmployee.PAYCODE WHERE tblEmployee.ACTIVE = 'Y' AND "
+                    "tblTimeRegister.IN1 IS NOT NULL AND tblTimeRegister.DATEOFFICE >= '2021-03-01' AND "
+                    "tblTimeRegister.DATEOFFICE < '2021-04-01' ORDER BY tblTimeRegister.PAYCODE, "
+                    "tblTimeRegister.DATEOFFICE"});
+            rounds.add("bare_copy_s", bare);
+            rounds.add("floor_s", floorSeconds);
+            rounds.add("export_s", exportSeconds, "export_vs_bare", bare);
+            rounds.add("export_vs_floor", exportSeconds / floorSeconds);
+        }
     }
-    if (written != n * kDays)
+    if (!allWritten)
         state.SkipWithError("the export wrote another number of records");
     state.SetLabel(bench::backendName(backend));
     state.counters["records"] = double(n) * kDays;
-    state.counters["export_s"] = exportSeconds;
-    state.counters["bare_copy_s"] = bare;
-    state.counters["export_vs_bare"] = exportSeconds / bare;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["export_vs_floor"] = exportSeconds / floorSeconds;
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 

@@ -3,7 +3,9 @@
 // by the program's workbook reader plus the rows the import wrote, written
 // again through the back end's C interface (COPY on PostgreSQL). The same
 // rows inserted through one prepared statement per row in one transaction are
-// the second baseline.
+// the second baseline. Five rounds, each of the import and both baselines one
+// after another from no imported row; each figure is the rounds' median
+// beside the slowest round.
 #include "interfaces/pay_master_import.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
@@ -15,10 +17,12 @@
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kRounds = 5;
 
 double seconds(const std::function<void()>& work)
 {
@@ -94,31 +98,36 @@ void BM_PayMasterImport(benchmark::State& state)
         "('9999', 'R', 'O', 'F', 'Y', 1)");
     QTemporaryDir folder;
     const QString path = workbook(folder.path());
-    double import = 0, sheet = 0, floorSeconds = 0, bare = 0, growth = 0;
-    int imported = 0;
+    bench::Rounds rounds;
+    double growth = 0;
+    bool allImported = true;
     for (auto _ : state) {
-        c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
-        const bench::PeakGrowth memory;
-        import = seconds([&] {
-            imported = interfaces::importPayMaster(c, path, [](const QStringList&) { return true;
-    }).value_or(0);
-});
-growth = memory.megabytes();
-sheet = seconds([&] { excel::readSheet(path, interfaces::kImportSheet); });
-floorSeconds = sheet + bench::floorWrite(c, {bench::snapshot(c, "pay_master")});
-bare = sheet + bareInsert(c);
-}  // namespace
-if (imported != kRows)
-    state.SkipWithError("the import took another number of rows");
-state.SetLabel(bench::backendName(backend));
-state.counters["rows"] = kRows;
-state.counters["import_s"] = import;
-state.counters["sheet_read_s"] = sheet;
-state.counters["floor_s"] = floorSeconds;
-state.counters["import_vs_floor"] = import / floorSeconds;
-state.counters["bare_s"] = bare;
-state.counters["import_vs_bare"] = import / bare;
-state.counters["mem_growth_MB"] = growth;
+        for (int round = 0; round < kRounds; ++round) {
+            // The bare insert of the round before left the rows behind.
+            c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
+            const bench::PeakGrowth memory;
+            int imported = 0;
+            const double import = seconds([&] {
+                imported = interfaces::importPayMaster(c, path, [](const QStringList&) { return true; }).value_or(0);
+            });
+            growth = std::max(growth, memory.megabytes());
+            allImported = allImported && imported == kRows;
+            const double sheet = seconds([&] { excel::readSheet(path, interfaces::kImportSheet); });
+            const double floorSeconds = sheet + bench::floorWrite(c, {bench::snapshot(c, "pay_master")});
+            const double bare = sheet + bareInsert(c);
+            rounds.add("sheet_read_s", sheet);
+            rounds.add("floor_s", floorSeconds);
+            rounds.add("bare_s", bare);
+            rounds.add("import_s", import, "import_vs_floor", floorSeconds);
+            rounds.add("import_vs_bare", import / bare);
+        }
+    }
+    if (!allImported)
+        state.SkipWithError("the import took another number of rows");
+    state.SetLabel(bench::backendName(backend));
+    state.counters["rows"] = kRows;
+    rounds.report(state);
+    state.counters["mem_growth_MB"] = growth;
 }
 
 void backendArgs(benchmark::internal::Benchmark* b)

@@ -1,7 +1,9 @@
 // The text-mode salary register over 10,000 employees and twelve months
 // against the floor: the same rows in the same order read to the end through
 // the database's own C interface, plus a bare write of a file of the
-// register's size. Measured in one run on each back end.
+// register's size. Five rounds on each back end, each of the register, the
+// floor and the program's own read one after another, with no file left from
+// the round before; each figure is the rounds' median beside the slowest.
 #include "platform/db/statement.h"
 #include "reports/text_register.h"
 #include "shell/main_state.h"
@@ -13,12 +15,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
 constexpr int kEmployees = 10000;
 constexpr int kMonths = 12;
 constexpr int kDepartments = 20;
+constexpr int kRounds = 5;
 
 const QStringList kAmounts = {"vsalary", "vda",      "vhra_amt", "vot_amt",  "v_earn",   "V_GROSS", "vesi_amt",
                               "vpf_amt", "vfpf_amt", "VFINE",    "vadvance", "v_deduct", "vg_ded",  "v_net"};
@@ -102,40 +106,53 @@ void BM_TextRegister(benchmark::State& state)
         "FROM Pay_SalaryReg a, tblEmployee b, tblDepartment X WHERE a.PayCode = b.PayCode "
         "AND a.Mon_Year BETWEEN '2021-01-01' AND '2021-12-31' AND b.DepartmentCode = X.DepartmentCode "
         "ORDER BY a.Mon_Year, b.DepartmentCode, b.Paycode";
-    double run = 0, floor = 0, growth = 0, layer = 0;
+    const QString bare = QDir(home.path()).filePath("bare.txt");
+    bench::Rounds rounds;
+    double growth = 0;
     qint64 size = 0;
+    bool written = true;
     for (auto _ : state) {
-        reports::TextRegisterInputs in;
-        in.from = QDate(2021, 1, 1);
-        in.to = QDate(2021, 12, 31);
-        in.sortOrder = order;
-        bench::PeakGrowth peak;
-        QElapsedTimer t;
-        t.start();
-        const QString path = reports::writeSalaryRegister(c, in);
-        run = t.nsecsElapsed() / 1e9;
-        growth = peak.megabytes();
-        size = QFileInfo(path).size();
-        floor = bench::floorRead(c, {query}) + bareWrite(QDir(home.path()).filePath("bare.txt"), size);
-        // The program's own read of the same rows, every value looked at once:
-        // what the database layer alone costs.
-        QElapsedTimer r;
-        r.start();
-        double sum = 0;
-        c.each(query, {}, [&](const db::RowView& row) {
-            for (int k = 0; k < row.count(); ++k)
-                sum += row.value(k).isNull() ? 0 : 1;
-        });
-        layer = r.nsecsElapsed() / 1e9;
-        benchmark::DoNotOptimize(sum);
+        for (int round = 0; round < kRounds; ++round) {
+            reports::TextRegisterInputs in;
+            in.from = QDate(2021, 1, 1);
+            in.to = QDate(2021, 12, 31);
+            in.sortOrder = order;
+            bench::PeakGrowth peak;
+            QElapsedTimer t;
+            t.start();
+            const QString path = reports::writeSalaryRegister(c, in);
+            const double run = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, peak.megabytes());
+            written = written && !path.isEmpty();
+            if (!written)
+                break;
+            size = QFileInfo(path).size();
+            const double floor = bench::floorRead(c, {query}) + bareWrite(bare, size);
+            // The program's own read of the same rows, every value looked at
+            // once: what the database layer alone costs.
+            QElapsedTimer r;
+            r.start();
+            double sum = 0;
+            c.each(query, {}, [&](const db::RowView& row) {
+                for (int k = 0; k < row.count(); ++k)
+                    sum += row.value(k).isNull() ? 0 : 1;
+            });
+            const double layer = r.nsecsElapsed() / 1e9;
+            benchmark::DoNotOptimize(sum);
+            rounds.add("floor_s", floor);
+            rounds.add("layer_read_s", layer);
+            rounds.add("register_s", run, "vs_floor", floor);
+            // Each round finds no register to replace, as the first did.
+            QFile::remove(path);
+            QFile::remove(bare);
+        }
     }
+    if (!written)
+        state.SkipWithError("the register was not written");
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kEmployees * kMonths;
     state.counters["file_MB"] = size / 1e6;
-    state.counters["register_s"] = run;
-    state.counters["floor_s"] = floor;
-    state.counters["layer_read_s"] = layer;
-    state.counters["vs_floor"] = run / floor;
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 
