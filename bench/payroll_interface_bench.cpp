@@ -1,5 +1,5 @@
-// The payroll interface against bare work of the same size, in the same run
-// on each back end:
+// The payroll interface against bare work of the same size, in rounds of the
+// same run on each back end, each round from the same tables and files:
 // - Process: 10,000 employees x 31 days summed into tblPAYOUT, against one
 //   forward read of the same day rows plus 10,000 fixed-value inserts into a
 //   table of tblPAYOUT's shape (and the read at the database's own floor);
@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -27,6 +28,10 @@ const QDate kFrom(2021, 3, 1);
 const QDate kTo(2021, 3, 31);
 constexpr int kDays = 31;
 constexpr int kLinks = 50;
+// The machine's speed drifts while a run goes on: each round measures the
+// work and its baselines one after another, each ratio is taken within its
+// round, and the figures are the rounds' medians beside their slowest.
+constexpr int kRounds = 5;
 
 void allUsers()
 {
@@ -113,31 +118,39 @@ void BM_Process(benchmark::State& state)
     db::Connection& c = database.connection();
     seedDays(c, n);
     allUsers();
-    double seconds = 0, bare = 0, floorSeconds = 0, growth = 0;
-    int rows = 0;
+    interfaces::useSessionPayout(c);
+    const db::Fragment q = interfaces::summaryQuery(kFrom, kTo, db::Fragment{});
+    QString literal = q.sql;
+    for (const QVariant& p : q.params)
+        literal.replace(literal.indexOf('?'), 1, "'" + p.toDate().toString("yyyy-MM-dd") + "'");
+    bench::Rounds rounds;
+    double growth = 0;
     for (auto _ : state) {
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        rows = interfaces::summarisePeriod(c, kFrom, kTo, db::Fragment{});
-        seconds = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        bare = bareSummary(c, n);
-        const db::Fragment q = interfaces::summaryQuery(kFrom, kTo, db::Fragment{});
-        QString literal = q.sql;
-        for (const QVariant& p : q.params)
-            literal.replace(literal.indexOf('?'), 1, "'" + p.toDate().toString("yyyy-MM-dd") + "'");
-        floorSeconds = bench::floorRead(c, {literal});
+        for (int round = 0; round < kRounds; ++round) {
+            // The summary empties tblPAYOUT itself, inside its time: each
+            // round finds it empty, as the first does.
+            c.execute("DELETE FROM tblPAYOUT");
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            const int rows = interfaces::summarisePeriod(c, kFrom, kTo, db::Fragment{});
+            const double seconds = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            if (rows != n) {
+                state.SkipWithError("the summary wrote another number of rows");
+                break;
+            }
+            const double bare = bareSummary(c, n);
+            const double floorSeconds = bench::floorRead(c, {literal});
+            rounds.add("process_s", seconds, "process_vs_bare", bare);
+            rounds.add("process_vs_floor", seconds / floorSeconds);
+            rounds.add("bare_s", bare);
+            rounds.add("floor_s", floorSeconds);
+        }
     }
-    if (rows != n)
-        state.SkipWithError("the summary wrote another number of rows");
     state.SetLabel(bench::backendName(backend));
     state.counters["day_rows"] = double(n) * kDays;
-    state.counters["process_s"] = seconds;
-    state.counters["bare_s"] = bare;
-    state.counters["process_vs_bare"] = seconds / bare;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["process_vs_floor"] = seconds / floorSeconds;
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 
@@ -253,30 +266,39 @@ void BM_Transfer(benchmark::State& state)
         f.open(QIODevice::WriteOnly);
         f.write(linkTemplate());
     }
-    double seconds = 0, bare = 0, growth = 0, read = 0;
-    int rows = 0;
+    const QDir dir(folder.path());
+    bench::Rounds rounds;
+    double growth = 0;
     for (auto _ : state) {
-        QFile::remove(QDir(folder.path()).filePath("LINK.DBF"));
-        QFile::copy(QDir(folder.path()).filePath("LINKs.dbf"), QDir(folder.path()).filePath("LINK.DBF"));
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        rows = interfaces::transferLinks(c, folder.path(), "LINK.DBF", ",");
-        seconds = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        bare = bareRecords(folder.path(), n);
-        read = bareRead(c);
+        for (int round = 0; round < kRounds; ++round) {
+            // The link file as its empty template, and no file an earlier
+            // round wrote.
+            for (const QString& name :
+                 {QStringLiteral("LINK.DBF"), interfaces::kOutputText, QStringLiteral("BARE.DBF")})
+                QFile::remove(dir.filePath(name));
+            QFile::copy(dir.filePath("LINKs.dbf"), dir.filePath("LINK.DBF"));
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            const int rows = interfaces::transferLinks(c, folder.path(), "LINK.DBF", ",");
+            const double seconds = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            if (rows != n) {
+                state.SkipWithError("the transfer wrote another number of rows");
+                break;
+            }
+            const double bare = bareRecords(folder.path(), n);
+            const double read = bareRead(c);
+            rounds.add("transfer_s", seconds, "transfer_vs_bare", bare);
+            rounds.add("transfer_vs_read_and_bare", seconds / (read + bare));
+            rounds.add("bare_records_s", bare);
+            rounds.add("read_s", read);
+        }
     }
-    if (rows != n)
-        state.SkipWithError("the transfer wrote another number of rows");
     state.SetLabel(bench::backendName(backend));
     state.counters["records"] = n;
     state.counters["links"] = kLinks;
-    state.counters["transfer_s"] = seconds;
-    state.counters["bare_records_s"] = bare;
-    state.counters["transfer_vs_bare"] = seconds / bare;
-    state.counters["read_s"] = read;
-    state.counters["transfer_vs_read_and_bare"] = seconds / (read + bare);
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 

@@ -1,12 +1,15 @@
 // The structure reports' pay computation over N pay_temp rows against the
 // bare update of the same rows (one prepared update per row, by paycode,
-// with fixed values, in one transaction), measured in one run. Rows carry
-// PF, ESI and professional tax, a formula head and overtime.
+// with fixed values, in one transaction), measured in rounds of one run, each
+// from the same rows. Rows carry PF, ESI and professional tax, a formula head
+// and overtime.
 #include "paysetup/formula_language.h"
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "reports/report_pay.h"
 #include "reports/work_tables.h"
 #include "support/bench_db.h"
+#include "support/floor.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -15,7 +18,7 @@ namespace {
 
 const QDate kToday(2021, 6, 15);
 
-void setUp(db::Connection& c, int n)
+void setUp(db::Connection& c)
 {
     c.execute(
         "UPDATE pay_setup SET BASIC_RND = 'Y', DA_RND = 'Y', HRA_RND = 'Y', EARN1_RND = 'Y', OTAMT_RND = 'Y', "
@@ -28,9 +31,15 @@ void setUp(db::Connection& c, int n)
     for (const auto& [lower, upper, tax] : std::vector<std::tuple<double, double, double>>{
              {0, 7500, 0}, {7501, 10000, 175}, {10001, 15000, 190}, {15001, 99999999, 200}})
         slab.execute({id++, lower, upper, tax});
-
     reports::useSessionWorkTables(c);
+}
+
+// The rows as before any computation: the bare update overwrites the paid
+// days the formula head reads, so every round starts from these again.
+void fillRows(db::Connection& c, int n)
+{
     db::Transaction tx(c);
+    c.execute(db::dialect::truncate("pay_temp"));
     db::BulkInsert rows(c, "pay_temp",
                         {"PAYCODE", "MON_YEAR", "VBASIC", "VTDAYS", "VDA_RATE", "VHRA_RATE", "VCONV_RATE", "VCONV_F",
                          "VMED_RATE", "VOT_RATE", "VOT", "VI_1", "VIT_1", "VI_2", "VD_1", "PF_ALLOWED", "ESI_ALLOWED",
@@ -76,23 +85,31 @@ void BM_ReportPay(benchmark::State& state)
     const int n = int(state.range(1));
     bench::FreshDatabase fresh(backend, "bench_report_pay", true);
     db::Connection& c = fresh.connection();
-    setUp(c, n);
-    double computed = 0, bare = 0;
-    int priced = 0;
+    setUp(c);
+    // The machine's speed drifts while a run goes on: each round computes and
+    // then runs the bare update, the ratio is taken within its round, and the
+    // figures are the rounds' medians beside their slowest.
+    constexpr int kRounds = 5;
+    bench::Rounds rounds;
     for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        priced = reports::ComputeReportPay(c, kToday);
-        computed = t.nsecsElapsed() / 1e9;
-        bare = bareUpdate(c, n);
+        for (int round = 0; round < kRounds; ++round) {
+            fillRows(c, n);
+            QElapsedTimer t;
+            t.start();
+            const int priced = reports::ComputeReportPay(c, kToday);
+            const double computed = t.nsecsElapsed() / 1e9;
+            if (priced != n) {
+                state.SkipWithError("the computation priced another number of rows");
+                break;
+            }
+            const double bare = bareUpdate(c, n);
+            rounds.add("compute_s", computed, "compute_vs_bare", bare);
+            rounds.add("bare_update_s", bare);
+        }
     }
-    if (priced != n)
-        state.SkipWithError("the computation priced another number of rows");
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = n;
-    state.counters["compute_s"] = computed;
-    state.counters["bare_update_s"] = bare;
-    state.counters["compute_vs_bare"] = computed / bare;
+    rounds.report(state);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // the bare insert of the same form6 rows with one prepared statement, and the
 // floor (the database's own C interface) under both. The same for the ESI
 // Form 5 return's six-month registers (TblForm6ERData) and its one-row
-// return over N employees x 6 months, the bonus statement's wages, and Form 16's tax deposits.
+// return over N employees x 6 months, the bonus statement's wages, and Form
+// 16's tax deposits. Each is measured in rounds, each from empty work tables.
 #include "payrun/schema.h"
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "reports/arrear_family.h"
 #include "reports/esi_family.h"
@@ -19,7 +21,9 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -28,6 +32,74 @@ const QDate kFrom(2021, 3, 1), kTo(2022, 2, 28);
 QString code(int i)
 {
     return QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0'));
+}
+
+// A fill of work tables as these benchmarks measure it.
+struct Fill {
+    std::string name;                                   // the counters' stem: NAME_s, NAME_vs_bare, NAME_vs_floor
+    QStringList tables;                                 // what it writes; the first is written again at the floor
+    const char* read;                                   // the rows it reads, read again at the floor
+    bool paySetup;                                      // the run carries the pay setup's row
+    std::function<QString(reports::ReportRun&)> build;  // the timed work: what went wrong, or nothing
+    std::function<QString()> check;                     // what is wrong with the rows it left, or nothing
+    std::function<double()> bare;                       // the bare read and write of the same rows
+};
+
+// A round at 10,000 employees takes seconds.
+constexpr int kRounds = 5;
+
+// The machine's speed drifts while a run goes on: each round times the fill,
+// then the bare work and the floor of the same rows, each ratio taken within
+// its round; the figures are the rounds' medians beside their slowest, and
+// the largest growth of memory over the rounds.
+void measure(benchmark::State& state, db::Connection& c, const reports::RunInputs& in, const Fill& fill)
+{
+    shell::Globals& g = shell::g();
+    g.gstrEmpCompanyFilter = g.gstrEmpDeptFilter = g.gstrDeptFilter = shell::LoginFilterState::all();
+    report::ReportControl control;
+    bench::Rounds rounds;
+    double growth = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            // The bare work leaves its rows in the fill's tables: each round
+            // finds them empty, as the first does.
+            for (const QString& table : fill.tables)
+                c.execute(db::dialect::truncate(table));
+            reports::ReportRun run{c, control, in, payrun::PayBook::firstBook(), {}};
+            if (fill.paySetup)
+                run.mrsPaySetup = c.queryRow("SELECT * FROM pay_setup");
+            // What freed memory the allocator still holds would hide a run's growth.
+            malloc_trim(0);
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            QString wrong = fill.build(run);
+            const double built = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            if (wrong.isEmpty())
+                wrong = fill.check();
+            if (!wrong.isEmpty()) {
+                state.SkipWithError(wrong.toStdString().c_str());
+                break;
+            }
+            const bench::TableRows rows = bench::snapshot(c, fill.tables.first());
+            const double bare = fill.bare();
+            const double floor = bench::floorRead(c, {QString::fromLatin1(fill.read)}) + bench::floorWrite(c, {rows});
+            rounds.add(fill.name + "_s", built, fill.name + "_vs_bare", bare);
+            rounds.add(fill.name + "_vs_floor", built / floor);
+            rounds.add("bare_s", bare);
+            rounds.add("floor_s", floor);
+        }
+    }
+    state.SetLabel(bench::backendName(c.backend()));
+    rounds.report(state);
+    state.counters["mem_growth_MB"] = growth;
+}
+
+// The rows of `table`, for a fill's check.
+int count(db::Connection& c, const QString& table, const QString& where = {})
+{
+    return c.scalar("SELECT COUNT(*) FROM " + table + (where.isEmpty() ? QString() : " WHERE " + where)).toInt();
 }
 
 void setUp(db::Connection& c, int employees)
@@ -88,34 +160,22 @@ void BM_Form6(benchmark::State& state)
     bench::FreshDatabase fresh(backend, "bench_statutory", true);
     db::Connection& c = fresh.connection();
     setUp(c, employees);
-    shell::Globals& g = shell::g();
-    g.gstrEmpCompanyFilter = g.gstrEmpDeptFilter = g.gstrDeptFilter = shell::LoginFilterState::all();
-
     reports::RunInputs in;
     in.key = "PF2";
     in.from = kFrom;
     in.to = kTo;
-    report::ReportControl control;
-    double built = 0, bareSeconds = 0, floor = 0;
-    for (auto _ : state) {
-        reports::ReportRun run{c, control, in, payrun::PayBook::firstBook(), {}};
-        QElapsedTimer t;
-        t.start();
-        reports::buildForm6(run);
-        built = t.nsecsElapsed() / 1e9;
-    }
-    if (c.scalar("SELECT COUNT(*) FROM form6").toInt() != employees)
-        state.SkipWithError("form6 holds another number of rows");
-    const bench::TableRows rows = bench::snapshot(c, "form6");
-    bareSeconds = bare(c, employees);
-    floor = bench::floorRead(c, {kRead}) + bench::floorWrite(c, {rows});
-    state.SetLabel(bench::backendName(backend));
+    measure(state, c, in,
+            {"form6",
+             {"form6"},
+             kRead,
+             false,
+             [](reports::ReportRun& run) {
+                 reports::buildForm6(run);
+                 return QString();
+             },
+             [&] { return count(c, "form6") != employees ? "form6 holds another number of rows" : QString(); },
+             [&] { return bare(c, employees); }});
     state.counters["employees"] = employees;
-    state.counters["form6_s"] = built;
-    state.counters["bare_s"] = bareSeconds;
-    state.counters["floor_s"] = floor;
-    state.counters["form6_vs_bare"] = built / bareSeconds;
-    state.counters["form6_vs_floor"] = built / floor;
 }
 
 // ---- the ESI Form 5 return over a contribution period
@@ -201,39 +261,26 @@ void BM_EsiForm5(benchmark::State& state)
     bench::FreshDatabase fresh(backend, "bench_statutory_esi", true);
     db::Connection& c = fresh.connection();
     setUpEsi(c, employees);
-    shell::Globals& g = shell::g();
-    g.gstrEmpCompanyFilter = g.gstrEmpDeptFilter = g.gstrDeptFilter = shell::LoginFilterState::all();
-
     reports::RunInputs in;
     in.key = "ESI6";
     in.from = kEsiFrom;
     in.to = kEsiTo;
-    report::ReportControl control;
-    double built = 0, growth = 0;
-    for (auto _ : state) {
-        reports::ReportRun run{c, control, in, payrun::PayBook::firstBook(), {}};
-        run.mrsPaySetup = c.queryRow("SELECT * FROM pay_setup");
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        reports::buildContributionTables(run);
-        built = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-    }
-    if (c.scalar("SELECT COUNT(*) FROM TblForm6ERData").toInt() != employees ||
-        c.scalar("SELECT COUNT(*) FROM TblESIForm5ROC").toInt() != 1)
-        state.SkipWithError("the registers hold another number of rows");
-    const bench::TableRows rows = bench::snapshot(c, "TblForm6ERData");
-    const double bareSeconds = bareEsi(c, employees);
-    const double floor = bench::floorRead(c, {kEsiRead}) + bench::floorWrite(c, {rows});
-    state.SetLabel(bench::backendName(backend));
+    measure(state, c, in,
+            {"esi6",
+             {"TblForm6ERData", "TblESIForm5ROC"},
+             kEsiRead,
+             true,
+             [](reports::ReportRun& run) {
+                 reports::buildContributionTables(run);
+                 return QString();
+             },
+             [&] {
+                 return count(c, "TblForm6ERData") != employees || count(c, "TblESIForm5ROC") != 1
+                            ? "the registers hold another number of rows"
+                            : QString();
+             },
+             [&] { return bareEsi(c, employees); }});
     state.counters["employees"] = employees;
-    state.counters["esi6_s"] = built;
-    state.counters["bare_s"] = bareSeconds;
-    state.counters["floor_s"] = floor;
-    state.counters["esi6_vs_bare"] = built / bareSeconds;
-    state.counters["esi6_vs_floor"] = built / floor;
-    state.counters["mem_growth_MB"] = growth;
 }
 
 // ---- The bonus statement's wages: form6 over N employees x 12 months of
@@ -298,43 +345,29 @@ void BM_BonusWages(benchmark::State& state)
     bench::FreshDatabase fresh(backend, "bench_bonus", true);
     db::Connection& c = fresh.connection();
     setUpBonus(c, employees);
-    shell::Globals& g = shell::g();
-    g.gstrEmpCompanyFilter = g.gstrEmpDeptFilter = g.gstrDeptFilter = shell::LoginFilterState::all();
-
     reports::RunInputs in;
     in.key = "ArrearRep3";
     in.from = kBonusFrom;
     in.to = kBonusTo;
-    report::ReportControl control;
-    double built = 0, growth = 0;
-    for (auto _ : state) {
-        reports::ReportRun run{c, control, in, payrun::PayBook::firstBook(), {}};
-        run.mrsPaySetup = c.queryRow("SELECT * FROM pay_setup");
-        // What freed memory the allocator still holds would hide a run's growth.
-        malloc_trim(0);
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        reports::buildBonusWages(run);
-        built = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-    }
-    if (c.scalar("SELECT COUNT(*) FROM form6").toInt() != employees)
-        state.SkipWithError("form6 holds another number of rows");
-    // 11 months of the employee's basic within the limit and the arrear.
-    if (c.scalar("SELECT COUNT(*) FROM form6 WHERE vpre <> 350").toInt() != 0)
-        state.SkipWithError("form6 holds other days than 11 x 30 + 20");
-    const bench::TableRows rows = bench::snapshot(c, "form6");
-    const double bareSeconds = bareBonus(c, employees);
-    const double floor = bench::floorRead(c, {kBonusRead}) + bench::floorWrite(c, {rows});
-    state.SetLabel(bench::backendName(backend));
+    measure(state, c, in,
+            {"bonus",
+             {"form6"},
+             kBonusRead,
+             true,
+             [](reports::ReportRun& run) {
+                 reports::buildBonusWages(run);
+                 return QString();
+             },
+             [&] {
+                 if (count(c, "form6") != employees)
+                     return QString("form6 holds another number of rows");
+                 // 11 months of the employee's basic within the limit and the arrear.
+                 if (count(c, "form6", "vpre <> 350") != 0)
+                     return QString("form6 holds other days than 11 x 30 + 20");
+                 return QString();
+             },
+             [&] { return bareBonus(c, employees); }});
     state.counters["employees"] = employees;
-    state.counters["bonus_s"] = built;
-    state.counters["bare_s"] = bareSeconds;
-    state.counters["floor_s"] = floor;
-    state.counters["bonus_vs_bare"] = built / bareSeconds;
-    state.counters["bonus_vs_floor"] = built / floor;
-    state.counters["mem_growth_MB"] = growth;
 }
 
 // ---- Form 16's deposits: STATURYRep4's pay_form16paytemp for N employees of
@@ -411,40 +444,28 @@ void BM_Form16Deposits(benchmark::State& state)
     bench::FreshDatabase fresh(backend, "bench_statutory_deposits", true);
     db::Connection& c = fresh.connection();
     setUpDeposits(c, employees);
-    shell::Globals& g = shell::g();
-    g.gstrEmpCompanyFilter = g.gstrEmpDeptFilter = g.gstrDeptFilter = shell::LoginFilterState::all();
-
     reports::RunInputs in;
     in.key = "STATURYRep4";
     in.accYearFrom = "2004";
     in.accYearTo = "2005";
-    report::ReportControl control;
-    double filled = 0, growth = 0;
-    for (auto _ : state) {
-        reports::ReportRun run{c, control, in, payrun::PayBook::firstBook(), {}};
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        const QStringList shortOf = reports::fillForm16Deposits(run, kTaxYear);
-        filled = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        if (!shortOf.isEmpty())
-            state.SkipWithError("an employee was left short of slots");
-    }
-    if (c.scalar("SELECT COUNT(*) FROM pay_form16paytemp WHERE amount12 IS NOT NULL").toInt() != employees)
-        state.SkipWithError("pay_form16paytemp holds another number of rows");
-    const bench::TableRows rows = bench::snapshot(c, "pay_form16paytemp");
-    const double bareSeconds = bareDeposits(c, employees);
-    const double floor = bench::floorRead(c, {kDepositRead}) + bench::floorWrite(c, {rows});
-    state.SetLabel(bench::backendName(backend));
+    measure(state, c, in,
+            {"form16pay",
+             {"pay_form16paytemp"},
+             kDepositRead,
+             false,
+             [](reports::ReportRun& run) {
+                 return reports::fillForm16Deposits(run, kTaxYear).isEmpty()
+                            ? QString()
+                            : QString("an employee was left short of slots");
+             },
+             [&] {
+                 return count(c, "pay_form16paytemp", "amount12 IS NOT NULL") != employees
+                            ? "pay_form16paytemp holds another number of rows"
+                            : QString();
+             },
+             [&] { return bareDeposits(c, employees); }});
     state.counters["employees"] = employees;
     state.counters["deposits"] = employees * 12;
-    state.counters["form16pay_s"] = filled;
-    state.counters["bare_s"] = bareSeconds;
-    state.counters["floor_s"] = floor;
-    state.counters["form16pay_vs_bare"] = filled / bareSeconds;
-    state.counters["form16pay_vs_floor"] = filled / floor;
-    state.counters["mem_growth_MB"] = growth;
 }
 
 }  // namespace
