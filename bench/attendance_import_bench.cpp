@@ -2,9 +2,12 @@
 // 10,000 employees with 31 days each in the attendance database, imported
 // into the pay register, then the same rows read once and written through
 // one prepared insert into an empty table of their shape in one transaction,
-// both measured in the same run on each back end. With leave_types the
-// product has casual and privilege leave, so the pay run's import also
-// replaces every employee's leave balance (reading the year's leave days).
+// both measured in each of five rounds on each back end, every round from a
+// payroll not yet imported into; the times and ratios are the rounds'
+// medians, beside the slowest round under their "_max" names. With
+// leave_types the product has casual and privilege leave, so the pay run's
+// import also replaces every employee's leave balance (reading the year's
+// leave days).
 #include "attendance/attendance_import.h"
 #include "attendance/attendance_source.h"
 #include "platform/db/schema.h"
@@ -14,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +31,15 @@ constexpr int kDays = 31;
 QString paycode(int i)
 {
     return QString("E%1").arg(i, 9, 10, QChar('0'));
+}
+
+// Every other employee has a month row of July, whose leave the import sets.
+void monthRows(db::Connection& payroll, int n)
+{
+    db::BulkInsert months(payroll, "pay_result", {"PAYCODE", "MON_YEAR"});
+    for (int i = 0; i < n; i += 2)
+        months.add({paycode(i), kJuly});
+    months.flush();
 }
 
 // Days of every kind: present, half days with leave halves, whole leave
@@ -82,19 +95,28 @@ void setUp(db::Connection& attendance, db::Connection& payroll, int n, bool leav
     db::Transaction tx(payroll);
     db::BulkInsert employees(payroll, "tblEmployee", {"PAYCODE", "EMPNAME", "DATEOFJOIN", "LEAVINGDATE"});
     db::BulkInsert masters(payroll, "pay_master", {"PAYCODE", "VBASIC"});
-    db::BulkInsert months(payroll, "pay_result", {"PAYCODE", "MON_YEAR"});
     for (int i = 0; i < n; ++i) {
         const QString code = paycode(i);
         employees.add({code, "Employee " + code, QDate(2015, 1, 1),
                        i % 10 == 0 ? QVariant(QDate(2021, 7, 20)) : QVariant(QMetaType::fromType<QDate>())});
         if (i % 20 != 19)
             masters.add({code, 15000});
-        if (i % 2 == 0)
-            months.add({code, kJuly});
     }
     employees.flush();
     masters.flush();
-    months.flush();
+    monthRows(payroll, n);
+    tx.commit();
+}
+
+// The payroll as before its first import: no pay register rows or leave
+// balances, and the month rows without the leave the import set in them.
+void clearImport(db::Connection& payroll, int n)
+{
+    db::Transaction tx(payroll);
+    for (const QString& table :
+         {payrun::PayBook::firstBook().payRegister, QString("tblLeaveBalance"), QString("pay_result")})
+        payroll.execute("DELETE FROM " + table);
+    monthRows(payroll, n);
     tx.commit();
 }
 
@@ -166,28 +188,39 @@ void BM_AttendanceImport(benchmark::State& state)
     db::Connection& payroll = payrollDb.connection();
     db::Connection& attendance = attendanceDb.connection();
     setUp(attendance, payroll, n, leaveTypes);
-    double import = 0, bare = 0, floorSeconds = 0, growth = 0;
-    int employees = 0;
+    // The machine's speed drifts while a run goes on: each round measures the
+    // import, the floor and the bare copy one after another, and each ratio
+    // is taken within its round.
+    constexpr int kRounds = 5;
+    bench::Rounds rounds;
+    double growth = 0;
     for (auto _ : state) {
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        employees = importAttendance(attendance, payroll, july(), ImportOptions::payRun(), QDate(2021, 8, 2)).employees;
-        import = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        floorSeconds = floor(attendance, payroll);
-        bare = bareCopy(attendance, payroll);
+        for (int round = 0; round < kRounds; ++round) {
+            if (round > 0)
+                clearImport(payroll, n);
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            const int employees =
+                importAttendance(attendance, payroll, july(), ImportOptions::payRun(), QDate(2021, 8, 2)).employees;
+            const double import = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            if (employees != n - n / 20) {
+                state.SkipWithError("the import took another number of employees");
+                break;
+            }
+            const double floorSeconds = floor(attendance, payroll);
+            const double bare = bareCopy(attendance, payroll);
+            rounds.add("import_s", import, "import_vs_bare", bare);
+            rounds.add("bare_copy_s", bare);
+            rounds.add("floor_s", floorSeconds);
+            rounds.add("import_vs_floor", import / floorSeconds);
+        }
     }
-    if (employees != n - n / 20)
-        state.SkipWithError("the import took another number of employees");
     state.SetLabel(bench::backendName(backend));
     state.counters["employees"] = n;
     state.counters["day_rows"] = double(n) * kDays;
-    state.counters["import_s"] = import;
-    state.counters["bare_copy_s"] = bare;
-    state.counters["import_vs_bare"] = import / bare;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["import_vs_floor"] = import / floorSeconds;
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 

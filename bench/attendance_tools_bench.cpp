@@ -1,6 +1,8 @@
 // The attendance tools over a month of 10,000 employees (310,000 register
-// days), each against a bare baseline measured in the same run and the
-// database's own floor:
+// days), each against a bare baseline and the database's own floor measured
+// in the same round, five rounds each from the register as set up; every time
+// and ratio is the rounds' median, beside the slowest round under its "_max"
+// name:
 //  - the monthly attendance grid (mGen1, mGen2) against one forward read of
 //    the same day rows plus 20,000 inserts of fixed wide rows into tables of
 //    the grid's shape through one prepared statement;
@@ -18,11 +20,14 @@
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
 const QDate kMarch(2021, 3, 1);  // a Monday
 constexpr int kDays = 31;
+// Rounds of each tool, its baseline and its floor in one run.
+constexpr int kRounds = 5;
 
 QString paycode(int i)
 {
@@ -179,31 +184,40 @@ void BM_AttendanceGrid(benchmark::State& state)
     bench::FreshDatabase database(backend, "bench_att_grid", true);
     db::Connection& c = database.connection();
     setUp(c, n);
-    double grid = 0, bare = 0, floorSeconds = 0, growth = 0;
-    qint64 rows = 0;
+    // The machine's speed drifts while a run goes on: each round measures the
+    // grid, the floor and the bare work one after another, and each ratio is
+    // taken within its round.
+    bench::Rounds rounds;
+    double growth = 0;
     for (auto _ : state) {
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        if (!attendance::BuildAttendanceGrid(c, kMarch, kMarch.addDays(kDays - 1)))
-            state.SkipWithError("the grid was not built");
-        grid = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        rows =
-            c.scalar("SELECT COUNT(*) FROM mGen1").toLongLong() + c.scalar("SELECT COUNT(*) FROM mGen2").toLongLong();
-        floorSeconds = bench::floorRead(c, {"SELECT " + kDayColumns + kMonthDays}) +
-                       bench::floorWrite(c, {bench::snapshot(c, "mGen1"), bench::snapshot(c, "mGen2")});
-        bare = bareGrid(c, n);
+        for (int round = 0; round < kRounds; ++round) {
+            c.execute("DELETE FROM mGen1");
+            c.execute("DELETE FROM mGen2");
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            const bool built = attendance::BuildAttendanceGrid(c, kMarch, kMarch.addDays(kDays - 1));
+            const double grid = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            const qint64 rows = c.scalar("SELECT COUNT(*) FROM mGen1").toLongLong() +
+                                c.scalar("SELECT COUNT(*) FROM mGen2").toLongLong();
+            if (!built || rows != 2 * n) {
+                state.SkipWithError("the grid was not built or holds another number of rows");
+                break;
+            }
+            const double floorSeconds =
+                bench::floorRead(c, {"SELECT " + kDayColumns + kMonthDays}) +
+                bench::floorWrite(c, {bench::snapshot(c, "mGen1"), bench::snapshot(c, "mGen2")});
+            const double bare = bareGrid(c, n);
+            rounds.add("grid_s", grid, "grid_vs_bare", bare);
+            rounds.add("bare_s", bare);
+            rounds.add("floor_s", floorSeconds);
+            rounds.add("grid_vs_floor", grid / floorSeconds);
+        }
     }
-    if (rows != 2 * n)
-        state.SkipWithError("the grid holds another number of rows");
     state.SetLabel(bench::backendName(backend));
     state.counters["day_rows"] = double(n) * kDays;
-    state.counters["grid_s"] = grid;
-    state.counters["bare_s"] = bare;
-    state.counters["grid_vs_bare"] = grid / bare;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["grid_vs_floor"] = grid / floorSeconds;
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 
@@ -233,6 +247,17 @@ const QString kWindowDays =
     ", ShiftAttended FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? AND PAYCODE "
     "IN (SELECT PAYCODE FROM tblEmployee) ORDER BY PAYCODE, DATEOFFICE";
 
+// The rule columns of `states` written over their days, one prepared update
+// each.
+void writeRules(db::Connection& c, const std::vector<RuleState>& states)
+{
+    db::Statement update(c,
+                         "UPDATE tblTimeRegister SET STATUS = ?, ABSENTVALUE = ?, WO_VALUE = ?, HOLIDAY_VALUE = ? "
+                         "WHERE PAYCODE = ? AND DATEOFFICE = ?");
+    for (const RuleState& s : states)
+        update.execute({s.status, s.absent, s.wo, s.holiday, s.paycode, s.day});
+}
+
 double bareReverification(db::Connection& c, const std::vector<RuleState>& changed)
 {
     const QDate from(2021, 3, 1), to(2021, 3, 29);
@@ -241,11 +266,7 @@ double bareReverification(db::Connection& c, const std::vector<RuleState>& chang
     db::Transaction tx(c);
     for (int rule = 0; rule < 3; ++rule)
         readAll(c, kWindowDays, {from, to});
-    db::Statement update(c,
-                         "UPDATE tblTimeRegister SET STATUS = ?, ABSENTVALUE = ?, WO_VALUE = ?, HOLIDAY_VALUE = ? "
-                         "WHERE PAYCODE = ? AND DATEOFFICE = ?");
-    for (const RuleState& s : changed)
-        update.execute({s.status, s.absent, s.wo, s.holiday, s.paycode, s.day});
+    writeRules(c, changed);
     tx.commit();
     return t.nsecsElapsed() / 1e9;
 }
@@ -282,39 +303,56 @@ void BM_Reverification(benchmark::State& state)
     bench::FreshDatabase database(backend, "bench_att_verify", true);
     db::Connection& c = database.connection();
     setUp(c, n);
-    double run = 0, bare = 0, floorSeconds = 0, growth = 0;
-    std::vector<RuleState> changed;
-    for (auto _ : state) {
-        const std::vector<RuleState> before = ruleStates(c);
-        const bench::PeakGrowth memory;
-        QElapsedTimer t;
-        t.start();
-        attendance::reverifyAttendance(c, kMarch);
-        run = t.nsecsElapsed() / 1e9;
-        growth = memory.megabytes();
-        const std::vector<RuleState> after = ruleStates(c);
-        changed.clear();
-        for (std::size_t i = 0; i < after.size(); ++i)
-            if (after[i].status != before[i].status || after[i].absent != before[i].absent)
-                changed.push_back(after[i]);
-        floorSeconds = floorReverification(c, changed);
-        bare = bareReverification(c, changed);
-    }
     // Per employee by the setup's pattern: every seventh gives back its first
     // Sunday, every fifth loses its second, every third its fourth.
     qint64 expected = 0;
     for (int i = 0; i < n; ++i)
         expected += (i % 7 == 0) + (i % 5 == 0) + (i % 3 == 0);
-    if (qint64(changed.size()) != expected)
-        state.SkipWithError("the rules changed another number of days");
+    const std::vector<RuleState> before = ruleStates(c);
+    // The machine's speed drifts while a run goes on: each round measures the
+    // rules, the floor and the bare work one after another, each ratio is
+    // taken within its round, and the days the round changed are put back
+    // after it.
+    bench::Rounds rounds;
+    double growth = 0;
+    qint64 changedDays = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const bench::PeakGrowth memory;
+            QElapsedTimer t;
+            t.start();
+            attendance::reverifyAttendance(c, kMarch);
+            const double run = t.nsecsElapsed() / 1e9;
+            growth = std::max(growth, memory.megabytes());
+            const std::vector<RuleState> after = ruleStates(c);
+            std::vector<RuleState> changed, restore;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                const RuleState &a = after[i], &b = before[i];
+                if (a.status != b.status || a.absent != b.absent)
+                    changed.push_back(a);
+                if (a.status != b.status || a.absent != b.absent || a.wo != b.wo || a.holiday != b.holiday)
+                    restore.push_back(b);
+            }
+            changedDays = qint64(changed.size());
+            if (changedDays != expected) {
+                state.SkipWithError("the rules changed another number of days");
+                break;
+            }
+            const double floorSeconds = floorReverification(c, changed);
+            const double bare = bareReverification(c, changed);
+            rounds.add("reverify_s", run, "reverify_vs_bare", bare);
+            rounds.add("bare_s", bare);
+            rounds.add("floor_s", floorSeconds);
+            rounds.add("reverify_vs_floor", run / floorSeconds);
+            db::Transaction tx(c);
+            writeRules(c, restore);
+            tx.commit();
+        }
+    }
     state.SetLabel(bench::backendName(backend));
     state.counters["day_rows"] = double(n) * kDays;
-    state.counters["changed_days"] = double(changed.size());
-    state.counters["reverify_s"] = run;
-    state.counters["bare_s"] = bare;
-    state.counters["reverify_vs_bare"] = run / bare;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["reverify_vs_floor"] = run / floorSeconds;
+    state.counters["changed_days"] = double(changedDays);
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 

@@ -2,9 +2,11 @@
 // employees, each with a shift row and a 30 KB photo, copied into an empty
 // payroll database, beside the bare work of the same rows (read forward and
 // inserted with one prepared statement per table, one transaction, into empty
-// tables of the same shape) timed in the same run. "copy_x_bare" is the ratio;
-// the goal is within 1.5x. "recopy_s" is the next login's copy over the rows
-// already there; "rss_growth_mb" how much the process grew while copying.
+// tables of the same shape) timed in the same round. "copy_x_bare" is the
+// ratio; the goal is within 1.5x. "recopy_s" is the next login's copy over the
+// rows already there; "mem_growth_MB" how much the process grew while copying,
+// the most of any round. Five rounds, each from empty copies: every time and
+// ratio is the rounds' median, beside the slowest round under its "_max" name.
 #include "attendance/attendance_source.h"
 #include "masters/attendance_source.h"
 #include "masters/copy_masters.h"
@@ -17,6 +19,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -162,27 +167,43 @@ void BM_CopyMasters(benchmark::State& state)
     db::Connection& target = payroll.connection();
     db::createMissing(target, baselineTables());
     SourceDatabase source(payroll.settings());
-    double copy = 0, recopy = 0, bare = 0, growth = 0, floorSeconds = 0;
+    // The machine's speed drifts while a run goes on: each round measures the
+    // bare copy, the copy, the recopy and the floor one after another, and
+    // each ratio is taken within its round.
+    constexpr int kRounds = 5;
+    bench::Rounds rounds;
+    double growth = 0;
     for (auto _ : state) {
-        bare = seconds([&] { bareCopy(source.connection(), target); });
-        const bench::PeakGrowth memory;
-        copy = seconds([&] { masters::copyMasters(source.connection(), target); });
-        growth = memory.megabytes();
-        recopy = seconds([&] { masters::copyMasters(source.connection(), target); });
-        floorSeconds = floor(source.connection(), target);
+        for (int round = 0; round < kRounds; ++round) {
+            {
+                db::Transaction tx(target);
+                for (const masters::CopiedTable& t : masters::copiedTables())
+                    for (const QString& table : {t.name, "base_" + t.name})
+                        target.execute("DELETE FROM " + table);
+                tx.commit();
+            }
+            const double bare = seconds([&] { bareCopy(source.connection(), target); });
+            const bench::PeakGrowth memory;
+            const double copy = seconds([&] { masters::copyMasters(source.connection(), target); });
+            growth = std::max(growth, memory.megabytes());
+            const double recopy = seconds([&] { masters::copyMasters(source.connection(), target); });
+            const double floorSeconds = floor(source.connection(), target);
+            if (target.scalar("SELECT COUNT(*) FROM tblEmployee").toInt() != kEmployees ||
+                target.scalar("SELECT COUNT(*) FROM base_tblEmployee").toInt() != kEmployees) {
+                state.SkipWithError("the copies do not hold every employee");
+                break;
+            }
+            rounds.add("bare_s", bare);
+            rounds.add("floor_s", floorSeconds);
+            for (const auto& [name, time] :
+                 {std::pair{std::string("copy"), copy}, std::pair{std::string("recopy"), recopy}}) {
+                rounds.add(name + "_s", time, name + "_x_bare", bare);
+                rounds.add(name + "_vs_floor", time / floorSeconds);
+            }
+        }
     }
-    if (target.scalar("SELECT COUNT(*) FROM tblEmployee").toInt() != kEmployees ||
-        target.scalar("SELECT COUNT(*) FROM base_tblEmployee").toInt() != kEmployees)
-        state.SkipWithError("the copies do not hold every employee");
     state.SetLabel(bench::backendName(backend));
-    state.counters["copy_s"] = copy;
-    state.counters["recopy_s"] = recopy;
-    state.counters["bare_s"] = bare;
-    state.counters["copy_x_bare"] = copy / bare;
-    state.counters["recopy_x_bare"] = recopy / bare;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["copy_vs_floor"] = copy / floorSeconds;
-    state.counters["recopy_vs_floor"] = recopy / floorSeconds;
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 

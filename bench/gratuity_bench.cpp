@@ -1,10 +1,12 @@
 // The gratuity run of every employee as on a date, for 10,000 and 100,000
 // employees of the pay master, beside the bare write of the same PAY_GRATUITY
 // rows (one transaction, one prepared statement, fixed values) timed in the
-// same run. "gratuity_x_bare" is the ratio (goal: within 3x on SQLite, 2x on
+// same round. "gratuity_x_bare" is the ratio (goal: within 3x on SQLite, 2x on
 // PostgreSQL); "rerun_s" the next run over the rows already there;
 // "gratuity_vs_floor" the run against the database's own write of the rows;
-// "mem_growth_MB" how much the process grew during the run.
+// "mem_growth_MB" how much the process grew during the run, the most of any
+// round. Five rounds, each from empty gratuity tables: every time and ratio
+// is the rounds' median, beside the slowest round under its "_max" name.
 #include "payrun/schema.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <algorithm>
 
 namespace {
 
@@ -75,29 +78,39 @@ void BM_Gratuity(benchmark::State& state)
     db::Connection& c = payroll.connection();
     fill(c, employees);
     makeBaseTable(c);
-    double run = 0, rerun = 0, bare = 0, floorSeconds = 0, growth = 0;
+    // The machine's speed drifts while a run goes on: each round measures the
+    // run, the bare write, the rerun and the floor one after another, and
+    // each ratio is taken within its round.
+    constexpr int kRounds = 5;
+    bench::Rounds rounds;
+    double growth = 0;
     int written = 0;
     for (auto _ : state) {
-        const bench::PeakGrowth memory;
-        run = seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn); });
-        growth = memory.megabytes();
-        written = c.scalar("SELECT COUNT(*) FROM PAY_GRATUITY").toInt();
-        bare = seconds([&] { bareWrite(c, written); });
-        rerun = seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn); });
-        floorSeconds = bench::floorWrite(c, {bench::snapshot(c, "PAY_GRATUITY")});
+        for (int round = 0; round < kRounds; ++round) {
+            c.execute("DELETE FROM PAY_GRATUITY");
+            c.execute("DELETE FROM base_PAY_GRATUITY");
+            const bench::PeakGrowth memory;
+            const double run = seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn); });
+            growth = std::max(growth, memory.megabytes());
+            written = c.scalar("SELECT COUNT(*) FROM PAY_GRATUITY").toInt();
+            const double bare = seconds([&] { bareWrite(c, written); });
+            if (written == 0 || c.scalar("SELECT COUNT(*) FROM base_PAY_GRATUITY").toInt() != written) {
+                state.SkipWithError("the run wrote no gratuity or the bare write differs");
+                break;
+            }
+            const double rerun = seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn); });
+            const double floorSeconds = bench::floorWrite(c, {bench::snapshot(c, "PAY_GRATUITY")});
+            rounds.add("bare_s", bare);
+            rounds.add("gratuity_s", run, "gratuity_x_bare", bare);
+            rounds.add("rerun_s", rerun, "rerun_x_bare", bare);
+            rounds.add("floor_s", floorSeconds);
+            rounds.add("gratuity_vs_floor", run / floorSeconds);
+        }
     }
-    if (written == 0 || c.scalar("SELECT COUNT(*) FROM base_PAY_GRATUITY").toInt() != written)
-        state.SkipWithError("the run wrote no gratuity or the bare write differs");
     state.SetLabel(bench::backendName(backend));
     state.counters["employees"] = employees;
     state.counters["rows"] = written;
-    state.counters["gratuity_s"] = run;
-    state.counters["rerun_s"] = rerun;
-    state.counters["bare_s"] = bare;
-    state.counters["gratuity_x_bare"] = run / bare;
-    state.counters["rerun_x_bare"] = rerun / bare;
-    state.counters["floor_s"] = floorSeconds;
-    state.counters["gratuity_vs_floor"] = run / floorSeconds;
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 

@@ -3,12 +3,15 @@
 // punches per employee with the day's duplicates removed; then the same raw
 // rows read once, written through one prepared insert into an empty table of
 // MachineRawPunch's shape and deleted with one statement, in one transaction.
-// Both measured in the same run on each back end.
+// Both measured in each of five rounds on each back end, every round from no
+// gathered punches; the times and the ratio are the rounds' medians, beside
+// the slowest round under their "_max" names.
 #include "attendance/punch_gathering.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "shell/time_office_state.h"
 #include "support/bench_db.h"
+#include "support/floor.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
@@ -81,25 +84,31 @@ void BM_PunchGathering(benchmark::State& state)
     db::Connection& c = database.connection();
     shell::timeOffice().gintDuplicateCheckMin = 5;
     employees(c, n);
-    double gather = 0, bare = 0;
-    qint64 kept = 0;
+    // The machine's speed drifts while a run goes on: each round measures the
+    // bare move and the gathering one after the other, and the ratio is taken
+    // within its round.
+    constexpr int kRounds = 5;
+    bench::Rounds rounds;
     for (auto _ : state) {
-        rawPunches(c, n);
-        bare = bareMove(c);
-        rawPunches(c, n);
-        QElapsedTimer t;
-        t.start();
-        attendance::GatherPunches(c);
-        gather = t.nsecsElapsed() / 1e9;
-        kept = c.scalar("SELECT COUNT(*) FROM MachineRawPunch").toLongLong();
+        for (int round = 0; round < kRounds; ++round) {
+            c.execute("DELETE FROM MachineRawPunch");
+            rawPunches(c, n);
+            const double bare = bareMove(c);
+            rawPunches(c, n);
+            QElapsedTimer t;
+            t.start();
+            attendance::GatherPunches(c);
+            rounds.add("gather_s", t.nsecsElapsed() / 1e9, "gather_vs_bare", bare);
+            rounds.add("bare_move_s", bare);
+            if (c.scalar("SELECT COUNT(*) FROM MachineRawPunch").toLongLong() != qint64(n) * kDays * 4) {
+                state.SkipWithError("the gathering kept another number of punches");
+                break;
+            }
+        }
     }
-    if (kept != qint64(n) * kDays * 4)
-        state.SkipWithError("the gathering kept another number of punches");
     state.SetLabel(bench::backendName(backend));
     state.counters["raw_rows"] = double(n) * kDays * 4;
-    state.counters["gather_s"] = gather;
-    state.counters["bare_move_s"] = bare;
-    state.counters["gather_vs_bare"] = gather / bare;
+    rounds.report(state);
 }
 
 void registerRuns()
