@@ -609,27 +609,26 @@ private:
             if (!deferred && !e.visible.empty() && !evaluate(e.visible, *this).isTrue())
                 continue;
             const std::uint32_t style = styleOf(e);
-            const double y = top + s.y;
             switch (s.kind) {
                 case ElementSpec::Kind::Line:
                 case ElementSpec::Kind::Box:
-                    page.items.add(style, y);
+                    page.items.add(style, top);
                     break;
                 case ElementSpec::Kind::Image: {
                     QImage image = e.fileImage;
                     if (image.isNull())
                         image = QImage::fromData(evaluate(e.value, *this).bytes);
                     if (!image.isNull())
-                        page.items.add(style, y, image);
+                        page.items.add(style, top, image);
                     break;
                 }
                 case ElementSpec::Kind::Text:
                     if (deferred) {
                         deferred_.push_back({int(model_.pages.size()) - 1, page.items.size(), &e, row_, pageFirst_,
                                              pageLast_, groupStart_, groupEnd_});
-                        page.items.add(style, y);
+                        page.items.add(style, top);
                     } else {
-                        putText(page.items, style, y, e);
+                        putText(page.items, style, top, e);
                     }
                     break;
             }
@@ -666,6 +665,7 @@ private:
                 break;
         }
         style.left = spec_.margins.left() + s.x;
+        style.offset = s.y;
         style.width = s.w;
         style.height = s.h;
         style.lineWidth = s.lineWidth;
@@ -675,10 +675,10 @@ private:
 
     // The element's text for this record; an amount straight from its
     // field goes to the page as the number it is.
-    void putText(PageItems& items, std::uint32_t style, double y, const CompiledElement& e)
+    void putText(PageItems& items, std::uint32_t style, double top, const CompiledElement& e)
     {
         if (e.value.empty()) {
-            items.add(style, y, ItemText(e.spec->literal));
+            items.add(style, top, ItemText(e.spec->literal));
             return;
         }
         const Node& root = *e.value.root;
@@ -686,12 +686,12 @@ private:
             rows_.kind(row_, root.index) == Value::Kind::Number) {
             const double n = rows_.number(row_, root.index);
             if (e.spec->blankWhenZero && n == 0)
-                items.add(style, y);
+                items.add(style, top);
             else
-                items.addAmount(style, y, n);
+                items.addAmount(style, top, n);
             return;
         }
-        items.add(style, y, text(e, evaluate(e.value, *this)));
+        items.add(style, top, text(e, evaluate(e.value, *this)));
     }
 
     ItemText text(const CompiledElement& e, const Value& v)

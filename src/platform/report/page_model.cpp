@@ -10,8 +10,8 @@ namespace report {
 bool ItemStyle::operator==(const ItemStyle& o) const
 {
     return kind == o.kind && bold == o.bold && italic == o.italic && wrap == o.wrap && align == o.align &&
-           left == o.left && width == o.width && height == o.height && font == o.font && size == o.size &&
-           lineWidth == o.lineWidth && look == o.look;
+           left == o.left && offset == o.offset && width == o.width && height == o.height && font == o.font &&
+           size == o.size && lineWidth == o.lineWidth && look == o.look;
 }
 
 struct PageItems::Styles {
@@ -20,8 +20,8 @@ struct PageItems::Styles {
 
     static size_t hash(const ItemStyle& s)
     {
-        return qHashMulti(0, int(s.kind), s.bold, s.italic, s.wrap, s.align, s.left, s.width, s.height, s.font, s.size,
-                          s.lineWidth, s.look.data());
+        return qHashMulti(0, int(s.kind), s.bold, s.italic, s.wrap, s.align, s.left, s.offset, s.width, s.height,
+                          s.font, s.size, s.lineWidth, s.look.data());
     }
 };
 
@@ -53,37 +53,47 @@ void PageItems::shareStyles(const PageItems& other)
 void PageItems::hold(Packed& p, const ItemText& text)
 {
     if (text.isAmount() && text.look() == styles_->list[p.style].look) {
-        p.held = Held::Amount;
+        p.set(Held::Amount);
         p.number = text.amount();
     } else if (text.isAmount() || !text.plainText().isEmpty()) {
         // An amount in another look than its element's prints as the text
         // it is.
         if (texts_.size() >= UINT32_MAX)
             throw std::length_error("too many texts for one page");
-        p.held = Held::Text;
+        p.set(Held::Text);
         p.index = std::uint32_t(texts_.size());
         texts_.push_back(text.toString());
     } else {
-        p.held = Held::Nothing;
+        p.set(Held::Nothing);
         p.number = 0;
     }
 }
 
+PageItems::Packed PageItems::packed(std::uint32_t style, double top)
+{
+    // The items of one band come one after another with its top.
+    if (tops_.empty() || tops_.back() != top) {
+        if (tops_.size() >= (1u << 30))
+            throw std::length_error("too many bands for one page");
+        tops_.push_back(top);
+    }
+    Packed p;
+    p.style = style;
+    p.top = std::uint32_t(tops_.size() - 1);
+    return p;
+}
+
 void PageItems::add(std::uint32_t style, double top, const ItemText& text)
 {
-    Packed p;
-    p.top = top;
-    p.style = style;
+    Packed p = packed(style, top);
     hold(p, text);
     items_.push_back(p);
 }
 
 void PageItems::addAmount(std::uint32_t style, double top, double number)
 {
-    Packed p;
-    p.top = top;
-    p.style = style;
-    p.held = Held::Amount;
+    Packed p = packed(style, top);
+    p.set(Held::Amount);
     p.number = number;
     items_.push_back(p);
 }
@@ -92,10 +102,8 @@ void PageItems::add(std::uint32_t style, double top, const QImage& image)
 {
     if (images_.size() >= UINT32_MAX)
         throw std::length_error("too many pictures for one page");
-    Packed p;
-    p.top = top;
-    p.style = style;
-    p.held = Held::Image;
+    Packed p = packed(style, top);
+    p.set(Held::Image);
     p.index = std::uint32_t(images_.size());
     images_.push_back(image);
     items_.push_back(p);
@@ -138,11 +146,11 @@ PageItem PageItems::operator[](size_t i) const
     item.italic = s.italic;
     item.wrap = s.wrap;
     item.align = s.align;
-    item.rect = QRectF(s.left, p.top, s.width, s.height);
+    item.rect = QRectF(s.left, tops_[p.top] + s.offset, s.width, s.height);
     item.font = s.font;
     item.size = s.size;
     item.lineWidth = s.lineWidth;
-    switch (p.held) {
+    switch (p.what()) {
         case Held::Nothing:
             break;
         case Held::Amount:

@@ -98,6 +98,7 @@ struct ItemStyle {
     bool wrap = false;
     int align = 0;
     double left = 0;
+    double offset = 0;  // its top below the top its band is put at
     double width = 0;
     double height = 0;
     QString font;
@@ -110,9 +111,10 @@ struct ItemStyle {
 
 // The items of a page. A register puts a million and more on its pages, and
 // every page of it must be held at once for the preview: an item keeps only
-// its top and its value (an amount, or the place of its text or picture),
-// and what it shares with the other items of its element is kept once, in a
-// table the pages of one report share.
+// its style, the top of the band it was put with and its value (an amount,
+// or the place of its text or picture); what it shares with the other items
+// of its element is kept once, in a table the pages of one report share, and
+// the items of one band share its top.
 class PageItems {
 public:
     PageItems();
@@ -125,6 +127,7 @@ public:
     {
         items_.reserve(other.items_.size());
         texts_.reserve(other.texts_.size());
+        tops_.reserve(other.tops_.size());
     }
     PageItem operator[](size_t i) const;
     void push_back(const PageItem& item);
@@ -133,8 +136,8 @@ public:
     std::uint32_t style(const ItemStyle& style);
     // Makes this page use the other page's table (for a page with no items).
     void shareStyles(const PageItems& other);
-    // An item of a known style; a text that is an amount of the style's look
-    // is kept as its number.
+    // An item of a known style, its top the style's offset below `top`; a
+    // text that is an amount of the style's look is kept as its number.
     void add(std::uint32_t style, double top, const ItemText& text = {});
     void add(std::uint32_t style, double top, const QImage& image);
     // An amount that prints in the style's look.
@@ -168,19 +171,23 @@ public:
 private:
     enum class Held : std::uint8_t { Nothing, Amount, Text, Image };
     struct Packed {
-        double top = 0;
+        std::uint32_t style = 0;
+        std::uint32_t top : 30 = 0;  // its band's top, in tops_
+        std::uint32_t held : 2 = 0;  // a Held
+        Held what() const { return Held(held); }
+        void set(Held h) { held = std::uint32_t(h); }
         union {
             double number = 0;
             std::uint32_t index;  // in texts_ or images_
         };
-        std::uint32_t style = 0;
-        Held held = Held::Nothing;
     };
     struct Styles;
+    Packed packed(std::uint32_t style, double top);
     void hold(Packed& p, const ItemText& text);
 
     std::shared_ptr<Styles> styles_;
     std::vector<Packed> items_;
+    std::vector<double> tops_;
     std::vector<QString> texts_;
     std::vector<QImage> images_;
 };
