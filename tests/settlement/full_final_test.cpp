@@ -409,39 +409,9 @@ TEST_P(FullFinal, AnEmployeeOutsideTheLoginIsRefused)
         w->cmdOk->click();
     });
     const QStringList settled = dumpTables();
-    using shell::LoginFilterState;
-    struct Case {
-        const char* name;
-        LoginFilterState company, dept, own;
-        const char* paycode;
-    };
-    const Case cases[] = {
-        {"department D01",
-         LoginFilterState::all(),
-         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
-         {},
-         "E02"},
-        {"company C01",
-         LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"}),
-         LoginFilterState::all(),
-         {},
-         "E02"},
-        {"user E01", LoginFilterState::all(), LoginFilterState::all(),
-         LoginFilterState::of("tblEmployee", "PayCode", {"E01"}), "E02"},
-        // A narrow login is told nothing of what lies outside it, not even
-        // whether the paycode exists.
-        {"an unknown paycode to department D01",
-         LoginFilterState::all(),
-         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
-         {},
-         "E77"},
-    };
-    for (const Case& c : cases) {
+    for (const settlement::testing::NarrowLogin& c : settlement::testing::loginsThatMissE02()) {
         SCOPED_TRACE(c.name);
-        shell::Globals& g = shell::g();
-        g.gstrEmpCompanyFilter = c.company;
-        g.gstrEmpDeptFilter = c.dept;
-        g.gstrDeptFilter = c.own;
+        c.use();
         messages->expect(
             {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
         drive<FrmFullFinal>("FrmFullFinal", [&](FrmFullFinal* w) {
@@ -461,7 +431,7 @@ TEST_P(FullFinal, AnEmployeeOutsideTheLoginIsRefused)
     }
 
     // The leave list of a paycode typed after the check is refused too.
-    shell::g().gstrEmpDeptFilter = LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"});
+    shell::g().gstrEmpDeptFilter = shell::LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"});
     messages->expect(shell::outsideLoginMessage());
     drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
         check(w);

@@ -239,39 +239,9 @@ TEST_P(LeaveEncash, AnEmployeeOutsideTheLoginIsRefused)
     insert("PAY_LEAVEENCASHMENT",
            {{"PAYCODE", "E02"}, {"ACC_YEAR", "20252026"}, {"ENCASHMENT_AMT", 1400}, {"L01_CASH", 2}});
     const QStringList before = dumpTables({"PAY_LEAVEENCASHMENT", "tblLeaveLedger"});
-    using shell::LoginFilterState;
-    struct Case {
-        const char* name;
-        LoginFilterState company, dept, own;
-        const char* paycode;
-    };
-    const Case cases[] = {
-        {"department D01",
-         LoginFilterState::all(),
-         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
-         {},
-         "E02"},
-        {"company C01",
-         LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"}),
-         LoginFilterState::all(),
-         {},
-         "E02"},
-        {"user E01", LoginFilterState::all(), LoginFilterState::all(),
-         LoginFilterState::of("tblEmployee", "PayCode", {"E01"}), "E02"},
-        // A narrow login is told nothing of what lies outside it, not even
-        // whether the paycode exists.
-        {"an unknown paycode to department D01",
-         LoginFilterState::all(),
-         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
-         {},
-         "E77"},
-    };
-    for (const Case& c : cases) {
+    for (const settlement::testing::NarrowLogin& c : settlement::testing::loginsThatMissE02()) {
         SCOPED_TRACE(c.name);
-        shell::Globals& g = shell::g();
-        g.gstrEmpCompanyFilter = c.company;
-        g.gstrEmpDeptFilter = c.dept;
-        g.gstrDeptFilter = c.own;
+        c.use();
         messages->expect(
             {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
         drive<frmLeaveEncash>("frmLeaveEncash", [&](frmLeaveEncash* w) {

@@ -6,10 +6,53 @@
 #include "shell/globals.h"
 
 #include <functional>
+#include <vector>
 
 namespace settlement::testing {
 
 using payrun::testing::Values;
+
+// A login narrower than the office, and the paycode it must not reach:
+// E02, of company C02 and department D02, or a paycode nobody has.
+struct NarrowLogin {
+    const char* name;
+    shell::LoginFilterState company, dept, own;
+    const char* paycode;
+
+    void use() const
+    {
+        shell::Globals& g = shell::g();
+        g.gstrEmpCompanyFilter = company;
+        g.gstrEmpDeptFilter = dept;
+        g.gstrDeptFilter = own;
+    }
+};
+
+inline std::vector<NarrowLogin> loginsThatMissE02()
+{
+    using shell::LoginFilterState;
+    return {
+        {"department D01",
+         LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
+         {},
+         "E02"},
+        {"company C01",
+         LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"}),
+         LoginFilterState::all(),
+         {},
+         "E02"},
+        {"user E01", LoginFilterState::all(), LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "PayCode", {"E01"}), "E02"},
+        // A narrow login is told nothing of what lies outside it, not even
+        // whether the paycode exists.
+        {"an unknown paycode to department D01",
+         LoginFilterState::all(),
+         LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
+         {},
+         "E77"},
+    };
+}
 
 class SettlementTest : public payrun::testing::PayRunTest {
 protected:
