@@ -8,7 +8,6 @@
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -236,18 +235,7 @@ protected:
         conn().execute(kStart);
     }
 
-    void open(std::function<void(frmSetup*)> drive)
-    {
-        windows->onModal("frmSetup", [drive](QDialog* d) {
-            auto* w = qobject_cast<frmSetup*>(d);
-            ASSERT_NE(w, nullptr);
-            QApplication::setActiveWindow(w);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-            drive(w);
-        });
-        EXPECT_TRUE(shell::openWindow("frmSetup"));
-        windows->verify();
-    }
+    void open(std::function<void(frmSetup*)> drive) { EXPECT_TRUE(windows->drive<frmSetup>("frmSetup", drive, true)); }
 };
 
 TEST_F(SetupRulesShown, EveryControlIsInSightOnItsTabAndTheWindowFitsALaptop)

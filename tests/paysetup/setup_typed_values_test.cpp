@@ -6,7 +6,6 @@
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -18,17 +17,7 @@ using paysetup::frmSetup;
 
 class SetupTyping : public test::DbTest {
 protected:
-    void open(std::function<void(frmSetup*)> drive)
-    {
-        windows->onModal("frmSetup", [drive](QDialog* d) {
-            auto* w = qobject_cast<frmSetup*>(d);
-            ASSERT_NE(w, nullptr);
-            QApplication::setActiveWindow(w);
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-            drive(w);
-        });
-        EXPECT_TRUE(shell::openWindow("frmSetup"));
-    }
+    void open(std::function<void(frmSetup*)> drive) { EXPECT_TRUE(windows->drive<frmSetup>("frmSetup", drive, true)); }
     void expectSaved()
     {
         messages->expect({paysetup::kSetupSaved, false, ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::Information});

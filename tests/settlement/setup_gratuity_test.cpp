@@ -5,7 +5,6 @@
 #include "settlement_fixture.h"
 #include "shell/openers.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,21 +39,19 @@ TEST_F(SetupGratuity, AGratuitySetUpOnTab3IsPaidToTheLeaver)
     captureFromMaster("E01", QDate(2025, 6, 1), {{"VPRE", 11}, {"VWO", 2}});
 
     messages->expect({paysetup::kSetupSaved, false, ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::Information});
-    windows->onModal("frmSetup", [](QDialog* d) {
-        auto* w = qobject_cast<frmSetup*>(d);
-        ASSERT_NE(w, nullptr);
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        w->SSTab1->setCurrentIndex(frmSetup::Tab3);
-        // Fifteen days' wages for each year of service, a month reckoned as
-        // 26 days, after five years.
-        typeInto(w->mskGradutyYear, "5");
-        typeInto(w->txtGradutyFormula, "BASIC*15/26*YEAR");
-        w->cmdSave->setFocus(Qt::TabFocusReason);
-        w->cmdSave->click();
-    });
-    EXPECT_TRUE(shell::openWindow("frmSetup"));
-    windows->verify();
+    const bool opened = windows->drive<frmSetup>(
+        "frmSetup",
+        [](frmSetup* w) {
+            w->SSTab1->setCurrentIndex(frmSetup::Tab3);
+            // Fifteen days' wages for each year of service, a month reckoned as
+            // 26 days, after five years.
+            typeInto(w->mskGradutyYear, "5");
+            typeInto(w->txtGradutyFormula, "BASIC*15/26*YEAR");
+            w->cmdSave->setFocus(Qt::TabFocusReason);
+            w->cmdSave->click();
+        },
+        true);
+    EXPECT_TRUE(opened);
     messages->verify();
 
     drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {

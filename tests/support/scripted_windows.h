@@ -6,8 +6,10 @@
 #include "shell/openers.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QPointer>
 #include <QString>
+#include <QTest>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,12 +39,18 @@ public:
     // Opens the window by name, as the main window's commands do, and hands
     // it to `work` as its own class while it is shown modally; then verifies
     // the drivers. False when nothing opened.
+    // With `active`, the window is made the active window first, for work
+    // that types or moves the focus as the keyboard does.
     template <typename W>
-    bool drive(const QString& objectName, std::function<void(W*)> work)
+    bool drive(const QString& objectName, std::function<void(W*)> work, bool active = false)
     {
-        onModal(objectName, [work](QDialog* d) {
+        onModal(objectName, [work, active](QDialog* d) {
             auto* w = qobject_cast<W*>(d);
             ASSERT_NE(w, nullptr);
+            if (active) {
+                QApplication::setActiveWindow(w);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            }
             work(w);
         });
         const bool opened = shell::openWindow(objectName);
