@@ -278,7 +278,7 @@ void BM_PayRun(benchmark::State& state)
     // The machine's speed drifts while a run goes on: each round measures the
     // press, the processing and the floor one after another, and the figures
     // are the rounds' medians.
-    std::vector<double> presses, engines, floors, pressRatios, engineRatios;
+    bench::Rounds rounds;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             if (round > 0)
@@ -308,27 +308,21 @@ void BM_PayRun(benchmark::State& state)
             const double engine = t.nsecsElapsed() / 1e9;
             growth = std::max(growth, memory.megabytes());
             const double floorSeconds = floor(c, book);
-            presses.push_back(press);
-            engines.push_back(engine);
-            floors.push_back(floorSeconds);
-            pressRatios.push_back(press / floorSeconds);
-            engineRatios.push_back(engine / floorSeconds);
+            rounds.add("press_s", press, "run_vs_floor", floorSeconds);
+            rounds.add("engine_s", engine, "engine_vs_floor", floorSeconds);
+            rounds.add("floor_s", floorSeconds);
         }
         bare = bareWrite(c, book.payResult, n) + bareWrite(c, book.reimbursh, n);
     }
     if (priced != n || pressed != n)
         state.SkipWithError("the engine priced another number of employees");
-    const double engine = bench::median(engines);
+    const double engine = bench::median(rounds.values("engine_s"));
     state.SetLabel(bench::backendName(backend));
     state.counters["employees"] = n;
-    bench::roundsCounter(state, "press_s", presses);
-    bench::roundsCounter(state, "engine_s", engines);
+    // The goal holds for every round: each figure's slowest round is reported.
+    rounds.report(state);
     state.counters["bare_s"] = bare;
-    bench::roundsCounter(state, "floor_s", floors);
     state.counters["engine_vs_bare"] = engine / bare;
-    // The goal holds for every round: the slowest round's ratio is reported.
-    bench::roundsCounter(state, "run_vs_floor", pressRatios);
-    bench::roundsCounter(state, "engine_vs_floor", engineRatios);
     state.counters["engine_ms_per_employee"] = engine * 1000 / n;
     state.counters["mem_growth_MB"] = growth;
 }

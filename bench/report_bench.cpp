@@ -186,7 +186,7 @@ void BM_Register(benchmark::State& state)
     // within its round, and the figures are the rounds' medians beside their
     // slowest.
     constexpr int kRounds = 5;
-    std::vector<double> fills, bares, pdfs, readFloors, pdfFloors, fillVsBare, fillVsFloor, pdfVsFloor;
+    bench::Rounds rounds;
     double growth = 0;
     size_t pages = 0;
     for (auto _ : state) {
@@ -208,27 +208,18 @@ void BM_Register(benchmark::State& state)
             const QSizeF paper = model.landscape ? model.size.transposed() : model.size;
             const double pdfFloor =
                 bench::floorPdf(floorPages(model), paper, model.landscape, folder.filePath("floor.pdf"));
-            fills.push_back(fill);
-            bares.push_back(bare);
-            pdfs.push_back(pdf);
-            readFloors.push_back(readFloor);
-            pdfFloors.push_back(pdfFloor);
-            fillVsBare.push_back(fill / bare);
-            fillVsFloor.push_back(fill / readFloor);
-            pdfVsFloor.push_back(pdf / pdfFloor);
+            rounds.add("fill_s", fill, "fill_vs_bare", bare);
+            rounds.add("fill_vs_floor", fill / readFloor);
+            rounds.add("bare_query_s", bare);
+            rounds.add("floor_query_s", readFloor);
+            rounds.add("pdf_s", pdf, "pdf_vs_floor", pdfFloor);
+            rounds.add("pdf_floor_s", pdfFloor);
         }
     }
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kRows;
     state.counters["pages"] = double(pages);
-    bench::roundsCounter(state, "fill_s", fills);
-    bench::roundsCounter(state, "bare_query_s", bares);
-    bench::roundsCounter(state, "fill_vs_bare", fillVsBare);
-    bench::roundsCounter(state, "pdf_s", pdfs);
-    bench::roundsCounter(state, "floor_query_s", readFloors);
-    bench::roundsCounter(state, "fill_vs_floor", fillVsFloor);
-    bench::roundsCounter(state, "pdf_floor_s", pdfFloors);
-    bench::roundsCounter(state, "pdf_vs_floor", pdfVsFloor);
+    rounds.report(state);
     state.counters["mem_growth_MB"] = growth;
 }
 

@@ -480,14 +480,6 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-void roundsCounter(benchmark::State& state, const std::string& name, const std::vector<double>& values)
-{
-    state.counters[name] = median(values);
-    const bool seconds = name.size() > 2 && name.compare(name.size() - 2, 2, "_s") == 0;
-    const std::string slowest = seconds ? name.substr(0, name.size() - 2) + "_max_s" : name + "_max";
-    state.counters[slowest] = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
-}
-
 void Rounds::add(const std::string& name, double seconds, const std::string& ratioName, double baseline)
 {
     add(name, seconds);
@@ -503,8 +495,12 @@ const std::vector<double>& Rounds::values(const std::string& name) const
 
 void Rounds::report(benchmark::State& state) const
 {
-    for (const auto& [name, values] : values_)
-        roundsCounter(state, name, values);
+    for (const auto& [name, values] : values_) {
+        state.counters[name] = median(values);
+        const bool seconds = name.size() > 2 && name.compare(name.size() - 2, 2, "_s") == 0;
+        const std::string slowest = seconds ? name.substr(0, name.size() - 2) + "_max_s" : name + "_max";
+        state.counters[slowest] = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+    }
 }
 
 PeakGrowth::PeakGrowth()

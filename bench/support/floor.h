@@ -77,15 +77,12 @@ double peakMB();
 // number); 0 when there are none.
 double median(std::vector<double> values);
 
-// Puts the rounds' median under `name` and their slowest under the same name
-// with "_max" before a trailing "_s" (or after it): a plan that goes wrong in
-// one round of five shows, where the median alone would hide it.
-void roundsCounter(benchmark::State& state, const std::string& name, const std::vector<double>& values);
-
 // A benchmark runs its work for several rounds, each from the same start, and
 // keeps each round's figures here: times, and ratios of a time to a baseline
 // taken in the same round, lower being better. report() puts each figure's
-// median beside its slowest round.
+// median beside its slowest round, under the same name with "_max" before a
+// trailing "_s" (or after it): a plan that goes wrong in one round of five
+// shows, where the median alone would hide it.
 class Rounds {
 public:
     void add(const std::string& name, double value) { values_[name].push_back(value); }

@@ -121,7 +121,6 @@ public:
 
     size_t size() const { return items_.size(); }
     bool empty() const { return items_.empty(); }
-    void reserve(size_t n) { items_.reserve(n); }
     // Room for as many items and texts as the other page holds.
     void reserveLike(const PageItems& other)
     {
