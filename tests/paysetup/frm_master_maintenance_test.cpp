@@ -20,22 +20,6 @@ namespace {
 
 using paysetup::frmMasterMaintenance;
 
-// The master browser as the pay master window sees it: its mode, the grid's
-// paycode, and the calls the window makes back.
-class BrowserStub : public shell::MasterBrowser {
-public:
-    QDialog* browserWindow() override { return nullptr; }
-    QString GrdBrowseText(int column) const override { return column == 2 ? paycode : QString(); }
-    void Table_Details() override { calls << "Table_Details"; }
-    void EnableBtns(bool) override { calls << "EnableBtns"; }
-    void RefreshDataControl() override { calls << "RefreshDataControl"; }
-    void setDeleteEnabled(bool) override {}
-    void setBrowserEnabled(bool on) override { calls << QStringLiteral("Enabled %1").arg(on); }
-
-    QString paycode;
-    QStringList calls;
-};
-
 class PayMasterWindowTest : public test::PayMasterFixture {
 protected:
     void SetUp() override
@@ -70,7 +54,7 @@ protected:
         return all;
     }
 
-    BrowserStub browser;
+    test::PayMasterBrowser browser;
 };
 
 TEST_F(PayMasterWindowTest, NewRowOpensOnTheSetupsDefaultsAndCash)

@@ -4,10 +4,10 @@
 // setup is not stuck with the setup of his day.
 #include "payrun/pay_run_fixture.h"
 #include "paysetup/frm_master_maintenance.h"
+#include "paysetup/pay_master_fixture.h"
 #include "settlement/full_final.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
-#include "shell/master_browser.h"
 #include "shell/openers.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +19,6 @@
 namespace {
 
 using paysetup::frmMasterMaintenance;
-
-class Browser : public shell::MasterBrowser {
-public:
-    QDialog* browserWindow() override { return nullptr; }
-    QString GrdBrowseText(int column) const override { return column == 2 ? paycode : QString(); }
-    void Table_Details() override {}
-    void EnableBtns(bool) override {}
-    void RefreshDataControl() override {}
-    void setDeleteEnabled(bool) override {}
-    void setBrowserEnabled(bool) override {}
-
-    QString paycode;
-};
 
 // The pay-run tests' worked month (June 2021) for E01, who joined on
 // 1 July 2011 and whose pay master, made before gratuity and VPF were used,
@@ -79,7 +66,7 @@ protected:
         QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     }
 
-    Browser browser;
+    test::PayMasterBrowser browser;
 };
 
 TEST_F(PayMasterSwitches, ANewRowTakesTheSetupsSwitchesAndShowsThem)
