@@ -1,5 +1,7 @@
 #include "platform/excel/workbook.h"
 
+#include "platform/excel/stored_results.h"
+
 #include <freexl.h>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -38,6 +40,14 @@ QString Cell::toText() const
             break;
     }
     return QString();
+}
+
+QString cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
 }
 
 int Sheet::column(const QString& name) const
@@ -117,6 +127,41 @@ int findName(const QStringList& names, const QString& wanted)
 }
 
 // ---- .xlsx: a zip of XML parts ----
+
+// The reader keeps every open element, and the sheet every cell: a part of a
+// few kilobytes that unpacks to nested or unclosed elements would cost
+// gigabytes. Every read counts the elements and how deep they stand, and the
+// part is refused past either bound.
+class BoundedXml : public QXmlStreamReader {
+public:
+    explicit BoundedXml(const QByteArray& data) : QXmlStreamReader(data) {}
+
+    TokenType next()
+    {
+        const TokenType t = readNext();
+        if (t == StartElement) {
+            if (++depth_ > kMaxXmlDepth || ++elements_ > kMaxXmlElements)
+                throw excel::Error(kTooLarge);
+        } else if (t == EndElement) {
+            --depth_;
+        }
+        return t;
+    }
+
+    // The text of the element just started, which ends it; an element
+    // inside it stops the read with an error.
+    QString text()
+    {
+        QString t = readElementText();
+        if (!hasError())
+            --depth_;
+        return t;
+    }
+
+private:
+    int depth_ = 0;
+    qint64 elements_ = 0;
+};
 
 class Xlsx {
 public:
@@ -200,9 +245,9 @@ private:
         std::map<QString, QString> targets;  // relationship id -> part
         {
             const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
-            QXmlStreamReader xml(requiredPart(relsName));
+            BoundedXml xml(requiredPart(relsName));
             while (!xml.atEnd()) {
-                xml.readNext();
+                xml.next();
                 if (!xml.isStartElement() || xml.name() != u"Relationship")
                     continue;
                 const QString target = xml.attributes().value("Target").toString();
@@ -214,9 +259,9 @@ private:
             checkXml(xml, path_, relsName);
         }
         const QString workbookName = QStringLiteral("xl/workbook.xml");
-        QXmlStreamReader xml(requiredPart(workbookName));
+        BoundedXml xml(requiredPart(workbookName));
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.next();
             if (!xml.isStartElement() || xml.name() != u"sheet")
                 continue;
             QString id;
@@ -236,18 +281,18 @@ private:
         const auto data = part(name);
         if (!data)
             return;
-        QXmlStreamReader xml(*data);
+        BoundedXml xml(*data);
         QString current;
         int phonetic = 0;  // inside a reading guide, whose text is no part of the string
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.next();
             if (xml.isStartElement()) {
                 if (xml.name() == u"si")
                     current.clear();
                 else if (xml.name() == u"rPh")
                     ++phonetic;
                 else if (xml.name() == u"t" && phonetic == 0)
-                    current += xml.readElementText();
+                    current += xml.text();
             } else if (xml.isEndElement()) {
                 if (xml.name() == u"si")
                     shared_ << current;
@@ -301,15 +346,16 @@ private:
     Grid readCells(const QString& partName)
     {
         Grid grid;
-        QXmlStreamReader xml(requiredPart(partName));
+        BoundedXml xml(requiredPart(partName));
         int row = -1;
         int col = -1;
         QString type;
         QString value;
         QString inlineText;
         bool hasValue = false;
+        bool hasFormula = false;
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.next();
             if (xml.isStartElement()) {
                 const auto n = xml.name();
                 if (n == u"row") {
@@ -339,16 +385,25 @@ private:
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
+                    hasFormula = false;
+                } else if (n == u"f") {
+                    hasFormula = true;
                 } else if (n == u"v") {
-                    value = xml.readElementText();
+                    value = xml.text();
                     hasValue = true;
                 } else if (n == u"t") {
                     // Inline strings, plain or in rich-text runs.
-                    inlineText += xml.readElementText();
+                    inlineText += xml.text();
                     hasValue = true;
                 }
             } else if (xml.isEndElement() && xml.name() == u"c" && row >= 0 && col >= 0) {
-                if (hasValue)
+                // A writer that does not compute leaves a formula with no
+                // result, or an empty one where no text result is meant: the
+                // sheet shows nothing the file holds, so no value is read.
+                if (hasFormula && (!hasValue || (value.isEmpty() && type != u"str")))
+                    grid[row][col] =
+                        Cell::error(QStringLiteral("a formula with no stored result in %1").arg(cellName(row, col)));
+                else if (hasValue)
                     grid[row][col] = cellOf(type, value, inlineText);
             }
         }
@@ -440,6 +495,10 @@ public:
                     grid[static_cast<int>(r)][c] = cell;
             }
         }
+        // freexl reads a formula as empty and a typed TRUE or #DIV/0! as 1:
+        // those cells are taken from the sheet's own records.
+        for (const auto& [at, cell] : biff::storedResults(path_, names_.at(index), index))
+            grid[at.first][at.second] = cell;
         return toSheet(names_.at(index), grid);
     }
 
