@@ -75,6 +75,12 @@ void undoEncashment(db::Connection& conn, const QString& paycode, int year)
 EncashOutcome storeEncashment(db::Connection& conn, const payrun::PayBook& book, const EncashRequest& q)
 {
     EncashOutcome out;
+    // Stored, an encashment of no days would stand as the year's encashment
+    // done.
+    if (totalDays(q.days) <= 0) {
+        out.refusal = kNoEncashDays;
+        return out;
+    }
     const QString code = q.paycode.trimmed();
     const LeaveSetup setup = readLeaveSetup(conn);
     const auto master = conn.queryRow("SELECT * FROM " + book.payMaster + " WHERE PAYCODE = ?", {code});
