@@ -6,7 +6,10 @@
 #include "payrun/engine.h"
 #include "platform/ui/number_box.h"
 #include "settlement/frm_full_final.h"
+#include "settlement/frm_gratuity.h"
+#include "settlement/frm_leave_encash.h"
 #include "settlement/gratuity.h"
+#include "settlement/leave_encash.h"
 #include "settlement_fixture.h"
 
 #include <QCheckBox>
@@ -667,6 +670,66 @@ TEST_P(FullFinal, AFormulaFaultStopsApplyWithOneBox)
         EXPECT_FALSE(w->cmdOk->isEnabled());
     });
     EXPECT_EQ(dumpTables(), before);
+}
+
+// Gratuity Processing, Leave Encash Entry and the settlement price one man
+// alike, on the rates the pay run pays: the pay master's with the increments
+// in force.
+TEST_P(FullFinal, TheThreeWindowsPriceOnTheRatesInForce)
+{
+    // Leave reckoned on 26 days in each window, whatever the month.
+    setup({{"LIOnMonDay", "N"}, {"NoOfLIDay", 26}});
+    // From April 2025 basic 10000 + 1000 and DA 2000 + 500.
+    insert("tblIncrement",
+           {{"PAYCODE", "E01"}, {"APPLICABLEFROM", QDate(2025, 4, 1)}, {"VBASIC", 1000}, {"VDA_RATE", 500}});
+    // June captured again by the pay run, which adds the increments.
+    insert(book().payRegister, {{"Paycode", "E01"},
+                                {"processmonth", 62025},
+                                {"DateOffice", QDate(2025, 6, 1)},
+                                {"Presentvalue", 11},
+                                {"WO_VALUE", 2}});
+    {
+        payrun::RunSelection month;
+        month.paycodeFrom = month.paycodeTo = "E01";
+        month.dateFrom = QDate(2025, 6, 1);
+        month.dateTo = QDate(2025, 6, 30);
+        month.book = &book();
+        db::Transaction tx(conn());
+        ASSERT_TRUE(payrun::DATACAPTURE(conn(), month, false, QDate(2025, 7, 2)));
+        tx.commit();
+    }
+    ASSERT_EQ(june("VBASIC"), 11000);
+
+    // 2018-03-01 to 2025-06-14: 7 years (see TheWorkedLeaver); (basic 11000
+    // + DA 2500) x 15 / 26 x 7 = 54519.23 -> 54519, where the stored rates
+    // would give 12000 x 15 / 26 x 7 = 48462.
+    // EL's 12 days: (basic 11000 + HRA 4000 + DA 2500) / 26 x 12 = 8076.92
+    // -> 8077, where the stored rates would give 16000 / 26 x 12 = 7385.
+    drive<frmGRATUITY>("frmGRATUITY", [](frmGRATUITY* w) {
+        w->dtpProcessDate->setDate(QDate(2025, 6, 14));
+        w->cmdOK->click();
+    });
+    EXPECT_EQ(scalar("SELECT GRATUITY_AMT FROM PAY_GRATUITY WHERE PAYCODE = 'E01'").toDouble(), 54519);
+
+    drive<frmLeaveEncash>("frmLeaveEncash", [](frmLeaveEncash* w) {
+        w->txtPaycodeFrom->setText("E01");
+        w->txtOnlyYear->setText("2025");
+        w->txtPaycodeFrom_LostFocus(w->txtOnlyYear);
+        // EL is the third leave kind of the master.
+        EXPECT_EQ(w->mLeaveAccrual[2]->text(), "012.00");
+        w->mLeaveAccrual[22]->setText("12");
+        w->txtPayableMonth->setDate(QDate(2025, 7, 1));
+        w->cmdOk->click();
+    });
+    EXPECT_EQ(scalar("SELECT ENCASHMENT_AMT FROM PAY_LEAVEENCASHMENT WHERE PAYCODE = 'E01'").toDouble(), 8077);
+
+    // The encashment given back, the settlement encashes the same 12 days.
+    undoEncashment(conn(), "E01", 2025);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        EXPECT_EQ(w->txtGratuity->text(), "054519.00");
+        EXPECT_EQ(w->txtLeaveInCash->text(), "008077.00");
+    });
 }
 
 TEST_P(FullFinal, TheBonusBase)
