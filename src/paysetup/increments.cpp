@@ -120,13 +120,8 @@ MonthIncrements monthIncrements(db::Connection& conn, const QDate& payMonth)
     return m;
 }
 
-RatesInForce::RatesInForce(db::Row master, const HeadAmounts& increments)
-    : master_(std::move(master)), increments_(increments)
-{
-}
-
 RatesInForce::RatesInForce(db::Connection& conn, const QString& paycode, db::Row master, const QDate& payMonth)
-    : RatesInForce(std::move(master), incrementSums(conn, paycode, payMonth))
+    : master_(std::move(master)), increments_(incrementSums(conn, paycode, payMonth))
 {
 }
 

@@ -84,8 +84,7 @@ MonthIncrements monthIncrements(db::Connection& conn, const QDate& payMonth);
 // as stored. Whatever prices a month row's rates prices it the same way.
 class RatesInForce {
 public:
-    RatesInForce(db::Row master, const HeadAmounts& increments);
-    // With the paycode's increments that count for the pay month.
+    // `master` with the paycode's increments that count for the pay month.
     RatesInForce(db::Connection& conn, const QString& paycode, db::Row master, const QDate& payMonth);
 
     double number(const QString& column) const { return master_.number(column) + increments_.value(column); }

@@ -165,7 +165,7 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
             inMonth = increments.emplace(month, paysetup::monthIncrements(conn, month)).first;
         const paysetup::HeadAmounts& raise = inMonth->second.of(e.paycode);
         paysetup::PayValues values;
-        values.basic = e.rates.basic + raise.value("VBASIC");
+        values.basic = e.rates.basic + raise.basic();
         values.da = e.rates.da + raise.value("VDA_RATE");
         values.hra = e.rates.hra + raise.value("VHRA_RATE");
         values.conv = e.rates.conv + raise.value("VCONV_RATE");
