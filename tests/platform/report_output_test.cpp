@@ -84,7 +84,8 @@ protected:
     }
 
     // "Export PDF" from the open preview, the file's name typed into the
-    // dialog's name box as the operator would.
+    // dialog's name box as the operator would (who agrees to replace a file
+    // already there).
     void exportFromPreview(const QString& name)
     {
         auto* preview = qobject_cast<report::ReportPreview*>(windows->modeless().back().data());
@@ -93,6 +94,7 @@ protected:
             auto* d = qobject_cast<QFileDialog*>(dialog);
             ASSERT_TRUE(d);
             d->setDirectory(folder());
+            d->setOption(QFileDialog::DontConfirmOverwrite);
             auto* box = d->findChild<QLineEdit*>("fileNameEdit");
             ASSERT_TRUE(box);
             box->setText(name);
