@@ -103,6 +103,16 @@ protected:
         preview->findChild<QPushButton*>("cmdExport")->click();
     }
 
+    // April's register shown in the preview and exported from it.
+    void previewAndExportRegister(const QString& name)
+    {
+        control.setReportFileName(windowsPath("register.rpt"));
+        control.setSelectionFormula(april());
+        control.run();
+        ASSERT_EQ(windows->modeless().size(), 1u);
+        exportFromPreview(name);
+    }
+
     std::shared_ptr<RecordingSink> sink;
     report::ReportControl control;
 };
@@ -298,12 +308,8 @@ TEST_F(ReportOutput, PdfHoldsThePagesOfTheModel)
 
 TEST_F(ReportOutput, ThePreviewExportsItsPagesToPdf)
 {
-    control.setReportFileName(windowsPath("register.rpt"));
-    control.setSelectionFormula(april());
-    control.run();
-    ASSERT_EQ(windows->modeless().size(), 1u);
     const QString file = folder() + "/exported.pdf";
-    exportFromPreview("exported.pdf");
+    ASSERT_NO_FATAL_FAILURE(previewAndExportRegister("exported.pdf"));
     EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+4\\n")));
 }
 
@@ -312,12 +318,8 @@ TEST_F(ReportOutput, ThePreviewExportsItsPagesToPdf)
 // and leaves the earlier PDF as it was with nothing half-written beside it.
 TEST_F(ReportOutput, AnExportThatCannotBeWrittenWholeKeepsTheEarlierFile)
 {
-    control.setReportFileName(windowsPath("register.rpt"));
-    control.setSelectionFormula(april());
-    control.run();
-    ASSERT_EQ(windows->modeless().size(), 1u);
     const QString file = folder() + "/exported.pdf";
-    exportFromPreview("exported.pdf");
+    ASSERT_NO_FATAL_FAILURE(previewAndExportRegister("exported.pdf"));
     const QByteArray earlier = test::readFile(file);
     ASSERT_GT(earlier.size(), 8192);
     {
