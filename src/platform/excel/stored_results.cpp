@@ -1,7 +1,6 @@
 #include "platform/excel/stored_results.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -16,11 +15,6 @@ constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kLastSectorId = 0xFFFFFFFA;  // ids from here on mark no sector
 // The most a binary workbook may weigh before it is refused unread.
 constexpr qint64 kMaxFileSize = 4 * kMaxPartSize;
-
-[[noreturn]] void damaged(const QString& path, const QString& what)
-{
-    throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(QFileInfo(path).fileName(), what));
-}
 
 quint16 u16(const char* p)
 {
@@ -113,7 +107,7 @@ public:
     }
 
 private:
-    [[noreturn]] void bad() const { damaged(path_, QStringLiteral("its compound file is damaged.")); }
+    [[noreturn]] void bad() const { unreadable(path_, QStringLiteral("its compound file is damaged.")); }
 
     // A sector; the last one of the file may be cut short.
     QByteArray sector(quint32 id) const
@@ -175,7 +169,7 @@ QString errorText(quint8 code)
     }
 }
 
-Cell unreadable(int row, int col)
+Cell unreadableResult(int row, int col)
 {
     return Cell::error(QStringLiteral("the stored result of %1 cannot be read").arg(cellName(row, col)));
 }
@@ -270,7 +264,7 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        damaged(path, f.errorString() + u'.');
+        unreadable(path, f.errorString() + u'.');
     if (f.size() > kMaxFileSize)
         throw Error(kTooLarge);
     const QByteArray file = f.readAll();
@@ -282,7 +276,7 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
     Records globals(stream, 0);
     const auto bof = globals.next();
     if (!bof || bof->type != kBof || bof->body.size() < 2)
-        damaged(path, QStringLiteral("its workbook stream is damaged."));
+        unreadable(path, QStringLiteral("its workbook stream is damaged."));
     const quint16 version = u16(bof->body.constData());
     const bool biff8 = version == 0x0600;
     if (!biff8 && version != 0x0500)
@@ -313,13 +307,13 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
     if (!chosen && sheetIndex >= 0 && std::size_t(sheetIndex) < sheets.size())
         chosen = &sheets[std::size_t(sheetIndex)];
     if (!chosen)
-        damaged(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+        unreadable(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
 
     std::map<CellAt, Cell> cells;
     Records records(stream, chosen->offset);
     const auto sheetBof = records.next();
     if (!sheetBof || sheetBof->type != kBof)
-        damaged(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+        unreadable(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
     int depth = 1;  // a chart inside the sheet brings its own BOF and EOF
     std::optional<CellAt> awaitingText;
     while (depth > 0) {
@@ -336,10 +330,10 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
                           : (r->body.size() >= 2 + count
                                  ? std::optional<QString>(QString::fromLatin1(r->body.constData() + 2, count))
                                  : std::nullopt);
-                cells[{row, col}] = text ? Cell::text(*text) : unreadable(row, col);
+                cells[{row, col}] = text ? Cell::text(*text) : unreadableResult(row, col);
                 continue;
             }
-            cells[{row, col}] = unreadable(row, col);
+            cells[{row, col}] = unreadableResult(row, col);
         }
         if (r->type == kBof) {
             ++depth;
@@ -356,7 +350,7 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
         const int col = u16(b + 2);
         if (r->type == kBoolErr) {
             if (r->body.size() < 8)
-                cells[{row, col}] = unreadable(row, col);
+                cells[{row, col}] = unreadableResult(row, col);
             else if (b[7] != 0)
                 cells[{row, col}] = Cell::error(errorText(quint8(b[6])));
             else
@@ -364,7 +358,7 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
             continue;
         }
         if (r->body.size() < 20) {
-            cells[{row, col}] = unreadable(row, col);
+            cells[{row, col}] = unreadableResult(row, col);
             continue;
         }
         const char* result = b + 6;
@@ -383,17 +377,17 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
                     cells[{row, col}] = Cell::text(QString());
                     break;
                 default:
-                    cells[{row, col}] = unreadable(row, col);
+                    cells[{row, col}] = unreadableResult(row, col);
                     break;
             }
             continue;
         }
         double value = 0;
         std::memcpy(&value, result, 8);
-        cells[{row, col}] = std::isfinite(value) ? Cell::number(value) : unreadable(row, col);
+        cells[{row, col}] = std::isfinite(value) ? Cell::number(value) : unreadableResult(row, col);
     }
     if (awaitingText)
-        cells[*awaitingText] = unreadable(awaitingText->first, awaitingText->second);
+        cells[*awaitingText] = unreadableResult(awaitingText->first, awaitingText->second);
     return cells;
 }
 

@@ -66,6 +66,11 @@ const Cell& Sheet::cell(const Record& record, int column) const
     return it != record.cells.end() && it->first == column ? it->second : empty;
 }
 
+void unreadable(const QString& path, const QString& cause)
+{
+    throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(QFileInfo(path).fileName(), cause));
+}
+
 namespace {
 
 // Cells gathered by (row, column), both counting from 0, in any order.
@@ -106,11 +111,6 @@ Sheet toSheet(const QString& name, const Grid& grid)
 QString fileName(const QString& path)
 {
     return QFileInfo(path).fileName();
-}
-
-[[noreturn]] void fail(const QString& path, const QString& cause)
-{
-    throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(fileName(path), cause));
 }
 
 [[noreturn]] void noSheet(const QString& path, const QString& sheetName)
@@ -168,7 +168,7 @@ public:
     explicit Xlsx(const QString& path) : path_(path), zip_(path)
     {
         if (!zip_.open(QuaZip::mdUnzip))
-            fail(path, QStringLiteral("it is not a valid workbook file."));
+            unreadable(path, QStringLiteral("it is not a valid workbook file."));
         readWorkbook();
     }
 
@@ -203,7 +203,7 @@ private:
             return std::nullopt;
         QuaZipFile f(&zip_);
         if (!f.open(QIODevice::ReadOnly))
-            fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+            unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
         if (f.usize() > kMaxPartSize)
             throw Error(kTooLarge);
         QByteArray data;
@@ -213,7 +213,7 @@ private:
             data.resize(at + kChunk);
             const qint64 got = f.read(data.data() + at, kChunk);
             if (got < 0)
-                fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+                unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
             data.resize(at + got);
             if (data.size() > kMaxPartSize)
                 throw Error(kTooLarge);
@@ -222,7 +222,7 @@ private:
         }
         f.close();
         if (f.getZipError() != UNZ_OK)
-            fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+            unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
         return data;
     }
 
@@ -230,14 +230,14 @@ private:
     {
         auto data = part(name);
         if (!data)
-            fail(path_, QStringLiteral("it has no part %1.").arg(name));
+            unreadable(path_, QStringLiteral("it has no part %1.").arg(name));
         return *data;
     }
 
     static void checkXml(const QXmlStreamReader& xml, const QString& path, const QString& partName)
     {
         if (xml.hasError())
-            fail(path, QStringLiteral("its part %1 is damaged (%2).").arg(partName, xml.errorString()));
+            unreadable(path, QStringLiteral("its part %1 is damaged (%2).").arg(partName, xml.errorString()));
     }
 
     void readWorkbook()
@@ -338,7 +338,7 @@ private:
 
     [[noreturn]] void badReference(const QString& partName, const QString& ref) const
     {
-        fail(
+        unreadable(
             path_,
             QStringLiteral("its part %1 names the cell \"%2\", which is not within A1:XFD1048576.").arg(partName, ref));
     }
@@ -450,15 +450,15 @@ public:
         const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
         if (rc != FREEXL_OK) {
             handle_ = nullptr;
-            fail(path, QStringLiteral("it is not a valid workbook file (error %1).").arg(rc));
+            unreadable(path, QStringLiteral("it is not a valid workbook file (error %1).").arg(rc));
         }
         unsigned int count = 0;
         if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            fail(path, QStringLiteral("its list of sheets is damaged."));
+            unreadable(path, QStringLiteral("its list of sheets is damaged."));
         for (unsigned int i = 0; i < count; ++i) {
             const char* name = nullptr;
             if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
-                fail(path, QStringLiteral("its list of sheets is damaged."));
+                unreadable(path, QStringLiteral("its list of sheets is damaged."));
             names_ << QString::fromUtf8(name);
         }
     }
@@ -481,15 +481,16 @@ public:
         unsigned short cols = 0;
         if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK ||
             freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-            fail(path_, QStringLiteral("its sheet %1 is damaged.").arg(names_.at(index)));
+            unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(names_.at(index)));
         Grid grid;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 const int rc = freexl_get_cell_value(handle_, r, c, &v);
                 if (rc != FREEXL_OK)
-                    fail(path_,
-                         QStringLiteral("a cell of its sheet %1 is damaged (error %2).").arg(names_.at(index)).arg(rc));
+                    unreadable(
+                        path_,
+                        QStringLiteral("a cell of its sheet %1 is damaged (error %2).").arg(names_.at(index)).arg(rc));
                 const Cell cell = cellOf(v);
                 if (!cell.isEmpty())
                     grid[static_cast<int>(r)][c] = cell;
@@ -532,13 +533,13 @@ Format formatOf(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        fail(path, f.errorString() + u'.');
+        unreadable(path, f.errorString() + u'.');
     const QByteArray head = f.read(8);
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
         return Format::Xlsx;
     if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0")))
         return Format::Xls;
-    fail(path, QStringLiteral("it is not an Excel workbook."));
+    unreadable(path, QStringLiteral("it is not an Excel workbook."));
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ struct Cell {
 QString numberText(double value);
 // The cell's name in the sheet ("B3" for row 2, column 1, both from 0).
 QString cellName(int row, int col);
+// Throws Error: "The workbook <file name> cannot be read: <cause>".
+[[noreturn]] void unreadable(const QString& path, const QString& cause);
 
 struct Record {
     int sheetRow = 0;  // the row's number in the sheet, counting from 1
