@@ -5,6 +5,7 @@
 #include "masters/frm_browse.h"
 #include "platform/ui/number_box.h"
 #include "shell/main_window_fixture.h"
+#include "support/qt_print.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
