@@ -349,6 +349,62 @@ TEST_F(DbStatements, BulkUpdatePlansForTheRowsTheMonthHoldsNow)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe WHERE AMOUNT = 2").toInt(), n);
 }
 
+// Another workstation's run may be refreshing the same figures, holding
+// them until it commits. Waiting for it could close a circle (each run
+// holding a table whose figures the other wants); the update neither waits
+// nor plans on the stale figures: it joins without nested loops, for that
+// statement alone.
+TEST_F(DbStatements, BulkUpdateNeverWaitsForFiguresAnotherSessionHolds)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps no figures to wait for";
+    const int n = 3000;
+    {
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            rows.add({QString("M%1").arg(i), QString("May %1").arg(i), 1, QDate(2026, 5, 1)});
+        rows.flush();
+    }
+    conn().execute("ANALYZE tblProbe");
+    // Each statement that writes the table notes how it was planned.
+    conn().execute("CREATE TABLE probe_plans (NESTLOOP TEXT)");
+    conn().execute(
+        "CREATE FUNCTION note_plan() RETURNS trigger AS $$ BEGIN INSERT INTO probe_plans VALUES "
+        "(current_setting('enable_nestloop')); RETURN NULL; END $$ LANGUAGE plpgsql");
+    conn().execute("CREATE TRIGGER note_plan AFTER UPDATE ON tblProbe FOR EACH STATEMENT EXECUTE FUNCTION note_plan()");
+
+    db::Connection other("other workstation");
+    other.open(conn().settings());
+    db::Transaction theirs(other);
+    other.execute("ANALYZE tblProbe");
+    // Bounds a wait the update must not make at all.
+    conn().execute("SET lock_timeout = '60s'");
+
+    db::Transaction tx(conn());
+    {
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            rows.add({QString("J%1").arg(i), QString("June %1").arg(i), 1, QDate(2026, 6, 1)});
+        rows.flush();
+    }
+    {
+        db::BulkUpdate update(conn(), "tblProbe", {"AMOUNT"}, {"CODE"},
+                              db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}},
+                              {"MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            update.add({2, QString("J%1").arg(i)});
+        update.flush();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe WHERE AMOUNT = 2").toInt(), n);
+    QStringList plans;
+    for (const db::Row& r : conn().query("SELECT NESTLOOP FROM probe_plans"))
+        plans << r.text(0);
+    EXPECT_EQ(plans, QStringList{"off"});
+    EXPECT_EQ(scalar("SELECT current_setting('enable_nestloop')").toString(), "on") << "for that statement alone";
+    tx.commit();
+    theirs.commit();
+}
+
 TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)
 {
     db::Transaction tx(conn());

@@ -15,8 +15,8 @@
 
 namespace db {
 
-Error::Error(const QString& driverText, const QString& statement)
-    : std::runtime_error(driverText.toStdString()), text_(driverText), statement_(statement)
+Error::Error(const QString& driverText, const QString& statement, const QString& code)
+    : std::runtime_error(driverText.toStdString()), text_(driverText), statement_(statement), code_(code)
 {
 }
 
@@ -436,7 +436,7 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
         QString text = q.lastError().databaseText();
         if (text.isEmpty())
             text = q.lastError().text();
-        throw Error(text.trimmed(), sql);
+        throw Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
     }
     return q;
 }
@@ -478,12 +478,30 @@ bool Connection::exists(const QString& sql, const Params& params)
     return q.next();
 }
 
-void Connection::refreshStatistics(const QString& table, const QStringList& columns)
+bool Connection::refreshStatistics(const QString& table, const QStringList& columns)
 {
     if (backend() != Backend::PostgreSQL || settings_.readOnly)
-        return;
+        return true;
+    // Outside a transaction the refresh is one of its own, so its lock goes
+    // at once.
+    Transaction tx(*this);
+    Savepoint step(*this);
+    // The lock ANALYZE would wait for, asked for without waiting: refused,
+    // the step is undone and the transaction goes on.
+    try {
+        execute(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE UPDATE EXCLUSIVE MODE NOWAIT"));
+    } catch (const Error& e) {
+        if (e.code() != kLockNotAvailable)
+            throw;
+        step.rollback();
+        tx.commit();
+        return false;
+    }
     execute(QStringLiteral("ANALYZE ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
             QLatin1Char(')'));
+    step.release();
+    tx.commit();
+    return true;
 }
 
 bool Connection::databaseExists(const QString& databaseName)

@@ -39,14 +39,21 @@ struct Settings {
 // program shows "the error description".
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& driverText, const QString& statement = QString());
+    explicit Error(const QString& driverText, const QString& statement = QString(), const QString& code = QString());
     QString text() const { return text_; }
     QString statement() const { return statement_; }
+    // The back end's code for the failure where it gave one (PostgreSQL's
+    // SQLSTATE, SQLite's result code), for telling one kind from another.
+    QString code() const { return code_; }
 
 private:
     QString text_;
     QString statement_;
+    QString code_;
 };
+
+// PostgreSQL: a lock asked for without waiting is held by another session.
+inline const QString kLockNotAvailable = QStringLiteral("55P03");
 
 using Params = QVariantList;
 
@@ -141,9 +148,14 @@ public:
     // not as a table of a few rows, which turns a hash join of the month
     // into an index probe per row. Name the columns joins and conditions
     // use: figures of every column of a wide table cost seconds. PostgreSQL
-    // only, SQLite plans by its indexes. Until the transaction ends a
-    // concurrent ANALYZE or VACUUM of the table waits; reads and writes go on.
-    void refreshStatistics(const QString& table, const QStringList& columns);
+    // only, SQLite plans by its indexes. The refresh holds a lock on the
+    // table that only another refresh (or VACUUM, or an index being built)
+    // waits for, until the transaction ends; it never waits itself: when
+    // another session holds that lock (another workstation's run refreshing
+    // the same table, the server's own analysis) the figures stay as they
+    // are and it returns false. Two runs that each refresh what the other
+    // holds would otherwise wait for each other until the server undid one.
+    bool refreshStatistics(const QString& table, const QStringList& columns);
 
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);
