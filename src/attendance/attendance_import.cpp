@@ -392,6 +392,9 @@ ImportResult importAttendance(db::Connection& attendance, db::Connection& payrol
 {
     ImportResult result;
     db::Transaction tx(payroll);
+    // The month's register and month rows are the pay run's too: held
+    // already when the import is a pay run's first step.
+    lockPayMonth(payroll, s, progress);
     if (!options.fromRegister)
         result.found = importDays(attendance, payroll, s, options, today, progress, result);
     if (options.fromRegister || (!result.found && options.registerWhenNoDays)) {

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <array>
 #include <functional>
@@ -186,9 +187,12 @@ void ProgressPacer::step(const QString& status, int percent)
 
 bool ProgressPacer::due()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
+    // Started once, before any workstation's run reads it.
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
     const qint64 now = clock.elapsed();
     if (last_ >= 0 && now - last_ < 150)
         return false;
@@ -201,6 +205,32 @@ void ProgressPacer::show(const QString& status, int percent)
     if (progress_.show)
         progress_.show(status, percent);
     if (progress_.cancelled && progress_.cancelled())
+        throw RunCancelled();
+}
+
+db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth)
+{
+    return {QStringLiteral("pay month ") + book.payResult, payMonth.year() * 100 + payMonth.month()};
+}
+
+QString waitingText(const QDate& payMonth)
+{
+    return QStringLiteral(
+               "Another workstation is running the pay of %1 %2. This run waits until it has finished; "
+               "Close stops it.")
+        .arg(QLocale::c().monthName(payMonth.month()))
+        .arg(payMonth.year());
+}
+
+void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
+{
+    const QDate month = selection.payMonth();
+    const bool taken = db::takeWorkLock(conn, payMonthLock(*selection.book, month), [&] {
+        if (progress.show)
+            progress.show(waitingText(month), 0);
+        return !(progress.cancelled && progress.cancelled());
+    });
+    if (!taken)
         throw RunCancelled();
 }
 
@@ -249,7 +279,9 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     const auto [monthStart, monthEnd] = db::dialect::monthRange(month);
     const int mt = processMonth(month);
     // The register may have been filled a moment ago (by the import of this
-    // very press): the joins below are planned for what the tables hold.
+    // very press): the joins below are planned for what the tables hold,
+    // unless another workstation's run is refreshing the same figures: this
+    // run then goes on with the figures as they stand rather than wait.
     conn.refreshStatistics(book.payRegister, {"Paycode", "processmonth"});
     conn.refreshStatistics("tblEmployee", {"PAYCODE", "LEAVINGDATE", "DATEOFJOIN", "COMPANYCODE"});
     conn.refreshStatistics(book.payMaster, {"PAYCODE"});

@@ -87,6 +87,9 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
     CapturePricing pricing(payroll, s, progress);
     try {
         db::Transaction tx(payroll);
+        // Before anything is read: a press over the same month on another
+        // workstation runs to its end first.
+        lockPayMonth(payroll, s, progress);
         if (import) {
             // The import covers the range whatever the company.
             RunSelection range = s;
