@@ -416,26 +416,32 @@ TEST_F(Updates, TheRunsWindowIsApplicationModal)
 }
 
 // "Updates" on a database of this version beside another workstation's
-// writing (a run holding the attendance register): it neither waits for it
-// nor takes a lock a third workstation's write would wait for, and leaves
-// the database as it was.
-TEST_F(Updates, ACurrentDatabaseIsLeftAsItIsBesideAnotherWorkstationsWriting)
+// writing: it takes no lock on any table, so it neither waits for that
+// workstation nor holds up a third one, and leaves the database as it was.
+// On PostgreSQL the other workstation holds every declared table against
+// any lock at all; on SQLite it holds the database's write lock.
+TEST_F(Updates, ACurrentDatabaseIsLeftAsItIsWithoutLockingATable)
 {
     const std::string catalogue = catalogueText(conn());
     db::Connection other("other workstation");
     other.open(conn().settings());
     db::Transaction theirs(other);
     other.execute("INSERT INTO tblattendanceregister (PayCode, Mon_Year) VALUES (?, ?)", {"E001", QDate(2026, 4, 1)});
-    // Bounds a wait the run must not make at all.
-    if (conn().backend() == db::Backend::PostgreSQL)
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        QStringList tables;
+        for (const db::Table& t : db::Schema::instance().tables())
+            tables << t.name;
+        other.execute("LOCK TABLE " + tables.join(", ") + " IN ACCESS EXCLUSIVE MODE");
+        // Bounds a wait the run must not make at all.
         conn().execute("SET lock_timeout = '60s'");
+    }
 
     messages->expect(kUpdated);
     shell::runUpdates();
     messages->verify();
+    theirs.commit();
     EXPECT_EQ(catalogueText(conn()), catalogue);
     EXPECT_EQ(db::storedSchemaVersion(conn()), db::kSchemaVersion);
-    theirs.commit();
 }
 
 // An older database held by another workstation's run: "Updates" says it

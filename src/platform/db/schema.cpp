@@ -241,7 +241,7 @@ void runStep(Connection& connection, const std::function<void()>& step, const st
         step();
         return;
     }
-    const QString tryFor = QString::number(kWorkLockPollMs) + QStringLiteral("ms");
+    const QString tryFor = QString::number(kWaitPollMs) + QStringLiteral("ms");
     for (;;) {
         Savepoint attempt(connection);
         const QVariant before = connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
@@ -254,7 +254,7 @@ void runStep(Connection& connection, const std::function<void()>& step, const st
             attempt.rollback();
             if (keepWaiting && !keepWaiting())
                 throw UpgradeStopped();
-            QThread::msleep(kWorkLockPollMs);
+            QThread::msleep(kWaitPollMs);
             continue;
         }
         connection.execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
@@ -283,9 +283,21 @@ UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOp
     // as it is: not a statement that changes or locks a table, so that
     // "Updates" beside another workstation's run neither waits for it nor
     // holds up a third workstation's writes.
+    int total = 0;
+    int done = 0;
+    const std::function<bool()> keepWaiting =
+        options.waiting ? options.waiting
+                        : std::function<bool()>([&] { return !options.progress || options.progress(done, total); });
+    // What a transaction of the run asks while it waits to begin (SQLite's
+    // write lock held by another workstation).
+    const auto waitOrStop = [&] {
+        if (!keepWaiting())
+            throw UpgradeStopped();
+        return true;
+    };
     if (run.fromVersion == kSchemaVersion && asDeclared(readCatalogue(connection), schema, backend)) {
         if (options.finish) {
-            Transaction tx(connection);
+            Transaction tx(connection, waitOrStop);
             options.finish(connection, run);
             tx.commit();
         }
@@ -296,19 +308,10 @@ UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOp
         connection.execute("CREATE EXTENSION IF NOT EXISTS citext");
 
     std::vector<const Repair*> repairs;
-    int total = 0;
-    int done = 0;
-    const std::function<bool()> keepWaiting =
-        options.waiting ? options.waiting
-                        : std::function<bool()>([&] { return !options.progress || options.progress(done, total); });
-    Transaction tx(connection);
-    // Two runs of the updater on one database go one after the other; on
-    // SQLite this is the database's write lock, which every other
-    // workstation's writing waits for from here on (a database without a
-    // version has no table to take it through: it is new, or of the older
-    // release).
-    if ((backend == Backend::PostgreSQL || run.fromVersion > 0) &&
-        !takeWorkLock(connection, WorkLock{QStringLiteral("schema update"), 0}, keepWaiting))
+    Transaction tx(connection, waitOrStop);
+    // Two runs of the updater on one database go one after the other (on
+    // SQLite the transaction's write lock has seen to it).
+    if (!takeWorkLock(connection, WorkLock{QStringLiteral("schema update"), 0}, keepWaiting))
         throw UpgradeStopped();
     const Catalogue catalogue = readCatalogue(connection);
     run.fresh = true;

@@ -217,7 +217,7 @@ struct UpgradeOptions {
     std::function<void(Connection&, const UpgradeRun&)> finish;
     // Asked while the run waits for another session (a run on another
     // workstation) to let go of a table, at once and then every
-    // kWorkLockPollMs; returning false stops the run, which then rolls back.
+    // kWaitPollMs; returning false stops the run, which then rolls back.
     // Unset: `progress` is asked with the steps done so far.
     std::function<bool()> waiting;
 };

@@ -61,22 +61,12 @@ void StagedRows::apply(const QString& sql, const Params& params)
         planned_ = true;
         statisticsFresh_ = matchColumns_.isEmpty() || connection_.refreshStatistics(table_, matchColumns_);
     }
-    if (statisticsFresh_)
+    {
+        const WithoutNestedLoops planned(connection_, !statisticsFresh_);
         connection_.execute(sql, params);
-    else
-        executeWithoutNestedLoops(sql, params);
+    }
     connection_.execute(QStringLiteral("TRUNCATE ") + name_);
     pending_ = 0;
-}
-
-void StagedRows::executeWithoutNestedLoops(const QString& sql, const Params& params)
-{
-    const QVariant before = connection_.scalar(QStringLiteral("SELECT current_setting('enable_nestloop')"));
-    // Local to the transaction, and put back after the statement; a failed
-    // statement's step or transaction is undone, and the setting with it.
-    connection_.execute(QStringLiteral("SELECT set_config('enable_nestloop', 'off', true)"));
-    connection_.execute(sql, params);
-    connection_.execute(QStringLiteral("SELECT set_config('enable_nestloop', ?, true)"), {before});
 }
 
 }  // namespace db

@@ -36,9 +36,6 @@ public:
     void apply(const QString& sql, const Params& params = {});
 
 private:
-    // Runs `sql` with nested loops barred for this statement alone.
-    void executeWithoutNestedLoops(const QString& sql, const Params& params);
-
     Connection& connection_;
     QString table_, name_;
     QStringList matchColumns_;

@@ -15,19 +15,15 @@ struct WorkLock {
     int item = 0;  // which one of that work: 202106 for June 2021
 };
 
-// How often a waiting workstation looks again, and asks whether to go on.
-constexpr int kWorkLockPollMs = 100;
-
 // Takes `lock` for the transaction running on `connection`, which holds it
 // until it ends; taken again by the same transaction it is simply held.
 // While another session's transaction holds it, `keepWaiting` is asked at
-// once and then every kWorkLockPollMs; when it says no, nothing is taken and
-// the result is false.
+// once and then every kWaitPollMs; when it says no, nothing is taken and the
+// result is false.
 //
 // On PostgreSQL an advisory lock of the transaction. On SQLite the
-// database's own write lock, which stands for every lock at once: take it
-// as the transaction's first statement, before anything is read, since a
-// transaction that has read keeps the writer it waits for from committing.
+// database's one write lock, which the transaction took as it began (give
+// the Transaction the same `keepWaiting`), stands for every work lock.
 bool takeWorkLock(Connection& connection, const WorkLock& lock, const std::function<bool()>& keepWaiting);
 
 }  // namespace db
