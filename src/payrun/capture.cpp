@@ -222,15 +222,20 @@ QString waitingText(const QDate& payMonth)
         .arg(payMonth.year());
 }
 
+std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress)
+{
+    return [text = waitingText(selection.payMonth()), &progress] {
+        if (progress.show)
+            progress.show(text, 0);
+        if (progress.cancelled && progress.cancelled())
+            throw RunCancelled();
+        return true;
+    };
+}
+
 void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
 {
-    const QDate month = selection.payMonth();
-    const bool taken = db::takeWorkLock(conn, payMonthLock(*selection.book, month), [&] {
-        if (progress.show)
-            progress.show(waitingText(month), 0);
-        return !(progress.cancelled && progress.cancelled());
-    });
-    if (!taken)
+    if (!db::takeWorkLock(conn, payMonthLock(*selection.book, selection.payMonth()), payMonthWait(selection, progress)))
         throw RunCancelled();
 }
 
@@ -279,12 +284,13 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     const auto [monthStart, monthEnd] = db::dialect::monthRange(month);
     const int mt = processMonth(month);
     // The register may have been filled a moment ago (by the import of this
-    // very press): the joins below are planned for what the tables hold,
-    // unless another workstation's run is refreshing the same figures: this
-    // run then goes on with the figures as they stand rather than wait.
-    conn.refreshStatistics(book.payRegister, {"Paycode", "processmonth"});
-    conn.refreshStatistics("tblEmployee", {"PAYCODE", "LEAVINGDATE", "DATEOFJOIN", "COMPANYCODE"});
-    conn.refreshStatistics(book.payMaster, {"PAYCODE"});
+    // very press): the joins below are planned for what the tables hold.
+    // Where another workstation's run holds a table's figures, this run
+    // goes on without waiting for it, its joins kept from nested loops.
+    bool fresh = conn.refreshStatistics(book.payRegister, {"Paycode", "processmonth"});
+    fresh = conn.refreshStatistics("tblEmployee", {"PAYCODE", "LEAVINGDATE", "DATEOFJOIN", "COMPANYCODE"}) && fresh;
+    fresh = conn.refreshStatistics(book.payMaster, {"PAYCODE"}) && fresh;
+    const db::WithoutNestedLoops planned(conn, !fresh);
 
     // Who takes part, by the very text of his paycode; and whether he is of
     // the chosen company, which alone earns a register row below.

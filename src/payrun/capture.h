@@ -86,9 +86,12 @@ inline const QString kRunCancelled = QStringLiteral("The run was cancelled. Noth
 db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth);
 // What a run shows while another workstation runs the month's pay.
 QString waitingText(const QDate& payMonth);
+// What a run of `selection` asks while it waits for another workstation:
+// shows waitingText and raises RunCancelled once the operator cancelled.
+// Give it to the run's db::Transaction, which waits on SQLite.
+std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress);
 // Takes the selection's month lock for the transaction running on `conn`,
-// first in it. While another workstation holds it the run shows waitingText
-// and asks `progress` whether it was cancelled; raises RunCancelled then.
+// first in it, waiting as payMonthWait says.
 void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress);
 
 // The date of the placeholder row of an employee without attendance.

@@ -40,8 +40,21 @@ public:
         return changed_.wait_for(lock, kBound, [this] { return writing_ || over_; }) && writing_;
     }
 
-    // Whether the press shows that another workstation runs the month.
-    bool waiting() const
+    // Waits until the press shows that another workstation runs the month;
+    // false when it ended without.
+    bool waitUntilWaiting()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kBound, [this] { return waiting_ || over_; }) && waiting_;
+    }
+    // Waits until the press is over; false when it is not within the bound.
+    bool waitUntilOver()
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kBound, [this] { return over_; });
+    }
+    // Whether the press showed that another workstation runs the month.
+    bool waited() const
     {
         std::lock_guard lock(mutex_);
         return waiting_;
