@@ -416,11 +416,13 @@ TEST_F(Updates, TheRunsWindowIsApplicationModal)
 }
 
 // "Updates" on a database of this version beside another workstation's
-// writing: it takes no lock on any table, so it neither waits for that
-// workstation nor holds up a third one, and leaves the database as it was.
-// On PostgreSQL the other workstation holds every declared table against
-// any lock at all; on SQLite it holds the database's write lock.
-TEST_F(Updates, ACurrentDatabaseIsLeftAsItIsWithoutLockingATable)
+// writing: it takes no lock on a table beyond what reading its catalogue
+// takes, so it neither waits for that workstation nor holds up a third
+// one's writes, and leaves the database as it was. On PostgreSQL the other
+// workstation holds every declared table in the mode that lets only
+// readers through (a writer, a run's refresh of figures, an index being
+// built would all wait); on SQLite it holds the database's write lock.
+TEST_F(Updates, ACurrentDatabaseIsLeftAsItIsHoldingUpNoWriter)
 {
     const std::string catalogue = catalogueText(conn());
     db::Connection other("other workstation");
@@ -431,7 +433,7 @@ TEST_F(Updates, ACurrentDatabaseIsLeftAsItIsWithoutLockingATable)
         QStringList tables;
         for (const db::Table& t : db::Schema::instance().tables())
             tables << t.name;
-        other.execute("LOCK TABLE " + tables.join(", ") + " IN ACCESS EXCLUSIVE MODE");
+        other.execute("LOCK TABLE " + tables.join(", ") + " IN EXCLUSIVE MODE");
         // Bounds a wait the run must not make at all.
         conn().execute("SET lock_timeout = '60s'");
     }
