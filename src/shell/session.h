@@ -29,8 +29,8 @@ bool acceptsLogin(db::Connection& connection, const QString& userName, const QSt
 // Adds the built-in user's row, with its payroll rights, when it is missing.
 void insertBuiltInUser(db::Connection& connection);
 
-// The codes of a stored list (auth_comp, auth_dept): three characters at
-// positions 1, 5, 9, ..., each right-trimmed (a shorter code is stored padded).
+// The codes of a stored list (auth_comp, auth_dept): the texts between the
+// commas, trimmed, so that codes of one to three characters are whole.
 QStringList storedCodes(const QString& stored);
 
 // The user type, the four filter clauses, the user id, the pay book and the

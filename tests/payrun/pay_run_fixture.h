@@ -20,6 +20,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        test::loginAsAdministrator();
         setUpSetup();
     }
 
