@@ -184,8 +184,7 @@ TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWrit
                 shown = c.act(w, refused, code);
                 w->close();
             } else {
-                EXPECT_TRUE(
-                    windows->drive<QDialog>(name, [&](QDialog* w) { shown = c.act(w, refused, code); }));
+                EXPECT_TRUE(windows->drive<QDialog>(name, [&](QDialog* w) { shown = c.act(w, refused, code); }));
             }
             messages->verify();
             EXPECT_FALSE(shown.contains("Employee")) << "the employee of another department was read";

@@ -27,8 +27,7 @@ protected:
         ImportTest::SetUp();
         if (IsSkipped())
             return;
-        insert("tblCompany", {{"COMPANYCODE", "C01"}, {"COMPANYNAME", "Carrowby Mills"}});
-        insert("tblCompany", {{"COMPANYCODE", "C02"}, {"COMPANYNAME", "Other Works"}});
+        companies();
         source->insert("tblLeaveMaster", {{"LeaveField", "L01"}, {"LeaveCode", "CL"}});
         for (const char* code : {"E01", "E02"}) {
             staff(code);
@@ -54,17 +53,8 @@ protected:
     // Every row of E02 in the tables the runs write.
     QStringList outsider()
     {
-        QStringList rows;
-        for (const QString& table : {book().payRegister, book().payResult, book().reimbursh,
-                                     QStringLiteral("tblLeaveBalance"), QStringLiteral("TblAttendanceRegister")})
-            for (const db::Row& r : conn().query("SELECT * FROM " + table + " WHERE PAYCODE = 'E02'")) {
-                QStringList cells;
-                for (int i = 0; i < r.count(); ++i)
-                    cells << r.columnName(i).toLower() + "=" + r.value(i).toString();
-                rows << table + ": " + cells.join(u'|');
-            }
-        rows.sort();
-        return rows;
+        return dump({book().payRegister, book().payResult, book().reimbursh, "tblLeaveBalance", "TblAttendanceRegister"},
+                    {"E02"});
     }
 };
 
@@ -72,12 +62,8 @@ TEST_F(RunsWithinLogin, ThePayRunImportsCapturesAndProcessesTheLoginsEmployeesOn
 {
     const QStringList before = outsider();
     ASSERT_EQ(before.size(), 4);  // E02's register row, month row, leave balance and hand-kept row
-    shell::g().gstrCaptureMode = "True";
-    ASSERT_TRUE(shell::openWindow("frmCapture"));
-    auto* w = qobject_cast<payrun::frmCapture*>(windows->modeless().back().data());
+    payrun::frmCapture* w = openCapture(true);
     ASSERT_NE(w, nullptr);
-    w->txtDateFrom->setDate(QDate(2021, 6, 1));
-    w->txtDateFrom_LostFocus();
     messages->expect("Do you want to import Attendance Data From Carrowby", ui::Answer::Yes);
     messages->expect("Data has already been capture for the specified period. Do you want to overwrite it ?",
                      ui::Answer::Yes);

@@ -446,8 +446,9 @@ TEST_F(ImportWindowTest, ASheetReachingBeyondTheLoginIsRefusedWhole)
                                    {{"PayCode", str("E7")}, {"VBASIC", num(700)}}});
     open([&](interfaces::frmImportMaster* w) {
         w->txtFile->setText(path);
-        messages->expectContaining("Row 3, paycode E2: the employee is outside your companies and departments\n"
-                                   "Row 4, paycode E7: the employee is outside your companies and departments");
+        messages->expectContaining(
+            "Row 3, paycode E2: the employee is outside your companies and departments\n"
+            "Row 4, paycode E7: the employee is outside your companies and departments");
         w->GetRecords->click();
         messages->verify();
         w->Command1->click();

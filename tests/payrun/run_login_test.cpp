@@ -1,8 +1,8 @@
 // "Pay Capturing" and "Pay Processing" for a login narrower than the office:
 // the run touches the login's employees of the range only, and the company
 // list offers the login's companies only.
-#include "payrun/frm_capture.h"
 #include "pay_run_fixture.h"
+#include "payrun/frm_capture.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
 
@@ -29,8 +29,8 @@ std::vector<Login> loginsWithoutE02()
 {
     return {
         {"head of company C01", LoginFilterState::of("tblCompany", "CompanyCode", {"C01"}),
-         LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"}), LoginFilterState::all(),
-         LoginFilterState::all(), QStringList{"C01"}},
+         LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"}), LoginFilterState::all(), LoginFilterState::all(),
+         QStringList{"C01"}},
         {"head of department D01", LoginFilterState::all(), LoginFilterState::all(),
          LoginFilterState::of("tblEmployee", "DepartmentCode", {"D01"}),
          LoginFilterState::of("tblDepartment", "DepartmentCode", {"D01"}), QStringList{"C01", "C02"}},
@@ -46,8 +46,7 @@ protected:
         PayRunTest::SetUp();
         if (IsSkipped())
             return;
-        insert("tblCompany", {{"COMPANYCODE", "C01"}, {"COMPANYNAME", "Carrowby Mills"}});
-        insert("tblCompany", {{"COMPANYCODE", "C02"}, {"COMPANYNAME", "Other Works"}});
+        companies();
         for (const char* code : {"E01", "E02"}) {
             employee(code, QDate(2015, 1, 1));
             payMaster(code);
@@ -69,27 +68,7 @@ protected:
     }
 
     // Every row of E02 and E03 in the tables a run writes.
-    QStringList outsiders()
-    {
-        QStringList rows;
-        for (const QString& row : dump())
-            if (row.contains("paycode=E02|") || row.contains("paycode=E03|"))
-                rows << row;
-        return rows;
-    }
-
-    frmCapture* open(bool capture)
-    {
-        shell::g().gstrCaptureMode = capture ? "True" : "False";
-        EXPECT_TRUE(shell::openWindow("frmCapture"));
-        frmCapture* w =
-            windows->modeless().empty() ? nullptr : qobject_cast<frmCapture*>(windows->modeless().back().data());
-        if (w) {
-            w->txtDateFrom->setDate(QDate(2021, 6, 1));
-            w->txtDateFrom_LostFocus();
-        }
-        return w;
-    }
+    QStringList outsiders() { return dump({}, {"E02", "E03"}); }
 };
 
 TEST_F(RunsWithinLogin, CaptureAndProcessingLeaveEveryoneOutsideTheLoginAsHeWas)
@@ -107,7 +86,7 @@ TEST_F(RunsWithinLogin, CaptureAndProcessingLeaveEveryoneOutsideTheLoginAsHeWas)
         g.gstrDeptFilter = login.dept;
         conn().execute("UPDATE " + book().payResult + " SET VSALARY = 0 WHERE PAYCODE = 'E01'");
 
-        frmCapture* w = open(true);
+        frmCapture* w = openCapture(true);
         ASSERT_NE(w, nullptr);
         QStringList offered;
         for (int i = 1; i < w->CboCompany->count(); ++i)
@@ -126,7 +105,7 @@ TEST_F(RunsWithinLogin, CaptureAndProcessingLeaveEveryoneOutsideTheLoginAsHeWas)
         EXPECT_EQ(outsiders(), before);
 
         conn().execute("UPDATE " + book().payResult + " SET VSALARY = 0 WHERE PAYCODE = 'E01'");
-        frmCapture* p = open(false);
+        frmCapture* p = openCapture(false);
         ASSERT_NE(p, nullptr);
         messages->expect("Data has already been capture for the specified period. Do you want to overwrite it ?",
                          ui::Answer::Yes);

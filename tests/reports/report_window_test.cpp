@@ -453,8 +453,8 @@ TEST_F(SelectionDialog, CodesOfAnyLengthSelectTheirEmployees)
         SCOPED_TRACE(c.company);
         frmPayOption d;
         d.Form_Load();
-        for (const auto& [tab, code] : {std::pair{frmPayOption::Company, c.company},
-                                        std::pair{frmPayOption::Department, c.department}}) {
+        for (const auto& [tab, code] :
+             {std::pair{frmPayOption::Company, c.company}, std::pair{frmPayOption::Department, c.department}}) {
             QListWidget* available = d.lists[tab].available;
             for (int i = 0; i < available->count(); ++i)
                 if (available->item(i)->text().startsWith(QString(code) + " - "))

@@ -80,7 +80,6 @@ TEST_F(Pickers, OkHandsBackTheStoredFormAndWarnsAHeadWithoutDepartments)
     p.cmdGenerate->click();
     EXPECT_EQ(shell::g().gstrAuthComp, "C01,C02") << "in the order of the sorted list";
     EXPECT_EQ(shell::g().gstrAuthDept, "");
-
 }
 
 // ">" and "<" move exactly the entries selected, wherever they stand in the
@@ -109,8 +108,8 @@ TEST_F(Pickers, AMoveTakesOnlyTheSelectedEntries)
             const shell::ListPair pair = c.companies ? p->companies() : p->departments();
             const QStringList all = entries(pair.source);
             for (std::size_t i = 0; i < c.rows.size(); ++i)
-                pair.source->setCurrentRow(c.rows[i], i == 0 ? QItemSelectionModel::ClearAndSelect
-                                                             : QItemSelectionModel::Select);
+                pair.source->setCurrentRow(c.rows[i],
+                                           i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
             pair.addOne->click();
             EXPECT_EQ(entries(pair.target), c.moved);
             QStringList left = all;

@@ -363,8 +363,9 @@ TEST_F(UserRights, AHeadGivenCodesOfAnyLengthSeesTheirEmployees)
         conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES (?, ?, ?, ?)",
                        {c.employee, c.employee, c.company, c.department});
     // Of a head's company but another department, and the other way round.
-    conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES"
-                   " ('X1', 'X1', '9', 'D2'), ('X2', 'X2', 'C2', '7')");
+    conn().execute(
+        "INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES"
+        " ('X1', 'X1', '9', 'D2'), ('X2', 'X2', 'C2', '7')");
 
     const auto pick = [](QListWidget* source, QPushButton* move, const QString& code) {
         for (int i = 0; i < source->count(); ++i)
