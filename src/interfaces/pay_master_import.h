@@ -54,8 +54,9 @@ QString missingColumnsQuestion(const QString& file, const QStringList& missing);
 // each paycode as it is written. Amounts with more decimals than their column
 // keeps are rounded half away from zero. A paycode of no employee among
 // `employees` (a condition on tblEmployee's columns: the window hands it the
-// login's, when the login does not reach everyone) is a row to correct.
-// Throws ImportRefused (nothing written) or db::Error (rolled back).
+// login's, when the login does not reach everyone) is a row to correct. A
+// sheet with no row to import is refused. Throws ImportRefused (nothing
+// written) or db::Error (rolled back).
 std::optional<int> importPayMaster(db::Connection& conn, const QString& path, const MissingColumnsQuestion& goOn,
                                    const std::function<void(const QString& paycode)>& progress = {},
                                    const db::Fragment& employees = db::Fragment::all());
