@@ -134,8 +134,9 @@ void FrmForm25::Form_Load()
                        ui::Icon::Information);
         cboDepartment->addItem(kAll);
         const db::Fragment ofDepartments = shell::filterFor(shell::LoginFilter::Dept, {"tblDepartment"});
-        const auto departments = conn.query(
-            "SELECT DepartmentCode, DepartmentName FROM tblDepartment WHERE " + ofDepartments.sql, ofDepartments.params);
+        const auto departments =
+            conn.query("SELECT DepartmentCode, DepartmentName FROM tblDepartment WHERE " + ofDepartments.sql,
+                       ofDepartments.params);
         for (const auto& r : departments)
             cboDepartment->addItem(r.text(0) + kSeparator + r.text(1).trimmed());
         if (departments.empty())

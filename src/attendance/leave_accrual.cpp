@@ -169,9 +169,9 @@ int writeManualCredits(db::Connection& conn, const QString& paycodeFrom, const Q
                        const db::Fragment& within)
 {
     db::Transaction tx(conn);
-    const auto employees = conn.query("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND ACTIVE = 'Y'"
-                                      " AND " +
-                                          within.sql + " ORDER BY PAYCODE",
+    const QString active =
+        QStringLiteral("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND ACTIVE = 'Y'");
+    const auto employees = conn.query(active + " AND " + within.sql + " ORDER BY PAYCODE",
                                       db::Params{paycodeFrom, paycodeTo} + within.params);
     QStringList set;
     for (const CreditBox& b : boxes)

@@ -9,8 +9,8 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
-#include "shell/paycode_box.h"
 #include "shell/openers.h"
+#include "shell/paycode_box.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -167,9 +167,8 @@ void frmCapture::Form_Load()
     CboCompany->clear();
     CboCompany->addItem("All");
     const db::Fragment companies = shell::filterFor(shell::LoginFilter::Company, {"tblCompany"});
-    for (const auto& r :
-         shell::gcnPayroll().query("SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + companies.sql,
-                                   companies.params))
+    for (const auto& r : shell::gcnPayroll().query(
+             "SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + companies.sql, companies.params))
         CboCompany->addItem(r.text(0) + kSeparator + r.text(1));
     CboCompany->setCurrentIndex(0);
 }

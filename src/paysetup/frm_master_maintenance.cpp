@@ -10,8 +10,8 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
-#include "shell/paycode_box.h"
 #include "shell/master_browser.h"
+#include "shell/paycode_box.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -53,8 +53,9 @@ protected:
     // Every row of E02 in the tables the runs write.
     QStringList outsider()
     {
-        return dump({book().payRegister, book().payResult, book().reimbursh, "tblLeaveBalance", "TblAttendanceRegister"},
-                    {"E02"});
+        return dump(
+            {book().payRegister, book().payResult, book().reimbursh, "tblLeaveBalance", "TblAttendanceRegister"},
+            {"E02"});
     }
 };
 
