@@ -415,6 +415,8 @@ TEST_F(UserRights, AHeadGivenCodesOfAnyLengthSeesTheirEmployees)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
+        // The administrator again, after the last head's login.
+        shell::resetSession();
         shell::g().gstrUserType = "A";
         shell::g().gstrCompanyFilter = shell::g().gstrDeptFilter = shell::g().gstrEmpCompanyFilter =
             shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
