@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
+#include "shell/session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -222,9 +223,9 @@ void LoadUserCompanyNames()
                     throw db::Error(QStringLiteral("No company is assigned to the user %1.").arg(s.gstrLoginUserName));
                 QStringList marks;
                 db::Params codes;
-                for (const QString& code : stored.split(',')) {
+                for (const QString& code : storedCodes(stored)) {
                     marks << QStringLiteral("?");
-                    codes << code.trimmed();
+                    codes << code;
                 }
                 rows = c.query("SELECT CompanyCode, CompanyName FROM tblCompany WHERE CompanyCode IN (" +
                                    marks.join(',') + ") ORDER BY CompanyCode",
