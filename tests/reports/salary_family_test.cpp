@@ -1,6 +1,7 @@
 // The salary family: every key with every report type reaches its template
 // and prints, the titles and slots of the keys, and the summary walk's
 // figures worked by hand.
+#include "golden_pages.h"
 #include "report_fixture.h"
 
 #include "reports/frm_pay_report.h"
@@ -106,6 +107,21 @@ TEST_F(SalaryFamily, EveryKeyAndReportTypePrintsItsTemplate)
 // bank transfer is on the bank statement when account and bank are both
 // known, else on the other; cash stays on its own. No one of the month is on
 // none of them.
+// A head's name prints whole: a deduction head named "Welfare Fund", as
+// long a name as the setup takes (12 characters), in the registers and the
+// structure sheets that print the heads' names; no text of theirs runs past
+// its box.
+TEST_F(SalaryFamily, AHeadsNamePrintsWhole)
+{
+    conn().execute("UPDATE pay_setup SET VDES_1 = 'Welfare Fund'");
+    for (const char* key : {"SalaryReg2", "SalaryReg3", "SalaryReg4", "Salary4", "MasterRep1", "MasterRep7"}) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(june(key)).ran) << key;
+        EXPECT_TRUE(printedLines().join('\n').contains("Welfare Fund")) << key;
+        EXPECT_EQ(textsPastTheirBoxes(sink->printed).join("; ").toStdString(), "") << key;
+    }
+}
+
 TEST_F(SalaryFamily, EveryEmployeeIsOnAStatementOfHisPaymentMode)
 {
     conn().execute("DELETE FROM " + book().payResult);

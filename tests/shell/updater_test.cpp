@@ -40,6 +40,29 @@ QStringList fixtureStatements(int version)
     return statements;
 }
 
+// The tables a frozen version's fixture makes, as DDL: a version whose later
+// steps changed only what no table's DDL holds (a text's length, which
+// binds the boxes) makes the tables of the declaration already.
+QStringList tableStatements(const QStringList& statements)
+{
+    QStringList ddl;
+    for (const QString& s : statements) {
+        if (s.startsWith("CREATE TABLE") || s.startsWith("CREATE INDEX") || s.startsWith("CREATE UNIQUE INDEX"))
+            ddl << s;
+    }
+    return ddl;
+}
+
+QStringList declaredTableStatements()
+{
+    QStringList ddl;
+    for (const db::Table& t : db::Schema::instance().tables()) {
+        for (const QString& s : db::createTableDdl(t, test::testBackend()))
+            ddl << s.trimmed();
+    }
+    return ddl;
+}
+
 // The catalogue in a form two databases can be compared by: columns in any
 // order, a key whether kept as the primary key or as a unique index. One line
 // per table, so a failing check shows the difference.
@@ -315,7 +338,8 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);
-        ASSERT_NE(catalogueText(shell::gcnPayroll()), catalogue) << "the old database really lacks something";
+        if (tableStatements(fixtureStatements(version)) != declaredTableStatements())
+            ASSERT_NE(catalogueText(shell::gcnPayroll()), catalogue) << "the old database really lacks something";
 
         messages->expect({kUpdated, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
         shell::runUpdates();
