@@ -2,12 +2,12 @@
 
 #include "interfaces/payout_schema.h"
 #include "platform/db/statement.h"
+#include "platform/files/safe_save.h"
 #include "shell/helpers.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -440,9 +440,11 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
         }
         text += "\r\n";
     }
-    QSaveFile output(QDir(folder).filePath(kOutputText));
-    if (!output.open(QIODevice::WriteOnly) || output.write(text) != text.size() || !output.commit())
-        throw dbf::Error(QStringLiteral("%1: %2").arg(kOutputText, output.errorString()));
+    try {
+        files::saveWhole(QDir(folder).filePath(kOutputText), text);
+    } catch (const files::Error& e) {
+        throw dbf::Error(e.text());
+    }
     out.commit(QDate::currentDate());
     return done;
 }

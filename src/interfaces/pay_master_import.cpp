@@ -237,7 +237,10 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     }
     if (!problems.empty())
         throw ImportRefused(refusalText(file, problems));
-    if (!missing.isEmpty() && !rows.empty() && !goOn(missing))
+    if (rows.empty())
+        throw ImportRefused(QStringLiteral("Nothing was imported: the sheet %1 of %2 holds no row with a %3.")
+                                .arg(sheet.name, file, importedColumns().first()));
+    if (!missing.isEmpty() && !goOn(missing))
         return std::nullopt;
 
     db::Transaction tx(conn);

@@ -51,8 +51,8 @@ QString missingColumnsQuestion(const QString& file, const QStringList& missing);
 // Imports the workbook; returns the number of rows added, or nothing when the
 // operator declined the missing columns (nothing written). `progress` is told
 // each paycode as it is written. Amounts with more decimals than their column
-// keeps are rounded half away from zero. Throws ImportRefused (nothing
-// written) or db::Error (rolled back).
+// keeps are rounded half away from zero. A sheet with no row to import is
+// refused. Throws ImportRefused (nothing written) or db::Error (rolled back).
 std::optional<int> importPayMaster(db::Connection& conn, const QString& path, const MissingColumnsQuestion& goOn,
                                    const std::function<void(const QString& paycode)>& progress = {});
 

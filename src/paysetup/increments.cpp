@@ -120,6 +120,17 @@ MonthIncrements monthIncrements(db::Connection& conn, const QDate& payMonth)
     return m;
 }
 
+RatesInForce::RatesInForce(db::Connection& conn, const QString& paycode, db::Row master, const QDate& payMonth)
+    : master_(std::move(master)), increments_(incrementSums(conn, paycode, payMonth))
+{
+}
+
+QVariant RatesInForce::value(const QString& column) const
+{
+    const int head = incrementHeadIndex(column);
+    return head < 0 ? master_.value(column) : QVariant(master_.number(column) + increments_[head]);
+}
+
 std::optional<CurrentSalary> ShowCurrentSalary(db::Connection& conn, const QString& paycode, const QDate& month)
 {
     return salaryThrough(conn, paycode.trimmed(), month);

@@ -14,6 +14,7 @@
 //   incrementSums(conn, p, M)    the 26 sums of paycode p for month M
 //   monthIncrements(conn, M)     the same for every paycode, one grouped query
 //   hasIncrementInForce(conn, p, M)  whether any row of p counts for M
+//   RatesInForce(conn, p, row, M)    a pay master row read with those sums
 //   ShowCurrentSalary(conn, p, M)    base rates of the login's pay book plus
 //                                    the sums through M, with head names
 //   GetActualSalary(conn, p, M)      the same through the month before M
@@ -76,6 +77,24 @@ private:
     QHash<QString, HeadAmounts> sums_;
 };
 MonthIncrements monthIncrements(db::Connection& conn, const QDate& payMonth);
+
+// A pay master row at the rates in force for a pay month, read like the row
+// itself: a rate that increments raise carries the increments that count for
+// the month, as capture writes it into the month row; any other column reads
+// as stored. Whatever prices a month row's rates prices it the same way.
+class RatesInForce {
+public:
+    // `master` with the paycode's increments that count for the pay month.
+    RatesInForce(db::Connection& conn, const QString& paycode, db::Row master, const QDate& payMonth);
+
+    double number(const QString& column) const { return master_.number(column) + increments_.value(column); }
+    // The column's value: a raised rate as its number.
+    QVariant value(const QString& column) const;
+
+private:
+    db::Row master_;
+    HeadAmounts increments_;
+};
 
 // Rates in force: the base row of the login's pay book plus the increments,
 // with the payroll setup's head names (empty when the setup has no row).

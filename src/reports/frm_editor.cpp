@@ -1,5 +1,6 @@
 #include "reports/frm_editor.h"
 
+#include "platform/files/safe_save.h"
 #include "platform/print/text_print.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/messages.h"
@@ -277,9 +278,8 @@ void FrmEditor::saveFile(const QString& path) const
     } else {
         bytes = text.toUtf8();
     }
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) < 0)
-        throw std::runtime_error(QStringLiteral("%1: %2").arg(path, out.errorString()).toStdString());
+    // A full disk or a failed write keeps the earlier file whole and says so.
+    files::saveWhole(path, bytes);
 }
 
 void FrmEditor::tbToolBar_ButtonClick(const QString& key)

@@ -1,5 +1,6 @@
 #include "reports/text_register.h"
 
+#include "platform/files/safe_save.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
 #include "reports/frm_editor.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <array>
 #include <charconv>
 #include <stdexcept>
@@ -404,10 +404,8 @@ QString writeSalaryRegister(db::Connection& conn, const TextRegisterInputs& in)
         // Written as it goes and put in place only when complete, so a run
         // without rows leaves the previous file as it was.
         const QString path = platform::programFile(kRegisterFile);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
-        RegisterWriter writer(t, in.sortOrder.startsWith(QLatin1Char('D')), file);
+        files::SafeSave file(path);
+        RegisterWriter writer(t, in.sortOrder.startsWith(QLatin1Char('D')), file.device());
         db::Params params{in.from, in.to};
         params += in.filter.params;
         bool any = false;
@@ -421,13 +419,11 @@ QString writeSalaryRegister(db::Connection& conn, const TextRegisterInputs& in)
                       writer.row(r);
                   });
         if (!any) {
-            file.cancelWriting();
             ui::msgBox(QStringLiteral("No Data available for this report"));
             return {};
         }
         writer.finish();
-        if (!file.commit())
-            throw std::runtime_error(QStringLiteral("%1: %2").arg(path, file.errorString()).toStdString());
+        file.commit();
         return path;
     } catch (const std::exception& e) {
         ui::msgBox(QString::fromUtf8(e.what()), ui::Buttons::Ok, ui::Icon::Information, kTitle);

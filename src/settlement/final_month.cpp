@@ -102,13 +102,11 @@ bool DATACAPTURE(db::Connection& conn, const payrun::PayBook& book, const QStrin
         const payrun::AttendanceSummary summary = payrun::summariseAttendance(days, QDate());
         // The rates in force for the month: the pay master's and the
         // increments that count for it, for a new row as for one there.
-        const paysetup::HeadAmounts raise = paysetup::incrementSums(conn, code, month);
+        const paysetup::RatesInForce inForce(conn, code, *master, month);
         const QStringList& rates = payrun::rateColumns();
         db::Params rateValues;
-        for (const QString& c : rates) {
-            const int head = paysetup::incrementHeadIndex(c);
-            rateValues << (head >= 0 ? QVariant(master->number(c) + raise[head]) : master->value(c));
-        }
+        for (const QString& c : rates)
+            rateValues << inForce.value(c);
         const bool exists =
             conn.exists("SELECT 1 FROM " + book.payResult + " WHERE PAYCODE = ? AND MON_YEAR >= ? AND MON_YEAR < ?",
                         {code, start, end});

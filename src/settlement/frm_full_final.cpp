@@ -391,7 +391,10 @@ void FrmFullFinal::cmdOk_Click()
 {
     if (!applied_ || checked_.compare(paycode(), Qt::CaseInsensitive) != 0)
         return;
-    if (std::fabs(appliedRequest_.leaveDays - totalDays(appliedLeave_)) > 0.001) {
+    // Days typed with no leave chosen in the list are paid as APPLY priced
+    // them; leave chosen in the list is booked by kind, so its days must be
+    // the days APPLY priced.
+    if (!appliedLeave_.empty() && std::fabs(appliedRequest_.leaveDays - totalDays(appliedLeave_)) > 0.001) {
         ui::msgBox(kLeaveDiffers, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
         txtLeave->setFocus();
         return;

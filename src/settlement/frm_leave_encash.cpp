@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -212,9 +213,24 @@ void frmLeaveEncash::txtOnlyYear_LostFocus()
 {
     if (closing_ || !isVisible() || txtPaycodeFrom->text().trimmed().isEmpty())
         return;
-    if (focusWidget() && focusWidget() == cmdcancel)
+    QPointer<QWidget> next = focusWidget();
+    if (next && next == cmdcancel)
         return;
-    yearStep();
+    // Looking up the balances shown again would hide the box the operator is
+    // moving to, and with it the focus and the days typed next.
+    if (showsTypedEntry())
+        return;
+    // The step hides and shows the leave boxes: the box clicked gets the
+    // focus back.
+    if (yearStep() && next && next->isVisible() && next->isEnabled() && focusWidget() != next)
+        next->setFocus(Qt::OtherFocusReason);
+}
+
+bool frmLeaveEncash::showsTypedEntry() const
+{
+    return !shownPaycode_.isEmpty() &&
+           shownPaycode_.compare(txtPaycodeFrom->text().trimmed(), Qt::CaseInsensitive) == 0 &&
+           shownYear_ == txtOnlyYear->text().trimmed().toInt();
 }
 
 bool frmLeaveEncash::yearStep()
@@ -330,11 +346,11 @@ void frmLeaveEncash::cmdOk_Click()
     }
     // OK straight after typing a paycode or a year looks them up first: the
     // days stored are always those typed against the balances shown.
-    const int year = txtOnlyYear->text().trimmed().toInt();
-    if (shownPaycode_.compare(paycode, Qt::CaseInsensitive) != 0 || shownYear_ != year) {
+    if (!showsTypedEntry()) {
         yearStep();
         return;
     }
+    const int year = txtOnlyYear->text().trimmed().toInt();
     if (!Validate())
         return;
     EncashRequest q;

@@ -59,6 +59,8 @@ protected:
 private:
     void restart();
     void hideLeave();
+    // Whether the balances shown are those of the paycode and year typed.
+    bool showsTypedEntry() const;
     std::vector<LeaveKind> kinds_;
     LeaveSetup setup_;
     std::vector<LeaveDays> cashSet_;

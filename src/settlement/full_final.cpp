@@ -91,8 +91,8 @@ std::optional<double> monthNetSalary(db::Connection& conn, const payrun::PayBook
     if (!row)
         return std::nullopt;
     double earnings = 0, deductions = 0;
-    for (const char* c :
-         {"VSALARY", "VDA_AMT", "VHRA_AMT", "VOT_AMT", "VCONV_AMT", "VMED_AMT", "Arrear_Amt", "LeaveEncashment_Amt"})
+    for (const char* c : {"VSALARY", "VDA_AMT", "VHRA_AMT", "VOT_AMT", "VCONV_AMT", "VMED_AMT", "Arrear_Amt",
+                          "LeaveEncashment_Amt", "Bonus_Amt"})
         earnings += row->number(c);
     for (const char* c : {"VFINE", "VADVANCE", "VESI_AMT", "VPF_AMT", "VTDS_AMT", "PROF_TAX_AMT"})
         deductions += row->number(c);

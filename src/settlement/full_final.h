@@ -51,9 +51,10 @@ struct ApplyOutcome {
 // db::Error and payrun::SalaryFormulaError after the rollback.
 ApplyOutcome applySettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementRequest& request);
 
-// Net salary of a month row: earnings with the arrears and the leave paid in
-// the month, less the deductions (their PF and ESI among them). Nothing when
-// the month has no row.
+// Net salary of a month row, as the register and the slip print it: earnings
+// with the arrears, the leave and the bonus paid in the month, less the
+// deductions (their PF and ESI among them). Nothing when the month has no
+// row.
 std::optional<double> monthNetSalary(db::Connection& conn, const payrun::PayBook& book, const QString& paycode,
                                      const QDate& month);
 

@@ -3,6 +3,7 @@
 #include "paybook/heads.h"
 #include "payrun/salary.h"
 #include "paysetup/formula_store.h"
+#include "paysetup/increments.h"
 #include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "shell/helpers.h"
@@ -150,20 +151,30 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
         existing.insert(payrun::paycodeKey(r.text(0)));
     db::BulkInsert insert(conn, "PAY_GRATUITY", {"PAYCODE", "ASONDATE", "GRATUITY_AMT", "PERIOD"});
     db::Statement update(conn, "UPDATE PAY_GRATUITY SET ASONDATE = ?, GRATUITY_AMT = ?, PERIOD = ? WHERE PAYCODE = ?");
+    // The rates in force in the month the years end in, as the pay run pays
+    // them: the increments that count for that month, read once per month.
+    std::map<QDate, paysetup::MonthIncrements> increments;
     for (const Entitled& e : entitled) {
         if (!e.joined.isValid()) {
             ui::msgBox(kNoDateOfJoining + e.name, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
             continue;
         }
+        const QDate month = paysetup::incrementCutoff(e.end);
+        auto inMonth = increments.find(month);
+        if (inMonth == increments.end())
+            inMonth = increments.emplace(month, paysetup::monthIncrements(conn, month)).first;
+        const paysetup::HeadAmounts& raise = inMonth->second.of(e.paycode);
         paysetup::PayValues values;
-        values.basic = e.rates.basic;
-        values.da = e.rates.da;
-        values.hra = e.rates.hra;
-        values.conv = e.rates.conv;
-        values.med = e.rates.med;
+        values.basic = e.rates.basic + raise.basic();
+        values.da = e.rates.da + raise.value("VDA_RATE");
+        values.hra = e.rates.hra + raise.value("VHRA_RATE");
+        values.conv = e.rates.conv + raise.value("VCONV_RATE");
+        values.med = e.rates.med + raise.value("VMED_RATE");
         values.otRate = e.rates.otRate;
-        values.earn = e.rates.earn;
-        values.deduct = e.rates.deduct;
+        for (int k = 0; k < 10; ++k) {
+            values.earn[k] = e.rates.earn[k] + raise.earning(k + 1);
+            values.deduct[k] = e.rates.deduct[k] + raise.deduction(k + 1);
+        }
         const GratuityFigures f = calculator.compute(e.joined, e.end, values, e.paycode);
         if (!f.due)
             continue;

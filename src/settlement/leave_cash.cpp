@@ -91,7 +91,7 @@ std::optional<db::Row> ledgerRow(db::Connection& conn, const QString& paycode, i
     return conn.queryRow("SELECT * FROM tblLeaveLedger WHERE paycode = ? AND lyear = ?", {paycode.trimmed(), year});
 }
 
-double leaveRate(const db::Row& row, const QString& leaveRel)
+const QStringList& leaveRateColumns()
 {
     static const QStringList heads = [] {
         QStringList h = {"VBASIC", "VHRA_RATE", "VDA_RATE", "VCONV_RATE", "VMED_RATE"};
@@ -99,12 +99,7 @@ double leaveRate(const db::Row& row, const QString& leaveRel)
             h << paybook::earningHead(k).rate;
         return h;
     }();
-    const QString mask = leaveRel.trimmed();
-    double rate = 0;
-    for (int i = 0; i < std::min<int>(mask.size(), heads.size()); ++i)
-        if (mask[i] == u'1')
-            rate += row.number(heads[i]);
-    return rate;
+    return heads;
 }
 
 std::optional<double> leaveDivisor(const LeaveSetup& setup, const QDate& monthOf)

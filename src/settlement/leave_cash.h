@@ -7,6 +7,8 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -56,9 +58,22 @@ double totalDays(const std::vector<LeaveDays>& set);
 // The employee's ledger row of a year, nothing when there is none.
 std::optional<db::Row> ledgerRow(db::Connection& conn, const QString& paycode, int year);
 
-// The monthly rate encashed: the pay heads LEAVEREL marks, read from a pay
-// master or month row (basic, HRA, DA, conveyance, medical, earnings 1-10).
-double leaveRate(const db::Row& row, const QString& leaveRel);
+// The pay heads of the monthly rate encashed, in the order of LEAVEREL:
+// basic, HRA, DA, conveyance, medical, earnings 1-10.
+const QStringList& leaveRateColumns();
+// The monthly rate encashed: the pay heads LEAVEREL marks, read from a month
+// row or a pay master row at the rates in force (anything with number()).
+template <typename R>
+double leaveRate(const R& row, const QString& leaveRel)
+{
+    const QString mask = leaveRel.trimmed();
+    const QStringList& heads = leaveRateColumns();
+    double rate = 0;
+    for (int i = 0; i < std::min<int>(mask.size(), heads.size()); ++i)
+        if (mask[i] == u'1')
+            rate += row.number(heads[i]);
+    return rate;
+}
 
 inline const QString kNoLeaveDivisor = QStringLiteral("Leave Encash No Of Days is 0 in the Payroll Setup.");
 

@@ -1,6 +1,7 @@
 #include "settlement/leave_encash.h"
 
 #include "attendance/schema.h"
+#include "paysetup/increments.h"
 #include "settlement/schema.h"
 
 namespace settlement {
@@ -75,6 +76,12 @@ void undoEncashment(db::Connection& conn, const QString& paycode, int year)
 EncashOutcome storeEncashment(db::Connection& conn, const payrun::PayBook& book, const EncashRequest& q)
 {
     EncashOutcome out;
+    // Stored, an encashment of no days would stand as the year's encashment
+    // done.
+    if (totalDays(q.days) <= 0) {
+        out.refusal = kNoEncashDays;
+        return out;
+    }
     const QString code = q.paycode.trimmed();
     const LeaveSetup setup = readLeaveSetup(conn);
     const auto master = conn.queryRow("SELECT * FROM " + book.payMaster + " WHERE PAYCODE = ?", {code});
@@ -88,7 +95,9 @@ EncashOutcome storeEncashment(db::Connection& conn, const payrun::PayBook& book,
         return out;
     }
     EncashFigures& f = out.figures;
-    f.amount = leaveAmount(leaveRate(*master, setup.leaveRel), *divisor, totalDays(q.days));
+    // Priced on the rates the payable month's run pays, increments included.
+    const paysetup::RatesInForce rates(conn, code, *master, q.payableMonth);
+    f.amount = leaveAmount(leaveRate(rates, setup.leaveRel), *divisor, totalDays(q.days));
     f.deductions = leaveDeductions(f.amount, setup, yes(*master, "PF_ALLOWED"), yes(*master, "ESI_ALLOWED"));
 
     db::Transaction tx(conn);

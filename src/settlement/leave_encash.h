@@ -17,6 +17,7 @@ inline const QString kNoAccrual = QStringLiteral("No Accrual for This year ");
 inline const QString kNoPayStructure = QStringLiteral("No pay structure for this Paycode, Please verify");
 inline const QString kYearOfFourDigits = QStringLiteral("For Year must be a year of four digits.");
 inline const QString kEncashAboveBalance = QStringLiteral("Encash days are more than the balance of ");
+inline const QString kNoEncashDays = QStringLiteral("Type the days to encash: an encashment of 0 days is not stored.");
 
 bool hasSettlement(db::Connection& conn, const QString& paycode);
 bool hasEncashment(db::Connection& conn, const QString& paycode, int year);
@@ -47,7 +48,8 @@ struct EncashFigures {
 
 // Stores the year's encashment: the row's amount, payment month, PF and ESI
 // replaced, the days of the row and the ledger set. One transaction. A
-// refusal (no pay structure, no divisor) stores nothing and gives its text.
+// refusal (no days, no pay structure, no divisor) stores nothing and gives
+// its text.
 struct EncashOutcome {
     std::optional<QString> refusal;
     EncashFigures figures;

@@ -1,10 +1,10 @@
 #include "shell/config_file.h"
 
+#include "platform/files/safe_save.h"
 #include "platform/registry/paths.h"
 #include "shell/globals.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace shell {
@@ -19,13 +19,10 @@ void WriteConfigFile(const ConnectionFields& f)
     g().gintLinesPerPage = 58;
     const QStringList lines = {
         f.server, f.dsn, f.userId, QString(), f.database, QStringLiteral("0"), QString::number(f.roleIndex)};
-    QSaveFile file(configFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("Cannot write " + configFilePath() + ": " + file.errorString()).toStdString());
+    QByteArray bytes;
     for (const QString& line : lines)
-        file.write(line.toLocal8Bit() + "\r\n");
-    if (!file.commit())
-        throw std::runtime_error(("Cannot write " + configFilePath() + ": " + file.errorString()).toStdString());
+        bytes += line.toLocal8Bit() + "\r\n";
+    files::saveWhole(configFilePath(), bytes);
 }
 
 int ReadConfigFile(ConnectionFields& f)

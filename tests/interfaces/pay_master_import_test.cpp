@@ -7,6 +7,7 @@
 #include "support/db_faults.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
+#include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
 #include <gtest/gtest.h>
@@ -243,6 +244,66 @@ TEST_F(PayMasterImportTest, CellsThatHoldNoNumberOrCannotBeReadAreListed)
     EXPECT_EQ(book(), before);
 }
 
+// An .xls sheet imports what it shows: a basic of =B2*2 its stored 25,001.
+// A typed error or TRUE in a number column, or a result that cannot be read,
+// is refused with its row, never taken for 0 or 1.
+TEST_F(PayMasterImportTest, AnXlsSheetImportsTheValuesItShows)
+{
+    const QStringList headings = interfaces::importedColumns();
+    ASSERT_EQ(headings.at(1), "VBASIC");  // column B
+    auto xls = [&](const QString& name, const std::function<void(test::XlsBook&)>& rows) {
+        test::XlsBook book;
+        book.sheet("Pay_Master");
+        for (int c = 0; c < headings.size(); ++c)
+            book.text(0, c, headings.at(c));
+        rows(book);
+        const QString path = folder() + u'/' + name;
+        EXPECT_TRUE(book.write(path));
+        return path;
+    };
+    const QString good = xls("good.xls", [](test::XlsBook& b) {
+        b.text(1, 0, "E1");
+        b.formula(1, 1, 25001);
+    });
+    EXPECT_EQ(import(good), 1);
+    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E1'").toDouble(), 25001);
+
+    const QString bad = xls("bad.xls", [](test::XlsBook& b) {
+        b.text(1, 0, "E2");
+        b.boolErr(1, 1, test::kXlsDiv0, true);
+        b.text(2, 0, "E3");
+        b.boolErr(2, 1, 1, false);
+        b.text(3, 0, "E4");
+        b.formulaResult(3, 1, test::XlsResult::Error, test::kXlsNa);
+        b.text(4, 0, "E5");
+        b.formulaResult(4, 1, test::XlsResult::Text, 0, {}, false);
+        b.text(5, 0, "E6");
+        b.number(5, 1, 9000);
+    });
+    const QStringList before = book();
+    EXPECT_EQ(refusal(bad),
+              "Nothing was imported from bad.xls. These rows of the sheet Pay_Master need correcting:\n"
+              "Row 2, paycode E2, VBASIC: is not a number (#DIV/0!)\n"
+              "Row 3, paycode E3, VBASIC: is not a number\n"
+              "Row 4, paycode E4, VBASIC: is not a number (#N/A)\n"
+              "Row 5, paycode E5, VBASIC: is not a number (the stored result of B5 cannot be read)");
+    EXPECT_EQ(book(), before);
+}
+
+// A sheet with its headings and no row to import says so; nothing is
+// claimed imported.
+TEST_F(PayMasterImportTest, ASheetWithNoRowIsToldSo)
+{
+    const QString path = workbook({{{"PayCode", str("  ")}, {"VBASIC", num(500)}}});
+    const QStringList before = book();
+    EXPECT_EQ(refusal(path), "Nothing was imported: the sheet Pay_Master of " + QFileInfo(path).fileName() +
+                                 " holds no row with a PayCode.");
+    const QString empty = workbook({});
+    EXPECT_EQ(refusal(empty), "Nothing was imported: the sheet Pay_Master of " + QFileInfo(empty).fileName() +
+                                  " holds no row with a PayCode.");
+    EXPECT_EQ(book(), before);
+}
+
 // Rows that passed every check but that the database refuses: the driver's
 // text, on PostgreSQL with the paycode of the row it stopped at, and not one
 // row of the sheet stays.
@@ -431,6 +492,20 @@ TEST_F(ImportWindowTest, ARefusedSheetKeepsTheWindowOpen)
         w->Command1->click();
     });
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
+}
+
+TEST_F(ImportWindowTest, AnEmptySheetIsNotReportedImported)
+{
+    const QString path = workbook({});
+    open([&](interfaces::frmImportMaster* w) {
+        w->txtFile->setText(path);
+        messages->expect({"Nothing was imported: the sheet Pay_Master of " + QFileInfo(path).fileName() +
+                              " holds no row with a PayCode.",
+                          false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        w->GetRecords->click();
+        EXPECT_TRUE(w->isVisible());
+        w->Command1->click();
+    });
 }
 
 TEST_F(ImportWindowTest, AMissingColumnIsAskedAboutBeforeWriting)

@@ -4,6 +4,7 @@
 #include "shell/globals.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -284,6 +285,43 @@ TEST_F(PayMasterTest, AStructureChangedOnAnotherWorkstationIsNotOverwritten)
     const auto gone = paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held);
     ASSERT_TRUE(gone);
     EXPECT_EQ(gone->message, paysetup::payMasterGoneText("E001"));
+    other.close();
+}
+
+// Two workstations save one pay master on SQLite in the same instant: the
+// later save waits for the earlier one's lock, and one that waited in vain
+// is told so in the program's words, not the driver's "database is locked".
+// Its edit is not lost: saved again once the other has finished, it is told
+// that the structure changed on another workstation.
+TEST_F(PayMasterTest, ASaveThatMeetsAnotherWorkstationsLockSaysSo)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL locks the row itself; SQLite locks the file";
+    const QDate october{2020, 10, 1};
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    paysetup::LoadedRow mine = paysetup::loadPayMaster(conn(), "E001", october, {});
+    ASSERT_TRUE(mine.found);
+    mine.entry["txtHRA"] = "900";
+    {
+        // The other workstation's save is between its write and its commit.
+        db::Transaction theirs(other);
+        other.execute("UPDATE pay_master SET VBASIC = 11000 WHERE PAYCODE = 'E001'");
+        // Waited for briefly here; the program waits ten seconds.
+        sqlite3_busy_timeout(conn().nativeSqlite(), 100);
+        try {
+            paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held);
+            ADD_FAILURE() << "saved past the other's lock";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.text(), db::lockedText());
+        }
+        theirs.commit();
+    }
+    const auto refused = paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, paysetup::kPayMasterChanged);
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VBASIC").toDouble(), 11000) << "the other's change stays";
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VHRA_RATE").toDouble(), 0);
     other.close();
 }
 

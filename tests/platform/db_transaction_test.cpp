@@ -2,7 +2,10 @@
 // steps that fail on their own inside one, and guards that outlive their
 // connection.
 #include "platform/db/schema.h"
+#include "platform/db/statement.h"
 #include "support/program_test.h"
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -221,6 +224,55 @@ TEST_F(DbTransaction, AStepNeedsARunningTransaction)
     }
     insert("V1");
     EXPECT_EQ(codes(), QStringList{"V1"});
+}
+
+// Two workstations on one SQLite file: a transaction takes the write lock
+// when it begins, so it waits for the other's lock rather than failing after
+// it has read; a wait in vain, on whichever road the statement takes, is told
+// in the program's words. Once the lock is free the same work goes through.
+TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL locks rows, not the file";
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    insert("A01");
+    // Waited for briefly here; the program waits ten seconds.
+    sqlite3_busy_timeout(conn().nativeSqlite(), 50);
+    struct Road {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Road roads[] = {
+        {"a transaction that reads, then writes",
+         [&] {
+             db::Transaction mine(conn());
+             conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'");
+             conn().execute("UPDATE tblSteps SET QTY = 2 WHERE CODE = 'A01'");
+             mine.commit();
+         }},
+        {"a statement on its own", [&] { conn().execute("UPDATE tblSteps SET QTY = 2 WHERE CODE = 'A01'"); }},
+        {"a prepared statement",
+         [&] { db::Statement(conn(), "UPDATE tblSteps SET QTY = ? WHERE CODE = 'A01'").execute({2}); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        {
+            db::Transaction theirs(other);
+            other.execute("UPDATE tblSteps SET QTY = 1 WHERE CODE = 'A01'");
+            try {
+                road.run();
+                ADD_FAILURE() << "wrote past the other's lock";
+            } catch (const db::Error& e) {
+                EXPECT_EQ(e.text(), db::lockedText());
+            }
+            theirs.commit();
+        }
+        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 1);
+        road.run();
+        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 2);
+    }
+    other.close();
 }
 
 }  // namespace

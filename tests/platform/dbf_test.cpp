@@ -353,6 +353,76 @@ TEST_F(DbfTest, RecordsAreRewrittenAndDeletedOnesSkipped)
     EXPECT_EQ(readFile(path("T.DBF"))[4], char(5));  // the record count
 }
 
+// Several writers put padding after the header's end mark (one NUL is
+// common, 263 bytes where FoxPro keeps its container link): the records start
+// where the header's length says. A header that ends before its end mark,
+// an end mark not right after the last field, or a record length other than
+// 1 + the fields' widths is still refused.
+TEST_F(DbfTest, AHeaderPaddedAfterItsEndMarkIsReadFromWhereItsLengthSays)
+{
+    DbfLayout l;
+    l.fields = {{"CODE", 'C', 3}, {"QTY", 'N', 3}};
+    // 32 + 2 x 32 descriptors = 96 bytes, the end mark at 96; records of 7.
+    const QByteArray bare = test::dbfFile(l);
+    ASSERT_EQ(bare[96], '\x0D');
+    struct Case {
+        const char* what;
+        int padding;      // NULs after the end mark
+        int headerDelta;  // added to the true header length 97 + padding
+        int recordDelta;  // added to the true record length 7
+        bool markMoved;   // the end mark one byte late, a NUL in its place
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"no padding", 0, 0, 0, false, true},
+        {"one NUL", 1, 0, 0, false, true},
+        {"263 bytes", 263, 0, 0, false, true},
+        {"a header that ends before its end mark", 0, -1, 0, false, false},
+        {"a record length that lies", 1, 0, 1, false, false},
+        {"an end mark not after the last field", 1, 0, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray file = bare.left(97) + QByteArray(c.padding, '\0') + " A01  1*B02  2 C03  3" + '\x1A';
+        file[4] = char(3);
+        file[8] = char((97 + c.padding + c.headerDelta) & 0xFF);
+        file[9] = char((97 + c.padding + c.headerDelta) >> 8);
+        file[10] = char(7 + c.recordDelta);
+        if (c.markMoved) {
+            file[96] = '\0';
+            file[97] = '\x0D';
+        }
+        const QString name = path("PADDED.DBF");
+        writeFile(name, file);
+        if (!c.accepted) {
+            try {
+                dbf::Table::open(name);
+                ADD_FAILURE() << "opened";
+            } catch (const dbf::Error& e) {
+                EXPECT_TRUE(e.text().contains(QDir::toNativeSeparators(name))) << e.text().toStdString();
+            }
+            continue;
+        }
+        {
+            const auto t = dbf::Table::open(name);
+            EXPECT_EQ(t->headerLength(), 97 + c.padding);
+            QVariantList read;
+            t->each([&](const QVariantList& r) { read << r; });
+            EXPECT_EQ(read, QVariantList({"A01", 1.0, "C03", 3.0}));
+        }
+        // An export from it keeps its header, padding and all.
+        {
+            dbf::Output out(name, path("OUT.DBF"));
+            out.table().append({"D04", 4});
+            out.commit(QDate(2021, 3, 15));
+        }
+        const QByteArray written = readFile(path("OUT.DBF"));
+        EXPECT_EQ(written.mid(32, 65 + c.padding), file.mid(32, 65 + c.padding));
+        EXPECT_EQ(written.mid(97 + c.padding), QByteArray(" D04  4\x1A"));
+        EXPECT_EQ(dbf::Table::open(path("OUT.DBF"))->read(0), QVariantList({"D04", 4.0}));
+    }
+}
+
 TEST_F(DbfTest, FilesAreFoundWithoutRegardToCase)
 {
     const QString data = makeTemplate(test::punchTemplate(), "Data.Dbf");

@@ -1,6 +1,9 @@
 #include "platform/excel/workbook.h"
 
+#include "platform/excel/stored_results.h"
+
 #include "support/program_test.h"
+#include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <quazipnewinfo.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <cmath>
 
 namespace {
@@ -42,7 +46,11 @@ QStringList describe(const excel::Sheet& sheet)
         QStringList cells;
         for (int col = 0; col < r.width(); ++col) {
             const Cell& c = sheet.cell(r, col);
-            const char* kind = c.kind == Cell::Kind::Number ? "n" : c.kind == Cell::Kind::Text ? "t" : "-";
+            const char* kind = c.kind == Cell::Kind::Number    ? "n"
+                               : c.kind == Cell::Kind::Text    ? "t"
+                               : c.kind == Cell::Kind::Boolean ? "b"
+                               : c.kind == Cell::Kind::Error   ? "e"
+                                                               : "-";
             cells << QString::fromLatin1(kind) + u' ' + c.toText();
         }
         lines << QString::number(r.sheetRow) + u':' + cells.join(u'|');
@@ -53,7 +61,8 @@ QStringList describe(const excel::Sheet& sheet)
 // A workbook of one sheet "Data" whose sheet part is `sheetXml` as given,
 // with `shared` as its shared texts: the hostile shapes a real writer never
 // makes.
-bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList& shared = {})
+bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList& shared = {},
+             const QByteArray& sharedXml = {})
 {
     QuaZip zip(path);
     if (!zip.open(QuaZip::mdCreate))
@@ -70,6 +79,8 @@ bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList&
     for (const QString& t : shared)
         sst += "<si><t>" + t.toHtmlEscaped().toUtf8() + "</t></si>";
     sst += "</sst>";
+    if (!sharedXml.isEmpty())
+        sst = sharedXml;
     const bool ok =
         add("xl/_rels/workbook.xml.rels",
             "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>") &&
@@ -203,6 +214,130 @@ TEST_F(ExcelReaderTest, CachedErrorsAndBrokenReferencesAreErrorCells)
     EXPECT_EQ(s.cell(r, 3).toText(), "#N/A");
 }
 
+// A formula whose writer stored no result shows nothing the file holds: no
+// value can be read from it, so it is an error cell, never an empty one. An
+// empty result of a text formula is the empty text the sheet shows.
+TEST_F(ExcelReaderTest, AnXlsxFormulaWithoutAStoredResultIsAnErrorCell)
+{
+    const QString path = folder() + "/uncomputed.xlsx";
+    ASSERT_TRUE(rawXlsx(path,
+                        "<worksheet><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                        "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f>A2*2</f></c>"
+                        "<c r=\"C2\"><f>A2*2</f><v></v></c><c r=\"D2\"><f>A2*2</f><v/></c>"
+                        "<c r=\"E2\" t=\"str\"><f>\"\"</f><v></v></c><c r=\"F2\"><f>A2*2</f><v>4</v></c>"
+                        "</row></sheetData></worksheet>",
+                        {"PayCode"}));
+    const excel::Sheet s = excel::readSheet(path, "Data");
+    EXPECT_EQ(describe(s), (QStringList{"PayCode",
+                                        "2:n 2|e a formula with no stored result in B2|"
+                                        "e a formula with no stored result in C2|"
+                                        "e a formula with no stored result in D2|t |n 4"}));
+}
+
+// freexl reads a formula cell as empty and a typed TRUE or #DIV/0! as 1; the
+// sheet shows the formula's stored result and the typed value. Each shape is
+// made as writers make it: a text result in the STRING record after the
+// formula (also after a shared formula, and running on into a CONTINUE
+// record), booleans and errors in the formula's result and in BOOLERR
+// records; a result that cannot be read names its cell. Small workbooks keep
+// their stream in the compound file's mini stream, larger ones in sectors.
+TEST_F(ExcelReaderTest, AnXlsSheetGivesTheValuesItShows)
+{
+    using test::XlsResult;
+    test::XlsBook book;
+    book.sheet("Notes");
+    book.text(0, 0, "not read");
+    book.sheet("Pay_Master");
+    book.text(0, 0, "PayCode");
+    book.text(0, 1, "VBASIC");
+    book.text(0, 2, "Other");
+    book.text(1, 0, "E001");
+    book.formula(1, 1, 25001);  // =B2*2 over 12,500.50
+    book.number(1, 2, 7);
+    book.text(2, 0, "E002");
+    book.formulaResult(2, 1, XlsResult::Text, 0, "AB");
+    book.formulaResult(2, 2, XlsResult::EmptyText);
+    book.text(3, 0, "E003");
+    book.formulaResult(3, 1, XlsResult::Boolean, 1);
+    book.formulaResult(3, 2, XlsResult::Error, test::kXlsDiv0);
+    book.text(4, 0, "E004");
+    book.boolErr(4, 1, 1, false);
+    book.boolErr(4, 2, 0, false);
+    book.text(5, 0, "E005");
+    book.boolErr(5, 1, test::kXlsNa, true);
+    book.formulaResult(5, 2, XlsResult::Text, 0, {}, false);  // its STRING is missing
+    book.text(6, 0, "E006");
+    book.record(0x0006, QByteArray::fromHex("060001000f0000000000"));  // a FORMULA cut short
+    book.formulaResult(6, 2, XlsResult::Text, 0, {}, false);
+    book.record(0x04BC, QByteArray(12, '\0'));                         // the shared formula it uses
+    book.record(0x0207, QByteArray::fromHex("06000053484152454400"));  // "SHARED"
+    book.text(7, 0, "E007");
+    book.formulaResult(7, 1, XlsResult::Text, 0, {}, false);
+    book.record(0x0207, QByteArray::fromHex("060000414243"));    // "ABC" of six characters
+    book.record(0x003C, QByteArray::fromHex("01440045004600"));  // then "DEF" in UTF-16
+    const QStringList expected = {
+        "PayCode|VBASIC|Other",
+        "2:t E001|n 25001|n 7",
+        "3:t E002|t AB|t ",
+        "4:t E003|b TRUE|e #DIV/0!",
+        "5:t E004|b TRUE|b FALSE",
+        "6:t E005|e #N/A|e the stored result of C6 cannot be read",
+        "7:t E006|e the stored result of B7 cannot be read|t SHARED",
+        "8:t E007|t ABCDEF",
+    };
+    for (const bool padded : {false, true}) {
+        SCOPED_TRACE(padded ? "in sectors" : "in the mini stream");
+        const QString path = folder() + (padded ? "/sectors.xls" : "/mini.xls");
+        ASSERT_TRUE(book.write(path, padded));
+        ASSERT_EQ(book.stream(padded).size() >= 4096, padded);
+        EXPECT_EQ(describe(excel::readSheet(path, "pay_master")), expected);
+    }
+}
+
+// The compound file's chains are followed only where they lead: a chain
+// that loops or leaves the file, or a stream said to be longer than the file,
+// is refused, never read as bytes it does not hold.
+TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
+{
+    test::XlsBook book;
+    book.sheet("Data");
+    book.text(0, 0, "PayCode");
+    const QByteArray stream = book.stream(true);
+    const QByteArray good = test::compoundFile("Workbook", stream);
+    EXPECT_EQ(excel::biff::compoundStream(good, "WORKBOOK", "good.xls"), stream);
+    EXPECT_TRUE(excel::biff::compoundStream(good, "Book", "good.xls").isEmpty());
+
+    // The FAT's first entry is the stream's first sector; the directory's
+    // second entry is the stream, its size 120 bytes in.
+    const int fat = 512 * (1 + int(qFromLittleEndian<quint32>(good.constData() + 76)));
+    const int size = 512 * (1 + int(qFromLittleEndian<quint32>(good.constData() + 48))) + 128 + 120;
+    struct Case {
+        const char* what;
+        int at;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"a chain that loops", fat, QByteArray::fromHex("00000000")},
+        {"a chain beyond the file", fat, QByteArray::fromHex("ffff0000")},
+        {"a stream longer than the file", size, QByteArray::fromHex("ffffff00")},
+        {"a file cut short", 600, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray bad = good;
+        if (c.bytes.isEmpty())
+            bad.truncate(c.at);
+        else
+            bad.replace(c.at, c.bytes.size(), c.bytes);
+        try {
+            excel::biff::compoundStream(bad, "Workbook", folder() + "/bad.xls");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.text(), "The workbook bad.xls cannot be read: its compound file is damaged.");
+        }
+    }
+}
+
 // A cell or row beyond XFD1048576, or a reference that is no reference, is
 // refused before any room is made for it.
 TEST_F(ExcelReaderTest, ReferencesBeyondTheLastCellAreRefused)
@@ -245,6 +380,48 @@ TEST_F(ExcelReaderTest, ReferencesBeyondTheLastCellAreRefused)
     ASSERT_EQ(s.records.size(), 1u);
     EXPECT_EQ(s.records[0].sheetRow, 1048576);
     EXPECT_EQ(s.cell(s.records[0], 16383).toText(), "2");
+}
+
+// Nested or unclosed elements, or more elements than a sheet of two million
+// cells holds, are refused before they cost more memory: in the sheet and in
+// its shared texts.
+TEST_F(ExcelReaderTest, APartPastTheBoundsOnNestingOrElementsIsRefused)
+{
+    QByteArray many = "<worksheet><sheetData>";
+    for (qint64 i = 0; i <= excel::kMaxXmlElements; ++i)
+        many += "<x/>";
+    many += "</sheetData></worksheet>";
+    QByteArray manyTexts = "<sst>";
+    for (qint64 i = 0; i <= excel::kMaxXmlElements; ++i)
+        manyTexts += "<si/>";
+    manyTexts += "</sst>";
+    const QByteArray sheetOk = "<worksheet><sheetData></sheetData></worksheet>";
+    struct Case {
+        const char* what;
+        QByteArray sheet;
+        QByteArray sharedTexts;  // empty: the one heading
+    };
+    const Case cases[] = {
+        {"unclosed", "<worksheet><sheetData>" + QByteArray("<row>").repeated(200000), {}},
+        {"nested and closed",
+         "<worksheet><sheetData>" + QByteArray("<a>").repeated(65) + QByteArray("</a>").repeated(65) +
+             "</sheetData></worksheet>",
+         {}},
+        {"too many elements", many, {}},
+        {"too many shared texts", sheetOk, manyTexts},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder() + "/deep.xlsx";
+        QFile::remove(path);
+        ASSERT_TRUE(rawXlsx(path, c.sheet, {"PayCode"}, c.sharedTexts));
+        try {
+            excel::readSheet(path, "Data");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
+        }
+    }
 }
 
 // A sheet part of a few kilobytes that unpacks past 64 MB is refused.

@@ -6,7 +6,10 @@
 #include "platform/report/render.h"
 #include "platform/report/report_control.h"
 #include "report_fixture.h"
+#include "support/dbf_files.h"
+#include "support/file_limit.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QProcess>
@@ -78,6 +81,36 @@ protected:
             return e;
         }
         return report::ReportError(0, "no error");
+    }
+
+    // "Export PDF" from the open preview, the file's name typed into the
+    // dialog's name box as the operator would (who agrees to replace a file
+    // already there).
+    void exportFromPreview(const QString& name)
+    {
+        auto* preview = qobject_cast<report::ReportPreview*>(windows->modeless().back().data());
+        ASSERT_TRUE(preview);
+        windows->onModal("dlgExport", [this, name](QDialog* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            ASSERT_TRUE(d);
+            d->setDirectory(folder());
+            d->setOption(QFileDialog::DontConfirmOverwrite);
+            auto* box = d->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(box);
+            box->setText(name);
+            dialog->accept();
+        });
+        preview->findChild<QPushButton*>("cmdExport")->click();
+    }
+
+    // April's register shown in the preview and exported from it.
+    void previewAndExportRegister(const QString& name)
+    {
+        control.setReportFileName(windowsPath("register.rpt"));
+        control.setSelectionFormula(april());
+        control.run();
+        ASSERT_EQ(windows->modeless().size(), 1u);
+        exportFromPreview(name);
     }
 
     std::shared_ptr<RecordingSink> sink;
@@ -275,24 +308,37 @@ TEST_F(ReportOutput, PdfHoldsThePagesOfTheModel)
 
 TEST_F(ReportOutput, ThePreviewExportsItsPagesToPdf)
 {
-    control.setReportFileName(windowsPath("register.rpt"));
-    control.setSelectionFormula(april());
-    control.run();
-    ASSERT_EQ(windows->modeless().size(), 1u);
-    auto* preview = qobject_cast<report::ReportPreview*>(windows->modeless()[0].data());
     const QString file = folder() + "/exported.pdf";
-    windows->onModal("dlgExport", [&](QDialog* dialog) {
-        auto* d = qobject_cast<QFileDialog*>(dialog);
-        ASSERT_TRUE(d);
-        d->setDirectory(folder());
-        // Typed into the name box, as the operator would.
-        auto* name = d->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_TRUE(name);
-        name->setText("exported.pdf");
-        dialog->accept();
-    });
-    preview->findChild<QPushButton*>("cmdExport")->click();
+    ASSERT_NO_FATAL_FAILURE(previewAndExportRegister("exported.pdf"));
     EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+4\\n")));
+}
+
+// An export that cannot be written whole (a full disk, here a limit on how
+// far a file may grow; a folder that is not there) says so, naming the file,
+// and leaves the earlier PDF as it was with nothing half-written beside it.
+TEST_F(ReportOutput, AnExportThatCannotBeWrittenWholeKeepsTheEarlierFile)
+{
+    const QString file = folder() + "/exported.pdf";
+    ASSERT_NO_FATAL_FAILURE(previewAndExportRegister("exported.pdf"));
+    const QByteArray earlier = test::readFile(file);
+    ASSERT_GT(earlier.size(), 8192);
+    {
+        const test::FileSizeLimit limit(4096);
+        messages->expectContaining("The file " + QDir::toNativeSeparators(file) + " cannot be written: ");
+        exportFromPreview("exported.pdf");
+    }
+    messages->verify();
+    EXPECT_EQ(test::readFile(file), earlier);
+    EXPECT_EQ(QDir(folder()).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden), QStringList());
+
+    const QString nowhere = folder() + "/no such folder/register.pdf";
+    try {
+        report::writePdf(*control.lastPages(), nowhere);
+        ADD_FAILURE() << "wrote " << nowhere.toStdString();
+    } catch (const report::ReportError& e) {
+        EXPECT_TRUE(e.description().startsWith("The file " + QDir::toNativeSeparators(nowhere) + " cannot be written"))
+            << e.description().toStdString();
+    }
 }
 
 TEST_F(ReportOutput, DevanagariIsWrittenWithADevanagariFont)

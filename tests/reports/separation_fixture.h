@@ -10,14 +10,17 @@
 //     = 373.33 -> 373; medical reimbursed: 0; earnings 7,840.
 //     PF 12 % of basic + DA 5,600 = 672; ESI 0.75 % of basic + HRA + DA
 //     7,467 = 56.0 -> 56; professional tax on 7,840: 175; deduction 1 300;
-//     June's loan instalment (VFINE) 1,000; deductions 2,203; net 5,637.
+//     June's loan instalment (VFINE) 1,000; deductions 2,203. Bonus paid
+//     with the month (more than 30 days worked from April 2024 to March
+//     2025): 8.33 % of the wage limit 7000 / 30 x 14 = 272.11 -> 272;
+//     earnings with it 8,112; net 8,112 - 2,203 = 5,909.
 //   Leave: (basic 10000 + HRA 4000 + DA 2000) / 30 days of June x 12 days
 //     = 6,400.00, no PF or ESI on leave: net 6,400.00.
 //   Gratuity: 1 March 2018 to 14 June 2025 is 7.30 years, 7 completed:
 //     (10000 + 2000) x 15 / 26 x 7 = 48461.54 -> 48,462.00 on wages 12,000.
 //   Notice: 16 x 10000 / 26 = 6153.85 -> 6,154, deducted: -6,154.00.
 //   Loan instalments after June (July to September): 3 x 1000 = 3,000.
-//   Net payable: 5637 + 6400 + 48462 - 6154 - 3000 = 51,345.00.
+//   Net payable: 5909 + 6400 + 48462 - 6154 - 3000 = 51,617.00.
 #include "pf_fixture.h"
 
 #include "settlement/full_final.h"

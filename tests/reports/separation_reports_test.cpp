@@ -86,13 +86,13 @@ TEST_F(Separation, TheWorkedLeaverInEachStatement)
     for (const auto& [column, value] : june)
         EXPECT_EQ(row->number(column), value) << column;
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp").toInt(), 1);
-    EXPECT_EQ(lineStarting(printedLines(), "Net payable"), "Net payable 51,345.00");
+    EXPECT_EQ(lineStarting(printedLines(), "Net payable"), "Net payable 51,617.00");
 
     // The summary: one line, the same amounts.
     sink->printed.clear();
     ASSERT_TRUE(generate(leftInJune("YearlyRep5")).ran);
     EXPECT_EQ(lineStarting(printedLines(), "E01"),
-              "E01 Employee E01 14/06/2025 5,637.00 6,400.00 48,462.00 -6,154.00 0.00 3,000.00 0.00 51,345.00");
+              "E01 Employee E01 14/06/2025 5,909.00 6,400.00 48,462.00 -6,154.00 0.00 3,000.00 0.00 51,617.00");
 }
 
 // The full and final statement and the gratuity statement of the worked
@@ -137,11 +137,12 @@ TEST_F(Separation, VoluntaryPfIsDeductedOnce)
     EXPECT_EQ(lineStarting(lines, "Basic"), "Basic 4,667.00 Provident fund 1,232.00");
     EXPECT_EQ(lineStarting(lines, "Conveyance"), "Conveyance 373.00 Voluntary PF 560.00");
     // PF 1,232 + ESI 56 + professional tax 175 + loan 1,000 + deduction 1
-    // 300 = 2,763 (not 3,323 with the 560 twice); 7,840 - 2,763 = 5,077.
-    EXPECT_EQ(lineStarting(lines, "Total earnings"), "Total earnings 7,840.00 Total deductions 2,763.00");
-    EXPECT_EQ(lineStarting(lines, "Net salary"), "Net salary of the final month 5,077.00");
-    // 5,077 + 6,400 + 48,462 - 6,154 - 3,000.
-    EXPECT_EQ(lineStarting(lines, "Net payable"), "Net payable 50,785.00");
+    // 300 = 2,763 (not 3,323 with the 560 twice); 7,840 + bonus 272 = 8,112
+    // earned; 8,112 - 2,763 = 5,349.
+    EXPECT_EQ(lineStarting(lines, "Total earnings"), "Total earnings 8,112.00 Total deductions 2,763.00");
+    EXPECT_EQ(lineStarting(lines, "Net salary"), "Net salary of the final month 5,349.00");
+    // 5,349 + 6,400 + 48,462 - 6,154 - 3,000.
+    EXPECT_EQ(lineStarting(lines, "Net payable"), "Net payable 51,057.00");
 }
 
 // "WithOut F.F." keeps only active employees: a settled leaver is not, so
@@ -154,7 +155,7 @@ TEST_F(Separation, WithoutFullAndFinalAndTheLogin)
     without.withFF = false;
     ASSERT_TRUE(generate(without).ran);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp").toInt(), 0);
-    EXPECT_FALSE(printedLines().contains("Net payable 51,345.00"));
+    EXPECT_FALSE(printedLines().contains("Net payable 51,617.00"));
 
     shell::Globals& g = shell::g();
     g.gstrUserType = "H";

@@ -6,6 +6,7 @@
 #include "reports/frm_editor.h"
 #include "reports/frm_print.h"
 #include "shell/globals.h"
+#include "support/file_limit.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 #include "support/recording_printers.h"
@@ -156,6 +157,35 @@ TEST_F(TextViewerTest, ReportFilesKeepTheirEncodingAndLineEnds)
         click("Save");
         EXPECT_EQ(read(saved), c.saved);
     }
+}
+
+// A save that cannot write the whole report (a full disk, here a limit on
+// how far a file may grow; a folder that is not there) says why, naming the
+// file, and leaves the earlier file whole with nothing half-written beside it.
+TEST_F(TextViewerTest, ASaveThatCannotBeWrittenWholeKeepsTheEarlierFile)
+{
+    const QString saved = QDir(folder()).filePath("register.srp");
+    editor->Edit_Box->setPlainText("earlier");
+    dialogs->file(Kind::SaveFile, saved);
+    click("Save");
+    ASSERT_EQ(read(saved), "earlier");
+
+    // 128,000 bytes: 2,000 lines of 63 characters and their line ends.
+    editor->Edit_Box->setPlainText(QString(QString(63, u'x') + u'\n').repeated(2000));
+    {
+        const test::FileSizeLimit limit(64 * 1024);
+        dialogs->file(Kind::SaveFile, saved);
+        messages->expectContaining("The file " + QDir::toNativeSeparators(saved) + " cannot be written: ");
+        click("Save");
+    }
+    messages->verify();
+    EXPECT_EQ(read(saved), "earlier");
+    EXPECT_EQ(QDir(folder()).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden), QStringList());
+
+    const QString nowhere = QDir(folder()).filePath("no such folder/register.srp");
+    dialogs->file(Kind::SaveFile, nowhere);
+    messages->expectContaining("The file " + QDir::toNativeSeparators(nowhere) + " cannot be written");
+    click("Save");
 }
 
 TEST_F(TextViewerTest, FindsAndStylesTheSelection)
@@ -367,6 +397,34 @@ TEST_F(TextViewerTest, PdfFileHoldsOnlyTheRange)
     EXPECT_TRUE(shown.contains("Second page text")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("First")) << shown.toStdString();
     EXPECT_FALSE(shown.contains("Third")) << shown.toStdString();
+}
+
+// The print dialog's PDF that cannot be written whole says so and keeps the
+// earlier file.
+TEST_F(TextViewerTest, APdfThatCannotBeWrittenWholeKeepsTheEarlierFile)
+{
+    print::setTextPrintSink(nullptr);
+    const QString pdf = QDir(folder()).filePath("register.pdf");
+    // 100 lines of 61 bytes: the dialog's work files stay within the limit below.
+    const QString text = QString("A register line of sixty characters or so, to fill the page\n").repeated(100);
+    auto printTo = [&](const QString& file) {
+        auto* dlg = new FrmPrint(text, editor);
+        dlg->cmbPrinter->setCurrentIndex(dlg->cmbPrinter->findText(print::kPdfPrinter));
+        dialogs->file(Kind::SaveFile, file);
+        dlg->cmdPrint->click();
+        delete dlg;
+    };
+    printTo(pdf);
+    const QByteArray earlier = read(pdf);
+    ASSERT_GT(earlier.size(), 8192);
+    {
+        const test::FileSizeLimit limit(8192);
+        messages->expectContaining("The file " + QDir::toNativeSeparators(pdf) + " cannot be written: ");
+        printTo(pdf);
+    }
+    messages->verify();
+    EXPECT_EQ(read(pdf), earlier);
+    EXPECT_EQ(QDir(folder()).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(TextViewerTest, DosPrintingHandsTheBytesToLp)

@@ -6,7 +6,10 @@
 #include "payrun/engine.h"
 #include "platform/ui/number_box.h"
 #include "settlement/frm_full_final.h"
+#include "settlement/frm_gratuity.h"
+#include "settlement/frm_leave_encash.h"
 #include "settlement/gratuity.h"
+#include "settlement/leave_encash.h"
 #include "settlement_fixture.h"
 
 #include <QCheckBox>
@@ -104,6 +107,29 @@ protected:
         w->cmdAccept->click();
     }
 
+    // July's pay run of E01, the month the settlement is paid with: the
+    // month row's leave encashment amount and days.
+    std::pair<double, double> leavePaidInJuly()
+    {
+        insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
+        insert(book().reimbursh, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
+        payrun::RunSelection july;
+        july.paycodeFrom = "E01";
+        july.paycodeTo = "E01";
+        july.dateFrom = QDate(2025, 7, 1);
+        july.dateTo = QDate(2025, 7, 31);
+        july.book = &book();
+        db::Transaction tx(conn());
+        payrun::RXDoProcess(conn(), july);
+        tx.commit();
+        const auto paid = conn().queryRow("SELECT LeaveEncashment_Amt, LvEncash_Days FROM " + book().payResult +
+                                              " WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
+                                          {QDate(2025, 7, 1)});
+        EXPECT_TRUE(paid);
+        return paid ? std::pair{paid->number("LeaveEncashment_Amt"), paid->number("LvEncash_Days")}
+                    : std::pair{0.0, 0.0};
+    }
+
     double june(const QString& column, const QString& code = "E01")
     {
         return scalar("SELECT " + column + " FROM " + book().payResult + " WHERE PAYCODE = ? AND MON_YEAR = ?",
@@ -141,8 +167,10 @@ TEST_P(FullFinal, TheWorkedLeaver)
         // Loan instalments after 14 June: July to September.
         EXPECT_EQ(w->txtLoan->text(), "003000.00");
         EXPECT_EQ(w->txtAdvance->text(), "000000.00");
-        // 7840 - (deduction 300 + loan 1000 + ESI 56 + PF 672 + PT 175).
-        EXPECT_EQ(w->Txtnetpay->text(), "005637.00");
+        // The month's net as its row holds it, the bonus paid with it too:
+        // 7840 + bonus 272 - (deduction 300 + loan 1000 + ESI 56 + PF 672 +
+        // PT 175) = 5909.
+        EXPECT_EQ(w->Txtnetpay->text(), "005909.00");
         EXPECT_TRUE(w->cmdOk->isEnabled());
         w->cmdOk->click();
         EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
@@ -193,7 +221,7 @@ TEST_P(FullFinal, TheWorkedLeaver)
     EXPECT_EQ(scalar("SELECT L03_CASH FROM tblLeaveLedger WHERE paycode = 'E01'").toDouble(), 12);
     const auto settled = conn().queryRow("SELECT * FROM pay_fullfinal WHERE PAYCODE = 'E01'");
     const std::pair<const char*, double> row[] = {
-        {"VNETSALARY", 5637},     {"VLEAVE", 12},        {"VLEAVE_INCASH", 6400}, {"VGRATUITY_DUR", 7},
+        {"VNETSALARY", 5909},     {"VLEAVE", 12},        {"VLEAVE_INCASH", 6400}, {"VGRATUITY_DUR", 7},
         {"VGRATUITY_AMT", 48462}, {"VNOTICE_MONTH", 16}, {"vNOTICE_AMT", -6154},  {"loan_AMT", 3000},
         {"Advance_AMT", 0},       {"L03_CASH", 12},      {"ESIONLEAVE", 0}};
     for (const auto& [column, value] : row)
@@ -259,8 +287,7 @@ TEST_P(FullFinal, OkWaitsForApplyAfterEveryChange)
     struct Case {
         const char* name;
         std::function<void(FrmFullFinal*)> change;
-        // What the row stored after the second APPLY shows; no table when
-        // "&Ok" is not pressed.
+        // What the row stored after the second APPLY shows.
         const char* table;
         const char* column;
         QVariant stored;
@@ -283,11 +310,12 @@ TEST_P(FullFinal, OkWaitsForApplyAfterEveryChange)
          "pay_fullfinal", "LEAVING_DATE", QDate(2025, 6, 20)},
         {"payable month moved", [](FrmFullFinal* w) { w->txtPayableMonth->setDate(QDate(2025, 8, 1)); },
          "PAY_LEAVEENCASHMENT", "PAYED_date", QDate(2025, 8, 1)},
-        // May has no pay result: June's net salary alone, 5637.
+        // May has no pay result: June's net salary alone, 5909 with its bonus.
         {"previous month ticked", [](FrmFullFinal* w) { w->prvMonth->setChecked(true); }, "pay_fullfinal", "VNETSALARY",
-         5637},
-        // Typed other than the list's: APPLY prices it, "&Ok" refuses it.
-        {"leave days typed", [](FrmFullFinal* w) { w->txtLeave->setValue(5); }, nullptr, nullptr, {}},
+         5909},
+        // Typed with no leave chosen in the list: 16000 / 30 x 5 = 2666.67
+        // -> 2667.
+        {"leave days typed", [](FrmFullFinal* w) { w->txtLeave->setValue(5); }, "pay_fullfinal", "VLEAVE_INCASH", 2667},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,8 +333,6 @@ TEST_P(FullFinal, OkWaitsForApplyAfterEveryChange)
             EXPECT_EQ(scalar("SELECT ACTIVE FROM tblEmployee WHERE PAYCODE = 'E01'").toString(), "Y");
             w->cmdAccept->click();
             EXPECT_TRUE(w->cmdOk->isEnabled());
-            if (!c.table)
-                return;
             w->cmdOk->click();
             const auto row = conn().queryRow(QStringLiteral("SELECT %1 FROM %2 WHERE PAYCODE = 'E01'")
                                                  .arg(QString::fromLatin1(c.column), QString::fromLatin1(c.table)));
@@ -490,6 +516,42 @@ TEST_P(FullFinal, TheChecksOfTheWindow)
     });
 }
 
+// With no leave ledger for the leaving year the list has nothing to choose
+// from: the days typed are priced by APPLY, stored by "&Ok" and paid with the
+// payable month.
+TEST_P(FullFinal, LeaveDaysTypedWithNoLeaveChosenArePaid)
+{
+    conn().execute("DELETE FROM tblLeaveLedger");
+    messages->expect({"No Leave Found.", false, ui::Answer::Ok, "Nil Balance", ui::Icon::Critical});
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        check(w);
+        w->txtapplicablefrom->setDate(QDate(2025, 6, 14));
+        w->txtPayableMonth->setDate(QDate(2025, 7, 1));
+        w->cmdLeaveShow->click();
+        w->txtLeave->setValue(10);
+        w->cmdAccept->click();
+        // (basic 10000 + HRA 4000 + DA 2000) / 30 days of June x 10 =
+        // 5333.33 -> 5333.
+        EXPECT_EQ(w->txtLeaveInCash->text(), "005333.00");
+        ASSERT_TRUE(w->cmdOk->isEnabled());
+        w->cmdOk->click();
+        EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+    });
+    const auto settled = conn().queryRow("SELECT VLEAVE, VLEAVE_INCASH, L03_CASH FROM pay_fullfinal");
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->number("VLEAVE"), 10);
+    EXPECT_EQ(settled->number("VLEAVE_INCASH"), 5333);
+    // No kind chosen: no kind's days booked, and still no ledger.
+    EXPECT_EQ(settled->number("L03_CASH"), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblLeaveLedger").toInt(), 0);
+    const auto encash = conn().queryRow("SELECT ENCASHMENT_AMT, PAYED_date FROM PAY_LEAVEENCASHMENT");
+    ASSERT_TRUE(encash);
+    EXPECT_EQ(encash->number("ENCASHMENT_AMT"), 5333);
+    EXPECT_EQ(encash->date("PAYED_date"), QDate(2025, 7, 1));
+    // July's pay run pays the 5333; the days were of no kind.
+    EXPECT_EQ(leavePaidInJuly(), std::pair(5333.0, 0.0));
+}
+
 TEST_P(FullFinal, AFailingStatementLeavesEveryTableAsItWas)
 {
     const QStringList start = dumpTables();
@@ -551,24 +613,7 @@ TEST_P(FullFinal, LeaveIsPaidOnce)
 
     // July's pay run pays the settlement's 5333 and 10 days, not the year's
     // 6333 and 12.
-    insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
-    insert(book().reimbursh, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
-    {
-        payrun::RunSelection july;
-        july.paycodeFrom = "E01";
-        july.paycodeTo = "E01";
-        july.dateFrom = QDate(2025, 7, 1);
-        july.dateTo = QDate(2025, 7, 31);
-        july.book = &book();
-        db::Transaction tx(conn());
-        payrun::RXDoProcess(conn(), july);
-        tx.commit();
-    }
-    const auto paid = conn().queryRow("SELECT LeaveEncashment_Amt, LvEncash_Days FROM " + book().payResult +
-                                          " WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
-                                      {QDate(2025, 7, 1)});
-    EXPECT_EQ(paid->value(0).toDouble(), 5333);
-    EXPECT_EQ(paid->value(1).toDouble(), 10);
+    EXPECT_EQ(leavePaidInJuly(), std::pair(5333.0, 10.0));
 
     // Undone, the row is as it was after March.
     messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
@@ -625,6 +670,66 @@ TEST_P(FullFinal, AFormulaFaultStopsApplyWithOneBox)
         EXPECT_FALSE(w->cmdOk->isEnabled());
     });
     EXPECT_EQ(dumpTables(), before);
+}
+
+// Gratuity Processing, Leave Encash Entry and the settlement price one man
+// alike, on the rates the pay run pays: the pay master's with the increments
+// in force.
+TEST_P(FullFinal, TheThreeWindowsPriceOnTheRatesInForce)
+{
+    // Leave reckoned on 26 days in each window, whatever the month.
+    setup({{"LIOnMonDay", "N"}, {"NoOfLIDay", 26}});
+    // From April 2025 basic 10000 + 1000 and DA 2000 + 500.
+    insert("tblIncrement",
+           {{"PAYCODE", "E01"}, {"APPLICABLEFROM", QDate(2025, 4, 1)}, {"VBASIC", 1000}, {"VDA_RATE", 500}});
+    // June captured again by the pay run, which adds the increments.
+    insert(book().payRegister, {{"Paycode", "E01"},
+                                {"processmonth", 62025},
+                                {"DateOffice", QDate(2025, 6, 1)},
+                                {"Presentvalue", 11},
+                                {"WO_VALUE", 2}});
+    {
+        payrun::RunSelection month;
+        month.paycodeFrom = month.paycodeTo = "E01";
+        month.dateFrom = QDate(2025, 6, 1);
+        month.dateTo = QDate(2025, 6, 30);
+        month.book = &book();
+        db::Transaction tx(conn());
+        ASSERT_TRUE(payrun::DATACAPTURE(conn(), month, false, QDate(2025, 7, 2)));
+        tx.commit();
+    }
+    ASSERT_EQ(june("VBASIC"), 11000);
+
+    // 2018-03-01 to 2025-06-14: 7 years (see TheWorkedLeaver); (basic 11000
+    // + DA 2500) x 15 / 26 x 7 = 54519.23 -> 54519, where the stored rates
+    // would give 12000 x 15 / 26 x 7 = 48462.
+    // EL's 12 days: (basic 11000 + HRA 4000 + DA 2500) / 26 x 12 = 8076.92
+    // -> 8077, where the stored rates would give 16000 / 26 x 12 = 7385.
+    drive<frmGRATUITY>("frmGRATUITY", [](frmGRATUITY* w) {
+        w->dtpProcessDate->setDate(QDate(2025, 6, 14));
+        w->cmdOK->click();
+    });
+    EXPECT_EQ(scalar("SELECT GRATUITY_AMT FROM PAY_GRATUITY WHERE PAYCODE = 'E01'").toDouble(), 54519);
+
+    drive<frmLeaveEncash>("frmLeaveEncash", [](frmLeaveEncash* w) {
+        w->txtPaycodeFrom->setText("E01");
+        w->txtOnlyYear->setText("2025");
+        w->txtPaycodeFrom_LostFocus(w->txtOnlyYear);
+        // EL is the third leave kind of the master.
+        EXPECT_EQ(w->mLeaveAccrual[2]->text(), "012.00");
+        w->mLeaveAccrual[22]->setText("12");
+        w->txtPayableMonth->setDate(QDate(2025, 7, 1));
+        w->cmdOk->click();
+    });
+    EXPECT_EQ(scalar("SELECT ENCASHMENT_AMT FROM PAY_LEAVEENCASHMENT WHERE PAYCODE = 'E01'").toDouble(), 8077);
+
+    // The encashment given back, the settlement encashes the same 12 days.
+    undoEncashment(conn(), "E01", 2025);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        EXPECT_EQ(w->txtGratuity->text(), "054519.00");
+        EXPECT_EQ(w->txtLeaveInCash->text(), "008077.00");
+    });
 }
 
 TEST_P(FullFinal, TheBonusBase)

@@ -139,6 +139,43 @@ TEST_P(GratuityRun, EveryEntitledEmployeeAsOnTheDate)
                    }));
 }
 
+// The run prices on the rates in force in the month the years end in (the
+// as-on date's, or a leaver's last), as the pay run pays them.
+TEST_P(GratuityRun, PricesOnTheRatesInForceWhereTheYearsEnd)
+{
+    const settlement::testing::Values increments[] = {
+        // E01: November 2020's basic 1000 and DA 500 count for March 2021;
+        // April 2021's basic 5000 comes after the as-on date.
+        {{"PAYCODE", "E01"}, {"APPLICABLEFROM", QDate(2020, 11, 1)}, {"VBASIC", 1000}, {"VDA_RATE", 500}},
+        {{"PAYCODE", "E01"}, {"APPLICABLEFROM", QDate(2021, 4, 1)}, {"VBASIC", 5000}},
+        // E05 left in March 2020: April 2019's 2000 counts, April 2020's
+        // 3000 came after he left.
+        {{"PAYCODE", "E05"}, {"APPLICABLEFROM", QDate(2019, 4, 1)}, {"VBASIC", 2000}},
+        {{"PAYCODE", "E05"}, {"APPLICABLEFROM", QDate(2020, 4, 1)}, {"VBASIC", 3000}},
+    };
+    for (const auto& row : increments)
+        insert("tblIncrement", row);
+    messages->expect(kNoDateOfJoining + "Employee E03");
+    drive<frmGRATUITY>("frmGRATUITY", [](frmGRATUITY* w) {
+        w->dtpProcessDate->setDate(QDate(2021, 3, 31));
+        w->cmdOK->click();
+    });
+    QStringList got;
+    for (const auto& r : conn().query("SELECT PAYCODE, GRATUITY_AMT FROM PAY_GRATUITY ORDER BY PAYCODE"))
+        got << r.text(0) + " " + QString::number(r.value(1).toDouble());
+    EXPECT_EQ(got, QStringList({
+                       // 6 years: (basic 10000 + 1000 + DA 2000 + 500) x 15 / 26 x 6 =
+                       // 46730.77 -> 46731.
+                       "E01 46731",
+                       "E04 111",
+                       // 5 years: (basic 10000 + 2000 + DA 2000) x 15 / 26 x 5 =
+                       // 40384.62 -> 40385.
+                       "E05 40385",
+                       // No increment: (10000 + 2000) x 15 / 26 x 11 = 76153.85 -> 76154.
+                       "E06 76154",
+                   }));
+}
+
 TEST_P(GratuityRun, NobodyInThePayMasterKeepsTheWindowOpen)
 {
     conn().execute("DELETE FROM " + book().payMaster);

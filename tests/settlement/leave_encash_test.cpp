@@ -296,6 +296,72 @@ TEST_P(LeaveEncash, ALeaveBoxSelectsItsTextOnEntering)
     });
 }
 
+// In the operator's order: the paycode typed, the year box clicked (the
+// balances shown), the year typed, the "Encash" box clicked and the days
+// typed, OK clicked. The days typed are the days encashed.
+TEST_P(LeaveEncash, DaysTypedRightAfterTheYearAreEncashed)
+{
+    // A ledger of 2024 too, for a year changed after its balances are shown.
+    ledger("E01", 2024, {{"L01_Add", 15}});
+    struct Case {
+        const char* name;
+        const char* shownYear;  // the year in its box when the paycode box is left
+    };
+    const Case cases[] = {{"the year shown", "2025"}, {"another year typed", "2024"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn().execute("DELETE FROM PAY_LEAVEENCASHMENT");
+        conn().execute("UPDATE tblLeaveLedger SET L01_CASH = 0");
+        drive<frmLeaveEncash>(
+            "frmLeaveEncash",
+            [&](frmLeaveEncash* w) {
+                const auto click = [](QWidget* target) {
+                    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, target->height() / 2));
+                    QCoreApplication::processEvents();
+                };
+                // Keys go where the focus is, as the keyboard's do.
+                const auto type = [](const QString& keys) { QTest::keyClicks(QApplication::focusWidget(), keys); };
+                w->txtOnlyYear->setText(c.shownYear);
+                click(w->txtPaycodeFrom);
+                type("E01");
+                click(w->txtOnlyYear);
+                ASSERT_TRUE(w->mLeaveAccrual[20]->isVisible());
+                w->txtOnlyYear->selectAll();
+                type("2025");
+                click(w->mLeaveAccrual[20]);
+                EXPECT_EQ(QApplication::focusWidget(), w->mLeaveAccrual[20]);
+                type("10");
+                click(w->cmdOk);
+                // Stored: the window is ready for the next employee.
+                EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+            },
+            true);
+        // 21000 / 30 x 10 = 7000 for 10 days of EL.
+        EXPECT_EQ(scalar("SELECT ENCASHMENT_AMT FROM PAY_LEAVEENCASHMENT").toDouble(), 7000);
+        EXPECT_EQ(scalar("SELECT L01_CASH FROM PAY_LEAVEENCASHMENT").toDouble(), 10);
+        EXPECT_EQ(scalar("SELECT L01_CASH FROM tblLeaveLedger WHERE lyear = 2025").toDouble(), 10);
+    }
+}
+
+// OK with no days typed stores nothing: the operator is told, and the entry
+// stays for the days.
+TEST_P(LeaveEncash, AnEncashmentOfNoDaysIsRefused)
+{
+    drive<frmLeaveEncash>("frmLeaveEncash", [this](frmLeaveEncash* w) {
+        lookUp(w);
+        messages->expect({kNoEncashDays, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        w->cmdOk->click();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAY_LEAVEENCASHMENT").toInt(), 0);
+        EXPECT_EQ(scalar("SELECT L01_CASH FROM tblLeaveLedger").toDouble(), 0);
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
+        EXPECT_TRUE(w->mLeaveAccrual[20]->isVisible());
+        // The days typed then are stored: 21000 / 30 x 2 = 1400.
+        w->mLeaveAccrual[20]->setText("2");
+        w->cmdOk->click();
+    });
+    EXPECT_EQ(scalar("SELECT ENCASHMENT_AMT FROM PAY_LEAVEENCASHMENT").toDouble(), 1400);
+}
+
 TEST_P(LeaveEncash, AnEarlierEncashmentIsUndoneOnlyWhenConfirmed)
 {
     insert("PAY_LEAVEENCASHMENT",

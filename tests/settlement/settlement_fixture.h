@@ -138,10 +138,12 @@ protected:
         conn().execute("UPDATE pay_setup SET " + set.join(", "), params);
     }
 
+    // With `active`, the window is the active window, for work that clicks
+    // and types where the focus is.
     template <typename W>
-    void drive(const QString& name, std::function<void(W*)> work)
+    void drive(const QString& name, std::function<void(W*)> work, bool active = false)
     {
-        EXPECT_TRUE(windows->drive(name, work));
+        EXPECT_TRUE(windows->drive(name, work, active));
         messages->verify();
     }
 

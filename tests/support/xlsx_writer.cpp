@@ -1,5 +1,7 @@
 #include "support/xlsx_writer.h"
 
+#include "platform/excel/workbook.h"
+
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -9,14 +11,6 @@
 namespace test {
 
 namespace {
-
-QString columnName(int col)
-{
-    QString name;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26)
-        name.prepend(QChar(u'A' + (c - 1) % 26));
-    return name;
-}
 
 QString esc(const QString& s)
 {
@@ -66,7 +60,7 @@ bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
             xml += QStringLiteral("<row r=\"%1\">").arg(r + 1);
             for (std::size_t c = 0; c < row.size(); ++c) {
                 const XlsxCell& cell = row[c];
-                const QString ref = columnName(static_cast<int>(c)) + QString::number(r + 1);
+                const QString ref = excel::cellName(static_cast<int>(r), static_cast<int>(c));
                 switch (cell.kind) {
                     case XlsxCell::Kind::Gap:
                         break;

@@ -15,9 +15,28 @@
 
 namespace db {
 
-Error::Error(const QString& driverText, const QString& statement)
-    : std::runtime_error(driverText.toStdString()), text_(driverText), statement_(statement)
+namespace {
+
+// SQLite's own words for a lock another connection holds, which reach here
+// from every road a statement takes: the program says what they mean.
+QString operatorText(const QString& driverText)
 {
+    for (const int code : {SQLITE_BUSY, SQLITE_LOCKED})
+        if (driverText.startsWith(QLatin1String(sqlite3_errstr(code))))
+            return lockedText();
+    return driverText;
+}
+
+}  // namespace
+
+Error::Error(const QString& driverText, const QString& statement)
+    : std::runtime_error(operatorText(driverText).toStdString()), text_(operatorText(driverText)), statement_(statement)
+{
+}
+
+QString lockedText()
+{
+    return QStringLiteral("The database is busy on another workstation. Try again in a moment.");
 }
 
 QVariant Row::value(const QString& column) const
@@ -615,8 +634,18 @@ Transaction::Transaction(Connection& connection) : connection_(connection)
         return;
     }
     c.ensureOpen();
-    if (!c.database().transaction())
+    // SQLite takes the write lock at the start: a transaction that read
+    // first and wrote later could not wait for another workstation's lock
+    // (SQLite refuses at once rather than risk a deadlock), while one that
+    // asks for it first waits the connection's busy time like any statement.
+    if (c.backend() == Backend::SQLite && !c.settings().readOnly) {
+        QSqlQuery begin(c.database());
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw Error(begin.lastError().databaseText().isEmpty() ? begin.lastError().text()
+                                                                   : begin.lastError().databaseText());
+    } else if (!c.database().transaction()) {
         throw Error(c.database().lastError().text());
+    }
     epoch_ = ++c.epoch_;
     c.depth_ = 1;
     c.owner_ = currentOwner;

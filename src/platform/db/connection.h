@@ -36,7 +36,9 @@ struct Settings {
 };
 
 // A database failure with the driver's own text, which windows show where the
-// program shows "the error description".
+// program shows "the error description". SQLite's "database is locked" (a
+// lock another workstation held past the connection's wait) is given as
+// lockedText().
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& driverText, const QString& statement = QString());
@@ -47,6 +49,9 @@ private:
     QString text_;
     QString statement_;
 };
+
+// What a statement that waited in vain for another workstation's lock says.
+QString lockedText();
 
 using Params = QVariantList;
 

@@ -1,19 +1,17 @@
 #include "platform/dbf/table.h"
 
 #include "platform/dbf/code_page.h"
+#include "platform/files/safe_save.h"
 #include "platform/script/rounding.h"
 
 #include <shapefil.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QTime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace dbf {
@@ -491,15 +489,16 @@ void Table::checkLengths(int claimedRecordLength) const
                         .arg(file)
                         .arg(claimedRecordLength)
                         .arg(recordLength_));
-    // The descriptors, their terminator and, in FoxPro's tables, the
-    // 263-byte link to a database container.
+    // The descriptors and their end mark; after it the header may hold
+    // anything up to where the records start: FoxPro's 263-byte link to a
+    // database container, or the padding several writers put there.
     const int descriptors = 32 + 32 * int(fields_.size());
     const bool terminated = [&] {
         QFile f(path_);
         char mark = 0;
         return f.open(QIODevice::ReadOnly) && f.seek(descriptors) && f.getChar(&mark) && mark == '\x0D';
     }();
-    if (!terminated || (headerLength_ != descriptors + 1 && headerLength_ != descriptors + 1 + 263))
+    if (!terminated || headerLength_ < descriptors + 1)
         throw Error(QStringLiteral("The file %1 is damaged: its header of %2 bytes does not hold its %3 fields.")
                         .arg(file)
                         .arg(headerLength_)
@@ -633,7 +632,7 @@ bool Table::close()
     // The end byte after the last record, and nothing beyond it.
     QFile file(path_);
     return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && file.seek(end) && file.write("\x1A", 1) == 1 &&
-           file.resize(end + 1);
+           file.flush() && file.resize(end + 1);
 }
 
 Output::Output(const QString& templatePath, const QString& targetPath) : target_(targetPath)
@@ -657,46 +656,26 @@ Output::Output(const QString& templatePath, const QString& targetPath) : target_
     // The copy starts with the template's header and no records.
     putLE(header.data() + 4, 0, 4);
     header.append('\x1A');
-
-    const QFileInfo target(targetPath);
-    const QDir folder = target.absoluteDir();
-    const QString base = target.completeBaseName();
-    removeUnfinished(folder, base);
-    QTemporaryFile file(folder.filePath(base + QStringLiteral(".unfinished-XXXXXX.dbf")));
-    if (!file.open() || file.write(header) != header.size() || !file.flush())
-        throw Error(QStringLiteral("The file %1 cannot be written: %2")
-                        .arg(QDir::toNativeSeparators(targetPath), file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    file.close();
     try {
-        table_ = Table::open(file.fileName(), true);
+        save_ = std::make_unique<files::SafeSave>(targetPath);
+        if (save_->device().write(header) != header.size())
+            throw files::Error(files::SafeSave::failureText(targetPath, save_->device().errorString()));
+        save_->closeDevice();
+    } catch (const files::Error& e) {
+        throw Error(e.text());
+    }
+    try {
+        table_ = Table::open(save_->temporaryPath(), true);
     } catch (const Error&) {
         throw Error(QStringLiteral("The file %1 cannot be written.").arg(QDir::toNativeSeparators(targetPath)));
     }
-    // From here the destructor removes the file; until here QTemporaryFile does.
-    file.setAutoRemove(false);
-    temporary_ = file.fileName();
     table_->shown_ = targetPath;
-}
-
-void Output::removeUnfinished(const QDir& folder, const QString& base)
-{
-    const QRegularExpression unfinished(
-        QStringLiteral("^") + QRegularExpression::escape(base) + QStringLiteral("\\.unfinished-[A-Za-z0-9]{6}\\.dbf$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QStringList entries = folder.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& entry : entries)
-        if (unfinished.match(entry).hasMatch())
-            QFile::remove(folder.filePath(entry));
 }
 
 Output::~Output()
 {
     if (table_)
         table_->close();
-    if (!committed_ && !temporary_.isEmpty())
-        QFile::remove(temporary_);
 }
 
 void Output::commit(const QDate& modified)
@@ -704,13 +683,11 @@ void Output::commit(const QDate& modified)
     table_->setModifiedDate(modified);
     if (!table_->close())
         throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(target_)));
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temporary_.toStdU16String()),
-                            std::filesystem::path(target_.toStdU16String()), error);
-    if (error)
-        throw Error(QStringLiteral("The file %1 cannot be replaced: %2")
-                        .arg(QDir::toNativeSeparators(target_), QString::fromLocal8Bit(error.message())));
-    committed_ = true;
+    try {
+        save_->commit();
+    } catch (const files::Error& e) {
+        throw Error(e.text());
+    }
 }
 
 }  // namespace dbf

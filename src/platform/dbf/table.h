@@ -14,6 +14,10 @@
 #include <stdexcept>
 #include <vector>
 
+namespace files {
+class SafeSave;
+}
+
 namespace dbf {
 
 // A file that cannot be opened or written, or a value its field cannot hold;
@@ -60,8 +64,10 @@ public:
     Table& operator=(const Table&) = delete;
 
     // Opens a table; `writable` opens it for update. Refuses a file it cannot
-    // read, a header whose record or header length disagrees with its fields,
-    // and a code page mark (header byte 29) other than 437 or 1252.
+    // read, a header whose record length is not 1 + its fields' widths, whose
+    // end mark does not follow the last field or whose length ends before it,
+    // and a code page mark (header byte 29) other than 437 or 1252. Records
+    // start where the header's length says, after any padding.
     static std::unique_ptr<Table> open(const QString& path, bool writable = false);
 
     QString path() const { return path_; }
@@ -130,11 +136,10 @@ int encodeValue(const Field& field, const QVariant& value, int codePage, char* o
 QVariant decodeValue(const Field& field, const char* in, int codePage);
 
 // A table made from a template under a temporary name in the target's
-// folder ("DINTREPO.unfinished-a1B2c3.dbf" for DINTREPO.DBF), with the
+// folder, through the program's safe save (files::SafeSave), with the
 // template's header and no records; commit() puts it in place of the target
 // in one rename. Dropped without commit(), it is removed and the target is
-// left as it was. A run that was killed cannot remove its file, so each new
-// one first removes the target's unfinished files; errors name the target.
+// left as it was; errors name the target.
 class Output {
 public:
     // Throws Error when the template cannot be read, has no fields or a
@@ -150,11 +155,9 @@ public:
     void commit(const QDate& modified);
 
 private:
-    static void removeUnfinished(const QDir& folder, const QString& base);
     QString target_;
-    QString temporary_;
+    std::unique_ptr<files::SafeSave> save_;
     std::unique_ptr<Table> table_;
-    bool committed_ = false;
 };
 
 }  // namespace dbf

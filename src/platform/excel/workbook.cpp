@@ -1,5 +1,7 @@
 #include "platform/excel/workbook.h"
 
+#include "platform/excel/stored_results.h"
+
 #include <freexl.h>
 #include <quazip.h>
 #include <quazipfile.h>
@@ -40,6 +42,14 @@ QString Cell::toText() const
     return QString();
 }
 
+QString cellName(int row, int col)
+{
+    QString letters;
+    for (int c = col + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
 int Sheet::column(const QString& name) const
 {
     for (int i = 0; i < columns.size(); ++i)
@@ -54,6 +64,11 @@ const Cell& Sheet::cell(const Record& record, int column) const
     const auto it = std::lower_bound(record.cells.begin(), record.cells.end(), column,
                                      [](const std::pair<int, Cell>& c, int col) { return c.first < col; });
     return it != record.cells.end() && it->first == column ? it->second : empty;
+}
+
+void unreadable(const QString& path, const QString& cause)
+{
+    throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(QFileInfo(path).fileName(), cause));
 }
 
 namespace {
@@ -98,11 +113,6 @@ QString fileName(const QString& path)
     return QFileInfo(path).fileName();
 }
 
-[[noreturn]] void fail(const QString& path, const QString& cause)
-{
-    throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(fileName(path), cause));
-}
-
 [[noreturn]] void noSheet(const QString& path, const QString& sheetName)
 {
     throw Error(QStringLiteral("The workbook %1 has no sheet named %2.").arg(fileName(path), sheetName));
@@ -118,12 +128,47 @@ int findName(const QStringList& names, const QString& wanted)
 
 // ---- .xlsx: a zip of XML parts ----
 
+// The reader keeps every open element, and the sheet every cell: a part of a
+// few kilobytes that unpacks to nested or unclosed elements would cost
+// gigabytes. Every read counts the elements and how deep they stand, and the
+// part is refused past either bound.
+class BoundedXml : public QXmlStreamReader {
+public:
+    explicit BoundedXml(const QByteArray& data) : QXmlStreamReader(data) {}
+
+    TokenType next()
+    {
+        const TokenType t = readNext();
+        if (t == StartElement) {
+            if (++depth_ > kMaxXmlDepth || ++elements_ > kMaxXmlElements)
+                throw excel::Error(kTooLarge);
+        } else if (t == EndElement) {
+            --depth_;
+        }
+        return t;
+    }
+
+    // The text of the element just started, which ends it; an element
+    // inside it stops the read with an error.
+    QString text()
+    {
+        QString t = readElementText();
+        if (!hasError())
+            --depth_;
+        return t;
+    }
+
+private:
+    int depth_ = 0;
+    qint64 elements_ = 0;
+};
+
 class Xlsx {
 public:
     explicit Xlsx(const QString& path) : path_(path), zip_(path)
     {
         if (!zip_.open(QuaZip::mdUnzip))
-            fail(path, QStringLiteral("it is not a valid workbook file."));
+            unreadable(path, QStringLiteral("it is not a valid workbook file."));
         readWorkbook();
     }
 
@@ -158,7 +203,7 @@ private:
             return std::nullopt;
         QuaZipFile f(&zip_);
         if (!f.open(QIODevice::ReadOnly))
-            fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+            unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
         if (f.usize() > kMaxPartSize)
             throw Error(kTooLarge);
         QByteArray data;
@@ -168,7 +213,7 @@ private:
             data.resize(at + kChunk);
             const qint64 got = f.read(data.data() + at, kChunk);
             if (got < 0)
-                fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+                unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
             data.resize(at + got);
             if (data.size() > kMaxPartSize)
                 throw Error(kTooLarge);
@@ -177,7 +222,7 @@ private:
         }
         f.close();
         if (f.getZipError() != UNZ_OK)
-            fail(path_, QStringLiteral("its part %1 is damaged.").arg(name));
+            unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
         return data;
     }
 
@@ -185,14 +230,14 @@ private:
     {
         auto data = part(name);
         if (!data)
-            fail(path_, QStringLiteral("it has no part %1.").arg(name));
+            unreadable(path_, QStringLiteral("it has no part %1.").arg(name));
         return *data;
     }
 
     static void checkXml(const QXmlStreamReader& xml, const QString& path, const QString& partName)
     {
         if (xml.hasError())
-            fail(path, QStringLiteral("its part %1 is damaged (%2).").arg(partName, xml.errorString()));
+            unreadable(path, QStringLiteral("its part %1 is damaged (%2).").arg(partName, xml.errorString()));
     }
 
     void readWorkbook()
@@ -200,9 +245,9 @@ private:
         std::map<QString, QString> targets;  // relationship id -> part
         {
             const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
-            QXmlStreamReader xml(requiredPart(relsName));
+            BoundedXml xml(requiredPart(relsName));
             while (!xml.atEnd()) {
-                xml.readNext();
+                xml.next();
                 if (!xml.isStartElement() || xml.name() != u"Relationship")
                     continue;
                 const QString target = xml.attributes().value("Target").toString();
@@ -214,9 +259,9 @@ private:
             checkXml(xml, path_, relsName);
         }
         const QString workbookName = QStringLiteral("xl/workbook.xml");
-        QXmlStreamReader xml(requiredPart(workbookName));
+        BoundedXml xml(requiredPart(workbookName));
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.next();
             if (!xml.isStartElement() || xml.name() != u"sheet")
                 continue;
             QString id;
@@ -236,18 +281,18 @@ private:
         const auto data = part(name);
         if (!data)
             return;
-        QXmlStreamReader xml(*data);
+        BoundedXml xml(*data);
         QString current;
         int phonetic = 0;  // inside a reading guide, whose text is no part of the string
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.next();
             if (xml.isStartElement()) {
                 if (xml.name() == u"si")
                     current.clear();
                 else if (xml.name() == u"rPh")
                     ++phonetic;
                 else if (xml.name() == u"t" && phonetic == 0)
-                    current += xml.readElementText();
+                    current += xml.text();
             } else if (xml.isEndElement()) {
                 if (xml.name() == u"si")
                     shared_ << current;
@@ -293,7 +338,7 @@ private:
 
     [[noreturn]] void badReference(const QString& partName, const QString& ref) const
     {
-        fail(
+        unreadable(
             path_,
             QStringLiteral("its part %1 names the cell \"%2\", which is not within A1:XFD1048576.").arg(partName, ref));
     }
@@ -301,15 +346,16 @@ private:
     Grid readCells(const QString& partName)
     {
         Grid grid;
-        QXmlStreamReader xml(requiredPart(partName));
+        BoundedXml xml(requiredPart(partName));
         int row = -1;
         int col = -1;
         QString type;
         QString value;
         QString inlineText;
         bool hasValue = false;
+        bool hasFormula = false;
         while (!xml.atEnd()) {
-            xml.readNext();
+            xml.next();
             if (xml.isStartElement()) {
                 const auto n = xml.name();
                 if (n == u"row") {
@@ -339,16 +385,25 @@ private:
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
+                    hasFormula = false;
+                } else if (n == u"f") {
+                    hasFormula = true;
                 } else if (n == u"v") {
-                    value = xml.readElementText();
+                    value = xml.text();
                     hasValue = true;
                 } else if (n == u"t") {
                     // Inline strings, plain or in rich-text runs.
-                    inlineText += xml.readElementText();
+                    inlineText += xml.text();
                     hasValue = true;
                 }
             } else if (xml.isEndElement() && xml.name() == u"c" && row >= 0 && col >= 0) {
-                if (hasValue)
+                // A writer that does not compute leaves a formula with no
+                // result, or an empty one where no text result is meant: the
+                // sheet shows nothing the file holds, so no value is read.
+                if (hasFormula && (!hasValue || (value.isEmpty() && type != u"str")))
+                    grid[row][col] =
+                        Cell::error(QStringLiteral("a formula with no stored result in %1").arg(cellName(row, col)));
+                else if (hasValue)
                     grid[row][col] = cellOf(type, value, inlineText);
             }
         }
@@ -395,15 +450,15 @@ public:
         const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
         if (rc != FREEXL_OK) {
             handle_ = nullptr;
-            fail(path, QStringLiteral("it is not a valid workbook file (error %1).").arg(rc));
+            unreadable(path, QStringLiteral("it is not a valid workbook file (error %1).").arg(rc));
         }
         unsigned int count = 0;
         if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            fail(path, QStringLiteral("its list of sheets is damaged."));
+            unreadable(path, QStringLiteral("its list of sheets is damaged."));
         for (unsigned int i = 0; i < count; ++i) {
             const char* name = nullptr;
             if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
-                fail(path, QStringLiteral("its list of sheets is damaged."));
+                unreadable(path, QStringLiteral("its list of sheets is damaged."));
             names_ << QString::fromUtf8(name);
         }
     }
@@ -426,20 +481,25 @@ public:
         unsigned short cols = 0;
         if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK ||
             freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-            fail(path_, QStringLiteral("its sheet %1 is damaged.").arg(names_.at(index)));
+            unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(names_.at(index)));
         Grid grid;
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 const int rc = freexl_get_cell_value(handle_, r, c, &v);
                 if (rc != FREEXL_OK)
-                    fail(path_,
-                         QStringLiteral("a cell of its sheet %1 is damaged (error %2).").arg(names_.at(index)).arg(rc));
+                    unreadable(
+                        path_,
+                        QStringLiteral("a cell of its sheet %1 is damaged (error %2).").arg(names_.at(index)).arg(rc));
                 const Cell cell = cellOf(v);
                 if (!cell.isEmpty())
                     grid[static_cast<int>(r)][c] = cell;
             }
         }
+        // freexl reads a formula as empty and a typed TRUE or #DIV/0! as 1:
+        // those cells are taken from the sheet's own records.
+        for (const auto& [at, cell] : biff::storedResults(path_, names_.at(index), index))
+            grid[at.first][at.second] = cell;
         return toSheet(names_.at(index), grid);
     }
 
@@ -473,13 +533,13 @@ Format formatOf(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        fail(path, f.errorString() + u'.');
+        unreadable(path, f.errorString() + u'.');
     const QByteArray head = f.read(8);
     if (head.startsWith(QByteArrayLiteral("PK\x03\x04")))
         return Format::Xlsx;
     if (head.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0")))
         return Format::Xls;
-    fail(path, QStringLiteral("it is not an Excel workbook."));
+    unreadable(path, QStringLiteral("it is not an Excel workbook."));
 }
 
 }  // namespace

@@ -47,6 +47,10 @@ struct Cell {
 
 // The shortest decimal text of a number, never in exponent form.
 QString numberText(double value);
+// The cell's name in the sheet ("B3" for row 2, column 1, both from 0).
+QString cellName(int row, int col);
+// Throws Error: "The workbook <file name> cannot be read: <cause>".
+[[noreturn]] void unreadable(const QString& path, const QString& cause);
 
 struct Record {
     int sheetRow = 0;  // the row's number in the sheet, counting from 1
@@ -74,14 +78,19 @@ inline constexpr qint64 kMaxPartSize = 64LL * 1024 * 1024;
 // The last row and column a sheet may have (XFD1048576).
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
+// The deepest an element of an .xlsx part may stand, and the most elements
+// one part may hold (a sheet of two million cells).
+inline constexpr int kMaxXmlDepth = 64;
+inline constexpr qint64 kMaxXmlElements = 4'000'000;
 inline const QString kTooLarge = QStringLiteral("The workbook is too large or damaged.");
 
 // The names of the workbook's sheets, in workbook order. Throws Error.
 QStringList sheetNames(const QString& path);
 // The sheet whose name matches without regard to case. Rows with no value at
 // all are left out. Throws Error for an unreadable file or a missing sheet,
-// and for a workbook that names a cell beyond XFD1048576 or whose part
-// would unpack to more than kMaxPartSize bytes.
+// and for a workbook that names a cell beyond XFD1048576, whose part would
+// unpack to more than kMaxPartSize bytes or holds elements past kMaxXmlDepth
+// or kMaxXmlElements.
 Sheet readSheet(const QString& path, const QString& sheetName);
 
 }  // namespace excel

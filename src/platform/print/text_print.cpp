@@ -1,9 +1,12 @@
 #include "platform/print/text_print.h"
 
+#include "platform/files/safe_save.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -38,27 +41,44 @@ public:
 
     void begin(const TextJob& job) override
     {
-        painter_.reset();
-        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        drop();
+        QPagedPaintDevice* device = nullptr;
         if (job.printer == kPdfPrinter) {
-            printer_->setOutputFormat(QPrinter::PdfFormat);
-            printer_->setOutputFileName(job.pdfFile);
+            // Written through the safe save: the page a PDF printer has, on
+            // a writer whose every byte is checked before the file replaces
+            // an earlier one.
+            const QPageLayout page = QPrinter(QPrinter::HighResolution).pageLayout();
+            try {
+                pdf_ = std::make_unique<files::SafeSave>(job.pdfFile);
+            } catch (const files::Error& e) {
+                throw failure(e.text());
+            }
+            pdfFile_ = job.pdfFile;
+            writer_ = std::make_unique<QPdfWriter>(&pdf_->device());
+            writer_->setResolution(kPdfResolution);
+            writer_->setPageLayout(page);
+            writer_->setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            device = writer_.get();
+            resolution_ = kPdfResolution;
         } else {
             const QPrinterInfo info = QPrinterInfo::printerInfo(job.printer);
             if (info.isNull())
                 throw failure(kNoPrinter);
             printer_ = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+            printer_->setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            printer_->setColorMode(job.colour ? QPrinter::Color : QPrinter::GrayScale);
+            device = printer_.get();
+            resolution_ = printer_->resolution();
         }
-        printer_->setPageOrientation(job.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-        printer_->setColorMode(job.colour ? QPrinter::Color : QPrinter::GrayScale);
+        device_ = device;
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(printer_.get()))
+        if (!painter_->begin(device))
             throw failure(QStringLiteral("The printer %1 could not be opened.").arg(job.printer));
         QFont font(QStringLiteral("Courier New"));
         font.setStyleHint(QFont::TypeWriter);
         font.setPointSizeF(job.fontSize);
         painter_->setFont(font);
-        const QFontMetricsF metrics(painter_->font(), printer_.get());
+        const QFontMetricsF metrics(painter_->font(), device);
         lineHeight_ = metrics.lineSpacing();
         ascent_ = metrics.ascent();
         y_ = 0;
@@ -67,7 +87,7 @@ public:
     void line(const QString& text) override
     {
         // A line that would pass the page's bottom goes to the next page.
-        if (y_ > 0 && y_ + lineHeight_ > printer_->pageLayout().paintRectPixels(printer_->resolution()).height())
+        if (y_ > 0 && y_ + lineHeight_ > device_->pageLayout().paintRectPixels(resolution_).height())
             newPage();
         painter_->drawText(QPointF(0, y_ + ascent_), text);
         y_ += lineHeight_;
@@ -75,28 +95,56 @@ public:
 
     void newPage() override
     {
-        if (!printer_->newPage())
+        if (!device_->newPage())
             throw failure(QStringLiteral("The printer refused a new page."));
         y_ = 0;
     }
 
     void end() override
     {
-        if (painter_)
-            painter_->end();
+        const bool drawn = !painter_ || painter_->end();
         painter_.reset();
+        writer_.reset();
         printer_.reset();
+        device_ = nullptr;
+        if (!pdf_)
+            return;
+        const std::unique_ptr<files::SafeSave> pdf = std::move(pdf_);
+        if (!drawn)
+            throw failure(files::SafeSave::failureText(pdfFile_, QStringLiteral("the PDF could not be drawn.")));
+        try {
+            pdf->commit();
+        } catch (const files::Error& e) {
+            throw failure(e.text());
+        }
     }
 
     void abort() override
     {
         if (printer_)
             printer_->abort();
-        end();
+        drop();
     }
 
 private:
+    static constexpr int kPdfResolution = 1200;  // what a high-resolution PDF printer draws at
+
+    // Ends the job without sending it: a PDF not yet in place is removed.
+    void drop()
+    {
+        painter_.reset();
+        writer_.reset();
+        printer_.reset();
+        pdf_.reset();
+        device_ = nullptr;
+    }
+
     std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<files::SafeSave> pdf_;
+    QString pdfFile_;
+    std::unique_ptr<QPdfWriter> writer_;
+    QPagedPaintDevice* device_ = nullptr;
+    int resolution_ = 0;
     std::unique_ptr<QPainter> painter_;
     double lineHeight_ = 0;
     double ascent_ = 0;
@@ -220,16 +268,17 @@ int pageCount(const QStringList& lines)
 
 void writeLines(const QString& path, const QStringList& lines, const QString& lineEnd)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw failure(file.errorString());
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
-    for (const QString& l : lines)
-        out << l << lineEnd;
-    out.flush();
-    if (file.error() != QFileDevice::NoError)
-        throw failure(file.errorString());
+    try {
+        files::SafeSave save(path);
+        QTextStream out(&save.device());
+        out.setEncoding(QStringConverter::Utf8);
+        for (const QString& l : lines)
+            out << l << lineEnd;
+        out.flush();
+        save.commit();
+    } catch (const files::Error& e) {
+        throw failure(e.text());
+    }
 }
 
 QStringList readLines(const QString& path)

@@ -76,8 +76,9 @@ QStringList copyPageRange(const QStringList& source, int from, int to);
 // The number of pages of a text (its form-feed lines plus one).
 int pageCount(const QStringList& lines);
 
-// Writes lines to a file, each followed by `lineEnd`; throws
-// std::runtime_error with the file's error text.
+// Writes lines to a file, each followed by `lineEnd`, through the safe save
+// (the earlier file stays unless the new one is whole); throws
+// std::runtime_error naming the file and the cause.
 void writeLines(const QString& path, const QStringList& lines, const QString& lineEnd = QStringLiteral("\n"));
 QStringList readLines(const QString& path);
 

@@ -1,9 +1,10 @@
 #include "platform/registry/registry_reader.h"
 
+#include "platform/files/safe_save.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <utility>
@@ -31,6 +32,16 @@ std::vector<QString> readLines(const QString& file)
     return lines;
 }
 
+// Writes the hive whole or not at all. Like the registry's own writes, a
+// value that cannot be stored is silently not kept.
+void saveQuietly(const QString& file, const QString& text)
+{
+    try {
+        files::saveWhole(file, text.toUtf8());
+    } catch (const files::Error&) {
+    }
+}
+
 }  // namespace
 
 QString RegistryReader::hiveFile()
@@ -48,14 +59,9 @@ void RegistryReader::ensureFreshInstall()
     if (QFile::exists(file))
         return;
     QDir().mkpath(QFileInfo(file).absolutePath());
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&f);
-    out << "[" << sectionName(RootKey::CurrentUser, QStringLiteral("Control Panel\\international")) << "]\n";
-    out << "sShortDate=dd/MM/yyyy\n";
-    out.flush();
-    f.commit();
+    const QString text = "[" + sectionName(RootKey::CurrentUser, QStringLiteral("Control Panel\\international")) +
+                         "]\nsShortDate=dd/MM/yyyy\n";
+    saveQuietly(file, text);
 }
 
 bool RegistryReader::ReadValue(RootKey root, const QString& keyPath, const QString& valueName, QString& out) const
@@ -111,14 +117,10 @@ void RegistryReader::WriteValue(RootKey root, const QString& keyPath, const QStr
             lines.push_back("[" + wanted + "]");
         lines.push_back(valueName + "=" + value);
     }
-    QSaveFile f(hiveFile());
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return;
-    QTextStream out(&f);
+    QString text;
     for (const auto& l : lines)
-        out << l << "\n";
-    out.flush();
-    f.commit();
+        text += l + u'\n';
+    saveQuietly(hiveFile(), text);
 }
 
 }  // namespace platform

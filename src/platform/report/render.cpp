@@ -1,5 +1,6 @@
 #include "platform/report/render.h"
 
+#include "platform/files/safe_save.h"
 #include "platform/report/errors.h"
 
 #include <QGlyphRun>
@@ -292,16 +293,26 @@ std::shared_ptr<PrintSink>& currentSink()
 
 void writePdf(const PageModel& model, const QString& file)
 {
-    QPdfWriter writer(file);
-    writer.setResolution(600);
-    writer.setTitle(model.title);
-    writer.setCreator(QStringLiteral("Carrowby Payroll"));
-    writer.setPageLayout(layoutOf(model));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(kOutputFailed, QStringLiteral("The file %1 cannot be written").arg(file));
-    paintAll(model, writer, painter);
-    painter.end();
+    try {
+        files::SafeSave save(file);
+        {
+            QPdfWriter writer(&save.device());
+            writer.setResolution(600);
+            writer.setTitle(model.title);
+            writer.setCreator(QStringLiteral("Carrowby Payroll"));
+            writer.setPageLayout(layoutOf(model));
+            const QString notDrawn = files::SafeSave::failureText(file, QStringLiteral("the PDF could not be drawn."));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                throw files::Error(notDrawn);
+            paintAll(model, writer, painter);
+            if (!painter.end())
+                throw files::Error(notDrawn);
+        }
+        save.commit();
+    } catch (const files::Error& e) {
+        throw ReportError(kOutputFailed, e.text());
+    }
 }
 
 void printPages(const PageModel& model, QPrinter& printer)

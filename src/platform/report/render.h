@@ -15,9 +15,10 @@ namespace report {
 // top-left corner at the painter's origin.
 void paintPage(QPainter& painter, const Page& page, double dotsPerMm);
 
-// Writes every page to a PDF file; throws ReportError kOutputFailed. The
-// file's text layer gives back every text as printed, Devanagari conjuncts
-// and vowel signs included, so a reader can search and copy it.
+// Writes every page to a PDF file through the safe save, so an earlier file
+// stays as it was unless the new one is written whole; throws ReportError
+// kOutputFailed naming the file and the cause. The file's text layer gives back every text as printed, Devanagari
+// conjuncts and vowel signs included, so a reader can search and copy it.
 void writePdf(const PageModel& model, const QString& file);
 
 // Paints every page on a printer already set up (or chosen in a dialog).

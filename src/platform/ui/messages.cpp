@@ -85,6 +85,37 @@ public:
     }
 };
 
+// Cuts `s` to `max` characters by putting an ellipsis in place of its middle:
+// the start and the end of a value (a file's name, a row's cause) stay.
+QString cutMiddle(const QString& s, qsizetype max)
+{
+    if (s.size() <= max)
+        return s;
+    qsizetype head = (max - 1) * 2 / 3;
+    qsizetype tail = max - 1 - head;
+    if (s.at(head - 1).isHighSurrogate())
+        --head;
+    if (s.at(s.size() - tail).isLowSurrogate())
+        --tail;
+    return s.left(head) + kEllipsis + s.right(tail);
+}
+
+// Each run of characters without a blank cut to kMaxWord.
+QString cutWords(const QString& line)
+{
+    QString out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && !line.at(i).isSpace())
+            continue;
+        out += cutMiddle(line.mid(start, i - start), kMaxWord);
+        if (i < line.size())
+            out += line.at(i);
+        start = i + 1;
+    }
+    return out;
+}
+
 std::shared_ptr<Responder>& current()
 {
     static std::shared_ptr<Responder> responder = std::make_shared<ScreenResponder>();
@@ -93,10 +124,23 @@ std::shared_ptr<Responder>& current()
 
 }  // namespace
 
+QString readableText(const QString& text)
+{
+    QStringList lines = text.split(u'\n');
+    if (lines.size() > kMaxLines) {
+        const qsizetype head = kMaxLines * 3 / 4;
+        lines = lines.mid(0, head) + QStringList{kEllipsis} + lines.mid(lines.size() - (kMaxLines - 1 - head));
+    }
+    for (QString& line : lines)
+        line = cutMiddle(cutWords(line), kMaxLine);
+    return lines.join(u'\n');
+}
+
 Answer show(Message message)
 {
     if (message.title.isEmpty())
         message.title = kDefaultTitle;
+    message.text = readableText(message.text);
     QApplication::restoreOverrideCursor();
     return current()->respond(message);
 }

@@ -34,7 +34,19 @@ public:
     virtual Answer respond(const Message& message) = 0;
 };
 
-// Shows a box. An empty title gives the default title.
+// What a box shows of its text: a value pasted or read from a file can be
+// any length, and a box of 20,000 characters runs off the screen with its
+// buttons. A run of characters without a blank longer than kMaxWord, a line
+// longer than kMaxLine and a text of more than kMaxLines lines are cut in
+// their middle, where "…" stands for what was left out.
+inline constexpr qsizetype kMaxWord = 100;
+inline constexpr qsizetype kMaxLine = 400;
+inline constexpr qsizetype kMaxLines = 40;
+inline const QString kEllipsis = QStringLiteral("\u2026");
+QString readableText(const QString& text);
+
+// Shows a box, its text cut to what it can show readably (readableText). An
+// empty title gives the default title.
 Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
               const QString& title = QString());
 Answer show(Message message);

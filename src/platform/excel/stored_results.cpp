@@ -1,0 +1,394 @@
+#include "platform/excel/stored_results.h"
+
+#include <QFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace excel::biff {
+
+namespace {
+
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kLastSectorId = 0xFFFFFFFA;  // ids from here on mark no sector
+// The most a binary workbook may weigh before it is refused unread.
+constexpr qint64 kMaxFileSize = 4 * kMaxPartSize;
+
+quint16 u16(const char* p)
+{
+    return qFromLittleEndian<quint16>(p);
+}
+
+quint32 u32(const char* p)
+{
+    return qFromLittleEndian<quint32>(p);
+}
+
+// The sectors of a compound file and the chains through them.
+class Container {
+public:
+    Container(const QByteArray& file, const QString& path) : file_(file), path_(path)
+    {
+        if (file.size() < 512 || !file.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+            bad();
+        const char* h = file.constData();
+        const int shift = u16(h + 30);
+        if ((shift != 9 && shift != 12) || u16(h + 32) != 6)
+            bad();
+        sectorSize_ = 1 << shift;
+        sectorCount_ = quint32((file.size() - 1) / sectorSize_);  // the header takes the first
+        miniCutoff_ = u32(h + 56);
+        // The FAT's own sectors: the first 109 in the header, the rest along
+        // the DIFAT chain.
+        const quint32 fatCount = u32(h + 44);
+        std::vector<quint32> fatSectors;
+        for (quint32 i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
+            fatSectors.push_back(u32(h + 76 + 4 * i));
+        quint32 difat = u32(h + 68);
+        for (quint32 hops = 0; fatSectors.size() < fatCount; ++hops) {
+            if (difat >= sectorCount_ || hops > sectorCount_)
+                bad();
+            const QByteArray s = sector(difat);
+            const int perSector = sectorSize_ / 4 - 1;
+            for (int i = 0; i < perSector && fatSectors.size() < fatCount; ++i)
+                fatSectors.push_back(u32(s.constData() + 4 * i));
+            difat = u32(s.constData() + 4 * perSector);
+        }
+        for (const quint32 id : fatSectors) {
+            const QByteArray s = sector(id);
+            for (int i = 0; i < sectorSize_ / 4; ++i)
+                fat_.push_back(u32(s.constData() + 4 * i));
+        }
+        directory_ = chain(u32(h + 48), fat_, [this](quint32 id) { return sector(id); });
+        miniFatStart_ = u32(h + 60);
+    }
+
+    QByteArray stream(const QString& name)
+    {
+        const qsizetype entries = directory_.size() / 128;
+        if (entries == 0)
+            bad();
+        for (qsizetype i = 0; i < entries; ++i) {
+            const char* e = directory_.constData() + 128 * i;
+            const int nameBytes = u16(e + 64);
+            if (e[66] != 2 || nameBytes < 2 || nameBytes > 64)
+                continue;
+            const QString entryName = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), (nameBytes - 2) / 2);
+            if (entryName.compare(name, Qt::CaseInsensitive) != 0)
+                continue;
+            const quint32 start = u32(e + 116);
+            const qint64 size = u32(e + 120);
+            if (size > file_.size())
+                bad();
+            QByteArray data;
+            if (size < miniCutoff_) {
+                const char* root = directory_.constData();
+                const QByteArray miniStream = chain(u32(root + 116), fat_, [this](quint32 id) { return sector(id); });
+                std::vector<quint32> miniFat;
+                const QByteArray miniFatBytes = chain(miniFatStart_, fat_, [this](quint32 id) { return sector(id); });
+                for (qsizetype k = 0; k + 4 <= miniFatBytes.size(); k += 4)
+                    miniFat.push_back(u32(miniFatBytes.constData() + k));
+                data = chain(start, miniFat, [&](quint32 id) {
+                    if ((qint64(id) + 1) * 64 > miniStream.size())
+                        bad();
+                    return miniStream.mid(qsizetype(id) * 64, 64);
+                });
+            } else {
+                data = chain(start, fat_, [this](quint32 id) { return sector(id); });
+            }
+            if (data.size() < size)
+                bad();
+            data.truncate(qsizetype(size));
+            return data;
+        }
+        return {};
+    }
+
+private:
+    [[noreturn]] void bad() const { unreadable(path_, QStringLiteral("its compound file is damaged.")); }
+
+    // A sector; the last one of the file may be cut short.
+    QByteArray sector(quint32 id) const
+    {
+        if (id >= sectorCount_)
+            bad();
+        QByteArray s = file_.mid((qsizetype(id) + 1) * sectorSize_, sectorSize_);
+        s.append(QByteArray(sectorSize_ - s.size(), '\0'));
+        return s;
+    }
+
+    // The sectors of a chain in order; a chain that loops or leaves the
+    // table is damage.
+    template <typename Read>
+    QByteArray chain(quint32 id, const std::vector<quint32>& table, Read read) const
+    {
+        QByteArray out;
+        std::size_t hops = 0;
+        while (id != kEndOfChain) {
+            if (id >= kLastSectorId || id >= table.size() || ++hops > table.size())
+                bad();
+            out += read(id);
+            id = table[id];
+        }
+        return out;
+    }
+
+    const QByteArray& file_;
+    QString path_;
+    int sectorSize_ = 512;
+    quint32 sectorCount_ = 0;
+    quint32 miniCutoff_ = 4096;
+    quint32 miniFatStart_ = kEndOfChain;
+    std::vector<quint32> fat_;
+    QByteArray directory_;
+};
+
+QString errorText(quint8 code)
+{
+    switch (code) {
+        case 0x00:
+            return QStringLiteral("#NULL!");
+        case 0x07:
+            return QStringLiteral("#DIV/0!");
+        case 0x0F:
+            return QStringLiteral("#VALUE!");
+        case 0x17:
+            return QStringLiteral("#REF!");
+        case 0x1D:
+            return QStringLiteral("#NAME?");
+        case 0x24:
+            return QStringLiteral("#NUM!");
+        case 0x2A:
+            return QStringLiteral("#N/A");
+        case 0x2B:
+            return QStringLiteral("#GETTING_DATA");
+        default:
+            return QStringLiteral("error %1").arg(code);
+    }
+}
+
+Cell unreadableResult(int row, int col)
+{
+    return Cell::error(QStringLiteral("the stored result of %1 cannot be read").arg(cellName(row, col)));
+}
+
+struct Record {
+    quint16 type = 0;
+    QByteArray body;
+};
+
+// The records of a workbook stream, one after the other from an offset.
+class Records {
+public:
+    Records(const QByteArray& stream, qsizetype at) : stream_(stream), at_(at) {}
+    // The next record; nothing at the stream's end or where a record would
+    // run past it.
+    std::optional<Record> next()
+    {
+        if (at_ < 0 || at_ + 4 > stream_.size())
+            return std::nullopt;
+        const char* p = stream_.constData() + at_;
+        const qsizetype length = u16(p + 2);
+        if (at_ + 4 + length > stream_.size())
+            return std::nullopt;
+        Record r{u16(p), stream_.mid(at_ + 4, length)};
+        at_ += 4 + length;
+        return r;
+    }
+    std::optional<Record> peek()
+    {
+        const qsizetype at = at_;
+        auto r = next();
+        at_ = at;
+        return r;
+    }
+
+private:
+    const QByteArray& stream_;
+    qsizetype at_;
+};
+
+constexpr quint16 kBof = 0x0809;
+constexpr quint16 kEof = 0x000A;
+constexpr quint16 kSheet = 0x0085;
+constexpr quint16 kFormula = 0x0006;
+constexpr quint16 kString = 0x0207;
+constexpr quint16 kBoolErr = 0x0205;
+constexpr quint16 kContinue = 0x003C;
+// Records that may stand between a formula and the STRING of its text.
+constexpr quint16 kSharedFormula = 0x04BC;
+constexpr quint16 kArray = 0x0221;
+constexpr quint16 kTable = 0x0236;
+
+// The characters of a BIFF8 string from `at` in `body`, going on into the
+// CONTINUE records that follow when it is longer than its record; each
+// CONTINUE starts again with the flags byte. Nothing when it is cut short.
+std::optional<QString> unicodeChars(const QByteArray& body, qsizetype at, int count, Records& records)
+{
+    QString out;
+    QByteArray part = body;
+    while (true) {
+        if (at >= part.size())
+            return std::nullopt;
+        const bool wide = (quint8(part[at]) & 0x01) != 0;
+        ++at;
+        while (out.size() < count && at + (wide ? 2 : 1) <= part.size()) {
+            out += wide ? QChar(u16(part.constData() + at)) : QChar(quint8(part[at]));
+            at += wide ? 2 : 1;
+        }
+        if (out.size() == count)
+            return out;
+        const auto more = records.peek();
+        if (!more || more->type != kContinue)
+            return std::nullopt;
+        part = records.next()->body;
+        at = 0;
+    }
+}
+
+struct SheetEntry {
+    qsizetype offset = 0;
+    QString name;
+};
+
+}  // namespace
+
+QByteArray compoundStream(const QByteArray& file, const QString& name, const QString& path)
+{
+    return Container(file, path).stream(name);
+}
+
+std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetName, int sheetIndex)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        unreadable(path, f.errorString() + u'.');
+    if (f.size() > kMaxFileSize)
+        throw Error(kTooLarge);
+    const QByteArray file = f.readAll();
+    QByteArray stream = compoundStream(file, QStringLiteral("Workbook"), path);
+    if (stream.isEmpty())
+        stream = compoundStream(file, QStringLiteral("Book"), path);
+
+    // The globals: the BIFF version and where each sheet starts.
+    Records globals(stream, 0);
+    const auto bof = globals.next();
+    if (!bof || bof->type != kBof || bof->body.size() < 2)
+        unreadable(path, QStringLiteral("its workbook stream is damaged."));
+    const quint16 version = u16(bof->body.constData());
+    const bool biff8 = version == 0x0600;
+    if (!biff8 && version != 0x0500)
+        return {};
+    std::vector<SheetEntry> sheets;
+    while (const auto r = globals.next()) {
+        if (r->type == kEof)
+            break;
+        if (r->type != kSheet || r->body.size() < 8)
+            continue;
+        const QByteArray& b = r->body;
+        SheetEntry s;
+        s.offset = qsizetype(u32(b.constData()));
+        const int count = quint8(b[6]);
+        if (biff8) {
+            const bool wide = (quint8(b[7]) & 0x01) != 0;
+            for (int i = 0; i < count && 8 + (i + 1) * (wide ? 2 : 1) <= b.size(); ++i)
+                s.name += wide ? QChar(u16(b.constData() + 8 + 2 * i)) : QChar(quint8(b[8 + i]));
+        } else {
+            s.name = QString::fromLatin1(b.constData() + 7, std::min<qsizetype>(count, b.size() - 7));
+        }
+        sheets.push_back(s);
+    }
+    const SheetEntry* chosen = nullptr;
+    for (const SheetEntry& s : sheets)
+        if (s.name == sheetName)
+            chosen = &s;
+    if (!chosen && sheetIndex >= 0 && std::size_t(sheetIndex) < sheets.size())
+        chosen = &sheets[std::size_t(sheetIndex)];
+    if (!chosen)
+        unreadable(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+
+    std::map<CellAt, Cell> cells;
+    Records records(stream, chosen->offset);
+    const auto sheetBof = records.next();
+    if (!sheetBof || sheetBof->type != kBof)
+        unreadable(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+    int depth = 1;  // a chart inside the sheet brings its own BOF and EOF
+    std::optional<CellAt> awaitingText;
+    while (depth > 0) {
+        const auto r = records.next();
+        if (!r)
+            break;
+        if (awaitingText && r->type != kSharedFormula && r->type != kArray && r->type != kTable) {
+            const auto [row, col] = *awaitingText;
+            awaitingText.reset();
+            if (r->type == kString && r->body.size() >= 2) {
+                const int count = u16(r->body.constData());
+                const std::optional<QString> text =
+                    biff8 ? unicodeChars(r->body, 2, count, records)
+                          : (r->body.size() >= 2 + count
+                                 ? std::optional<QString>(QString::fromLatin1(r->body.constData() + 2, count))
+                                 : std::nullopt);
+                cells[{row, col}] = text ? Cell::text(*text) : unreadableResult(row, col);
+                continue;
+            }
+            cells[{row, col}] = unreadableResult(row, col);
+        }
+        if (r->type == kBof) {
+            ++depth;
+            continue;
+        }
+        if (r->type == kEof) {
+            --depth;
+            continue;
+        }
+        if (depth > 1 || (r->type != kFormula && r->type != kBoolErr) || r->body.size() < 4)
+            continue;
+        const char* b = r->body.constData();
+        const int row = u16(b);
+        const int col = u16(b + 2);
+        if (r->type == kBoolErr) {
+            if (r->body.size() < 8)
+                cells[{row, col}] = unreadableResult(row, col);
+            else if (b[7] != 0)
+                cells[{row, col}] = Cell::error(errorText(quint8(b[6])));
+            else
+                cells[{row, col}] = Cell::boolean(b[6] != 0);
+            continue;
+        }
+        if (r->body.size() < 20) {
+            cells[{row, col}] = unreadableResult(row, col);
+            continue;
+        }
+        const char* result = b + 6;
+        if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF) {
+            switch (quint8(result[0])) {
+                case 0:
+                    awaitingText = CellAt{row, col};
+                    break;
+                case 1:
+                    cells[{row, col}] = Cell::boolean(result[2] != 0);
+                    break;
+                case 2:
+                    cells[{row, col}] = Cell::error(errorText(quint8(result[2])));
+                    break;
+                case 3:
+                    cells[{row, col}] = Cell::text(QString());
+                    break;
+                default:
+                    cells[{row, col}] = unreadableResult(row, col);
+                    break;
+            }
+            continue;
+        }
+        double value = 0;
+        std::memcpy(&value, result, 8);
+        cells[{row, col}] = std::isfinite(value) ? Cell::number(value) : unreadableResult(row, col);
+    }
+    if (awaitingText)
+        cells[*awaitingText] = unreadableResult(awaitingText->first, awaitingText->second);
+    return cells;
+}
+
+}  // namespace excel::biff

@@ -1,0 +1,65 @@
+#pragma once
+// Every file the program writes whole (a PDF, a saved report, a DBF export,
+// a work file) is written under a temporary name beside its target and put in
+// its place by one rename only when every write and the close succeeded. A
+// full disk or a write that fails midway leaves the earlier file as it was
+// and no temporary behind, and the error names the file the operator chose.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+namespace files {
+
+// A file that could not be written whole; the text names the target.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// A file made under a temporary name in the target's folder
+// ("DINTREPO.unfinished-a1B2c3.DBF" for DINTREPO.DBF). commit() puts it in
+// place of the target in one rename; dropped without commit(), it is removed
+// and the target is left as it was. A run that was killed cannot remove its
+// file, so each new one first removes the target's unfinished files.
+class SafeSave {
+public:
+    // Throws Error when the folder cannot be written.
+    explicit SafeSave(const QString& target);
+    ~SafeSave();
+    SafeSave(const SafeSave&) = delete;
+    SafeSave& operator=(const SafeSave&) = delete;
+
+    const QString& target() const { return target_; }
+    const QString& temporaryPath() const { return temporary_; }
+    // The temporary file, open for writing. A writer that opens the file by
+    // its name (temporaryPath()) closes it first with closeDevice().
+    QFile& device() { return file_; }
+    // Flushes and closes the device; throws Error when a write or the close
+    // failed.
+    void closeDevice();
+    // Closes the device, makes the file durable and renames it over the
+    // target; throws Error (the target untouched, the temporary removed) when
+    // any of it failed.
+    void commit();
+
+    // The text of a failure to write `target`: "The file X cannot be written: why".
+    static QString failureText(const QString& target, const QString& why);
+
+private:
+    [[noreturn]] void fail(const QString& why);
+    QString target_;
+    QString temporary_;
+    QFile file_;
+    bool committed_ = false;
+};
+
+// Writes `bytes` whole as `target`; throws Error naming the target.
+void saveWhole(const QString& target, const QByteArray& bytes);
+
+}  // namespace files
