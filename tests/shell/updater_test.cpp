@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
+#include <set>
 
 namespace {
 
@@ -40,27 +41,17 @@ QStringList fixtureStatements(int version)
     return statements;
 }
 
-// The tables a frozen version's fixture makes, as DDL: a version whose later
-// steps changed only what no table's DDL holds (a text's length, which
-// binds the boxes) makes the tables of the declaration already.
-QStringList tableStatements(const QStringList& statements)
+// The version steps that changed no table's structure, only what the DDL
+// does not hold (16: a text's declared length, which binds the boxes). A
+// database of a version followed only by such steps has every table and
+// column already.
+bool structureChangedSince(int version)
 {
-    QStringList ddl;
-    for (const QString& s : statements) {
-        if (s.startsWith("CREATE TABLE") || s.startsWith("CREATE INDEX") || s.startsWith("CREATE UNIQUE INDEX"))
-            ddl << s;
-    }
-    return ddl;
-}
-
-QStringList declaredTableStatements()
-{
-    QStringList ddl;
-    for (const db::Table& t : db::Schema::instance().tables()) {
-        for (const QString& s : db::createTableDdl(t, test::testBackend()))
-            ddl << s.trimmed();
-    }
-    return ddl;
+    const std::set<int> lengthsOnly = {16};
+    for (int step = version + 1; step <= db::kSchemaVersion; ++step)
+        if (!lengthsOnly.count(step))
+            return true;
+    return false;
 }
 
 // The catalogue in a form two databases can be compared by: columns in any
@@ -338,8 +329,9 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);
-        if (tableStatements(fixtureStatements(version)) != declaredTableStatements())
+        if (structureChangedSince(version)) {
             ASSERT_NE(catalogueText(shell::gcnPayroll()), catalogue) << "the old database really lacks something";
+        }
 
         messages->expect({kUpdated, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
         shell::runUpdates();
