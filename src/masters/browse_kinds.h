@@ -48,6 +48,9 @@ struct BrowseKind {
     bool hasPaycode = false;  // the pay master save's search criterion applies
 };
 
+// The list of users ("User Rights").
+inline constexpr int kUserListKind = 13;
+
 // The kind, or nothing for a number that is no kind.
 const BrowseKind* browseKind(int kind);
 // The kind the command opening the browser now chose: its number travels as

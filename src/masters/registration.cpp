@@ -19,6 +19,7 @@
 #include "shell/globals.h"
 #include "shell/openers.h"
 #include "shell/paycode_box.h"
+#include "shell/session.h"
 #include "shell/show_request.h"
 
 #include <QPointer>
@@ -42,6 +43,9 @@ void registerWindows()
         "frmBrowse",
         [] {
             const shell::ShowRequest request = shell::requestedShow();
+            // The list of users is the "User Rights" window itself.
+            if (requestedMasterKind() == kUserListKind && !shell::reachesUserRights())
+                return;
             QWidget* owner = request.mode == shell::ShowMode::ModelessNoOwner ? nullptr : shell::frmMdiMain::instance();
             QPointer<frmBrowse> browser = new frmBrowse(requestedMasterKind(), owner);
             browser->setDeleteLocked(request.deleteOff);

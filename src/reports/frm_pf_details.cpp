@@ -10,6 +10,8 @@
 #include "reports/hand_over.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
+#include "shell/session.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -22,21 +24,56 @@ namespace reports {
 
 using ui::named;
 
+namespace {
+
+// The table of a key and its column of the bank paid into; nothing for a key
+// that keeps no details.
+std::optional<std::pair<QString, QString>> challanTable(const QString& key)
+{
+    if (keyIs(key, "PF7"))
+        return std::pair<QString, QString>{"TblPfChallanDetails", "PfBankName"};
+    if (keyIs(key, "ESI3"))
+        return std::pair<QString, QString>{"TblEsiChallanDetails", "ESIBankName"};
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ChallanDetails> storedChallanDetails(db::Connection& conn, const QString& key, const QDate& month)
+{
+    const auto table = challanTable(key);
+    if (!table)
+        return std::nullopt;
+    const auto row = conn.queryRow("SELECT " + table->second +
+                                       ", BankName, BranchName, ChequeAmt, ChequeDate, ChequeNo, Depositor FROM " +
+                                       table->first + " WHERE Mon_Year = ?",
+                                   {month});
+    if (!row)
+        return std::nullopt;
+    ChallanDetails d;
+    d.toBank = row->text(table->second);
+    d.bank = row->text("BankName");
+    d.branch = row->text("BranchName");
+    d.amount = row->number("ChequeAmt");
+    d.chequeDate = row->date("ChequeDate");
+    d.chequeNo = row->text("ChequeNo");
+    d.depositor = row->text("Depositor");
+    return d;
+}
+
+bool mayStoreChallanDetails()
+{
+    return shell::sessionHolds(QStringLiteral("PayRoll")) && shell::loginEmployeeColumns().isAll();
+}
+
 bool saveChallanDetails(db::Connection& conn, const QString& key, const QDate& month, const ChallanDetails& d)
 {
-    QString table, toBankColumn;
-    if (keyIs(key, "PF7")) {
-        table = "TblPfChallanDetails";
-        toBankColumn = "PfBankName";
-    } else if (keyIs(key, "ESI3")) {
-        table = "TblEsiChallanDetails";
-        toBankColumn = "ESIBankName";
-    } else {
+    const auto table = challanTable(key);
+    if (!table)
         return false;
-    }
     db::Transaction tx(conn);
-    conn.execute("DELETE FROM " + table + " WHERE Mon_Year = ?", {month});
-    conn.execute("INSERT INTO " + table + " (Mon_Year, " + toBankColumn +
+    conn.execute("DELETE FROM " + table->first + " WHERE Mon_Year = ?", {month});
+    conn.execute("INSERT INTO " + table->first + " (Mon_Year, " + table->second +
                      ", BankName, BranchName, ChequeAmt, ChequeDate, ChequeNo, Depositor) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                  {month, d.toBank, d.bank, d.branch, d.amount, d.chequeDate, d.chequeNo, d.depositor});
@@ -94,10 +131,35 @@ void frmPFDetails::Form_Load()
     dtpChequeDate->setDate(h.from);
     // Empty, not 0: an amount left out is stored as 0 all the same.
     mskChequeAmt->clear();
+    if (mayStoreChallanDetails())
+        return;
+    // Shown, not stored: the month's details as the challan prints them.
+    for (QLineEdit* box :
+         {txtPFBankName, txtBankName, txtBankBranch, txtChequeNo, static_cast<QLineEdit*>(mskChequeAmt), txtDepositor})
+        box->setReadOnly(true);
+    dtpChequeDate->setReadOnly(true);
+    try {
+        if (const auto stored = storedChallanDetails(shell::gcnPayroll(), h.key, h.from)) {
+            txtPFBankName->setText(stored->toBank);
+            txtBankName->setText(stored->bank);
+            txtBankBranch->setText(stored->branch);
+            txtChequeNo->setText(stored->chequeNo);
+            dtpChequeDate->setDate(stored->chequeDate);
+            mskChequeAmt->setValue(stored->amount);
+            txtDepositor->setText(stored->depositor);
+        }
+    } catch (const db::Error& e) {
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
+    }
 }
 
 void frmPFDetails::cmdOK_Click()
 {
+    // Only the payroll office confirms; for anyone else OK only closes.
+    if (!mayStoreChallanDetails()) {
+        reject();
+        return;
+    }
     const ChallanDetailsHandOver& h = challanDetailsHandOver();
     ChallanDetails d;
     d.toBank = txtPFBankName->text();

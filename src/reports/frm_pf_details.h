@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <optional>
 
 class QDateEdit;
 class QLabel;
@@ -23,6 +24,16 @@ struct ChallanDetails {
     QDate chequeDate;
     double amount = 0;
 };
+
+// The month's stored details of the key's table ("PF7": PF, "ESI3": ESI), or
+// nothing when the month has none or the key keeps none.
+std::optional<ChallanDetails> storedChallanDetails(db::Connection& conn, const QString& key, const QDate& month);
+
+// Whether the login may store challan details: the payroll office, that is a
+// user holding the Payroll right whose login reaches every employee (not
+// narrowed to some companies, departments or an own paycode). Any other sees
+// the month's stored details without a way to store them.
+bool mayStoreChallanDetails();
 
 // Replaces the month's row of the key's table ("PF7": PF, "ESI3": ESI) in
 // one transaction; other keys store nothing. Returns whether a row was kept.

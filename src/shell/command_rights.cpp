@@ -1,5 +1,7 @@
 #include "shell/command_rights.h"
 
+#include "shell/globals.h"
+#include "shell/session.h"
 #include "shell/user_rights.h"
 
 namespace shell {
@@ -76,17 +78,49 @@ const std::vector<CommandRight>& commandRights()
     return table;
 }
 
-HeldRights::HeldRights(const db::Row& row)
+const QStringList& userRightsRights()
+{
+    static const QStringList rights = [] {
+        for (const CommandRight& c : commandRights())
+            if (QLatin1String(c.command) == QLatin1String("mnuuser"))
+                return c.rights;
+        return QStringList();
+    }();
+    return rights;
+}
+
+bool anotherUserHoldsUserRights(db::Connection& c)
+{
+    // Read whole rows: a right is on only for exactly "Y", which a comparison
+    // in the database (without regard to case) cannot tell from "y".
+    for (const db::Row& row : c.query("SELECT * FROM tblUser")) {
+        bool holds = true;
+        for (const QString& right : userRightsRights())
+            holds = holds && rightOn(row, right);
+        if (holds && !isBuiltInUser(row.text("user_r")))
+            return true;
+    }
+    return false;
+}
+
+HeldRights::HeldRights(const db::Row& row) : builtIn_(isBuiltInUser(row.text("user_r")))
 {
     for (const RightDef& r : rightDefinitions()) {
         const QString column = QString::fromLatin1(r.column);
-        if (rightOn(row, column))
+        if (rightHeld(row, column))
             on_.insert(column.toLower());
     }
 }
 
 bool HeldRights::has(const QString& column) const
 {
+    if (builtIn_ && userRightsRights().contains(column, Qt::CaseInsensitive)) {
+        try {
+            return !anotherUserHoldsUserRights(gcnPayroll());
+        } catch (const db::Error&) {
+            return false;  // an office that cannot be asked keeps its users closed
+        }
+    }
     return on_.contains(column.toLower());
 }
 

@@ -25,7 +25,12 @@ struct CommandRight {
 // the calculator, the calendar, the quit question) is open to every login.
 const std::vector<CommandRight>& commandRights();
 
-// The rights columns of one user's row that hold exactly "Y".
+// The rights columns of one user's row that hold exactly "Y". The built-in
+// login is the exception: its row never makes it an administrator. It holds
+// the rights of "User Rights" (and with them the Administrator menu) only
+// while no other user holds them, and that is asked of the office each time,
+// so the first start can create the real administrator and, once one exists,
+// the built-in login reaches none of it, whatever its own row says.
 class HeldRights {
 public:
     HeldRights() = default;
@@ -38,6 +43,12 @@ public:
 
 private:
     QSet<QString> on_;  // column names, lower case
+    bool builtIn_ = false;
 };
+
+// The rights "User Rights" needs.
+const QStringList& userRightsRights();
+// Whether a user other than the built-in one holds them.
+bool anotherUserHoldsUserRights(db::Connection& connection);
 
 }  // namespace shell

@@ -253,6 +253,8 @@ bool frmLogin::cmdOk_Sql()
             returnToLogin();
             return false;
         }
+        // The alternate mode opens the database of the settings, which is the
+        // office's own: the login clears nothing in it.
         if (isBuiltInLogin(user, password)) {
             s.gstrAltDbMode = "Y";
             if (!OpenPayrollConnection())
@@ -288,8 +290,6 @@ bool frmLogin::cmdOk_Sql()
             returnToLogin();
             return false;
         }
-        if (s.gstrAltDbMode == "Y" && gcnPayroll().tableExists("pay_setup"))
-            gcnPayroll().execute("DELETE FROM pay_setup WHERE PFLIMIT = ?", {0.0});
         s.gvarLoggedIn = "Y";
         s.gvarNewEmployee = "N";
 

@@ -5,6 +5,7 @@
 #include "shell/main_state.h"
 #include "shell/report_control.h"
 #include "shell/server_tools.h"
+#include "shell/session.h"
 #include "shell/time_office_state.h"
 
 #include <memory>
@@ -76,6 +77,7 @@ void resetGlobals()
     resetTimeOffice();
     resetDayEnd();
     resetServerTools();
+    resetSession();
     // The report control reads through gcnPayroll: it goes before the connections.
     resetReportControl();
     for (int i = 0; i < 3; ++i)

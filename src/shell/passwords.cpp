@@ -11,12 +11,33 @@ void initSodium()
     if (!ok)
         throw std::runtime_error("The password library could not be started.");
 }
+// Verified in place of a hash when there is none: made of random bytes that
+// were thrown away, at the parameters hashPassword uses, so it takes the same
+// work and no typed password matches it.
+constexpr char kUnmatchableHash[] =
+    "$argon2id$v=19$m=19456,t=2,p=1$h3fkQwQpZ1KmtEJyO2VdIw$8ti+dZUiBZeFaWceZJR7ytXHhsUOHavMW5xtD2ENnMU";
+
+quint64& verifications()
+{
+    static quint64 count = 0;
+    return count;
+}
+
 QString rtrim(const QString& s)
 {
     int end = s.size();
     while (end > 0 && s.at(end - 1).isSpace())
         --end;
     return s.left(end);
+}
+
+bool verifyHash(const QByteArray& hash, const QString& typed)
+{
+    initSodium();
+    ++verifications();
+    const QByteArray utf8 = rtrim(typed).toUtf8();
+    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) ==
+           0;
 }
 }  // namespace
 
@@ -44,11 +65,20 @@ bool verifyPassword(const QString& stored, const QString& typed)
 {
     if (!isPasswordHash(stored))
         return rtrim(stored) == rtrim(typed);
-    initSodium();
-    const QByteArray hash = stored.trimmed().toLatin1();
-    const QByteArray utf8 = rtrim(typed).toUtf8();
-    return crypto_pwhash_str_verify(hash.constData(), utf8.constData(), static_cast<unsigned long long>(utf8.size())) ==
-           0;
+    return verifyHash(stored.trimmed().toLatin1(), typed);
+}
+
+bool verifyUserPassword(const std::optional<QString>& stored, const QString& typed)
+{
+    if (stored && isPasswordHash(*stored))
+        return verifyHash(stored->trimmed().toLatin1(), typed);
+    verifyHash(QByteArray(kUnmatchableHash), typed);
+    return stored && verifyPassword(*stored, typed);
+}
+
+quint64 hashVerifications()
+{
+    return verifications();
 }
 
 }  // namespace shell

@@ -2,6 +2,7 @@
 // tblUser passwords are kept as libsodium password hashes. Rows written before
 // hashing hold clear text; they still log in once and are hashed then.
 #include <QString>
+#include <optional>
 
 namespace shell {
 
@@ -9,5 +10,14 @@ QString hashPassword(const QString& password);
 bool isPasswordHash(const QString& stored);
 // Compares case-sensitively; trailing blanks never decide, as before.
 bool verifyPassword(const QString& stored, const QString& typed);
+// The login's check of a typed password against a user's stored one, or
+// against none when no user has the name. It costs the work of one hash
+// verification in every case, so a refusal takes as long for an unknown name
+// as for a wrong password: without a stored hash (no such user, or a row still
+// in clear text) a fixed hash whose password nobody knows is verified too.
+// Never true without a stored password.
+bool verifyUserPassword(const std::optional<QString>& stored, const QString& typed);
+// How many password hashes this run has verified.
+quint64 hashVerifications();
 
 }  // namespace shell

@@ -11,6 +11,7 @@
 #include "shell/frm_user_previlege.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
+#include "shell/session.h"
 #include "shell/show_request.h"
 #include "shell/updater.h"
 
@@ -43,8 +44,11 @@ void registerWindows()
         if (w)
             w->deleteLater();
     });
-    // The edit window of the user list, owned by the master browser.
+    // The edit window of the user list, owned by the master browser; only
+    // for a login that reaches "User Rights", whatever opened it.
     registerWindow("frmUserPrevilege", [] {
+        if (!reachesUserRights())
+            return;
         MasterBrowser* browser = activeBrowser();
         QPointer<frmUserPrevilege> w = new frmUserPrevilege(browser ? browser->browserWindow() : nullptr);
         ui::showModal(w);

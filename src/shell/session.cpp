@@ -5,6 +5,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/passwords.h"
+#include "shell/user_accounts.h"
 #include "shell/user_rights.h"
 
 #include <QAbstractButton>
@@ -37,6 +38,11 @@ bool isBuiltInLogin(const QString& userName, const QString& password)
            password.trimmed().toUpper() == builtInLoginPassword().trimmed().toUpper();
 }
 
+bool isBuiltInUser(const QString& userName)
+{
+    return userName.trimmed().compare(builtInLoginName().trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 std::optional<db::Row> findUser(db::Connection& c, const QString& userName, const QString& password)
 {
     const auto row = c.queryRow("SELECT * FROM tblUser WHERE user_r = ?", {userName});
@@ -53,9 +59,8 @@ std::optional<db::Row> findUser(db::Connection& c, const QString& userName, cons
 bool acceptsLogin(db::Connection& c, const QString& userName, const QString& password, bool builtIn)
 {
     const auto row = c.queryRow("SELECT Password FROM tblUser WHERE user_r = ?", {userName});
-    if (!row)
-        return builtIn;
-    return verifyPassword(row->text("Password"), password);
+    const bool verified = verifyUserPassword(row ? std::optional(row->text("Password")) : std::nullopt, password);
+    return row ? verified : builtIn;
 }
 
 void insertBuiltInUser(db::Connection& c)
@@ -65,14 +70,17 @@ void insertBuiltInUser(db::Connection& c)
     if (!c.exists("SELECT user_r FROM tblUser WHERE user_r = ?", {name})) {
         c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')",
                   {name, hashPassword(builtInLoginPassword().trimmed().toUpper())});
-        // A brand-new database has no other user: the built-in one must be
-        // able to reach the masters and the user rights to set the office up.
-        // Duplicate View stays off, so the run works on the first pay book.
+        // Every right is stored, so none reads as never set; Duplicate View
+        // stays off, so the run works on the first pay book.
         QStringList columns;
-        for (const auto& r : rightDefinitions())
-            if (QString::fromLatin1(r.column) != QLatin1String("OtCal"))
-                columns << QString::fromLatin1(r.column) + " = 'Y'";
-        c.execute("UPDATE tblUser SET " + columns.join(", ") + " WHERE user_r = ?", {name});
+        db::Params values;
+        for (const auto& r : rightDefinitions()) {
+            const QString column = QString::fromLatin1(r.column);
+            columns << column + " = ?";
+            values << QString(payrollRights().contains(column, Qt::CaseInsensitive) ? "Y" : "N");
+        }
+        values << name;
+        c.execute("UPDATE tblUser SET " + columns.join(", ") + " WHERE user_r = ?", values);
     }
     tx.commit();
 }
@@ -96,6 +104,12 @@ QString& currentSessionKey()
 {
     static QString key;
     return key;
+}
+
+std::optional<HeldRights>& currentRights()
+{
+    static std::optional<HeldRights> rights;
+    return rights;
 }
 
 QString newSessionKey()
@@ -136,10 +150,33 @@ void setSessionState(const db::Row& row)
         s.gstrCompanyFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter = LoginFilterState::all();
         s.gstrDeptFilter = LoginFilterState::of("tblEmployee", "PayCode", {row.text("PayCode").trimmed()});
     }
+    currentRights() = HeldRights(row);
     s.gstrUserId = row.text("user_r");
     s.gbFirstPayBook = !rightOn(row, "OtCal");
     s.gstrAutoProcess = row.text("AutoProcess");
     s.gstrRunTimeMTable = s.gstrUserId.trimmed() + "RunTimeM";
+}
+
+void resetSession()
+{
+    currentRights().reset();
+}
+
+bool sessionAllows(const QString& control)
+{
+    const auto& held = currentRights();
+    return !held || held->allows(control);
+}
+
+bool sessionHolds(const QString& column)
+{
+    const auto& held = currentRights();
+    return !held || held->has(column);
+}
+
+bool reachesUserRights()
+{
+    return sessionAllows(QStringLiteral("mnuuser"));
 }
 
 namespace {

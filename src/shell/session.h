@@ -1,6 +1,7 @@
 #pragma once
 // Turning a user's tblUser row into the logged-in state.
 #include "platform/db/connection.h"
+#include "shell/command_rights.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,9 @@ namespace shell {
 QString builtInLoginName();
 QString builtInLoginPassword();
 bool isBuiltInLogin(const QString& userName, const QString& password);
+// Whether a tblUser row is the built-in login's (by its name; case and
+// blanks at the ends do not count).
+bool isBuiltInUser(const QString& userName);
 
 // The row of the user whose name matches and whose password verifies, or
 // nothing. A clear-text password that verifies is replaced by its hash.
@@ -23,19 +27,33 @@ std::optional<db::Row> findUser(db::Connection& connection, const QString& userN
 // every version of tblUser has, so that it can be asked before an older
 // database is brought up; nothing is written. The built-in login is accepted
 // also while its row is still missing (`builtIn`: the name and password typed
-// are the built-in ones).
+// are the built-in ones). An unknown name costs the same work as a wrong
+// password, so a refusal does not tell whether the name exists.
 bool acceptsLogin(db::Connection& connection, const QString& userName, const QString& password, bool builtIn);
 
-// Adds the built-in user's row, with its payroll rights, when it is missing.
+// Adds the built-in user's row when it is missing: type "A" with the ten
+// payroll rights and no other (User Rights comes to it from HeldRights).
 void insertBuiltInUser(db::Connection& connection);
 
 // The codes of a stored list (auth_comp, auth_dept): three characters at
 // positions 1, 5, 9, ..., each right-trimmed (a shorter code is stored padded).
 QStringList storedCodes(const QString& stored);
 
-// The user type, the four filter clauses, the user id, the pay book and the
-// run-time table name.
+// The user type, the four filter clauses, the rights, the user id, the pay
+// book and the run-time table name.
 void setSessionState(const db::Row& userRow);
+
+// Whether the login may run the command of a main-window control (a menu
+// entry or shortcut button, by name), or holds a right (a tblUser column):
+// what a window asks before it opens or stores beyond what its command
+// allowed. Before any login nothing is refused, as in the main window.
+bool sessionAllows(const QString& control);
+bool sessionHolds(const QString& column);
+// Forgets the login's rights (the program's state put back as at start).
+void resetSession();
+// Whether the login reaches "User Rights": its menu entry, the users' list
+// and the rights window all ask this.
+bool reachesUserRights();
 
 // A key made at each login, different for every seat and login: rows of a
 // work table that a window empties and refills are kept under it, so that

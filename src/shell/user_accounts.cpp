@@ -23,7 +23,7 @@ const std::vector<RightGroup>& rightGroups()
     return groups;
 }
 
-const QStringList& duplicateViewOffRights()
+const QStringList& payrollRights()
 {
     static const QStringList rights = {"PayRoll",        "EmployeeSetup", "ArearEntry",     "Advance_Loan",
                                        "Form16",         "Form16Return",  "PayrollFormula", "PayrollSetup",
@@ -108,7 +108,7 @@ void rightColumns(const UserAccount& a, bool newWithDuplicateView, QStringList& 
         bool on = a.right(column);
         if (column.compare("VISITORReport", Qt::CaseInsensitive) == 0)
             on = false;
-        if (newWithDuplicateView && duplicateViewOffRights().contains(column, Qt::CaseInsensitive))
+        if (newWithDuplicateView && payrollRights().contains(column, Qt::CaseInsensitive))
             on = false;
         columns << column;
         values << QString(on ? "Y" : "N");
@@ -198,7 +198,7 @@ std::optional<UserAccount> loadUser(db::Connection& c, const QString& name)
     a.payCode = row->text("PayCode");
     for (const RightDef& r : rightDefinitions()) {
         const QString column = QString::fromLatin1(r.column);
-        a.rights[column] = rightOn(*row, column);
+        a.rights[column] = rightHeld(*row, column);
     }
     return a;
 }

@@ -22,8 +22,9 @@ struct RightGroup {
 };
 const std::vector<RightGroup>& rightGroups();
 
-// The ten payroll rights a new user with "Duplicate View" does not get.
-const QStringList& duplicateViewOffRights();
+// The ten payroll rights: those a new user with "Duplicate View" does not
+// get, and the only ones the built-in login's row is given.
+const QStringList& payrollRights();
 
 // The seven rights the user type decides.
 struct TypeRule {

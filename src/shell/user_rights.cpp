@@ -66,4 +66,13 @@ bool rightOn(const db::Row& row, const QString& column)
     return !row.isNull(column) && row.value(column).toString() == QStringLiteral("Y");
 }
 
+bool rightHeld(const db::Row& row, const QString& column)
+{
+    static const QStringList neverStoredBefore = {"fullfinalEntry", "gratuityprocessing"};
+    if (neverStoredBefore.contains(column, Qt::CaseInsensitive) && row.has(column) &&
+        row.value(column).toString().trimmed().isEmpty())
+        return true;
+    return rightOn(row, column);
+}
+
 }  // namespace shell

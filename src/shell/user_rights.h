@@ -22,4 +22,10 @@ const std::vector<RightDef>& rightDefinitions();
 // A right is on only when its column holds exactly "Y".
 bool rightOn(const db::Row& row, const QString& column);
 
+// Whether a user holds a right: rightOn, except for the rights that an older
+// database never stored. Users it kept reached Full and Final, Leave Encash
+// and Gratuity Processing; until a user is saved here those columns stay
+// empty, and empty reads as reached. Once saved, what was ticked governs.
+bool rightHeld(const db::Row& row, const QString& column);
+
 }  // namespace shell

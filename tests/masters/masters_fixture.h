@@ -7,6 +7,7 @@
 #include "shell/openers.h"
 #include "shell/session.h"
 #include "support/program_test.h"
+#include "support/users.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +25,8 @@ protected:
         loginAs("A");
     }
 
-    // Sets the session of a user of this type as the login does.
+    // Sets the session of a user of this type as the login does; the user
+    // holds every right, so only the type and its filters tell users apart.
     void loginAs(const QString& type, const QString& companies = QString(), const QString& departments = QString(),
                  const QString& paycode = QString())
     {
@@ -32,6 +34,7 @@ protected:
         conn().execute("DELETE FROM tblUser WHERE user_r = ?", {name});
         conn().execute("INSERT INTO tblUser (user_r, USERTYPE, auth_comp, auth_dept, PayCode) VALUES (?, ?, ?, ?, ?)",
                        {name, type, companies, departments, paycode});
+        test::grantEveryRight(conn(), name);
         shell::setSessionState(*conn().queryRow("SELECT * FROM tblUser WHERE user_r = ?", {name}));
     }
 

@@ -7,6 +7,7 @@
 #include "reports/frm_pay_report.h"
 #include "reports/frm_pf_details.h"
 #include "reports/hand_over.h"
+#include "shell/session.h"
 #include "support/db_faults.h"
 #include "support/scripted_windows.h"
 
@@ -149,6 +150,97 @@ TEST_F(PfDetails, TheCloseBoxAndARefusedWriteChangeNothing)
     messages->verify();
     EXPECT_EQ(rows("TblPfChallanDetails", "PfBankName"), kept);
     EXPECT_EQ(challanHandOver().depositor, "Accounts Clerk");
+}
+
+// Only the payroll office stores a month's challan details: a user holding
+// the Payroll right whose login reaches every employee. Through the report
+// window, an administrator without that right, and a head of department and a
+// plain user holding it, see the month's stored details and store nothing,
+// even where some other hand made a box typable again.
+TEST_F(PfDetails, OnlyThePayrollOfficeStoresTheDetails)
+{
+    struct User {
+        const char* name;
+        const char* type;
+        const char* companies;
+        const char* departments;
+        const char* paycode;
+        const char* payroll;
+        bool stores;
+    };
+    const User users[] = {
+        {"OFFICE", "A", "", "", "", "Y", true},
+        {"CHIEF", "A", "", "", "", "N", false},
+        {"HODC01", "H", "C01", "D01", "", "Y", false},
+        {"ASHA", "U", "", "", "P01", "Y", false},
+    };
+    const struct {
+        const char* key;
+        const char* table;
+        const char* toBankColumn;
+    } challans[] = {{"PF7", "TblPfChallanDetails", "PfBankName"}, {"ESI3", "TblEsiChallanDetails", "ESIBankName"}};
+    workedMonth();
+    for (const auto& challan : challans) {
+        for (const User& u : users) {
+            SCOPED_TRACE(std::string(challan.key) + " " + u.name);
+            ChallanDetails office;
+            office.toBank = "Office Bank";
+            office.bank = "City Bank";
+            office.branch = "Civil Lines";
+            office.chequeNo = "004512";
+            office.depositor = "Accounts Clerk";
+            office.chequeDate = QDate(2021, 5, 14);
+            office.amount = 9200;
+            ASSERT_TRUE(saveChallanDetails(conn(), challan.key, kApril, office));
+            const QStringList kept = rows(challan.table, challan.toBankColumn);
+            challanHandOver() = {};
+
+            conn().execute("DELETE FROM tblUser");
+            conn().execute(
+                "INSERT INTO tblUser (user_r, USERTYPE, auth_comp, auth_dept, PayCode, PayRoll, PAYROLLReport) "
+                "VALUES (?, ?, ?, ?, ?, ?, 'Y')",
+                {u.name, u.type, u.companies, u.departments, u.paycode, u.payroll});
+            shell::setSessionState(*conn().queryRow("SELECT * FROM tblUser WHERE user_r = ?", {u.name}));
+
+            chosenReport().key = challan.key;
+            frmPayReport window;
+            window.InitReportWindow(QDate(2021, 5, 5));
+            window.txtFromDate->setDate(kApril);
+            windows->onModal("frmPFDetails", [&](QDialog* d) {
+                auto* w = qobject_cast<frmPFDetails*>(d);
+                ASSERT_NE(w, nullptr);
+                const std::vector<QLineEdit*> boxes = {w->txtPFBankName, w->txtBankName,  w->txtBankBranch,
+                                                       w->txtChequeNo,   w->mskChequeAmt, w->txtDepositor};
+                for (QLineEdit* box : boxes)
+                    EXPECT_EQ(box->isReadOnly(), !u.stores) << box->objectName().toStdString();
+                EXPECT_EQ(w->dtpChequeDate->isReadOnly(), !u.stores);
+                if (!u.stores) {
+                    EXPECT_EQ(w->txtPFBankName->text(), "Office Bank");
+                    EXPECT_EQ(w->txtBankBranch->text(), "Civil Lines");
+                    EXPECT_EQ(w->txtChequeNo->text(), "004512");
+                    EXPECT_EQ(w->mskChequeAmt->value(), 9200.0);
+                    EXPECT_EQ(w->dtpChequeDate->date(), QDate(2021, 5, 14));
+                    EXPECT_EQ(w->txtDepositor->text(), "Accounts Clerk");
+                    for (QLineEdit* box : boxes)
+                        box->setReadOnly(false);
+                }
+                w->txtPFBankName->setText("Own Bank");
+                w->txtDepositor->setText("Own Clerk");
+                w->cmdOK->click();
+            });
+            window.cmdPfDetails->click();
+            windows->verify();
+            const QStringList now = rows(challan.table, challan.toBankColumn);
+            if (u.stores) {
+                ASSERT_EQ(now.size(), 1);
+                EXPECT_TRUE(now[0].startsWith("2021-04-01 | Own Bank | ")) << now[0].toStdString();
+                EXPECT_EQ(challanHandOver().toBank, "Own Bank");
+            } else {
+                EXPECT_EQ(now, kept);
+                EXPECT_EQ(challanHandOver().toBank, "") << "nothing confirmed";
+            }
+        }
+    }
 }
 
 // The report window hands the dialog its key and From date; the challan then

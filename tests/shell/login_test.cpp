@@ -1,10 +1,14 @@
 // The login road through the real window, on the run's back end.
+#include "masters/frm_browse.h"
 #include "shell/frm_attch_database.h"
 #include "shell/frm_login.h"
 #include "shell/frm_mdi_main.h"
+#include "shell/frm_user_previlege.h"
 #include "shell/globals.h"
+#include "shell/openers.h"
 #include "shell/passwords.h"
 #include "shell/session.h"
+#include "shell/user_accounts.h"
 #include "shell/user_rights.h"
 #include "support/program_test.h"
 
@@ -19,6 +23,7 @@
 #include <QSqlField>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -68,6 +73,41 @@ protected:
                 {rightsOn.contains(column) || (rightsOn.contains("*") && column != "OtCal") ? "Y" : "N", name});
         }
     }
+
+    // From now on the main window's commands note the windows they would
+    // open in `opened` instead of opening them.
+    void noteOpenings(shell::frmMdiMain* main)
+    {
+        main->windowOpener = [this](const QString& window, const QString&) {
+            opened << window;
+            return true;
+        };
+    }
+
+    // Whether the main window offers a road to a command (a menu entry, a
+    // shortcut button or "Toolbar2/" and a toolbar key); then takes it as the
+    // operator would, a key or menu entry even where some other hand enabled
+    // it again.
+    static bool take(shell::frmMdiMain* main, const QString& road)
+    {
+        if (road.startsWith("Toolbar2/")) {
+            const bool offered = main->toolbarKey(main->Toolbar2, road.section('/', 1))->isEnabled();
+            main->Toolbar2_ButtonClick(road.section('/', 1));
+            return offered;
+        }
+        if (QPushButton* b = main->button(road)) {
+            const bool offered = b->isEnabled();
+            b->click();
+            return offered;
+        }
+        QAction* entry = main->menuEntry(road);
+        const bool offered = entry->isVisible() && entry->isEnabled();
+        entry->setEnabled(true);
+        entry->trigger();
+        return offered;
+    }
+
+    QStringList opened;
 
     // Types the name and password and presses OK, as a person would.
     shell::frmLogin* login(const QString& user, const QString& password, int role = 0)
@@ -243,28 +283,10 @@ TEST_F(Login, OnlyTheReportRightsReachOnlyTheReports)
         login(u.name, "x");
         shell::frmMdiMain* main = mainWindow();
         ASSERT_NE(main, nullptr);
-        QStringList opened;
-        main->windowOpener = [&opened](const QString& window, const QString&) {
-            opened << window;
-            return true;
-        };
-        for (const char* road : refused) {
-            const QString name = QString::fromLatin1(road);
-            if (name.startsWith("Toolbar2/")) {
-                QAction* key = main->toolbarKey(main->Toolbar2, name.section('/', 1));
-                EXPECT_FALSE(key->isEnabled()) << road;
-                key->trigger();
-                main->Toolbar2_ButtonClick(name.section('/', 1));
-            } else if (QPushButton* b = main->button(name)) {
-                EXPECT_FALSE(b->isEnabled()) << road;
-                b->click();
-            } else {
-                QAction* entry = main->menuEntry(name);
-                EXPECT_FALSE(entry->isVisible() && entry->isEnabled()) << road;
-                entry->setEnabled(true);  // even a road some other window enabled again
-                entry->trigger();
-            }
-        }
+        opened.clear();
+        noteOpenings(main);
+        for (const char* road : refused)
+            EXPECT_FALSE(take(main, QString::fromLatin1(road))) << road;
         EXPECT_TRUE(opened.isEmpty()) << opened.join(", ").toStdString();
         EXPECT_FALSE(main->menu("mnuadmin")->menuAction()->isEnabled());
 
@@ -296,6 +318,208 @@ TEST_F(Login, SecondPayBookForDuplicateView)
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_FALSE(shell::g().gbFirstPayBook);
     EXPECT_EQ(shell::payBookTable("pay_master"), "pay_masterd");
+}
+
+class BuiltInLogin : public Login {
+protected:
+    // Expects the login to reach "User Rights" and the Administrator menu, or
+    // not, on every road: the menus as the login set them (unless `menus` is
+    // false: within a session only the roads ask again), the entry run even
+    // where some other hand enabled it, and the users' list and the rights
+    // window opened as any road would open them.
+    void expectReach(bool reaches, bool menus = true)
+    {
+        shell::frmMdiMain* main = mainWindow();
+        ASSERT_NE(main, nullptr);
+        if (menus) {
+            EXPECT_EQ(main->menu("mnuadmin")->menuAction()->isEnabled(), reaches);
+        }
+        const auto ownOpener = main->windowOpener;
+        opened.clear();
+        noteOpenings(main);
+        const bool offered = take(main, "mnuuser");
+        if (menus) {
+            EXPECT_EQ(offered, reaches);
+        }
+        main->windowOpener = ownOpener;
+        EXPECT_EQ(opened, reaches ? QStringList{"frmBrowse"} : QStringList());
+
+        const size_t before = windows->shownNames().size();
+        if (reaches) {
+            windows->onModal("frmBrowse", [](QDialog* d) { d->reject(); });
+            windows->onModal("frmUserPrevilege", [](QDialog* d) { d->reject(); });
+        }
+        test::openBrowser(13);
+        shell::openWindow("frmUserPrevilege");
+        windows->verify();
+        const std::vector<QString> shown(windows->shownNames().begin() + before, windows->shownNames().end());
+        const std::vector<QString> reached = {"frmBrowse", "frmUserPrevilege"};
+        EXPECT_EQ(shown, reaches ? reached : std::vector<QString>());
+    }
+
+    QStringList rightsOn(const QString& user)
+    {
+        QStringList on;
+        const auto row = conn().queryRow("SELECT * FROM tblUser WHERE user_r = ?", {user});
+        for (const auto& r : shell::rightDefinitions())
+            if (row && shell::rightOn(*row, QString::fromLatin1(r.column)))
+                on << QString::fromLatin1(r.column);
+        return on;
+    }
+};
+
+// The built-in login sets up a new office and, once the office has its own
+// administrator, reaches neither "User Rights" nor the Administrator menu:
+// whether its row was made by this login, kept from an earlier one with every
+// right, or deleted before it logs in again. Its own row gets the ten payroll
+// rights and no other.
+TEST_F(BuiltInLogin, ReachesTheUsersOnlyWhileNoOtherUserDoes)
+{
+    // In the order of the rights window.
+    const QStringList tenPayrollRights = {"PayRoll",       "LoanAdjustment", "PayrollSetup", "PayrollFormula",
+                                          "Form16Return",  "Form16",         "Advance_Loan", "ArearEntry",
+                                          "EmployeeSetup", "PAYROLLReport"};
+    struct Case {
+        const char* office;
+        bool administrator;  // a user of the office holds User Rights
+        bool keptRowWithEveryRight;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"an empty database", false, false, true},
+        {"an office with an administrator", true, false, false},
+        {"an office with an administrator, the built-in row kept with every right", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.office);
+        conn().execute("DELETE FROM tblUser");
+        if (c.administrator)
+            addUser("BOSS", shell::hashPassword("Boss#1"), "A", {"*"});
+        if (c.keptRowWithEveryRight)
+            addUser("QVN", "QVN", "A", {"*"});
+        login("qvn", "QVN");
+        ASSERT_NE(mainWindow(), nullptr);
+        EXPECT_EQ(shell::g().gstrAltDbMode, "Y");
+        expectReach(c.reaches);
+        if (!c.keptRowWithEveryRight) {
+            EXPECT_EQ(rightsOn("QVN"), tenPayrollRights);
+        }
+        test::closeAllWindows();
+
+        // Deleting the row helps nothing: the next login makes it again.
+        conn().execute("DELETE FROM tblUser WHERE user_r = 'QVN'");
+        login("QVN", "qvn");
+        ASSERT_NE(mainWindow(), nullptr);
+        EXPECT_EQ(rightsOn("QVN"), tenPayrollRights);
+        expectReach(c.reaches);
+        test::closeAllWindows();
+    }
+}
+
+// The first start's road: the built-in login adds the real administrator
+// through User Rights; from that moment it reaches the users no more, in the
+// same session too, while the new administrator does.
+TEST_F(BuiltInLogin, TheFirstStartCreatesTheRealAdministrator)
+{
+    login("QVN", "QVN");
+    shell::frmMdiMain* main = mainWindow();
+    ASSERT_NE(main, nullptr);
+    windows->onModal("frmBrowse", [this](QDialog* d) {
+        auto* b = qobject_cast<masters::frmBrowse*>(d);
+        ASSERT_NE(b, nullptr);
+        windows->onModal("frmUserPrevilege", [](QDialog* w) {
+            auto* rights = qobject_cast<shell::frmUserPrevilege*>(w);
+            QTest::keyClicks(rights->txtUser, "BOSS");
+            rights->txtPassword->setText("Boss#1");
+            EXPECT_EQ(rights->cbousertype->currentText(), "Administrator");
+            rights->CmdOK->click();
+        });
+        b->CmdAddnew->click();
+        // Saved: a second user is not added by the built-in login.
+        b->CmdAddnew->click();
+        d->close();
+    });
+    main->menuEntry("mnuuser")->trigger();
+    windows->verify();
+    EXPECT_EQ(std::count(windows->shownNames().begin(), windows->shownNames().end(), "frmUserPrevilege"), 1);
+    EXPECT_TRUE(rightsOn("BOSS").contains("UserPrevilege"));
+    expectReach(false, /*menus*/ false);
+    test::closeAllWindows();
+
+    login("BOSS", "Boss#1");
+    expectReach(true);
+}
+
+// A login never deletes the payroll setup: not the built-in one (whose
+// alternate mode works on the office's own database), not an ordinary one,
+// even where the setup's PF limit was left blank and stored as 0.
+TEST_F(Login, NoLoginDeletesThePayrollSetup)
+{
+    addUser("BOSS", shell::hashPassword("Boss#1"), "A", {"*"});
+    conn().execute("DELETE FROM pay_setup");
+    conn().execute("INSERT INTO pay_setup (PFLIMIT, PF) VALUES (0, 12)");
+    for (const auto& [user, password] : {std::pair{"QVN", "QVN"}, std::pair{"BOSS", "Boss#1"}}) {
+        SCOPED_TRACE(user);
+        login(user, password);
+        ASSERT_NE(mainWindow(), nullptr);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_setup WHERE PFLIMIT = 0 AND PF = 12").toInt(), 1);
+        test::closeAllWindows();
+    }
+}
+
+// A refusal takes one password hash's work whether the name is unknown, known
+// with a wrong password, or known with a password still in clear text: how
+// long it takes does not tell which.
+TEST_F(Login, ARefusalDoesNotTellWhetherTheNameExists)
+{
+    addUser("CLERK", shell::hashPassword("pass"), "A", {"*"});
+    addUser("OLD", "plain", "A", {"*"});
+    for (const auto& [user, password] :
+         {std::pair{"NOBODY", "pass"}, std::pair{"CLERK", "wrong"}, std::pair{"OLD", "wrong"}}) {
+        SCOPED_TRACE(user);
+        const quint64 before = shell::hashVerifications();
+        messages->expect(kIncorrect);
+        shell::frmLogin* w = login(user, password);
+        messages->verify();
+        EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_EQ(shell::hashVerifications() - before, 1u);
+        w->hide();
+        w->deleteLater();
+    }
+}
+
+// A user stored by an older database never got the Full and Final and the
+// Gratuity Processing rights (their columns are empty): such a user reaches
+// Full and Final, Leave Encash and Gratuity Processing on every road, as
+// before (until an administrator saves the user: see the rights window's
+// tests).
+TEST_F(Login, RightsAnOlderDatabaseNeverStoredReadAsReached)
+{
+    const char* const settlementRoads[] = {"cmdFullnFinal",   "mnuFullFinal",    "Toolbar2/fullnfinal",
+                                           "cmdLeaveEncash",  "mnuLvEncash",     "Toolbar2/leaveencash",
+                                           "cmdGratuityProc", "mnuGratuityProc", "Toolbar2/gratuityprocessing"};
+    // What the windows' own pre-checks ask for.
+    conn().execute("INSERT INTO pay_master (PAYCODE) VALUES ('E001')");
+    conn().execute("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL')");
+    conn().execute("INSERT INTO tblEmployee (PAYCODE, COMPANYCODE, DEPARTMENTCODE) VALUES ('E001', 'C01', 'D01')");
+    for (const QVariant& empty : {QVariant(), QVariant(QString())}) {
+        SCOPED_TRACE(empty.isNull() ? "NULL" : "empty text");
+        conn().execute("DELETE FROM tblUser");
+        addUser("OLDHAND", shell::hashPassword("x"), "A", {"*"});
+        conn().execute("UPDATE tblUser SET fullfinalEntry = ?, gratuityprocessing = ? WHERE user_r = 'OLDHAND'",
+                       {empty, empty});
+        login("OLDHAND", "x");
+        shell::frmMdiMain* main = mainWindow();
+        ASSERT_NE(main, nullptr);
+        opened.clear();
+        noteOpenings(main);
+        for (const char* road : settlementRoads)
+            EXPECT_TRUE(take(main, QString::fromLatin1(road))) << road;
+        EXPECT_EQ(opened,
+                  QStringList({"FrmFullFinal", "FrmFullFinal", "FrmFullFinal", "frmLeaveEncash", "frmLeaveEncash",
+                               "frmLeaveEncash", "frmGRATUITY", "frmGRATUITY", "frmGRATUITY"}));
+        test::closeAllWindows();
+    }
 }
 
 class Filters : public Login {};
@@ -432,11 +656,12 @@ TEST_F(FirstRun, TheBuiltInLoginCreatesTheDatabaseAndOpensAnEmptyMainWindow)
     ASSERT_TRUE(row);
     EXPECT_TRUE(shell::isPasswordHash(row->text("Password")));
     EXPECT_EQ(row->text("PayrollSetup"), "Y");
-    // The first user of a new office can reach the masters and the users.
-    EXPECT_EQ(row->text("UserPrevilege"), "Y");
+    // A new office has no administrator yet: the built-in login reaches the
+    // users to create one, though its own row holds the payroll rights only.
+    EXPECT_EQ(row->text("UserPrevilege"), "N");
     EXPECT_TRUE(mainWindow()->menuEntry("mnuuser")->isVisible());
-    EXPECT_TRUE(mainWindow()->menu("mnuMain")->menuAction()->isVisible());
-    EXPECT_TRUE(mainWindow()->menuEntry("mnuShift")->isVisible()) << "a new office can add its shifts";
+    EXPECT_TRUE(mainWindow()->menu("mnuadmin")->menuAction()->isEnabled());
+    EXPECT_FALSE(mainWindow()->menu("mnuMain")->menuAction()->isVisible());
     EXPECT_TRUE(shell::g().gbFirstPayBook);
     EXPECT_TRUE(QFile::exists(folder() + "/Config.ini"));
 }

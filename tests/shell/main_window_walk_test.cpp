@@ -1,6 +1,6 @@
-// After the built-in login on a fresh database, every command of the main
-// window answers: it opens a window, or a box says why not or what is not
-// built yet. Nothing is silently dead.
+// After an administrator's first login on a fresh database, every command of
+// the main window answers: it opens a window, or a box says why not or what
+// is not built yet. Nothing is silently dead.
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_login.h"
@@ -10,6 +10,7 @@
 #include "shell/main_state.h"
 #include "shell/time_office_state.h"
 #include "support/program_test.h"
+#include "support/users.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -70,7 +71,8 @@ protected:
 
 TEST_F(MainWindowWalk, EveryCommandOpensAWindowOrSaysWhyNot)
 {
-    // The built-in login, as an operator types it.
+    // The office's administrator logs in, as an operator types it.
+    test::addAdministrator(conn(), "BOSS", "Boss#1");
     auto* login = new shell::frmLogin;
     login->show();
     const db::Settings s = test::testServerSettings(QString());
@@ -78,8 +80,8 @@ TEST_F(MainWindowWalk, EveryCommandOpensAWindowOrSaysWhyNot)
     login->txtserverName->setText(s.backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite");
     login->txtuserId->setText(s.user);
     login->txtDataBase->setText(databaseName());
-    QTest::keyClicks(login->txtUser, "QVN");
-    QTest::keyClicks(login->txtPassword, "QVN");
+    QTest::keyClicks(login->txtUser, "BOSS");
+    QTest::keyClicks(login->txtPassword, "Boss#1");
     QTest::mouseClick(login->cmdOK, Qt::LeftButton);
     auto* w = qobject_cast<shell::frmMdiMain*>(test::topLevel("frmMdiMain"));
     ASSERT_NE(w, nullptr);
@@ -135,7 +137,7 @@ TEST_F(MainWindowWalk, EveryCommandOpensAWindowOrSaysWhyNot)
     for (const QString& control : controls) {
         SCOPED_TRACE(control.toStdString());
         const int before = recorder->answers();
-        bool usable = true;  // the built-in user lacks a few rights: those stay shut
+        bool usable = true;  // a command whose button the login leaves disabled stays shut
         if (control.contains('/')) {
             auto* bar = w->findChild<QToolBar*>(control.section('/', 0, 0));
             QAction* key = w->toolbarKey(bar, control.section('/', 1));

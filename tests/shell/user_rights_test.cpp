@@ -3,6 +3,7 @@
 // company and department picker and logged in with those filters.
 #include "shell/user_rights.h"
 #include "masters/frm_browse.h"
+#include "shell/command_rights.h"
 #include "shell/frm_option_user.h"
 #include "shell/frm_user_previlege.h"
 #include "shell/globals.h"
@@ -170,7 +171,7 @@ TEST_F(UserRights, DuplicateViewTakesTenPayrollRightsFromANewUserOnly)
 {
     shell::UserAccount a = account("VIEWER", "Administrator", {"*"});
     ASSERT_FALSE(shell::saveUser(conn(), a, true).has_value());
-    for (const QString& c : shell::duplicateViewOffRights())
+    for (const QString& c : shell::payrollRights())
         EXPECT_EQ(stored("VIEWER", c), "N") << c.toStdString();
     EXPECT_EQ(stored("VIEWER", "PayCapture"), "Y");
     EXPECT_EQ(stored("VIEWER", "OtCal"), "Y");
@@ -178,7 +179,7 @@ TEST_F(UserRights, DuplicateViewTakesTenPayrollRightsFromANewUserOnly)
     shell::UserAccount again = account("VIEWER", "Administrator", {"*"});
     again.password.clear();
     ASSERT_FALSE(shell::saveUser(conn(), again, false).has_value());
-    for (const QString& c : shell::duplicateViewOffRights())
+    for (const QString& c : shell::payrollRights())
         EXPECT_EQ(stored("VIEWER", c), "Y") << "Modify stores the boxes as they are: " << c.toStdString();
     EXPECT_TRUE(shell::verifyPassword(stored("VIEWER", "Password"), "Secret1")) << "an empty box keeps the password";
 }
@@ -281,6 +282,33 @@ TEST_F(UserRights, AStoredUserKeepsThePasswordOnlyWhenTheBoxIsLeftEmpty)
     }
 }
 
+// A user an older database stored has empty Full and Final and Gratuity
+// Processing rights, which read as held: the rights window shows them ticked,
+// and once an administrator saves the user the boxes decide.
+TEST_F(UserRights, RightsAnOlderDatabaseNeverStoredShowAsHeldUntilSaved)
+{
+    for (const QVariant& empty : {QVariant(), QVariant(QString())}) {
+        SCOPED_TRACE(empty.isNull() ? "NULL" : "empty text");
+        conn().execute("DELETE FROM tblUser");
+        shell::UserAccount a = account("OLDHAND", "Administrator", {"*"});
+        ASSERT_FALSE(shell::saveUser(conn(), a, true).has_value());
+        conn().execute("UPDATE tblUser SET fullfinalEntry = ?, gratuityprocessing = ? WHERE user_r = 'OLDHAND'",
+                       {empty, empty});
+        edit(false, "OLDHAND", [&](shell::frmUserPrevilege* w) {
+            EXPECT_TRUE(w->rightBox("ChkFullFinal")->isChecked());
+            EXPECT_TRUE(w->rightBox("ChkGratuityProcessing")->isChecked());
+            w->rightBox("ChkGratuityProcessing")->setChecked(false);
+            w->CmdOK->click();
+        });
+        EXPECT_EQ(stored("OLDHAND", "fullfinalEntry"), "Y");
+        EXPECT_EQ(stored("OLDHAND", "gratuityprocessing"), "N");
+        const shell::HeldRights held(*conn().queryRow("SELECT * FROM tblUser WHERE user_r = 'OLDHAND'"));
+        EXPECT_TRUE(held.allows("cmdFullnFinal"));
+        EXPECT_TRUE(held.allows("cmdLeaveEncash"));
+        EXPECT_FALSE(held.allows("cmdGratuityProc"));
+    }
+}
+
 TEST_F(UserRights, HeadOfDepartmentPickedThroughThePickerLogsInWithThoseFilters)
 {
     conn().execute(
@@ -322,6 +350,7 @@ TEST_F(UserRights, HeadOfDepartmentPickedThroughThePickerLogsInWithThoseFilters)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblCompany WHERE " + companies.sql, companies.params).toInt(), 2);
 
     // Opened again by the administrator, the picker shows the stored choice.
+    shell::resetSession();
     shell::g().gstrUserType = "A";
     shell::g().gstrCompanyFilter = shell::g().gstrDeptFilter = shell::LoginFilterState::all();
     shell::g().gstrAuthComp.clear();

@@ -13,6 +13,7 @@
 #include "shell/main_state.h"
 #include "shell/time_office_state.h"
 #include "support/program_test.h"
+#include "support/users.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -150,6 +151,7 @@ protected:
 
 void WindowFit::walk()
 {
+    test::addAdministrator(conn(), "BOSS", "Boss#1");
     auto* login = new shell::frmLogin;
     login->show();
     const db::Settings s = test::testServerSettings(QString());
@@ -157,8 +159,8 @@ void WindowFit::walk()
     login->txtserverName->setText(s.backend == db::Backend::PostgreSQL ? "PostgreSQL" : "SQLite");
     login->txtuserId->setText(s.user);
     login->txtDataBase->setText(databaseName());
-    QTest::keyClicks(login->txtUser, "QVN");
-    QTest::keyClicks(login->txtPassword, "QVN");
+    QTest::keyClicks(login->txtUser, "BOSS");
+    QTest::keyClicks(login->txtPassword, "Boss#1");
     QTest::mouseClick(login->cmdOK, Qt::LeftButton);
     auto* w = qobject_cast<shell::frmMdiMain*>(test::topLevel("frmMdiMain"));
     ASSERT_NE(w, nullptr);
