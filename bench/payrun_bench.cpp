@@ -5,6 +5,9 @@
 // against one prepared insert per pay_result and PAY_REIMURSH row with fixed
 // values, in one transaction, and the floor, measured in one run: the median
 // of five rounds.
+// On PostgreSQL the same run again beside another workstation's run that
+// holds the figures of every table the run reads and writes (figures_held),
+// so that the run plans on figures it could not refresh.
 // 1,000 and 10,000 employees run by default; 100,000 run when the filter names
 // them: --benchmark_filter=100000
 #include "payrun/capture.h"
@@ -21,6 +24,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -264,10 +268,36 @@ void clearMonth(db::Connection& c, const PayBook& book)
     tx.commit();
 }
 
+// Another workstation's run, as far as this run's figures go: it holds the
+// lock a refresh of each table's figures takes, until it ends.
+class FiguresHeld {
+public:
+    FiguresHeld(const db::Settings& settings, const PayBook& book) : other_("other workstation")
+    {
+        other_.open(settings);
+        run_ = std::make_unique<db::Transaction>(other_);
+        other_.execute(
+            "LOCK TABLE " +
+            QStringList{book.payRegister, "tblEmployee", book.payMaster, book.payResult, book.reimbursh}.join(", ") +
+            " IN SHARE UPDATE EXCLUSIVE MODE");
+    }
+    ~FiguresHeld()
+    {
+        run_->commit();
+        run_.reset();
+        other_.close();
+    }
+
+private:
+    db::Connection other_;
+    std::unique_ptr<db::Transaction> run_;
+};
+
 void BM_PayRun(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
     const int n = int(state.range(1));
+    const bool figuresHeld = state.range(2) != 0;
     bench::FreshDatabase fresh(backend, "bench_payrun", true);
     db::Connection& c = fresh.connection();
     setUpSetup(c);
@@ -284,6 +314,9 @@ void BM_PayRun(benchmark::State& state)
             if (round > 0)
                 clearMonth(c, book);
             const bench::PeakGrowth memory;
+            std::optional<FiguresHeld> held;
+            if (figuresHeld)
+                held.emplace(c.settings(), book);
             QElapsedTimer t;
             t.start();
             {
@@ -306,6 +339,7 @@ void BM_PayRun(benchmark::State& state)
                 tx.commit();
             }
             const double engine = t.nsecsElapsed() / 1e9;
+            held.reset();
             growth = std::max(growth, memory.megabytes());
             const double floorSeconds = floor(c, book);
             rounds.add("press_s", press, "run_vs_floor", floorSeconds);
@@ -331,12 +365,16 @@ void registerRuns(bool large)
 {
     auto* b = benchmark::RegisterBenchmark("BM_PayRun", BM_PayRun);
     for (db::Backend backend : bench::backends()) {
-        for (int n : {1000, 10000})
-            b->Args({static_cast<int>(backend), n});
-        if (large)
-            b->Args({static_cast<int>(backend), 100000});
+        for (int held : {0, 1}) {
+            if (held && backend != db::Backend::PostgreSQL)
+                continue;
+            for (int n : {1000, 10000})
+                b->Args({static_cast<int>(backend), n, held});
+            if (large)
+                b->Args({static_cast<int>(backend), 100000, held});
+        }
     }
-    b->ArgNames({"backend", "employees"})->Iterations(1)->Unit(benchmark::kSecond);
+    b->ArgNames({"backend", "employees", "figures_held"})->Iterations(1)->Unit(benchmark::kSecond);
 }
 
 }  // namespace

@@ -391,7 +391,10 @@ ImportResult importAttendance(db::Connection& attendance, db::Connection& payrol
                               const ImportOptions& options, const QDate& today, const RunProgress& progress)
 {
     ImportResult result;
-    db::Transaction tx(payroll);
+    // The month's register and month rows are the pay run's too: held
+    // already when the import is a pay run's first step.
+    db::Transaction tx(payroll, payMonthWait(s, progress));
+    lockPayMonth(payroll, s, progress);
     if (!options.fromRegister)
         result.found = importDays(attendance, payroll, s, options, today, progress, result);
     if (options.fromRegister || (!result.found && options.registerWhenNoDays)) {

@@ -5,7 +5,6 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/connections.h"
-#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 
@@ -15,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -123,6 +123,15 @@ void FrmImport::CmdClose_Click()
     reject();
 }
 
+void FrmImport::reject()
+{
+    if (running_) {
+        cancelRequested_ = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void FrmImport::CmdProcess_Click()
 {
     if (!shell::OpenAttendanceConnection())
@@ -139,20 +148,32 @@ void FrmImport::CmdProcess_Click()
         Progress->setValue(percent);
         QApplication::processEvents();
     };
+    progress.cancelled = [this] { return cancelRequested_; };
     const bool fromRegister = OptFromAttendance->isChecked();
     std::optional<payrun::ImportResult> result;
-    QString failure;
+    std::optional<QString> failure;
+    running_ = true;
+    cancelRequested_ = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         result = importAttendance(shell::gcnAttendance(), shell::gcnPayroll(), s,
                                   ImportOptions::importWindow(fromRegister), QDate::currentDate(), progress);
+    } catch (const payrun::RunCancelled&) {
     } catch (const db::Error& e) {
         failure = e.text();
     }
+    running_ = false;
     QApplication::restoreOverrideCursor();
     shell::gcnAttendance().close();
     if (!result) {
-        shell::showError(failure);
+        const QDate month = s.payMonth();
+        if (failure)
+            ui::undoneBox(QStringLiteral("Importing the attendance of %1 %2")
+                              .arg(QLocale::c().monthName(month.month()))
+                              .arg(month.year()),
+                          *failure);
+        else
+            ui::msgBox(payrun::kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
     if (!result->found) {

@@ -38,6 +38,14 @@ public Q_SLOTS:
     void txtPaycodeFrom_Change();
     void CmdProcess_Click();
     void CmdClose_Click();
+
+protected:
+    // While the import runs, closing the window stops it instead.
+    void reject() override;
+
+private:
+    bool running_ = false;
+    bool cancelRequested_ = false;
 };
 
 void openImport();

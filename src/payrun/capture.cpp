@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <array>
 #include <functional>
@@ -186,9 +187,12 @@ void ProgressPacer::step(const QString& status, int percent)
 
 bool ProgressPacer::due()
 {
-    static QElapsedTimer clock;
-    if (!clock.isValid())
-        clock.start();
+    // Started once, before any workstation's run reads it.
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer c;
+        c.start();
+        return c;
+    }();
     const qint64 now = clock.elapsed();
     if (last_ >= 0 && now - last_ < 150)
         return false;
@@ -201,6 +205,37 @@ void ProgressPacer::show(const QString& status, int percent)
     if (progress_.show)
         progress_.show(status, percent);
     if (progress_.cancelled && progress_.cancelled())
+        throw RunCancelled();
+}
+
+db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth)
+{
+    return {QStringLiteral("pay month ") + book.payResult, payMonth.year() * 100 + payMonth.month()};
+}
+
+QString waitingText(const QDate& payMonth)
+{
+    return QStringLiteral(
+               "Another workstation is running the pay of %1 %2. This run waits until it has finished; "
+               "Close stops it.")
+        .arg(QLocale::c().monthName(payMonth.month()))
+        .arg(payMonth.year());
+}
+
+std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress)
+{
+    return [text = waitingText(selection.payMonth()), &progress] {
+        if (progress.show)
+            progress.show(text, 0);
+        if (progress.cancelled && progress.cancelled())
+            throw RunCancelled();
+        return true;
+    };
+}
+
+void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
+{
+    if (!db::takeWorkLock(conn, payMonthLock(*selection.book, selection.payMonth()), payMonthWait(selection, progress)))
         throw RunCancelled();
 }
 
@@ -250,9 +285,12 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     const int mt = processMonth(month);
     // The register may have been filled a moment ago (by the import of this
     // very press): the joins below are planned for what the tables hold.
-    conn.refreshStatistics(book.payRegister, {"Paycode", "processmonth"});
-    conn.refreshStatistics("tblEmployee", {"PAYCODE", "LEAVINGDATE", "DATEOFJOIN", "COMPANYCODE"});
-    conn.refreshStatistics(book.payMaster, {"PAYCODE"});
+    // Where another workstation's run holds a table's figures, this run
+    // goes on without waiting for it, its joins kept from nested loops.
+    bool fresh = conn.refreshStatistics(book.payRegister, {"Paycode", "processmonth"});
+    fresh = conn.refreshStatistics("tblEmployee", {"PAYCODE", "LEAVINGDATE", "DATEOFJOIN", "COMPANYCODE"}) && fresh;
+    fresh = conn.refreshStatistics(book.payMaster, {"PAYCODE"}) && fresh;
+    const db::WithoutNestedLoops planned(conn, !fresh);
 
     // Who takes part, by the very text of his paycode; and whether he is of
     // the chosen company, which alone earns a register row below.

@@ -4,6 +4,7 @@
 // the register with the month's rates, increments and piece amounts.
 #include "payrun/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/work_lock.h"
 
 #include <QDate>
 #include <QHash>
@@ -74,6 +75,24 @@ class RunCancelled : public std::runtime_error {
 public:
     RunCancelled() : std::runtime_error("cancelled") {}
 };
+
+// What a window says of a run that was stopped.
+inline const QString kRunCancelled = QStringLiteral("The run was cancelled. Nothing has been changed.");
+
+// The lock every run that writes a month of a pay book holds until it
+// commits (the pay run's import, capture and processing, the attendance
+// import): two presses over the same month, from any workstation, run one
+// after the other, never into each other's rows.
+db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth);
+// What a run shows while another workstation runs the month's pay.
+QString waitingText(const QDate& payMonth);
+// What a run of `selection` asks while it waits for another workstation:
+// shows waitingText and raises RunCancelled once the operator cancelled.
+// Give it to the run's db::Transaction, which waits on SQLite.
+std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress);
+// Takes the selection's month lock for the transaction running on `conn`,
+// first in it, waiting as payMonthWait says.
+void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress);
 
 // The date of the placeholder row of an employee without attendance.
 inline const QDate kPlaceholderDate{2006, 12, 7};

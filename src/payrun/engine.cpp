@@ -667,10 +667,13 @@ int CapturePricing::finish()
 
 int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& progress)
 {
-    // The month rows may have been captured a moment ago, in this transaction.
-    conn.refreshStatistics(s.book->payResult, {"PAYCODE", "MON_YEAR"});
-    conn.refreshStatistics(s.book->payMaster, {"PAYCODE"});
-    conn.refreshStatistics("tblEmployee", {"PAYCODE", "COMPANYCODE", "GradeCode"});
+    // The month rows may have been captured a moment ago, in this
+    // transaction; figures another workstation's run holds are not waited
+    // for (see DATACAPTURE).
+    bool fresh = conn.refreshStatistics(s.book->payResult, {"PAYCODE", "MON_YEAR"});
+    fresh = conn.refreshStatistics(s.book->payMaster, {"PAYCODE"}) && fresh;
+    fresh = conn.refreshStatistics("tblEmployee", {"PAYCODE", "COMPANYCODE", "GradeCode"}) && fresh;
+    const db::WithoutNestedLoops planned(conn, !fresh);
     return processRows(conn, s, SalaryVariant{}, 0, progress, nullptr);
 }
 

@@ -2,11 +2,9 @@
 
 #include "masters/employee_search.h"
 #include "payrun/engine.h"
-#include "paysetup/payroll_setup.h"
 #include "platform/script/evaluator.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
-#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -80,13 +78,6 @@ const QString kSeparator = QStringLiteral("  :  ");
 QString monthName(const QDate& d)
 {
     return QLocale::c().monthName(d.month());
-}
-
-// What the boxes show for a database error: the number the program has
-// always shown for a refused command, the step's tag, the driver's text.
-QString errorText(const QString& tag, const QString& description)
-{
-    return QString::number(paysetup::kStatementFailed) + tag + u'\n' + description;
 }
 
 }  // namespace
@@ -304,22 +295,14 @@ bool frmCapture::runMonth()
         return false;
     } catch (const RunCancelled&) {
         finishRun();
-        ui::msgBox("The run was cancelled. Nothing has been changed.", ui::Buttons::Ok, ui::Icon::Information);
+        ui::msgBox(kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
         return false;
     } catch (const RunStepError& e) {
+        // Whichever step failed, the whole press was rolled back.
         finishRun();
-        switch (e.step()) {
-            case RunStep::Import:
-                shell::showError(e.text());
-                break;
-            case RunStep::Capture:
-                ui::msgBox(errorText(QStringLiteral(" -- Function DataCapture "), e.text()), ui::Buttons::Ok,
-                           ui::Icon::Information);
-                break;
-            case RunStep::Processing:
-                ui::msgBox(errorText(QStringLiteral(" --> RXDoProcess "), e.text()), ui::Buttons::Ok, ui::Icon::None);
-                break;
-        }
+        ui::undoneBox(QString(processing_ ? "Processing data of " : "Capturing data of ") + monthName(to) + u' ' +
+                          QString::number(to.year()),
+                      e.text());
         return false;
     }
     finishRun();

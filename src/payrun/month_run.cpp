@@ -86,7 +86,10 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
     RunStep step = RunStep::Import;
     CapturePricing pricing(payroll, s, progress);
     try {
-        db::Transaction tx(payroll);
+        // Before anything is read: a press over the same month on another
+        // workstation runs to its end first.
+        db::Transaction tx(payroll, payMonthWait(s, progress));
+        lockPayMonth(payroll, s, progress);
         if (import) {
             // The import covers the range whatever the company.
             RunSelection range = s;

@@ -42,7 +42,8 @@ frmUpdates::frmUpdates(QWidget* parent) : QDialog(parent)
 void frmUpdates::start(const QString& database)
 {
     running_ = true;
-    lblDatabase->setText("Updating " + database + "...");
+    database_ = database;
+    lblDatabase->setText("Updating " + database_ + "...");
     Progress->setRange(0, 1);
     Progress->setValue(0);
     QCoreApplication::processEvents();
@@ -50,8 +51,16 @@ void frmUpdates::start(const QString& database)
 
 bool frmUpdates::advance(int done, int total)
 {
+    lblDatabase->setText("Updating " + database_ + "...");
     Progress->setRange(0, total);
     Progress->setValue(done);
+    QCoreApplication::processEvents();
+    return !cancelled_;
+}
+
+bool frmUpdates::waiting()
+{
+    lblDatabase->setText("Updating " + database_ + ": waiting for another workstation to finish its work...");
     QCoreApplication::processEvents();
     return !cancelled_;
 }
@@ -108,6 +117,7 @@ public:
             window_->start(name);
         QPointer<frmUpdates> w = window_;
         options.progress = [w](int done, int total) { return !w || w->advance(done, total); };
+        options.waiting = [w] { return !w || w->waiting(); };
         db::UpgradeRun run;
         try {
             run = db::upgrade(connection, db::Schema::instance(), options);

@@ -38,6 +38,9 @@ public:
     // Moves the bar and keeps the window painting; false once Cancel was
     // pressed.
     bool advance(int done, int total);
+    // Says the run waits for another workstation and keeps the window
+    // painting; false once Cancel was pressed.
+    bool waiting();
     bool cancelled() const { return cancelled_; }
     // The run has ended: the window may close.
     void finished() { running_ = false; }
@@ -50,6 +53,7 @@ protected:
     void reject() override;
 
 private:
+    QString database_;
     bool running_ = false;
     bool cancelled_ = false;
 };

@@ -1,19 +1,24 @@
 // "Import utility" from the main window: its defaults, its ends (a month
-// imported closes it, an empty month leaves it silently) and a database that
-// cannot be reached.
+// imported closes it, an empty month leaves it silently), a database that
+// cannot be reached, another workstation's run of the month and a database
+// error.
 #include "attendance/frm_import.h"
 #include "attendance/import_fixture.h"
 #include "masters/employee_search.h"
+#include "platform/db/work_lock.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 
 #include <gtest/gtest.h>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -129,6 +134,60 @@ TEST_F(ImportWindow, AnUnreachableDatabaseWritesNothing)
         messages->expectContaining("");
         w->CmdProcess->click();
         messages->verify();
+        w->CmdClose->click();
+    });
+    ASSERT_EQ(registerRows("E01").size(), 1u);
+    EXPECT_EQ(registerRows("E01")[0].date("DateOffice"), QDate(2021, 6, 5));
+}
+
+// While another workstation runs June's pay the import says that it waits,
+// and Close stops it there; a database error is told as work undone that
+// can be run again. Either way the register is as it was.
+TEST_F(ImportWindow, AWaitOrADatabaseErrorLeavesTheRegisterAsItWas)
+{
+    staff("E01");
+    payMaster("E01");
+    monthRowOf("E01");
+    attendance("E01", 5, {{"Presentvalue", 1}});
+    day("E01", 1, {{"PRESENTVALUE", 1}});
+    const QDate june(2021, 6, 1);
+    {
+        db::Connection other("other workstation");
+        other.open(conn().settings());
+        db::Transaction theirs(other);
+        ASSERT_TRUE(db::takeWorkLock(other, payrun::payMonthLock(book(), june), {}));
+        openJune([&](FrmImport* w) {
+            QString told;
+            QTimer watch;
+            watch.setInterval(10);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (w->lbldisplay->text() != payrun::waitingText(june))
+                    return;
+                told = w->lbldisplay->text();
+                watch.stop();
+                w->CmdClose->click();
+            });
+            watch.start();
+            messages->expect({payrun::kRunCancelled, false, ui::Answer::Ok, QString(), ui::Icon::Information});
+            w->CmdProcess->click();
+            messages->verify();
+            EXPECT_EQ(told,
+                      "Another workstation is running the pay of June 2021. This run waits until it has "
+                      "finished; Close stops it.");
+            EXPECT_TRUE(w->isVisible());
+            w->CmdClose->click();
+        });
+        theirs.commit();
+    }
+    test::refuseWrites(conn(), book().payRegister, "INSERT");
+    openJune([this](FrmImport* w) {
+        messages->expect(
+            {"Importing the attendance of June 2021 could not be completed and was undone: nothing "
+             "has been changed. It can be run again.\n\nThe database reported: ",
+             true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Critical});
+        w->CmdProcess->click();
+        messages->verify();
+        EXPECT_TRUE(messages->shown().back().text.contains("refused by the test"));
         w->CmdClose->click();
     });
     ASSERT_EQ(registerRows("E01").size(), 1u);

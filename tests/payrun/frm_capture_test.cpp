@@ -3,12 +3,15 @@
 #include "payrun/frm_capture.h"
 #include "masters/employee_search.h"
 #include "pay_run_fixture.h"
+#include "seat.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -135,6 +138,109 @@ TEST_F(CaptureWindow, TheRunWritesUnderAnApplicationModalProgressWhoseCloseCance
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->cmdOk->isEnabled());
+}
+
+// While another workstation runs June's pay, a press over June waits for
+// it: the progress says why, and Close stops the run there and then, before
+// the other run has ended, with nothing changed.
+TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
+{
+    MonthRunRequest theirs;
+    theirs.mode = RunMode::Capture;
+    theirs.selection = june();
+    theirs.today = QDate(2021, 7, 2);
+    Seat other(conn().settings(), theirs);
+    other.holdWhenWriting();
+    other.start();
+    ASSERT_TRUE(other.waitUntilWriting()) << other.failure.toStdString();
+
+    frmCapture* w = open(true);
+    ASSERT_NE(w, nullptr);
+    QString told;
+    bool otherOverWhenStopped = true;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* progress = w->runProgressWindow();
+        auto* status = progress ? progress->findChild<QLabel*>("lblStatus") : nullptr;
+        if (!status || status->text() != waitingText(QDate(2021, 6, 1)))
+            return;
+        told = status->text();
+        otherOverWhenStopped = other.over();
+        watch.stop();
+        progress->findChild<QPushButton*>("cmdClose")->click();
+    });
+    watch.start();
+    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+    expect(kRunCancelled, ui::Icon::Information);
+    w->cmdOk->click();
+    messages->verify();
+    EXPECT_EQ(told,
+              "Another workstation is running the pay of June 2021. This run waits until it has finished; "
+              "Close stops it.");
+    EXPECT_FALSE(otherOverWhenStopped);
+    EXPECT_TRUE(w->isVisible());
+
+    // Only the other workstation's press changed the month: the same press
+    // alone leaves it so.
+    other.join();
+    ASSERT_EQ(other.end, RunEnd::Done) << other.failure.toStdString();
+    const QStringList afterBoth = dump();
+    for (const QString& t : {book().payResult, book().reimbursh, book().payRegister, QStringLiteral("Pay_Bonus")})
+        conn().execute("DELETE FROM " + t);
+    workedAttendance("E01");
+    RunOperator yes;
+    yes.ask = [](RunQuestion) { return true; };
+    ASSERT_EQ(runPayMonth(conn(), {}, theirs, yes).end, RunEnd::Done);
+    EXPECT_EQ(dump(), afterBoth);
+}
+
+// A database error in any step of a press: the box says in the program's
+// words that the run was undone and can be run again, with the database's
+// reason beside it, and the month is as it was.
+TEST_F(CaptureWindow, ADatabaseErrorSaysTheRunWasUndoneAndCanBeRunAgain)
+{
+    struct Case {
+        const char* what;
+        bool capture;
+        const char* table;
+        const char* event;
+        QString told;
+    };
+    const QString undone =
+        " could not be completed and was undone: nothing has been changed. It can be run again.\n\n"
+        "The database reported: ";
+    const Case cases[] = {
+        {"the capture cannot write the register", true, "tblpayregister", "INSERT",
+         "Capturing data of June 2021" + undone},
+        {"the processing cannot write the reimbursements", false, "PAY_REIMURSH", "UPDATE",
+         "Processing data of June 2021" + undone},
+    };
+    captureAndProcess();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::refuseWrites(conn(), c.table, c.event);
+        const QStringList before = dump();
+        frmCapture* w = open(c.capture);
+        ASSERT_NE(w, nullptr);
+        expect("Data has already been capture for the specified period. Do you want to overwrite it ?",
+               ui::Icon::Question, ui::Answer::Yes);
+        if (c.capture)
+            expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::Yes);
+        messages->expect({c.told, true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Critical});
+        w->cmdOk->click();
+        messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        const QString box = messages->shown().back().text;
+        EXPECT_TRUE(box.startsWith(c.told)) << box.toStdString();
+        EXPECT_TRUE(box.contains("refused by the test")) << box.toStdString();
+        EXPECT_EQ(dump(), before);
+        EXPECT_TRUE(w->isVisible());
+        w->close();
+        conn().execute(QStringLiteral("DROP TRIGGER refuse_%1_%2%3")
+                           .arg(QString(c.table).toLower(), QString(c.event).toLower(),
+                                conn().backend() == db::Backend::SQLite ? "" : " ON " + QString(c.table)));
+    }
 }
 
 TEST_F(CaptureWindow, AFormulaFaultShowsOneBoxAndWritesNothing)

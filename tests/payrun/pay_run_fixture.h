@@ -125,10 +125,12 @@ protected:
         insert(book().payMaster, v);
     }
 
-    // One register row of June 2021.
-    void attendance(const QString& code, int day, const Values& values)
+    // One register row of June 2021, or of the month `month` starts.
+    void attendance(const QString& code, int day, const Values& values, const QDate& month = QDate(2021, 6, 1))
     {
-        Values v = {{"Paycode", code}, {"processmonth", 62021}, {"DateOffice", QDate(2021, 6, day)}};
+        Values v = {{"Paycode", code},
+                    {"processmonth", month.month() * 10000 + month.year()},
+                    {"DateOffice", QDate(month.year(), month.month(), day)}};
         for (const auto& [c, value] : values)
             v.push_back({c, value});
         insert(book().payRegister, v);
@@ -136,13 +138,14 @@ protected:
 
     // The worked month's attendance: 20 present, 2 absent, 1 holiday, 4 weekly
     // offs and 150 OT minutes in a summary row; one CL day and two PL days.
-    void workedAttendance(const QString& code)
+    void workedAttendance(const QString& code, const QDate& month = QDate(2021, 6, 1))
     {
         attendance(
             code, 1,
-            {{"Presentvalue", 20}, {"Absentvalue", 2}, {"HOLIDAY_VALUE", 1}, {"WO_VALUE", 4}, {"OTDURATION", 150}});
-        attendance(code, 2, {{"leavetype", "L"}, {"LeaveCode", "CL"}, {"LeaveAmount", 1}, {"LeaveValue", 1}});
-        attendance(code, 3, {{"leavetype", "L"}, {"LeaveCode", "pl "}, {"LeaveAmount", 2}, {"LeaveValue", 2}});
+            {{"Presentvalue", 20}, {"Absentvalue", 2}, {"HOLIDAY_VALUE", 1}, {"WO_VALUE", 4}, {"OTDURATION", 150}},
+            month);
+        attendance(code, 2, {{"leavetype", "L"}, {"LeaveCode", "CL"}, {"LeaveAmount", 1}, {"LeaveValue", 1}}, month);
+        attendance(code, 3, {{"leavetype", "L"}, {"LeaveCode", "pl "}, {"LeaveAmount", 2}, {"LeaveValue", 2}}, month);
     }
 
     RunSelection june(const QString& from = "0000000000", const QString& to = "ZZZZZZZZZZ") const

@@ -28,6 +28,25 @@ protected:
         db::createMissing(conn(), schema);
     }
     int count() { return scalar("SELECT COUNT(*) FROM tblProbe").toInt(); }
+
+    // `n` rows of `month`, coded `prefix` and a number (M0, M1, ... for May).
+    void monthRows(const QString& prefix, const QString& name, const QDate& month, int n)
+    {
+        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            rows.add({prefix + QString::number(i), name + QString::number(i), 1, month});
+        rows.flush();
+    }
+    // June's `n` rows (J0, J1, ...) set to 2 by one staged update.
+    void updateJune(int n)
+    {
+        db::BulkUpdate update(conn(), "tblProbe", {"AMOUNT"}, {"CODE"},
+                              db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}},
+                              {"MON_YEAR"});
+        for (int i = 0; i < n; ++i)
+            update.add({2, QString("J%1").arg(i)});
+        update.flush();
+    }
 };
 
 TEST_F(DbStatements, APreparedStatementRunsManyTimesWithItsOwnValues)
@@ -315,12 +334,7 @@ TEST_F(DbStatements, BulkUpdatePlansForTheRowsTheMonthHoldsNow)
     if (conn().backend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "SQLite plans without the server's figures";
     const int n = 3000;
-    {
-        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
-        for (int i = 0; i < n; ++i)
-            rows.add({QString("M%1").arg(i), QString("May %1").arg(i), 1, QDate(2026, 5, 1)});
-        rows.flush();
-    }
+    monthRows("M", "May ", QDate(2026, 5, 1), n);
     // The figures as the server's own analysis left them: no June at all.
     conn().execute("ANALYZE tblProbe");
     auto juneEstimate = [this] {
@@ -332,21 +346,50 @@ TEST_F(DbStatements, BulkUpdatePlansForTheRowsTheMonthHoldsNow)
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     };
     db::Transaction tx(conn());
-    {
-        db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME", "AMOUNT", "MON_YEAR"});
-        for (int i = 0; i < n; ++i)
-            rows.add({QString("J%1").arg(i), QString("June %1").arg(i), 1, QDate(2026, 6, 1)});
-        rows.flush();
-    }
+    monthRows("J", "June ", QDate(2026, 6, 1), n);
     ASSERT_LT(juneEstimate(), 10) << "the stale figures this test is about";
-    db::BulkUpdate update(conn(), "tblProbe", {"AMOUNT"}, {"CODE"},
-                          db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?", {QDate(2026, 6, 1), QDate(2026, 7, 1)}},
-                          {"MON_YEAR"});
-    for (int i = 0; i < n; ++i)
-        update.add({2, QString("J%1").arg(i)});
-    update.flush();
+    updateJune(n);
     EXPECT_GT(juneEstimate(), n / 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe WHERE AMOUNT = 2").toInt(), n);
+}
+
+// Another workstation's run may be refreshing the same figures, holding
+// them until it commits. Waiting for it could close a circle (each run
+// holding a table whose figures the other wants); the update neither waits
+// nor plans on the stale figures: it joins without nested loops, for that
+// statement alone.
+TEST_F(DbStatements, BulkUpdateNeverWaitsForFiguresAnotherSessionHolds)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite keeps no figures to wait for";
+    const int n = 3000;
+    monthRows("M", "May ", QDate(2026, 5, 1), n);
+    conn().execute("ANALYZE tblProbe");
+    // Each statement that writes the table notes how it was planned.
+    conn().execute("CREATE TABLE probe_plans (NESTLOOP TEXT)");
+    conn().execute(
+        "CREATE FUNCTION note_plan() RETURNS trigger AS $$ BEGIN INSERT INTO probe_plans VALUES "
+        "(current_setting('enable_nestloop')); RETURN NULL; END $$ LANGUAGE plpgsql");
+    conn().execute("CREATE TRIGGER note_plan AFTER UPDATE ON tblProbe FOR EACH STATEMENT EXECUTE FUNCTION note_plan()");
+
+    db::Connection other("other workstation");
+    other.open(conn().settings());
+    db::Transaction theirs(other);
+    other.execute("ANALYZE tblProbe");
+    // Bounds a wait the update must not make at all.
+    conn().execute("SET lock_timeout = '60s'");
+
+    db::Transaction tx(conn());
+    monthRows("J", "June ", QDate(2026, 6, 1), n);
+    updateJune(n);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblProbe WHERE AMOUNT = 2").toInt(), n);
+    QStringList plans;
+    for (const db::Row& r : conn().query("SELECT NESTLOOP FROM probe_plans"))
+        plans << r.text(0);
+    EXPECT_EQ(plans, QStringList{"off"});
+    EXPECT_EQ(scalar("SELECT current_setting('enable_nestloop')").toString(), "on") << "for that statement alone";
+    tx.commit();
+    theirs.commit();
 }
 
 TEST_F(DbStatements, BulkInsertWritesEveryRowInFullAndPartialStatements)

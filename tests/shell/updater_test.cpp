@@ -11,6 +11,7 @@
 #include "support/xlsx_writer.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
@@ -428,6 +429,75 @@ TEST_F(Updates, TheRunsWindowIsApplicationModal)
     messages->expect(kUpdated);
     shell::runUpdates();
     EXPECT_EQ(modality, Qt::ApplicationModal);
+}
+
+// "Updates" on a database of this version beside another workstation's
+// writing: it takes no lock on a table beyond what reading its catalogue
+// takes, so it neither waits for that workstation nor holds up a third
+// one's writes, and leaves the database as it was. On PostgreSQL the other
+// workstation holds every declared table in the mode that lets only
+// readers through (a writer, a run's refresh of figures, an index being
+// built would all wait); on SQLite it holds the database's write lock.
+TEST_F(Updates, ACurrentDatabaseIsLeftAsItIsHoldingUpNoWriter)
+{
+    const std::string catalogue = catalogueText(conn());
+    db::Connection other("other workstation");
+    other.open(conn().settings());
+    db::Transaction theirs(other);
+    other.execute("INSERT INTO tblattendanceregister (PayCode, Mon_Year) VALUES (?, ?)", {"E001", QDate(2026, 4, 1)});
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        QStringList tables;
+        for (const db::Table& t : db::Schema::instance().tables())
+            tables << t.name;
+        other.execute("LOCK TABLE " + tables.join(", ") + " IN EXCLUSIVE MODE");
+        // Bounds a wait the run must not make at all.
+        conn().execute("SET lock_timeout = '60s'");
+    }
+
+    messages->expect(kUpdated);
+    shell::runUpdates();
+    messages->verify();
+    theirs.commit();
+    EXPECT_EQ(catalogueText(conn()), catalogue);
+    EXPECT_EQ(db::storedSchemaVersion(conn()), db::kSchemaVersion);
+}
+
+// An older database held by another workstation's run: "Updates" says it
+// waits, and its Cancel stops it there, the database left as it was.
+TEST_F(Updates, ItsCancelWorksWhileItWaitsForAnotherWorkstation)
+{
+    const QString name = databaseName() + "_w";
+    db::Connection& old = makeDatabase(name);
+    makeOld(old, 1);
+    fillOld(old);
+    const std::string catalogue = catalogueText(old);
+    const std::string rows = rowsText(old);
+    // The other workstation writes the setup, which the run must widen.
+    db::Transaction theirs(old);
+    old.execute("UPDATE pay_setup SET VPF = 12");
+    usePayroll(name);
+    if (old.backend() == db::Backend::PostgreSQL)
+        shell::gcnPayroll().execute("SET lock_timeout = '60s'");
+
+    QString told;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<shell::frmUpdates*>(test::topLevel("frmUpdates"));
+        if (!w || !w->lblDatabase->text().contains("waiting"))
+            return;
+        told = w->lblDatabase->text();
+        watch.stop();
+        w->cmdCancel->click();
+    });
+    watch.start();
+    messages->expect("The update was stopped; this database was left as it was.");
+    shell::runUpdates();
+    messages->verify();
+    EXPECT_EQ(told, "Updating " + name + ": waiting for another workstation to finish its work...");
+    theirs.commit();
+    EXPECT_EQ(catalogueText(shell::gcnPayroll()), catalogue);
+    EXPECT_EQ(rowsText(shell::gcnPayroll()), rows);
 }
 
 // The second database on the server is brought up after the payroll one, and

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 #include <atomic>
 
@@ -29,8 +30,11 @@ QString operatorText(const QString& driverText)
 
 }  // namespace
 
-Error::Error(const QString& driverText, const QString& statement)
-    : std::runtime_error(operatorText(driverText).toStdString()), text_(operatorText(driverText)), statement_(statement)
+Error::Error(const QString& driverText, const QString& statement, const QString& code)
+    : std::runtime_error(operatorText(driverText).toStdString()),
+      text_(operatorText(driverText)),
+      statement_(statement),
+      code_(code)
 {
 }
 
@@ -455,7 +459,7 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
         QString text = q.lastError().databaseText();
         if (text.isEmpty())
             text = q.lastError().text();
-        throw Error(text.trimmed(), sql);
+        throw Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
     }
     return q;
 }
@@ -497,12 +501,30 @@ bool Connection::exists(const QString& sql, const Params& params)
     return q.next();
 }
 
-void Connection::refreshStatistics(const QString& table, const QStringList& columns)
+bool Connection::refreshStatistics(const QString& table, const QStringList& columns)
 {
     if (backend() != Backend::PostgreSQL || settings_.readOnly)
-        return;
+        return true;
+    // Outside a transaction the refresh is one of its own, so its lock goes
+    // at once.
+    Transaction tx(*this);
+    Savepoint step(*this);
+    // The lock ANALYZE would wait for, asked for without waiting: refused,
+    // the step is undone and the transaction goes on.
+    try {
+        execute(QStringLiteral("LOCK TABLE ") + table + QStringLiteral(" IN SHARE UPDATE EXCLUSIVE MODE NOWAIT"));
+    } catch (const Error& e) {
+        if (e.code() != kLockNotAvailable)
+            throw;
+        step.rollback();
+        tx.commit();
+        return false;
+    }
     execute(QStringLiteral("ANALYZE ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", ")) +
             QLatin1Char(')'));
+    step.release();
+    tx.commit();
+    return true;
 }
 
 bool Connection::databaseExists(const QString& databaseName)
@@ -623,7 +645,18 @@ QString busyText()
     return QStringLiteral("Another task is writing to the database. Wait until it has ended, then try again.");
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection)
+namespace {
+
+bool sqliteBusy(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED);
+}
+
+}  // namespace
+
+Transaction::Transaction(Connection& connection, const std::function<bool()>& keepWaiting) : connection_(connection)
 {
     Connection& c = connection_;
     if (c.depth_ > 0) {
@@ -640,7 +673,33 @@ Transaction::Transaction(Connection& connection) : connection_(connection)
     // asks for it first waits the connection's busy time like any statement.
     if (c.backend() == Backend::SQLite && !c.settings().readOnly) {
         QSqlQuery begin(c.database());
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        // The waiting done here, in short tries, instead of by the
+        // connection's busy wait, which cannot be stopped.
+        QSqlQuery pragma(c.database());
+        int busyWait = 0;
+        if (keepWaiting) {
+            if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
+                busyWait = pragma.value(0).toInt();
+            pragma.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        }
+        const auto restore = [&] {
+            if (keepWaiting)
+                pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait));
+        };
+        bool begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            while (keepWaiting && !begun && sqliteBusy(begin.lastError())) {
+                if (!keepWaiting())
+                    throw WaitStopped();
+                QThread::msleep(kWaitPollMs);
+                begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            }
+        } catch (...) {
+            restore();
+            throw;
+        }
+        restore();
+        if (!begun)
             throw Error(begin.lastError().databaseText().isEmpty() ? begin.lastError().text()
                                                                    : begin.lastError().databaseText());
     } else if (!c.database().transaction()) {
@@ -691,6 +750,27 @@ void Transaction::commit()
         const QString text = c.database().lastError().text();
         c.database().rollback();
         throw Error(text);
+    }
+}
+
+WithoutNestedLoops::WithoutNestedLoops(Connection& connection, bool needed) : connection_(connection)
+{
+    if (!needed || connection_.backend() != Backend::PostgreSQL)
+        return;
+    before_ = connection_.scalar(QStringLiteral("SELECT current_setting('enable_nestloop')"));
+    // Local to the transaction: a failed transaction, or step, takes it back
+    // with everything else.
+    connection_.execute(QStringLiteral("SELECT set_config('enable_nestloop', 'off', true)"));
+}
+
+WithoutNestedLoops::~WithoutNestedLoops()
+{
+    if (before_.isNull())
+        return;
+    try {
+        connection_.execute(QStringLiteral("SELECT set_config('enable_nestloop', ?, true)"), {before_});
+    } catch (const Error&) {
+        // The transaction failed, and took the setting back already.
     }
 }
 

@@ -41,14 +41,21 @@ struct Settings {
 // lockedText().
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& driverText, const QString& statement = QString());
+    explicit Error(const QString& driverText, const QString& statement = QString(), const QString& code = QString());
     QString text() const { return text_; }
     QString statement() const { return statement_; }
+    // The back end's code for the failure where it gave one (PostgreSQL's
+    // SQLSTATE, SQLite's result code), for telling one kind from another.
+    QString code() const { return code_; }
 
 private:
     QString text_;
     QString statement_;
+    QString code_;
 };
+
+// PostgreSQL: a lock asked for without waiting is held by another session.
+inline const QString kLockNotAvailable = QStringLiteral("55P03");
 
 // What a statement that waited in vain for another workstation's lock says.
 QString lockedText();
@@ -146,9 +153,15 @@ public:
     // not as a table of a few rows, which turns a hash join of the month
     // into an index probe per row. Name the columns joins and conditions
     // use: figures of every column of a wide table cost seconds. PostgreSQL
-    // only, SQLite plans by its indexes. Until the transaction ends a
-    // concurrent ANALYZE or VACUUM of the table waits; reads and writes go on.
-    void refreshStatistics(const QString& table, const QStringList& columns);
+    // only, SQLite plans by its indexes. The refresh holds a lock on the
+    // table that only another refresh (or VACUUM, or an index being built)
+    // waits for, until the transaction ends; it never waits itself: when
+    // another session holds that lock (another workstation's run refreshing
+    // the same table, the server's own analysis) the figures stay as they
+    // are and it returns false (plan what reads the table then with
+    // WithoutNestedLoops). Two runs that each refresh what the other holds
+    // would otherwise wait for each other until the server undid one.
+    bool refreshStatistics(const QString& table, const QStringList& columns);
 
     bool tableExists(const QString& table);
     QStringList columns(const QString& table);
@@ -213,14 +226,32 @@ private:
 // What a refused transaction says.
 QString busyText();
 
+// Ends a wait for another workstation that the waiting work was asked to
+// give up (Transaction's keepWaiting); nothing was begun.
+class WaitStopped : public Error {
+public:
+    WaitStopped() : Error(QStringLiteral("The work was stopped while it waited for another workstation.")) {}
+};
+
+// How often work that waits for another workstation looks again, and asks
+// whether to go on waiting.
+constexpr int kWaitPollMs = 100;
+
 // All or nothing: rolled back unless commit() is called. Nested scopes of the
 // same owner on the same connection join the outermost one; an inner scope
 // that ends without committing fails the whole transaction, so the outermost
 // commit() then rolls back and throws. A scope asked for by another owner
 // while a transaction runs throws Error (busyText()) and joins nothing.
+//
+// On SQLite a transaction takes the database's one write lock as it begins,
+// waiting for another workstation's writing the connection's busy time, then
+// failing with lockedText(). A run gives `keepWaiting` instead: asked at once
+// and then every kWaitPollMs while the lock is held elsewhere, so that it
+// can say why it waits; when it says no, WaitStopped is thrown. PostgreSQL
+// begins without waiting (its runs wait in takeWorkLock).
 class Transaction {
 public:
-    explicit Transaction(Connection& connection);
+    explicit Transaction(Connection& connection, const std::function<bool()>& keepWaiting = {});
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -234,6 +265,25 @@ private:
     quint64 epoch_ = 0;
     bool outermost_ = false;
     bool done_ = false;
+};
+
+// While it lives, the statements of the running transaction are planned
+// without nested loops: for a join over tables whose figures could not be
+// refreshed (refreshStatistics returned false), which would otherwise be
+// planned as if the rows this transaction wrote were not there, a loop over
+// one side for every row of the other. A hash or merge join reads each side
+// once whatever the figures say. PostgreSQL only, and only when `needed`;
+// the planner's setting is put back as it was when the guard goes.
+class WithoutNestedLoops {
+public:
+    explicit WithoutNestedLoops(Connection& connection, bool needed = true);
+    ~WithoutNestedLoops();
+    WithoutNestedLoops(const WithoutNestedLoops&) = delete;
+    WithoutNestedLoops& operator=(const WithoutNestedLoops&) = delete;
+
+private:
+    Connection& connection_;
+    QVariant before_;  // null when nothing was set
 };
 
 // A step inside the running transaction that may fail on its own: unless

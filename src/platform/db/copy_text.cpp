@@ -85,7 +85,7 @@ Error namingTarget(const Error& refusal, const QString& staging, const QString& 
 {
     QString text = refusal.text();
     text.replace(staging, table, Qt::CaseInsensitive);
-    return Error(text, refusal.statement());
+    return Error(text, refusal.statement(), refusal.code());
 }
 
 }  // namespace db

@@ -1,7 +1,9 @@
 #include "platform/db/schema.h"
 
 #include "platform/db/catalogue.h"
+#include "platform/db/work_lock.h"
 
+#include <QThread>
 #include <algorithm>
 #include <stdexcept>
 
@@ -146,14 +148,12 @@ void Schema::repair(int version, const QString& what, RepairFn apply)
 }
 
 namespace {
-const char* const kVersionTable = "tblSchemaVersion";
-
 void writeVersion(Connection& connection)
 {
-    if (!connection.tableExists(kVersionTable))
-        connection.execute(QString("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kVersionTable));
-    connection.execute(QString("DELETE FROM %1").arg(kVersionTable));
-    connection.execute(QString("INSERT INTO %1 (Version) VALUES (?)").arg(kVersionTable), {kSchemaVersion});
+    if (!connection.tableExists(kSchemaVersionTable))
+        connection.execute(QString("CREATE TABLE %1 (Version INTEGER NOT NULL)").arg(kSchemaVersionTable));
+    connection.execute(QString("DELETE FROM %1").arg(kSchemaVersionTable));
+    connection.execute(QString("INSERT INTO %1 (Version) VALUES (?)").arg(kSchemaVersionTable), {kSchemaVersion});
 }
 
 void seed(Connection& connection, const Table& t)
@@ -180,15 +180,15 @@ QString addedColumnDdl(const Column& c, Backend backend)
     return columnDdl(loose, backend);
 }
 
-// Brings one existing table to its declaration; every name comes from the
-// declaration.
-void alignTable(Connection& connection, const Table& t, const StoredTable& stored)
+// What brings one existing table to its declaration: nothing when it is as
+// declared. Every name comes from the declaration.
+QStringList alignment(const Table& t, const StoredTable& stored, Backend backend)
 {
-    const Backend backend = connection.backend();
+    QStringList statements;
     for (const auto& c : t.columns) {
         const StoredColumn* have = stored.column(c.name);
         if (!have) {
-            connection.execute("ALTER TABLE " + t.name + " ADD COLUMN " + addedColumnDdl(c, backend));
+            statements << "ALTER TABLE " + t.name + " ADD COLUMN " + addedColumnDdl(c, backend);
             continue;
         }
         // A decimal narrower than declared is widened, never narrowed: the
@@ -198,29 +198,78 @@ void alignTable(Connection& connection, const Table& t, const StoredTable& store
             const int whole = std::max(declaredPrecision - c.scale, have->precision - have->scale);
             const int scale = std::max(c.scale, have->scale);
             if (whole + scale != have->precision || scale != have->scale)
-                connection.execute(QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE NUMERIC(%3,%4)")
-                                       .arg(t.name, c.name)
-                                       .arg(whole + scale)
-                                       .arg(scale));
+                statements << QString("ALTER TABLE %1 ALTER COLUMN %2 TYPE NUMERIC(%3,%4)")
+                                  .arg(t.name, c.name)
+                                  .arg(whole + scale)
+                                  .arg(scale);
         }
     }
     if (!t.primaryKey.isEmpty() && !stored.hasKey(t.primaryKey)) {
         if (backend == Backend::PostgreSQL && stored.primaryKey.isEmpty())
-            connection.execute("ALTER TABLE " + t.name + " ADD PRIMARY KEY (" + t.primaryKey.join(", ") + ")");
-        else
-            connection.execute(createIndexDdl(t, Index{t.name + "_key", t.primaryKey, true}));
+            statements << "ALTER TABLE " + t.name + " ADD PRIMARY KEY (" + t.primaryKey.join(", ") + ")";
+        else if (!stored.index(t.name + "_key"))
+            statements << createIndexDdl(t, Index{t.name + "_key", t.primaryKey, true});
     }
+    // Building an index, even one that exists, holds the table against
+    // every writer until the run commits: only a missing one is built.
     for (const auto& i : t.indexes)
-        connection.execute(createIndexDdl(t, i));
+        if (!stored.index(i.name))
+            statements << createIndexDdl(t, i);
+    return statements;
+}
+
+// Whether the database holds every declared table as declared.
+bool asDeclared(const Catalogue& catalogue, const Schema& schema, Backend backend)
+{
+    for (const auto& t : schema.tables()) {
+        const StoredTable* stored = catalogue.find(t.name);
+        if (!stored || !alignment(t, *stored, backend).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// Runs one step of the run (a table brought to its declaration, a repair).
+// On PostgreSQL a lock that another session holds (a run on another
+// workstation writing the table) is waited for in short tries: the step is
+// undone after each and `keepWaiting` asked before the next, so that the
+// operator sees the wait and can stop it. On SQLite the database's write
+// lock, taken first in the run, has done the waiting.
+void runStep(Connection& connection, const std::function<void()>& step, const std::function<bool()>& keepWaiting)
+{
+    if (connection.backend() != Backend::PostgreSQL) {
+        step();
+        return;
+    }
+    const QString tryFor = QString::number(kWaitPollMs) + QStringLiteral("ms");
+    for (;;) {
+        Savepoint attempt(connection);
+        const QVariant before = connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+        connection.execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {tryFor});
+        try {
+            step();
+        } catch (const Error& e) {
+            if (e.code() != kLockNotAvailable)
+                throw;
+            attempt.rollback();
+            if (keepWaiting && !keepWaiting())
+                throw UpgradeStopped();
+            QThread::msleep(kWaitPollMs);
+            continue;
+        }
+        connection.execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
+        attempt.release();
+        return;
+    }
 }
 
 }  // namespace
 
 int storedSchemaVersion(Connection& connection)
 {
-    if (!connection.tableExists(kVersionTable))
+    if (!connection.tableExists(kSchemaVersionTable))
         return 0;
-    return connection.scalar(QString("SELECT MAX(Version) FROM %1").arg(kVersionTable)).toInt();
+    return connection.scalar(QString("SELECT MAX(Version) FROM %1").arg(kSchemaVersionTable)).toInt();
 }
 
 UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOptions& options)
@@ -229,11 +278,41 @@ UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOp
     run.fromVersion = storedSchemaVersion(connection);
     if (run.fromVersion > kSchemaVersion)
         throw NewerDatabase();
-    if (connection.backend() == Backend::PostgreSQL)
+    const Backend backend = connection.backend();
+    // A database of this version that holds every table as declared is left
+    // as it is: not a statement that changes or locks a table, so that
+    // "Updates" beside another workstation's run neither waits for it nor
+    // holds up a third workstation's writes.
+    int total = 0;
+    int done = 0;
+    const std::function<bool()> keepWaiting =
+        options.waiting ? options.waiting
+                        : std::function<bool()>([&] { return !options.progress || options.progress(done, total); });
+    // What a transaction of the run asks while it waits to begin (SQLite's
+    // write lock held by another workstation).
+    const auto waitOrStop = [&] {
+        if (!keepWaiting())
+            throw UpgradeStopped();
+        return true;
+    };
+    if (run.fromVersion == kSchemaVersion && asDeclared(readCatalogue(connection), schema, backend)) {
+        if (options.finish) {
+            Transaction tx(connection, waitOrStop);
+            options.finish(connection, run);
+            tx.commit();
+        }
+        return run;
+    }
+    if (backend == Backend::PostgreSQL &&
+        !connection.exists(QStringLiteral("SELECT 1 FROM pg_extension WHERE extname = 'citext'")))
         connection.execute("CREATE EXTENSION IF NOT EXISTS citext");
 
     std::vector<const Repair*> repairs;
-    Transaction tx(connection);
+    Transaction tx(connection, waitOrStop);
+    // Two runs of the updater on one database go one after the other (on
+    // SQLite the transaction's write lock has seen to it).
+    if (!takeWorkLock(connection, WorkLock{QStringLiteral("schema update"), 0}, keepWaiting))
+        throw UpgradeStopped();
     const Catalogue catalogue = readCatalogue(connection);
     run.fresh = true;
     for (const auto& t : schema.tables())
@@ -246,8 +325,7 @@ UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOp
         std::stable_sort(repairs.begin(), repairs.end(),
                          [](const Repair* a, const Repair* b) { return a->version < b->version; });
     }
-    const int total = int(schema.tables().size() + repairs.size());
-    int done = 0;
+    total = int(schema.tables().size() + repairs.size());
     auto step = [&] {
         ++done;
         if (options.progress && !options.progress(done, total))
@@ -256,22 +334,37 @@ UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOp
 
     for (const auto& t : schema.tables()) {
         if (const StoredTable* stored = catalogue.find(t.name)) {
-            alignTable(connection, t, *stored);
+            const QStringList statements = alignment(t, *stored, backend);
+            if (!statements.isEmpty())
+                runStep(
+                    connection,
+                    [&] {
+                        for (const QString& statement : statements)
+                            connection.execute(statement);
+                    },
+                    keepWaiting);
         } else {
-            for (const auto& stmt : createTableDdl(t, connection.backend()))
-                connection.execute(stmt);
-            seed(connection, t);
+            runStep(
+                connection,
+                [&] {
+                    for (const auto& stmt : createTableDdl(t, backend))
+                        connection.execute(stmt);
+                    seed(connection, t);
+                },
+                keepWaiting);
             run.createdTables << t.name;
         }
         step();
     }
     for (const Repair* r : repairs) {
-        r->apply(connection, run);
+        runStep(
+            connection, [&] { r->apply(connection, run); }, keepWaiting);
         step();
     }
     if (options.finish)
         options.finish(connection, run);
-    writeVersion(connection);
+    if (run.fromVersion != kSchemaVersion)
+        writeVersion(connection);
     tx.commit();
     return run;
 }

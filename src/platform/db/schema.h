@@ -180,6 +180,9 @@ QString columnDdl(const Column& column, Backend backend);
 QStringList createTableDdl(const Table& table, Backend backend);
 QString createIndexDdl(const Table& table, const Index& index);
 
+// The table every database keeps its version in.
+inline const QString kSchemaVersionTable = QStringLiteral("tblSchemaVersion");
+
 // The version stored in the database; 0 when none is stored.
 int storedSchemaVersion(Connection& connection);
 
@@ -212,12 +215,19 @@ struct UpgradeOptions {
     // number; returning false stops the run, which then rolls back.
     std::function<bool(int done, int total)> progress;
     // Runs inside the transaction after the repairs, before the version is
-    // written.
+    // written; for a database already as declared, in a transaction of its
+    // own.
     std::function<void(Connection&, const UpgradeRun&)> finish;
+    // Asked while the run waits for another session (a run on another
+    // workstation) to let go of a table, at once and then every
+    // kWaitPollMs; returning false stops the run, which then rolls back.
+    // Unset: `progress` is asked with the steps done so far.
+    std::function<bool()> waiting;
 };
 
 // Brings the database to the declaration and to kSchemaVersion in one
-// transaction: creates the declared tables it lacks (seeded as in a new
+// transaction (a database of this version already as declared is left
+// alone, without one): creates the declared tables it lacks (seeded as in a new
 // database), adds missing columns with their defaults, missing keys (on
 // SQLite as a unique index) and indexes, widens a declared decimal wider than
 // the stored one (PostgreSQL; SQLite keeps no precision), runs the repairs of

@@ -2,13 +2,15 @@
 
 #include "platform/db/copy_text.h"
 
+#include <atomic>
+
 namespace db {
 
 StagedRows::StagedRows(Connection& connection, const QString& prefix, const QString& table, const QStringList& columns,
                        const QStringList& matchColumns)
     : connection_(connection), table_(table), matchColumns_(matchColumns)
 {
-    static int counter = 0;
+    static std::atomic<int> counter{0};
     name_ = prefix + QStringLiteral("_%1").arg(++counter);
     connection_.execute(QStringLiteral("CREATE TEMPORARY TABLE ") + name_ + QStringLiteral(" AS SELECT ") +
                         columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table_ +
@@ -52,11 +54,17 @@ void StagedRows::apply(const QString& sql, const Params& params)
     // without regard to case: minutes per batch at a hundred thousand rows,
     // and only when the server happened to analyse the table while it was
     // empty. Fresh figures make it a hash join or an index probe per row.
-    if (!statisticsFresh_ && !matchColumns_.isEmpty()) {
-        connection_.refreshStatistics(table_, matchColumns_);
-        statisticsFresh_ = true;
+    // When they cannot be had without waiting for another workstation, the
+    // statement is kept from nested loops instead: a hash or merge join
+    // reads each side once whatever the figures say.
+    if (!planned_) {
+        planned_ = true;
+        statisticsFresh_ = matchColumns_.isEmpty() || connection_.refreshStatistics(table_, matchColumns_);
     }
-    connection_.execute(sql, params);
+    {
+        const WithoutNestedLoops planned(connection_, !statisticsFresh_);
+        connection_.execute(sql, params);
+    }
     connection_.execute(QStringLiteral("TRUNCATE ") + name_);
     pending_ = 0;
 }

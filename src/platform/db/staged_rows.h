@@ -15,7 +15,9 @@ public:
     // A temporary table named `prefix`_N with the types of `columns` of
     // `table`, and nothing else: no key, no constraint, no default.
     // `matchColumns` are the columns of `table` the statements find its rows
-    // by; their statistics are brought up to date before the first statement.
+    // by; their statistics are brought up to date before the first statement
+    // where that needs no wait (Connection::refreshStatistics), and where it
+    // would, every statement is planned without nested loops.
     StagedRows(Connection& connection, const QString& prefix, const QString& table, const QStringList& columns,
                const QStringList& matchColumns);
     // Drops the temporary table (a failed transaction has taken it already).
@@ -39,6 +41,7 @@ private:
     QStringList matchColumns_;
     std::unique_ptr<BulkInsert> rows_;
     int pending_ = 0;
+    bool planned_ = false;  // whether the statistics were seen to
     bool statisticsFresh_ = false;
 };
 

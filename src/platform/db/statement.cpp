@@ -26,7 +26,7 @@ Error queryError(const QSqlQuery& q, const QString& sql)
     QString text = q.lastError().databaseText();
     if (text.trimmed().isEmpty())
         text = q.lastError().text();
-    return Error(text.trimmed(), sql);
+    return Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
 }
 
 // The most values one statement may bind: SQLite's default limit since 3.32
@@ -456,8 +456,9 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
             if (PQresultStatus(r) != PGRES_TUPLES_OK) {
                 const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
                 const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+                const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
                 PQclear(r);
-                throw Error(text, sql);
+                throw Error(text, sql, code);
             }
             const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(r, PQclear);
             const int rows = PQntuples(r);
@@ -534,8 +535,9 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
         if (PQresultStatus(r) != PGRES_TUPLES_OK) {
             const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
             const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+            const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
             PQclear(r);
-            throw Error(text, sql);
+            throw Error(text, sql, code);
         }
         return std::unique_ptr<PGresult, void (*)(PGresult*)>(r, PQclear);
     };
@@ -650,7 +652,8 @@ namespace {
 
 Error nativeError(sqlite3_stmt* st, const QString& sql)
 {
-    return Error(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st))).trimmed(), sql);
+    sqlite3* handle = sqlite3_db_handle(st);
+    return Error(QString::fromUtf8(sqlite3_errmsg(handle)).trimmed(), sql, QString::number(sqlite3_errcode(handle)));
 }
 
 // The engine's own statement for `sql`, or nullptr when QtSql is to run it:
@@ -1045,6 +1048,7 @@ void BulkInsert::copy()
             if (line >= 1 && line <= copyKeys_.size())
                 text += QStringLiteral(" ") + columns_.first() + QStringLiteral(" ") + copyKeys_.at(line - 1);
         }
+        const QString code = r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE)) : QString();
         if (r)
             PQclear(r);
         while (PGresult* rest = PQgetResult(pg))
@@ -1052,7 +1056,7 @@ void BulkInsert::copy()
         copyText_.clear();
         copyKeys_.clear();
         pendingRows_ = 0;
-        return Error(text, sql);
+        return Error(text, sql, code);
     };
     PGresult* r = PQexec(pg, sql.toUtf8().constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)

@@ -155,6 +155,20 @@ QString framed(const QString& text)
     return QStringLiteral("\n\n") + text + QStringLiteral("\n");
 }
 
+QString undoneText(const QString& work, const QString& reason)
+{
+    return work +
+           QStringLiteral(
+               " could not be completed and was undone: nothing has been changed. It can be run again.\n\n"
+               "The database reported: ") +
+           reason;
+}
+
+Answer undoneBox(const QString& work, const QString& reason)
+{
+    return msgBox(undoneText(work, reason), Buttons::Ok, Icon::Critical, kPayrollTitle);
+}
+
 std::shared_ptr<Responder> setResponder(std::shared_ptr<Responder> responder)
 {
     auto previous = current();

@@ -1,0 +1,44 @@
+#include "platform/db/work_lock.h"
+
+#include <QThread>
+
+namespace db {
+
+namespace {
+
+// The lock's first key: the work's name hashed the same way on every
+// workstation (FNV-1a over its lower-case UTF-8), whatever the build.
+int workKey(const QString& work)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : work.toLower().toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return int(hash);
+}
+
+// One try, without waiting: whether the lock is now held.
+bool tryTake(Connection& connection, const WorkLock& lock)
+{
+    return connection.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(?, ?)"), {workKey(lock.work), lock.item})
+        .toBool();
+}
+
+}  // namespace
+
+bool takeWorkLock(Connection& connection, const WorkLock& lock, const std::function<bool()>& keepWaiting)
+{
+    if (!connection.inTransaction())
+        throw Error(QStringLiteral("A lock of this work was asked for outside its transaction."));
+    if (connection.backend() != Backend::PostgreSQL)
+        return true;
+    while (!tryTake(connection, lock)) {
+        if (keepWaiting && !keepWaiting())
+            return false;
+        QThread::msleep(kWaitPollMs);
+    }
+    return true;
+}
+
+}  // namespace db
