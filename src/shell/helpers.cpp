@@ -203,6 +203,10 @@ QString AmountInWords(double amount)
     }
     if (paise > 0)
         words += " And Paise " + numberWord(static_cast<int>(paise));
+    // No rupees and no paise read as a word too, never as a blank before
+    // "Only.".
+    if (whole == 0 && paise == 0)
+        return QStringLiteral("Zero Only.");
     return words + " Only.";
 }
 
