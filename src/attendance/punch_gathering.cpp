@@ -52,9 +52,8 @@ const Holder* holderOn(const std::vector<Holder>* holders, const QDate& day)
     return nullptr;
 }
 
-// A punch as its day and its second of the day. Read straight from the
-// driver's value: a date-time from PostgreSQL, "yyyy-MM-dd HH:mm:ss" text
-// from SQLite, parsed by hand since the punches come by the hundred thousand.
+// A punch as its day and its second of the day, read whole through the
+// database layer's one reader: a time it cannot read is no punch.
 struct Stamp {
     QDate day;
     int second = -1;
@@ -70,38 +69,12 @@ struct Stamp {
     }
 };
 
-int digits(const QString& s, int from, int count)
-{
-    int n = 0;
-    for (int i = from; i < from + count; ++i) {
-        const QChar ch = s.at(i);
-        if (!ch.isDigit())
-            return -1;
-        n = n * 10 + ch.digitValue();
-    }
-    return n;
-}
-
 Stamp stampOf(const QVariant& v)
 {
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        if (s.size() >= 19 && s.at(4) == u'-' && s.at(7) == u'-' && (s.at(10) == u' ' || s.at(10) == u'T') &&
-            s.at(13) == u':' && s.at(16) == u':') {
-            const int y = digits(s, 0, 4), mo = digits(s, 5, 2), d = digits(s, 8, 2);
-            const int h = digits(s, 11, 2), m = digits(s, 14, 2), sec = digits(s, 17, 2);
-            const QDate day = y < 0 || mo < 0 || d < 0 ? QDate() : QDate(y, mo, d);
-            if (day.isValid() && h >= 0 && h < 24 && m >= 0 && m < 60 && sec >= 0 && sec < 60)
-                return {day, h * 3600 + m * 60 + sec};
-            return {};
-        }
-    }
-    const QDateTime t = db::toDateTime(v);
+    const db::DayTime t = db::toDayTime(v);
     if (!t.isValid())
         return {};
-    return {t.date(), t.time().msecsSinceStartOfDay() / 1000};
+    return {t.day, t.time.msecsSinceStartOfDay() / 1000};
 }
 
 struct RawPunch {

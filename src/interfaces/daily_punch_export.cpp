@@ -1,5 +1,6 @@
 #include "interfaces/daily_punch_export.h"
 
+#include "platform/db/connection.h"
 #include "platform/dbf/table.h"
 #include "shell/login_filters.h"
 
@@ -53,26 +54,18 @@ int digitsAt(const QString& s, int at, int count)
 }
 
 // The day and the time of a register value as the driver hands them: a date
-// or date-time, or their ISO text. Read without the time-zone work of a
-// full local date-time, which would cost more than the rest of a record.
+// or date-time, or their ISO text, read whole by the database layer's one
+// reader (a text it cannot read whole is no time at all).
 QDate dayOf(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    const QString s = v.toString();
-    return s.size() >= 10 ? QDate(digitsAt(s, 0, 4), digitsAt(s, 5, 2), digitsAt(s, 8, 2)) : QDate();
+    return db::toDayTime(v).day;
 }
 
 QTime timeOf(const QVariant& v)
 {
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().time();
     if (v.typeId() == QMetaType::QTime)
         return v.toTime();
-    const QString s = v.toString();
-    return s.size() >= 19 ? QTime(digitsAt(s, 11, 2), digitsAt(s, 14, 2), digitsAt(s, 17, 2)) : QTime();
+    return db::toDayTime(v).time;
 }
 
 }  // namespace
@@ -177,10 +170,11 @@ PunchExportResult exportDailyPunches(db::Connection& connection, const QString& 
         values[0] = parts->last;
         const QTime in = timeOf(row.value(3));
         const QDate day = dayOf(row.value(2));
-        if (!in.isValid() || !day.isValid())
+        const QTime out = row.isNull(4) ? QTime(0, 0) : timeOf(row.value(4));
+        if (!in.isValid() || !day.isValid() || !out.isValid())
             throw dbf::Error(QStringLiteral("The day %1 of %2 cannot be read.").arg(row.text(2), paycode));
         values[1] = hoursMinutes(in);
-        values[2] = row.isNull(4) ? 0.0 : hoursMinutes(timeOf(row.value(4)));
+        values[2] = hoursMinutes(out);
         values[3] = day;
         values[4] = parts->first;
         values[5] = row.text(0).trimmed();

@@ -55,6 +55,7 @@ const std::vector<BrowseKind>& kinds()
         {35, " Professinal Tax Slab for Form 16", {"PROFESSIONALTAX"}, 0, 0, "frmProfTaxSlab", "Enter the ID No to locate", "id_no", true},
         {36, "Browse window - Piece Type Details", {"tblPiece"}, 0, 0, "frmPieceMaster", "Enter the Pcode to locate", "pcode"},
         {37, " Bank Information", {"tblBankInformation"}, 0, 0, "frmBankInformation", "", ""},
+        {38, " Standard Deduction Slab for Form 16", {"pay_f16standarddeduction"}, 0, 0, "frmSDeduction", "Enter the ID No to locate", "id_no", true},
     };
     // clang-format on
     return all;
@@ -364,6 +365,11 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             q.from = "tblBankInformation";
             addCondition(q, {}, shell::filterFor(shell::LoginFilter::Company, {"tblBankInformation"}));
             q.orderBy = "BankCode";
+            break;
+        case 38:
+            q.columns = allColumns("pay_f16standarddeduction");
+            q.from = "pay_f16standarddeduction";
+            q.orderBy = "id_no";
             break;
         default:
             return std::nullopt;

@@ -221,6 +221,7 @@ const std::vector<KindDelete>& kindDeletes()
         {36, {usedIn("tblPieceData", "Pcode", "There are some related information exists. So you could not delete...", Icon::Critical)},
             deleteWhere("tblpiece", "pcode")},
         {37, {bankCheck}, deleteWhere("tblBankInformation", "BankCode")},
+        {38, {}, deleteWhere("pay_f16standarddeduction", "id_no", true)},
     };
     // clang-format on
     return all;

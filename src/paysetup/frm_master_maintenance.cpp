@@ -197,15 +197,14 @@ frmMasterMaintenance::frmMasterMaintenance(shell::MasterBrowser* browser, QWidge
     TxtVpfLimit = box(Frame3, "TxtVpfLimit", 7);
     TxtVpfLimit->setText(QStringLiteral("0"));
     TxtVpfLimit->setEnabled(false);
+    TxtVPF->setEnabled(false);  // as the VPF tick, cleared
     TxtTotalBasic = box(Frame3, "TxtTotalBasic");
     TxtTotalBasic->setText(QStringLiteral("0"));
     TxtTotalBasic->setEnabled(false);
     auto* vpfLimitLabel = new QLabel(QStringLiteral("VPF Limit"), Frame3);
-    for (QWidget* hidden :
-         std::initializer_list<QWidget*>{chkVPF, chkBonus, chkGraduty, chkProf, TxtVPF, TxtVpfLimit, vpfLimitLabel})
-        hidden->hide();
+    // The VPF tick stands beside its rate and limit.
     auto* bottom = new QHBoxLayout(Frame3);
-    for (QWidget* w : std::initializer_list<QWidget*>{chkPF, chkEsi, chkVPF, chkBonus, chkGraduty, chkProf, TxtVPF,
+    for (QWidget* w : std::initializer_list<QWidget*>{chkPF, chkEsi, chkBonus, chkGraduty, chkProf, chkVPF, TxtVPF,
                                                       vpfLimitLabel, TxtVpfLimit})
         bottom->addWidget(w);
     bottom->addStretch();
@@ -316,6 +315,9 @@ void frmMasterMaintenance::show(const PayMasterEntry& e)
     for (auto it = e.begin(); it != e.end(); ++it)
         if (auto* c = findChild<QCheckBox*>(it.key()))
             c->setChecked(it.value() == u"Y");
+    // A tick set as it already stood runs no click: the VPF boxes follow it here.
+    TxtVPF->setEnabled(chkVPF->isChecked());
+    TxtVpfLimit->setEnabled(chkVPF->isChecked());
     for (auto it = e.begin(); it != e.end(); ++it) {
         if (it.key() == CboBankInfo->objectName())
             continue;  // chosen by its code: two banks may share a name
@@ -495,8 +497,9 @@ void frmMasterMaintenance::cmdOk_Click()
     std::optional<SaveRefusal> refused;
     if (!shell::paycodeWithinLogin(e.value("txtPaycode"), txtPaycode, shell::RefusedPaycode::Kept))
         return;
+    bool ratesKept = false;
     try {
-        refused = savePayMaster(shell::gcnPayroll(), e, bankCode, modeNew(), txtPayMonth->date(), held_);
+        refused = savePayMaster(shell::gcnPayroll(), e, bankCode, modeNew(), txtPayMonth->date(), held_, &ratesKept);
     } catch (const std::exception& error) {
         // Nothing was written; the operator's entry stays for another try.
         shell::showError(shell::errorText(error));
@@ -507,6 +510,9 @@ void frmMasterMaintenance::cmdOk_Click()
         ask(*refused);
         return;
     }
+    // The rates stayed as stored; what else was typed is saved.
+    if (ratesKept)
+        ask(SaveRefusal{kIncrementMade, {}, {}, false});
     const QString paycode = txtPaycode->text().trimmed();
     // The listing reads the criterion back with a quote written twice.
     masters::browseFind() = "(Paycode='" + QString(paycode).replace("'", "''") + "')";

@@ -82,6 +82,57 @@ QString firstLetter(const QString& text)
     return text.trimmed().left(1);
 }
 
+// What increments build on: basic and the heads' rates, with the rules and
+// formulas they are paid by, and the employee type, which decides whether a
+// basic is paid at all. The window shows these with the increments in force
+// added, so while any increment counts they are never written back.
+enum class KeptAs {
+    Rate,       // a rate box
+    Choice,     // a list the operator chooses in
+    FromSetup,  // a formula list, which shows the setup's code and cannot be chosen
+};
+struct Kept {
+    QString control;
+    QString column;
+    KeptAs as;
+};
+const std::vector<Kept>& keptByIncrements()
+{
+    static const std::vector<Kept> kept = [] {
+        using K = KeptAs;
+        std::vector<Kept> k = {
+            {"txtBasic", "VBASIC", K::Rate},          {"cboEmpType", "VEMPLOYEETYPE", K::Choice},
+            {"txtDA", "VDA_RATE", K::Rate},           {"cboDA", "VDA_F", K::Choice},
+            {"txtHRA", "VHRA_RATE", K::Rate},         {"cboHra", "VHRA_F", K::Choice},
+            {"txtConveyance", "VCONV_RATE", K::Rate}, {"cboConveyance", "VCONV_F", K::Choice},
+            {"txtMedical", "VMED_RATE", K::Rate},     {"cboMedical", "VMED_F", K::Choice},
+            {"txtTDS", "VTDS_RATE", K::Rate},         {"cboTDS", "VTDS_F", K::FromSetup},
+        };
+        for (int i = 1; i <= 10; ++i) {
+            k.push_back({earnRate(i), paybook::earningHead(i).rate, K::Rate});
+            k.push_back({earnFormula(i), paybook::earningHead(i).code, K::FromSetup});
+            k.push_back({deductionRate(i), paybook::deductionHead(i).rate, K::Rate});
+            k.push_back({deductionFormula(i), paybook::deductionHead(i).code, K::FromSetup});
+        }
+        return k;
+    }();
+    return kept;
+}
+
+// Whether the entry changes what increments build on, against the stored
+// row as the window shows it.
+bool changesKeptRates(const PayMasterEntry& entry, const PayMasterEntry& shown)
+{
+    for (const Kept& k : keptByIncrements()) {
+        const QString typed = entry.value(k.control), stored = shown.value(k.control);
+        if (k.as == KeptAs::Rate && std::fabs(leadingNumber(typed) - leadingNumber(stored)) > 0.005)
+            return true;
+        if (k.as == KeptAs::Choice && typed.trimmed() != stored.trimmed())
+            return true;
+    }
+    return false;
+}
+
 QString paymentLetter(const QString& mode)
 {
     const QString m = mode.trimmed();
@@ -299,11 +350,15 @@ ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names)
 }
 
 std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e, const QString& bankCode, bool modeNew,
-                                         const QDate& payMonth, HeldRow& held)
+                                         const QDate& payMonth, HeldRow& held, bool* ratesKept)
 {
     const QString paycode = e.value("txtPaycode").trimmed();
-    if (!paycode.isEmpty() && hasIncrementInForce(conn, paycode, payMonth))
+    const bool incremented = !paycode.isEmpty() && hasIncrementInForce(conn, paycode, payMonth);
+    // A new row has no stored rates for the increments to build on.
+    if (incremented && modeNew)
         return SaveRefusal{kIncrementMade, {}, {}, false};
+    if (ratesKept)
+        *ratesKept = incremented && changesKeptRates(e, loadPayMaster(conn, paycode, payMonth, e).entry);
     if (paycode.isEmpty())
         return SaveRefusal{kPaycodeEmpty, {}, "txtPaycode", false};
     const bool pieceRate = firstLetter(e.value("cboEmpType")) == u"P";
@@ -370,7 +425,11 @@ std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e
         columns << extra.keys();
         if (!held || !db::sameColumns(*held, *now, columns))
             return SaveRefusal{kPayMasterChanged, {}, {}, false};
-        binding.update(conn, e, "PAYCODE = ?", {paycode}, extra, {"PAYCODE"});
+        QStringList skip = {"PAYCODE"};
+        if (incremented)
+            for (const Kept& k : keptByIncrements())
+                skip << k.column;
+        binding.update(conn, e, "PAYCODE = ?", {paycode}, extra, skip);
     }
     HeldRow written = conn.queryRow("SELECT * FROM " + book() + " WHERE PAYCODE = ?", {paycode});
     tx.commit();

@@ -111,19 +111,23 @@ struct SaveRefusal {
 // save.
 ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names = {});
 
-// What a save does, in order: refuses a paycode with increments in force in
-// the pay month, an empty paycode and a basic of "000000" (unless piece
-// rate); normalises the entry as the window then shows it (empty rates "0",
+// What a save does, in order: refuses a new row for a paycode with
+// increments in force in the pay month, an empty paycode and a basic of
+// "000000" (unless piece rate); normalises the entry as the window then shows it (empty rates "0",
 // "None" formula lists empty, a piece-rate basic "000000"); refuses a box
 // holding no number or one too large for its column, and a paycode that is
 // no employee; then writes the row in one transaction: an INSERT (refused for
 // a paycode the book holds) or an UPDATE (refused when the row has gone, or
 // when a column it writes no longer holds what `held` read, so that two
-// workstations never overwrite each other's change). A save leaves `held` as
-// the row it wrote. Nothing returned: saved. Throws db::Error (nothing
-// written).
+// workstations never overwrite each other's change). While increments are in
+// force the UPDATE keeps basic, the heads' rates, the rules and formulas they
+// are paid by and the employee type as stored, and writes the rest (bank,
+// account, payment mode, the statutory numbers and switches); `ratesKept`
+// then tells whether the entry had changed any of the kept values. A save
+// leaves `held` as the row it wrote. Nothing returned: saved. Throws
+// db::Error (nothing written).
 std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& entry, const QString& bankCode,
-                                         bool modeNew, const QDate& payMonth, HeldRow& held);
+                                         bool modeNew, const QDate& payMonth, HeldRow& held, bool* ratesKept = nullptr);
 
 // The employee after the saved paycode, by paycode; empty after the last.
 QString nextEmployeePaycode(db::Connection& conn, const QString& savedPaycode);

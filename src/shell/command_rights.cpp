@@ -53,6 +53,7 @@ const std::vector<CommandRight>& commandRights()
         {"mnuMonthlyPayProcess", "cmdProcessing", {"payprocess"}},
         // Menu "&Form 16"
         {"mnuStandardDeduction", "cmdStanDeduction", {"Form16"}},
+        {"mnuTDSSetup", "cmdTDSSetup", {"Form16"}},
         {"mnuTaxSlab", "cmdTaxSlab", {"Form16"}},
         {"mnuSurchargeRate", "cmdSurcharge", {"Form16"}},
         {"mnuProfessionalTaxSlab", "cmdProfessonal", {"Form16"}},

@@ -36,6 +36,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 namespace shell {
@@ -331,6 +332,7 @@ void frmMdiMain::buildMenus()
     QMenu* form16 = addMenu(bar, "mnuform16setup", "&Form 16", false);
     QMenu* slabs = addMenu(form16, "mnuform16setup1", "Form16 Setup");
     addEntry(slabs, "mnuStandardDeduction", "Standard Deduction Slab", &frmMdiMain::mnuStandardDeduction_Click);
+    addEntry(slabs, "mnuTDSSetup", "TDS Setup", &frmMdiMain::mnuTDSSetup_Click);
     addEntry(slabs, "mnuTaxSlab", "Tax Slab", &frmMdiMain::mnuTaxSlab_Click);
     addEntry(slabs, "mnuSurchargeRate", "Surcharge Rate", &frmMdiMain::mnuSurchargeRate_Click);
     addEntry(slabs, "mnuProfessionalTaxSlab", "Professional Tax Slab", &frmMdiMain::mnuProfessionalTaxSlab_Click);
@@ -341,8 +343,10 @@ void frmMdiMain::buildMenus()
     QMenu* leave = addMenu(bar, "mnuleavemain", "Leave");
     addEntry(leave, "mnuleavemaster", "Leave Master", &frmMdiMain::mnuleavemaster_Click);
     addEntry(leave, "mnuleaveapplication", "Leave application", &frmMdiMain::mnuleaveapplication_Click, false);
-    addEntry(leave, "MnuLeaveAccural", "Leave Accural", &frmMdiMain::MnuLeaveAccural_Click, false);
-    addEntry(leave, "mnuautoleave", "Auto Leave  Accural", &frmMdiMain::mnuautoleave_Click, false);
+    // The accruals are shown: without them an office that keeps attendance
+    // by hand has no way to credit leave.
+    addEntry(leave, "MnuLeaveAccural", "Leave Accural", &frmMdiMain::MnuLeaveAccural_Click);
+    addEntry(leave, "mnuautoleave", "Auto Leave  Accural", &frmMdiMain::mnuautoleave_Click);
 
     QMenu* admin = addMenu(bar, "mnuadmin", "Administrator");
     addEntry(admin, "mnuuser", "User Rights", &frmMdiMain::mnuuser_Click);
@@ -470,15 +474,21 @@ void frmMdiMain::buildPanels()
     inner->setSpacing(4);
     Frame1 = new QGroupBox(Picture3);
     Frame1->setObjectName("Frame1");
-    Frame2 = new QGroupBox(Picture3);
+    // The Form 16 panel opens beside its button over the work area rather
+    // than below the shortcut panel, where a laptop's screen left it out of
+    // sight and scrolling to it crossed the buttons that hide it.
+    Frame2 = new QGroupBox(this);
     Frame2->setObjectName("Frame2");
+    Frame2->setFixedWidth(Picture1->width() - 16);
+    Frame2->setStyleSheet("#Frame2 { background: #fdf3e7; border: 1px solid #c8b49a; margin-top: 0; }");
     Frame3 = new QGroupBox("Shutting Down ...Please Wait................", Picture3);
     Frame3->setObjectName("Frame3");
     for (QGroupBox* f : {Frame1, Frame2, Frame3}) {
         auto* l = new QVBoxLayout(f);
         l->setContentsMargins(4, 4, 4, 4);
         l->setSpacing(3);
-        inner->addWidget(f);
+        if (f != Frame2)
+            inner->addWidget(f);
     }
     ProgressBar1 = new QProgressBar(Frame3);
     ProgressBar1->setObjectName("ProgressBar1");
@@ -488,8 +498,6 @@ void frmMdiMain::buildPanels()
     left->addWidget(Picture3);
     left->addStretch();
 
-    // "Form 16 Setup >>" sits last so that the pointer reaches the sub-panel
-    // below it without crossing another button, which would hide the panel.
     addButton(Frame1, "cmdLeaveEncash", "Leave Encash Entry", kSilver);
     for (auto [name, caption] :
          std::initializer_list<std::pair<const char*, const char*>>{{"CmdCapture", "Pay Caputre"},
@@ -510,7 +518,8 @@ void frmMdiMain::buildPanels()
                                                                     {"cmdForm16Proposed", "Form16 (Proposed)"},
                                                                     {"cmdSurcharge", "Surcharge Rate"},
                                                                     {"cmdTaxSlab", "Tax Slab"},
-                                                                    {"cmdStanDeduction", "Standard Deduction Slab"}})
+                                                                    {"cmdStanDeduction", "Standard Deduction Slab"},
+                                                                    {"cmdTDSSetup", "TDS Setup"}})
         addButton(Frame2, name, caption, kSilver);
 
     buttonHandlers_ = {
@@ -538,6 +547,7 @@ void frmMdiMain::buildPanels()
         {"cmdSurcharge", &frmMdiMain::mnuSurchargeRate_Click},
         {"cmdTaxSlab", &frmMdiMain::mnuTaxSlab_Click},
         {"cmdStanDeduction", &frmMdiMain::mnuStandardDeduction_Click},
+        {"cmdTDSSetup", &frmMdiMain::mnuTDSSetup_Click},
     };
     for (const auto& [name, handler] : buttonHandlers_)
         connect(button(name), &QPushButton::clicked, this, [this, name = name, handler = handler] {
@@ -548,6 +558,22 @@ void frmMdiMain::buildPanels()
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName("mdiArea");
     mdiArea->setBackground(QColor(236, 232, 226));
+    mdiArea->viewport()->installEventFilter(this);
+}
+
+void frmMdiMain::showForm16Panel()
+{
+    // Beside the shortcut panel, level with its button as far as the work
+    // area's height allows, so every one of its buttons is in sight.
+    auto* panel = findChild<QScrollArea*>("shortcutScroll");
+    const QRect room = centralWidget() ? centralWidget()->geometry() : rect();
+    Frame2->adjustSize();
+    const int x = panel ? panel->mapTo(this, QPoint(panel->width(), 0)).x() : Picture1->width();
+    int y = button("cmdform16")->mapTo(this, QPoint(0, 0)).y();
+    y = std::max(room.top(), std::min(y, room.bottom() + 1 - Frame2->height()));
+    Frame2->move(x, y);
+    Frame2->raise();
+    Frame2->setVisible(true);
 }
 
 void frmMdiMain::buildStatusBand()
@@ -653,7 +679,7 @@ bool frmMdiMain::eventFilter(QObject* watched, QEvent* event)
                 ResetColors();
                 setBackColour(b, highlightColour);
                 if (b->objectName() == "cmdform16")
-                    Frame2->setVisible(true);
+                    showForm16Panel();
                 else if (b->parentWidget() != Frame2 && b->objectName() != "cmdProfessonal")
                     Frame2->setVisible(false);
                 break;
@@ -669,6 +695,10 @@ bool frmMdiMain::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (watched == Toolbar2 && event->type() == QEvent::Enter) {
         ResetColors();
+        Frame2->setVisible(false);
+    } else if (mdiArea && watched == mdiArea->viewport() && event->type() == QEvent::Enter) {
+        // The panel lies over the work area: the pointer going on to it
+        // leaves the panel.
         Frame2->setVisible(false);
     } else if (watched == Picture1 && event->type() == QEvent::FocusIn) {
         ResetColors();
@@ -979,6 +1009,11 @@ void frmMdiMain::mnuMonthlyPayProcess_Click()
 
 // Menu "&Form 16"
 void frmMdiMain::mnuStandardDeduction_Click()
+{
+    openMaster(38, true);
+}
+// The surcharge and cess bands, with the chapter VI-A ceiling.
+void frmMdiMain::mnuTDSSetup_Click()
 {
     openMaster(33, true);
 }

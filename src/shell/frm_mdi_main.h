@@ -66,7 +66,7 @@ public:
     // The program's own road: the registry, or a box naming what is not built.
     static bool openRegistered(const QString& window, const QString& caption);
 
-    QMdiArea* mdiArea;
+    QMdiArea* mdiArea = nullptr;
     QFrame* Picture1;
     QFrame* Picture3;
     QGroupBox* Frame1;
@@ -172,6 +172,7 @@ public slots:
     void mnuMonthlyPayProcess_Click();
     // Menu "&Form 16"
     void mnuStandardDeduction_Click();
+    void mnuTDSSetup_Click();
     void mnuTaxSlab_Click();
     void mnuSurchargeRate_Click();
     void mnuProfessionalTaxSlab_Click();
@@ -223,6 +224,7 @@ private:
     void buildReportTree();
     void setBackColour(QPushButton* button, const QColor& colour);
     void syncToolbar2();
+    void showForm16Panel();
     bool open(const QString& name);
     // The caption of the menu entry, button or toolbar key that ran the
     // command, without its mnemonic.

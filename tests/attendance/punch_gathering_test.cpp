@@ -142,21 +142,33 @@ TEST_F(PunchGathering, ATimeWrittenInAnyIsoShapeIsGatheredAtThatTime)
     EXPECT_EQ(rawLeft(), 0);
 }
 
+// A time is read whole or not at all: read in part, "08:30:00 PM" would be
+// gathered as half past eight in the morning and deleted from RAWDATA.
 TEST_F(PunchGathering, ATimeThatIsNoDateStaysInRawData)
 {
     if (conn().backend() != db::Backend::SQLite)
         GTEST_SKIP() << "PostgreSQL refuses such a text before it is stored";
     employee("E1", "C1", {2020, 1, 1});
     raw("C1", "2021-03-01 09:00:00");
-    for (const char* at : {"2021-03-01 08", "2021-03-01 8h00", "01/03/2021 10:00"})
-        conn().execute("INSERT INTO RAWDATA (CARDNO, officepunch, INOUT, ID_NO) VALUES ('C1', ?, 'I', '01')",
-                       {QString(at)});
+    const QStringList unread = {
+        "2021-03-01 08",              // no minutes
+        "2021-03-01 8h00",            // not a time
+        "01/03/2021 10:00",           // not the ISO order
+        "2021-03-01 08:30:00 PM",     // a clock of twelve hours after the seconds
+        "2021-03-01 20:30:00+05:30",  // a zone after the seconds
+        "2021-03-01 07:15:00x",       // anything at all after the seconds
+    };
+    for (const QString& at : unread)
+        conn().execute("INSERT INTO RAWDATA (CARDNO, officepunch, INOUT, ID_NO) VALUES ('C1', ?, 'I', '01')", {at});
     attendance::GatherPunches(conn());
-    EXPECT_EQ(punches(), QStringList({"C1 E1 01 09:00"})) << "nothing gathered at midnight";
+    EXPECT_EQ(punches(), QStringList({"C1 E1 01 09:00"})) << "nothing gathered from a time read in part";
     QStringList left;
-    for (const db::Row& r : conn().query("SELECT officepunch FROM RAWDATA ORDER BY officepunch"))
+    for (const db::Row& r : conn().query("SELECT officepunch FROM RAWDATA"))
         left << r.text("officepunch");
-    EXPECT_EQ(left, QStringList({"01/03/2021 10:00", "2021-03-01 08", "2021-03-01 8h00"}));
+    left.sort();
+    QStringList expected = unread;
+    expected.sort();
+    EXPECT_EQ(left, expected) << "each stays in RAWDATA as written";
 }
 
 TEST_F(PunchGathering, NothingToGatherChangesNothing)

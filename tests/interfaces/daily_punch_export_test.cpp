@@ -405,6 +405,32 @@ TEST_F(DailyPunchExport, ARefusedOrFailedRunLeavesTheEarlierFile)
     EXPECT_EQ(report(), earlier);
 }
 
+// A register time is read whole: read in part, "08:30:00 PM" would be
+// exported as half past eight in the morning. The run names the day it
+// cannot read and keeps the earlier file.
+TEST_F(DailyPunchExport, ATimeReadOnlyInPartStopsTheRun)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL refuses such a text before it is stored";
+    workedRows();
+    withWindow([&](frmdatainterface* w) { generate(w, "01/03/2021", "01/03/2021", {kDone}); });
+    const QByteArray earlier = report();
+    ASSERT_FALSE(earlier.isEmpty());
+    const std::pair<const char*, const char*> times[] = {{"IN1", "2021-03-01 09:35:00"},
+                                                         {"OUT2", "2021-03-01 18:05:40"}};
+    for (const auto& [column, stored] : times) {
+        SCOPED_TRACE(column);
+        const QString set = QStringLiteral("UPDATE tblTimeRegister SET %1 = ? WHERE PAYCODE = '00001234'").arg(column);
+        conn().execute(set, {QStringLiteral("2021-03-01 08:30:00 PM")});
+        withWindow([&](frmdatainterface* w) {
+            generate(w, "01/03/2021", "01/03/2021",
+                     {"File Already Exist ( Pellwick)\n0\nThe day 2021-03-01 of 00001234 cannot be read."});
+        });
+        EXPECT_EQ(report(), earlier);
+        conn().execute(set, {QString::fromLatin1(stored)});
+    }
+}
+
 TEST_F(DailyPunchExport, WithoutTheDatabaseTheWindowDoesNotOpen)
 {
     shell::gcnPayroll().close();

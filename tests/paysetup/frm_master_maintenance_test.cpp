@@ -20,22 +20,6 @@ namespace {
 
 using paysetup::frmMasterMaintenance;
 
-// The master browser as the pay master window sees it: its mode, the grid's
-// paycode, and the calls the window makes back.
-class BrowserStub : public shell::MasterBrowser {
-public:
-    QDialog* browserWindow() override { return nullptr; }
-    QString GrdBrowseText(int column) const override { return column == 2 ? paycode : QString(); }
-    void Table_Details() override { calls << "Table_Details"; }
-    void EnableBtns(bool) override { calls << "EnableBtns"; }
-    void RefreshDataControl() override { calls << "RefreshDataControl"; }
-    void setDeleteEnabled(bool) override {}
-    void setBrowserEnabled(bool on) override { calls << QStringLiteral("Enabled %1").arg(on); }
-
-    QString paycode;
-    QStringList calls;
-};
-
 class PayMasterWindowTest : public test::PayMasterFixture {
 protected:
     void SetUp() override
@@ -70,7 +54,7 @@ protected:
         return all;
     }
 
-    BrowserStub browser;
+    test::PayMasterBrowser browser;
 };
 
 TEST_F(PayMasterWindowTest, NewRowOpensOnTheSetupsDefaultsAndCash)
@@ -145,7 +129,10 @@ TEST_F(PayMasterWindowTest, NewRowOpensOnTheSetupsDefaultsAndCash)
     EXPECT_EQ(browser.calls, (QStringList{"Table_Details", "EnableBtns", "Enabled 1"}));
 }
 
-TEST_F(PayMasterWindowTest, ModifyShowsTheRowInForceAndRefusesWhileIncrementsCount)
+// While increments count, the rates they build on stay as stored (the window
+// shows them with the increments added), but a new bank account, UAN, ESI or
+// PAN number is saved: salary must not go on to a closed account.
+TEST_F(PayMasterWindowTest, ModifyShowsTheRowInForceAndKeepsItsRatesWhileIncrementsCount)
 {
     browser.paycode = "E001";
     open(false, [this](frmMasterMaintenance* w) {
@@ -160,11 +147,53 @@ TEST_F(PayMasterWindowTest, ModifyShowsTheRowInForceAndRefusesWhileIncrementsCou
         EXPECT_EQ(w->lblDepartmentName->text(), QStringLiteral("Weaving"));
         EXPECT_EQ(w->TxtTotalBasic->text(), QStringLiteral("12470"));  // 11200 + DA 1270
 
-        messages->expect({paysetup::kIncrementMade, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::None});
+        // Nothing an increment builds on was touched: saved without a word.
+        w->cboActive->setCurrentText("Bank Transfer");
+        w->CboBankInfo->setCurrentIndex(1);  // B1, State Bank
+        w->txtBankno->setText("SB-778899");
+        w->txtCPFNo->setText("UAN-NEW");
+        w->txtESINo->setText("ESI-NEW");
+        w->txtPanNo->setText("PAN-NEW");
+        messages->expect(paysetup::kDataSaved);
         w->cmdOk->click();
-        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isVisible());
     });
-    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E001'").toDouble(), 10000);
+    messages->verify();
+    auto stored = [this] { return *conn().queryRow("SELECT * FROM pay_master WHERE PAYCODE = 'E001'"); };
+    db::Row row = stored();
+    const std::pair<const char*, const char*> saved[] = {{"VPAYMENTBY", "B"},       {"VBANKCODE", "B1"},
+                                                         {"VBANKACC", "SB-778899"}, {"VCPF_NO", "UAN-NEW"},
+                                                         {"VESI_NO", "ESI-NEW"},    {"VPAN_NO", "PAN-NEW"}};
+    for (const auto& [column, text] : saved)
+        EXPECT_EQ(row.text(column).trimmed(), QString::fromLatin1(text)) << column;
+    // The rates as stored, without the increments the window added.
+    auto expectRatesAsStored = [](const db::Row& r) {
+        EXPECT_DOUBLE_EQ(r.number("VBASIC"), 10000);
+        EXPECT_DOUBLE_EQ(r.number("VDA_RATE"), 1250);
+        EXPECT_EQ(r.text("VDA_F"), QStringLiteral("F"));
+        EXPECT_DOUBLE_EQ(r.number("VD_7"), 100);
+        EXPECT_DOUBLE_EQ(r.number("VTDS_RATE"), 300);
+        EXPECT_EQ(r.text("VEMPLOYEETYPE"), QStringLiteral("D"));
+        EXPECT_EQ(r.text("VIT_1"), QStringLiteral("Z")) << "not rewritten from the setup";
+    };
+    expectRatesAsStored(row);
+
+    // Rates typed as well: told that they stay, and the rest is saved.
+    open(false, [this](frmMasterMaintenance* w) {
+        EXPECT_EQ(w->txtBankno->text(), QStringLiteral("SB-778899"));
+        w->txtBasic->setText("15000");
+        w->cboDA->setCurrentText("PDays");
+        w->txtBankno->setText("SB-112233");
+        messages->expect({paysetup::kIncrementMade, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::None})
+            .expect(paysetup::kDataSaved);
+        w->cmdOk->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    messages->verify();
+    row = stored();
+    EXPECT_EQ(row.text("VBANKACC").trimmed(), QStringLiteral("SB-112233"));
+    expectRatesAsStored(row);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblIncrement WHERE PAYCODE = 'E001'").toInt(), 4);
 }
 
 TEST_F(PayMasterWindowTest, ModifyWithoutIncrementsSavesAndCloses)

@@ -2,13 +2,30 @@
 // A small payroll for the pay master's tests: one company and department,
 // three employees (E001, E002, E004; E003 has no department row), a setup
 // with named and unnamed heads, formulas A and B, two banks, and E001's
-// stored row with increments.
+// stored row with increments; and the master browser the window answers to.
 #include "paysetup/formula_store.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
+#include "shell/master_browser.h"
 #include "support/program_test.h"
 
 namespace test {
+
+// The master browser as the pay master window sees it: its mode, the grid's
+// paycode, and the calls the window makes back.
+class PayMasterBrowser : public shell::MasterBrowser {
+public:
+    QDialog* browserWindow() override { return nullptr; }
+    QString GrdBrowseText(int column) const override { return column == 2 ? paycode : QString(); }
+    void Table_Details() override { calls << "Table_Details"; }
+    void EnableBtns(bool) override { calls << "EnableBtns"; }
+    void RefreshDataControl() override { calls << "RefreshDataControl"; }
+    void setDeleteEnabled(bool) override {}
+    void setBrowserEnabled(bool on) override { calls << QStringLiteral("Enabled %1").arg(on); }
+
+    QString paycode;
+    QStringList calls;
+};
 
 class PayMasterFixture : public DbTest {
 protected:

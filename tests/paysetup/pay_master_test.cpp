@@ -140,8 +140,7 @@ TEST_F(PayMasterTest, SaveRefusesAndNormalisesInTheWindowsOrder)
         QString control;
     };
     const std::vector<Case> cases = {
-        {"increment in force, modify", [](PayMasterEntry& e) { e["txtPaycode"] = "E001"; }, false,
-         paysetup::kIncrementMade, ""},
+        // A modify keeps the incremented rates and saves the rest (the window's test).
         {"increment in force, new", [](PayMasterEntry& e) { e["txtPaycode"] = "E001"; }, true, paysetup::kIncrementMade,
          ""},
         {"empty paycode", [](PayMasterEntry& e) { e["txtPaycode"] = "  "; }, true, paysetup::kPaycodeEmpty,

@@ -17,10 +17,12 @@
 #include <QEnterEvent>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
@@ -106,6 +108,7 @@ TEST_F(MainWindow, ShortcutButtonsAndToolbarKeysCarryTheirCaptionsAndTips)
         {"cmdSurcharge", "Surcharge Rate", "Frame2"},
         {"cmdTaxSlab", "Tax Slab", "Frame2"},
         {"cmdStanDeduction", "Standard Deduction Slab", "Frame2"},
+        {"cmdTDSSetup", "TDS Setup", "Frame2"},
     };
     for (const auto& [name, caption, panel] : buttons) {
         QPushButton* b = w->button(name);
@@ -113,7 +116,7 @@ TEST_F(MainWindow, ShortcutButtonsAndToolbarKeysCarryTheirCaptionsAndTips)
         EXPECT_EQ(b->text(), caption);
         EXPECT_EQ(b->parentWidget()->objectName(), panel) << name;
     }
-    EXPECT_EQ(w->findChildren<QPushButton*>().size(), 25);
+    EXPECT_EQ(w->findChildren<QPushButton*>().size(), 26);
 
     const std::pair<const char*, const char*> keys[] = {
         {"empsetup", "Employee Setup"},
@@ -190,7 +193,8 @@ TEST_F(MainWindow, EveryCommandOpensItsWindowWithTheValueItHandsOver)
         {"mnuAdvanceLoan", "frmAdvanceEntry", -1},
         {"mnuLoanAdjustment", "frmAdvanceAdjust", -1},
         {"mnuFullFinal", "FrmFullFinal", -1},
-        {"mnuStandardDeduction", "frmBrowse", 33},
+        {"mnuStandardDeduction", "frmBrowse", 38},
+        {"mnuTDSSetup", "frmBrowse", 33},
         {"mnuTaxSlab", "frmBrowse", 34},
         {"mnuSurchargeRate", "frmSurcharge", -1},
         {"mnuProfessionalTaxSlab", "frmBrowse", 35},
@@ -219,7 +223,8 @@ TEST_F(MainWindow, EveryCommandOpensItsWindowWithTheValueItHandsOver)
         {"cmdForm16Proposed", "frmForm16", -1},
         {"cmdSurcharge", "frmSurcharge", -1},
         {"cmdTaxSlab", "frmBrowse", 34},
-        {"cmdStanDeduction", "frmBrowse", 33},
+        {"cmdStanDeduction", "frmBrowse", 38},
+        {"cmdTDSSetup", "frmBrowse", 33},
         {"Toolbar2/empsetup", "frmBrowse", 21},
         {"Toolbar2/payrollsetup", "frmSetup", -1},
         {"Toolbar2/formulasetup", "frmBrowse", 22},
@@ -227,7 +232,7 @@ TEST_F(MainWindow, EveryCommandOpensItsWindowWithTheValueItHandsOver)
         {"Toolbar2/arear", "frmNewArrier", -1},
         {"Toolbar2/loan", "frmAdvanceEntry", -1},
         {"Toolbar2/loanad", "frmAdvanceAdjust", -1},
-        {"Toolbar2/form16_1", "frmBrowse", 33},
+        {"Toolbar2/form16_1", "frmBrowse", 38},
         {"Toolbar2/form16_2", "frmBrowse", 34},
         {"Toolbar2/form16_3", "frmSurcharge", -1},
         {"Toolbar2/form16_4", "frmBrowse", 35},
@@ -301,8 +306,8 @@ TEST_F(MainWindow, CommandsNotBuiltYetSayWhichCommandInOneBox)
         {"mnuProfessionalTaxSlab", "Professional Tax Slab", "frmBrowse", 35},
         {"cmdProfessonal", "Professonal Tax Slab", "frmBrowse", 35},
         {"mnuTaxSlab", "Tax Slab", "frmBrowse", 34},
-        {"cmdStanDeduction", "Standard Deduction Slab", "frmBrowse", 33},
-        {"Toolbar2/form16_1", "Standard Deduction Slab", "frmBrowse", 33},
+        {"cmdStanDeduction", "Standard Deduction Slab", "frmBrowse", 38},
+        {"Toolbar2/form16_1", "Standard Deduction Slab", "frmBrowse", 38},
     };
     int checked = 0;
     for (const Case& c : cases) {
@@ -325,8 +330,8 @@ TEST_F(MainWindow, CommandsNotBuiltYetSayWhichCommandInOneBox)
 }
 
 // The main window on a laptop screen of 1366 x 768: it takes that size, the
-// status bar shows, and every shortcut button (the Form 16 panel's too) can be
-// scrolled into view.
+// status bar shows, every shortcut button can be scrolled into view, and the
+// Form 16 panel's buttons are in sight as soon as it opens.
 TEST_F(MainWindow, FitsALaptopScreenAndEveryShortcutCanBeReached)
 {
     const QSize screen(1366, 768);
@@ -350,13 +355,52 @@ TEST_F(MainWindow, FitsALaptopScreenAndEveryShortcutCanBeReached)
         SCOPED_TRACE(b->objectName().toStdString());
         if (!b->isVisibleTo(w))
             continue;
+        if (b->parentWidget() == w->Frame2) {
+            EXPECT_EQ(w->childAt(b->mapTo(w, b->rect().center())), b) << "in sight, on top";
+            ++reached;
+            continue;
+        }
         scroll->ensureWidgetVisible(b, 0, 0);
         QCoreApplication::processEvents();
         const QRect shown(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size());
         EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << "scrolled into view";
         ++reached;
     }
-    EXPECT_EQ(reached, 25);
+    EXPECT_EQ(reached, 26);
+}
+
+// On a laptop's 1366 x 768 the Form 16 panel opens in sight beside its
+// button, wherever the shortcut panel is scrolled to, over the work area and
+// clear of the status bar; the pointer leaving for the work area closes it.
+TEST_F(MainWindow, TheForm16PanelOpensInSightOnALaptopScreen)
+{
+    w->resize(1366, 768);
+    QCoreApplication::processEvents();
+    auto* scroll = w->findChild<QScrollArea*>("shortcutScroll");
+    ASSERT_NE(scroll, nullptr);
+    QPushButton* opener = w->button("cmdform16");
+    const QRect work = w->centralWidget()->geometry();
+    // The button at the top of the panel's view, then at its bottom.
+    for (const bool atTop : {true, false}) {
+        SCOPED_TRACE(atTop ? "button at the top" : "button at the bottom");
+        scroll->verticalScrollBar()->setValue(atTop ? scroll->verticalScrollBar()->maximum() : 0);
+        QCoreApplication::processEvents();
+        scroll->ensureWidgetVisible(opener, 0, 0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->childAt(opener->mapTo(w, opener->rect().center())), opener) << "the operator can point at it";
+        hover(opener);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(w->Frame2->isVisible());
+        const QRect panel(w->Frame2->mapTo(w, QPoint(0, 0)), w->Frame2->size());
+        EXPECT_TRUE(work.contains(panel)) << "within the work area, above the status bar";
+        EXPECT_GE(panel.left(), scroll->mapTo(w, QPoint(scroll->width(), 0)).x()) << "beside the shortcut panel";
+        const QList<QPushButton*> buttons = w->Frame2->findChildren<QPushButton*>();
+        EXPECT_EQ(buttons.size(), 7);
+        for (QPushButton* b : buttons)
+            EXPECT_EQ(w->childAt(b->mapTo(w, b->rect().center())), b) << b->objectName().toStdString();
+        hover(w->mdiArea->viewport());
+        EXPECT_FALSE(w->Frame2->isVisible());
+    }
 }
 
 // --- rights and the workstation role on Toolbar2
@@ -521,6 +565,7 @@ TEST_F(MainWindowRights, EveryRightGovernsItsCommandsOnEveryRoad)
         {{"mnuMonthlyPayCapture", "CmdCapture"}, {"PayCapture"}, "frmCapture"},
         {{"mnuMonthlyPayProcess", "cmdProcessing", "Toolbar2/payprocesing"}, {"payprocess"}, "frmCapture"},
         {{"mnuStandardDeduction", "cmdStanDeduction", "Toolbar2/form16_1"}, {"Form16"}, "frmBrowse"},
+        {{"mnuTDSSetup", "cmdTDSSetup"}, {"Form16"}, "frmBrowse"},
         {{"mnuTaxSlab", "cmdTaxSlab", "Toolbar2/form16_2"}, {"Form16"}, "frmBrowse"},
         {{"mnuSurchargeRate", "cmdSurcharge", "Toolbar2/form16_3"}, {"Form16"}, "frmSurcharge"},
         {{"mnuProfessionalTaxSlab", "cmdProfessonal", "Toolbar2/form16_4"}, {"Form16"}, "frmBrowse"},
@@ -574,6 +619,38 @@ TEST_F(MainWindowRights, EveryRightGovernsItsCommandsOnEveryRoad)
                         << what << " without " << missing.toStdString() << ": " << road.toStdString();
                 }
             }
+        }
+    }
+    EXPECT_TRUE(messages->shown().empty());
+}
+
+// The leave accruals are offered in the Leave menu to a login holding the
+// Leave right and the accrual's own, like the menu's other commands, and
+// open their windows.
+TEST_F(MainWindowRights, TheLeaveMenuOffersBothAccruals)
+{
+    QStringList shown;
+    for (QAction* a : w->menu("mnuleavemain")->actions())
+        if (a->isVisible())
+            shown << a->text();
+    EXPECT_EQ(shown, (QStringList{"Leave Master", "Leave Accural", "Auto Leave  Accural"}));
+
+    conn().execute("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL')");
+    conn().execute("INSERT INTO tblEmployee (PAYCODE) VALUES ('E001')");
+    const std::tuple<const char*, const char*, const char*> accruals[] = {
+        {"MnuLeaveAccural", "LeaveAccural", "frmLeaveAccural"},
+        {"mnuautoleave", "LeaveAccuralAuto", "frmAutoLeave"},
+    };
+    for (const auto& [entry, right, window] : accruals) {
+        SCOPED_TRACE(entry);
+        shell::applyRights(w, userOfType("U", {"LEAVE", right}));
+        EXPECT_TRUE(offered(entry));
+        opened.clear();
+        activate(entry);
+        EXPECT_EQ(opened, QStringList{window});
+        for (const QStringList& held : {QStringList{"LEAVE"}, QStringList{right}}) {
+            shell::applyRights(w, userOfType("U", held));
+            EXPECT_FALSE(offered(entry)) << "with only " << held.join(", ").toStdString();
         }
     }
     EXPECT_TRUE(messages->shown().empty());

@@ -242,6 +242,10 @@ void WindowFit::walk()
     // The walk reached the windows that did not fit before.
     for (const char* name : {"frmEmployee", "frmMasterMaintenance", "frmBrowse", "frmSetup"})
         EXPECT_TRUE(names.contains(name)) << name << " never opened; opened: " << names.join(", ").toStdString();
+    // And the windows of the Form 16 panel, the standard-deduction slab's among them.
+    for (const char* name : {"frmSDeduction", "frmTDSTaxSetup", "frmTaxSlab", "frmProfTaxSlab", "frmSurcharge",
+                             "frmForm16", "frmForm16Final", "frmForm16Deposits"})
+        EXPECT_TRUE(names.contains(name)) << name << " never opened; opened: " << names.join(", ").toStdString();
 }
 
 TEST_F(WindowFit, EveryWindowFitsALaptopScreenWithItsFrame)

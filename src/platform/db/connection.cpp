@@ -212,14 +212,16 @@ QTime isoTime(const QString& text, qsizetype at)
 
 }  // namespace
 
-QDateTime toDateTime(const QVariant& v)
+DayTime toDayTime(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime t = v.toDateTime();
+        return {t.date(), t.time()};
+    }
     if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return {v.toDate(), QTime(0, 0)};
     // SQLite hands back whatever text a terminal or an import wrote. A text
     // read only in part would put a punch at midnight, so a shape not read
     // whole is no date at all.
@@ -228,11 +230,19 @@ QDateTime toDateTime(const QVariant& v)
     if (!date || !date->isValid())
         return {};
     if (s.size() == 10)
-        return QDateTime(*date, QTime(0, 0));
+        return {*date, QTime(0, 0)};
     if (s[10] != u' ' && s[10] != u'T')
         return {};
     const QTime time = isoTime(s, 11);
-    return time.isValid() ? QDateTime(*date, time) : QDateTime();
+    return time.isValid() ? DayTime{*date, time} : DayTime{};
+}
+
+QDateTime toDateTime(const QVariant& v)
+{
+    if (v.isValid() && !v.isNull() && v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const DayTime t = toDayTime(v);
+    return t.isValid() ? QDateTime(t.day, t.time) : QDateTime();
 }
 
 bool holdsWholeNumber(const QVariant& v)

@@ -96,6 +96,16 @@ QString toText(const QVariant& v);
 double toNumber(const QVariant& v);
 QDate toDate(const QVariant& v);
 QDateTime toDateTime(const QVariant& v);
+// The day and the time of day of a date-time value, read as toDateTime reads
+// it (both invalid where it refuses the value) but without building a local
+// date-time, whose time-zone work costs more than the read itself when rows
+// come by the hundred thousand.
+struct DayTime {
+    QDate day;
+    QTime time;
+    bool isValid() const { return day.isValid() && time.isValid(); }
+};
+DayTime toDayTime(const QVariant& v);
 // Whether two reads of a row hold the same in each of `columns`: how a save
 // tells that another workstation changed what it is about to write.
 bool sameColumns(const Row& a, const Row& b, const QStringList& columns);
