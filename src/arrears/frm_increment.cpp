@@ -10,7 +10,6 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/login_filters.h"
 #include "shell/paycode_box.h"
 
 #include <QDateEdit>
@@ -200,15 +199,12 @@ void frmIncrement::txtPaycodeFrom_LostFocus(QWidget* next)
     if (masters::searchState().gbSearchOpen || !next ||
         (next != txtapplicablefrom && !txtapplicablefrom->isAncestorOf(next)))
         return;
+    if (!shell::paycodeWithinLogin(txtPaycodeFrom))
+        return;
     try {
         const auto employee = findIncrementEmployee(shell::gcnPayroll(), paycode());
         if (!employee) {
             ui::msgBox(kIncrementInvalidPaycode, ui::Buttons::Ok, ui::Icon::Critical);
-            txtPaycodeFrom->clear();
-            txtPaycodeFrom->setFocus();
-            return;
-        }
-        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode())) {
             txtPaycodeFrom->clear();
             txtPaycodeFrom->setFocus();
             return;
@@ -329,16 +325,14 @@ void frmIncrement::txtapplicablefrom_Change()
 
 void frmIncrement::cmdOk_Click()
 {
+    // The code is checked again here: it may have been typed and OK pressed
+    // without passing the month picker.
+    if (!shell::paycodeWithinLogin(txtPaycodeFrom, shell::RefusedPaycode::Kept))
+        return;
     db::Connection& conn = shell::gcnPayroll();
     try {
-        // The code is checked again here: it may have been typed and OK
-        // pressed without passing the month picker.
         if (!findIncrementEmployee(conn, paycode())) {
             ui::msgBox(kIncrementInvalidPaycode, ui::Buttons::Ok, ui::Icon::Critical);
-            txtPaycodeFrom->setFocus();
-            return;
-        }
-        if (!shell::checkEmployeeWithinLogin(conn, paycode())) {
             txtPaycodeFrom->setFocus();
             return;
         }

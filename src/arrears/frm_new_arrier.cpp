@@ -12,7 +12,6 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/login_filters.h"
 #include "shell/paycode_box.h"
 #include "shell/session.h"
 
@@ -234,14 +233,12 @@ void frmNewArrier::txtPaycodeFrom_LostFocus(QWidget* next)
     if (masters::searchState().gbSearchOpen || !next ||
         (next != txtPayableMonth && !txtPayableMonth->isAncestorOf(next)))
         return;
+    if (!shell::paycodeWithinLogin(txtPaycodeFrom)) {
+        cmdAccept->setEnabled(false);
+        return;
+    }
     try {
         if (paysetup::payMasterExists(shell::gcnPayroll(), paycode())) {
-            if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode())) {
-                cmdAccept->setEnabled(false);
-                txtPaycodeFrom->clear();
-                txtPaycodeFrom->setFocus();
-                return;
-            }
             cmdAccept->setEnabled(true);
             return;
         }
@@ -252,13 +249,6 @@ void frmNewArrier::txtPaycodeFrom_LostFocus(QWidget* next)
     } catch (const std::exception& e) {
         shell::showError(shell::errorText(e));
     }
-}
-
-bool frmNewArrier::employeeWithinLogin(const QString& code)
-{
-    // A code without a pay structure is left to the window's own answer.
-    return !paysetup::payMasterExists(shell::gcnPayroll(), code) ||
-           shell::checkEmployeeWithinLogin(shell::gcnPayroll(), code);
 }
 
 void frmNewArrier::showRates(const ArrearRates& rates)
@@ -351,7 +341,7 @@ void frmNewArrier::cmdAccept_Click()
     if (!optPayable[0]->isChecked())
         q.paidDays = mskPaidDays->value().value_or(0);
     try {
-        if (!employeeWithinLogin(q.paycode))
+        if (!shell::paycodeWithinLogin(txtPaycodeFrom, shell::RefusedPaycode::Kept))
             return;
         if (const auto amounts = applyArrear(shell::gcnPayroll(), q))
             showAmounts(*amounts);
@@ -365,7 +355,7 @@ void frmNewArrier::cmdAccept_Click()
 void frmNewArrier::cmdOk_Click()
 {
     try {
-        if (!employeeWithinLogin(paycode()))
+        if (!shell::paycodeWithinLogin(txtPaycodeFrom, shell::RefusedPaycode::Kept))
             return;
         if (!storeArrear(shell::gcnPayroll(), session_, paycode(), txtApplicablefrom->date())) {
             ui::msgBox(kNothingStored, ui::Buttons::Ok, ui::Icon::Information);

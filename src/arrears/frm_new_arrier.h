@@ -81,8 +81,6 @@ protected:
 
 private:
     QString paycode() const;
-    // False, after the refusal is shown, for an employee outside the login.
-    bool employeeWithinLogin(const QString& code);
     void showRates(const ArrearRates& rates);
     void showAmounts(const ArrearAmounts& amounts);
     void resetWindow();

@@ -258,9 +258,11 @@ bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSe
     // read them all twice.
     const qint64 total = employed.size();
 
+    // Only the selection's employees with a pay master row take part.
     QSet<QString> withPayMaster;
-    payroll.each("SELECT PAYCODE FROM " + s.book->payMaster + " WHERE PAYCODE BETWEEN ? AND ?",
-                 {s.paycodeFrom, s.paycodeTo},
+    const db::Fragment runs = s.paycodes("PAYCODE");
+    payroll.each("SELECT PAYCODE FROM " + s.book->payMaster + " WHERE PAYCODE BETWEEN ? AND ? AND " + runs.sql,
+                 db::Params{s.paycodeFrom, s.paycodeTo} + runs.params,
                  [&](const db::RowView& r) { withPayMaster.insert(paycodeKey(r.text(0))); });
     QHash<QString, QDate> leaving;
     payroll.each(
@@ -338,11 +340,13 @@ bool importRegister(db::Connection& payroll, const RunSelection& s, const QDate&
                     ImportResult& result)
 {
     const auto [start, end] = db::dialect::monthRange(s.payMonth());
-    const db::Params params{s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, start, end};
+    const db::Fragment runs = s.paycodes("A.PayCode");
+    const db::Params params = db::Params{s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, start, end} + runs.params;
     const QString from =
         " FROM TblAttendanceRegister A, tblEmployee C WHERE (C.LEAVINGDATE >= ? OR C.LEAVINGDATE IS NULL)"
         " AND C.DATEOFJOIN <= ? AND A.PayCode = C.PAYCODE AND A.PayCode BETWEEN ? AND ? AND A.Mon_Year >= ?"
-        " AND A.Mon_Year < ?";
+        " AND A.Mon_Year < ? AND " +
+        runs.sql;
     const qint64 total = qint64(db::toNumber(payroll.scalar("SELECT COUNT(*)" + from, params)));
     if (total == 0)
         return false;
@@ -402,11 +406,13 @@ ImportResult importAttendance(db::Connection& attendance, db::Connection& payrol
         result.found = importRegister(payroll, s, today, progress, result);
     }
     if (options.leaveBalance)
-        BuildLeaveBalance(attendance, payroll, s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo,
-                          [&progress](const QString& status) {
-                              if (progress.show)
-                                  progress.show(status, 100);
-                          });
+        BuildLeaveBalance(
+            attendance, payroll, s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo,
+            [&progress](const QString& status) {
+                if (progress.show)
+                    progress.show(status, 100);
+            },
+            s.employees);
     tx.commit();
     return result;
 }

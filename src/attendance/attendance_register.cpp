@@ -59,8 +59,8 @@ QStringList dayCodeEntries(db::Connection& conn)
 int processRegister(db::Connection& conn, const QDate& month, const QStringList& dayTexts, const RegisterSelection& s)
 {
     const QDate first(month.year(), month.month(), 1);
-    QString sql = "SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ?";
-    db::Params params{s.paycodeFrom, s.paycodeTo};
+    QString sql = "SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND " + s.employees.sql;
+    db::Params params = db::Params{s.paycodeFrom, s.paycodeTo} + s.employees.params;
     if (!s.companyCode.isEmpty()) {
         sql += " AND COMPANYCODE = ?";
         params << s.companyCode;

@@ -2,6 +2,7 @@
 // The hand-kept attendance register: a month of day codes per employee and
 // the counts they give.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QString>
@@ -28,6 +29,9 @@ QStringList dayCodeEntries(db::Connection& conn);
 struct RegisterSelection {
     QString paycodeFrom, paycodeTo;       // trimmed
     QString companyCode, departmentCode;  // empty: all
+    // The employees the window may write for, as a condition on
+    // tblEmployee's columns: the login's.
+    db::Fragment employees = db::Fragment::all();
 };
 
 // One row per chosen employee for the month: the 31 day texts as given and

@@ -8,7 +8,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/login_filters.h"
+#include "shell/paycode_box.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -171,6 +171,8 @@ void frmDataMaintenance::loadEmployee()
         txtPaycode->setFocus();
         return;
     }
+    if (!shell::paycodeWithinLogin(txtPaycode))
+        return;
     std::optional<MaintainedEmployee> e;
     try {
         e = maintainedEmployee(shell::gcnPayroll(), txtPaycode->text());
@@ -182,16 +184,6 @@ void frmDataMaintenance::loadEmployee()
         ui::msgBox(QStringLiteral("Invalid Paycode"), ui::Buttons::Ok, ui::Icon::Information);
         txtPaycode->clear();
         txtPaycode->setFocus();
-        return;
-    }
-    try {
-        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), txtPaycode->text())) {
-            txtPaycode->clear();
-            txtPaycode->setFocus();
-            return;
-        }
-    } catch (const std::exception& ex) {
-        shell::showError(shell::errorText(ex));
         return;
     }
     txtCardNo->setText(e->cardNo);

@@ -7,6 +7,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -123,14 +124,19 @@ void FrmForm25::Form_Load()
     try {
         List1->addItems(dayCodeEntries(conn));
         CboCompany->addItem(kAll);
-        const auto companies = conn.query("SELECT CompanyCode, CompanyName FROM tblCompany");
+        const db::Fragment ofCompanies = shell::filterFor(shell::LoginFilter::Company, {"tblCompany"});
+        const auto companies =
+            conn.query("SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + ofCompanies.sql, ofCompanies.params);
         for (const auto& r : companies)
             CboCompany->addItem(r.text(0) + kSeparator + r.text(1).trimmed());
         if (companies.empty())
             ui::msgBox(QStringLiteral("Please Check the company in the Company Master"), ui::Buttons::Ok,
                        ui::Icon::Information);
         cboDepartment->addItem(kAll);
-        const auto departments = conn.query("SELECT DepartmentCode, DepartmentName FROM tblDepartment");
+        const db::Fragment ofDepartments = shell::filterFor(shell::LoginFilter::Dept, {"tblDepartment"});
+        const auto departments =
+            conn.query("SELECT DepartmentCode, DepartmentName FROM tblDepartment WHERE " + ofDepartments.sql,
+                       ofDepartments.params);
         for (const auto& r : departments)
             cboDepartment->addItem(r.text(0) + kSeparator + r.text(1).trimmed());
         if (departments.empty())
@@ -200,6 +206,7 @@ void FrmForm25::CmdProcess_Click()
     s.paycodeTo = TxtToPaycode->text().trimmed();
     s.companyCode = codeOf(CboCompany);
     s.departmentCode = codeOf(cboDepartment);
+    s.employees = shell::loginEmployeeColumns();
     try {
         processRegister(shell::gcnPayroll(), QDate(MonthView1->yearShown(), MonthView1->monthShown(), 1),
                         texts.mid(0, 31), s);

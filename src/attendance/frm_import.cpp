@@ -7,6 +7,7 @@
 #include "shell/connections.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -142,6 +143,7 @@ void FrmImport::CmdProcess_Click()
     s.dateFrom = txtDateFrom->date();
     s.dateTo = txtDateTo->date();
     s.book = &payrun::PayBook::current();
+    s.employees = shell::loginEmployeeColumns();
     payrun::RunProgress progress;
     progress.show = [this](const QString& status, int percent) {
         lbldisplay->setText(status);

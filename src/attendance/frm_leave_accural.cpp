@@ -9,6 +9,8 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
+#include "shell/paycode_box.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -163,15 +165,19 @@ bool frmLeaveAccural::loadRange()
     }
     db::Connection& conn = shell::gcnPayroll();
     const int year = txtOnlyYear->text().trimmed().toInt();
+    const db::Fragment login = shell::loginEmployeeColumns();
     try {
         if (from.compare(to, Qt::CaseInsensitive) != 0) {
-            if (!conn.exists("SELECT 1 FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ?", {from, to})) {
+            if (!conn.exists("SELECT 1 FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND " + login.sql,
+                             db::Params{from, to} + login.params)) {
                 information(QStringLiteral("Invalid Paycode,Please verify"));
                 txtPaycodeFrom->setFocus();
                 return false;
             }
             fraEmployee->hide();
         } else {
+            if (!shell::paycodeWithinLogin(txtPaycodeFrom))
+                return false;
             const auto e = conn.queryRow(
                 "SELECT e.PresentCardNo, e.EmpName, e.Designation, c.CompanyName, d.DepartmentName, g.CatagoryName"
                 " FROM tblEmployee e LEFT JOIN tblCompany c ON c.CompanyCode = e.CompanyCode LEFT JOIN tblDepartment"
@@ -196,7 +202,7 @@ bool frmLeaveAccural::loadRange()
             reject();
             return false;
         }
-        const std::vector<double> credits = startingCredits(conn, from, to, year, boxes_);
+        const std::vector<double> credits = startingCredits(conn, from, to, year, boxes_, login);
         for (int i = 0; i < 20; ++i) {
             const bool used = i < int(boxes_.size());
             Label3[i]->setText(used ? boxes_[i].field : QString());
@@ -229,7 +235,7 @@ void frmLeaveAccural::cmdOK_Click()
         credits.push_back(mLeaveAccrual[i]->value().value_or(0));
     try {
         writeManualCredits(shell::gcnPayroll(), txtPaycodeFrom->text().trimmed(), txtPaycodeTo->text().trimmed(),
-                           txtOnlyYear->text().trimmed().toInt(), boxes_, credits);
+                           txtOnlyYear->text().trimmed().toInt(), boxes_, credits, shell::loginEmployeeColumns());
     } catch (const std::exception& e) {
         shell::showError(shell::errorText(e));
         return;

@@ -6,6 +6,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -44,7 +45,7 @@ void frmVerification::cmdOk_Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        reverifyAttendance(shell::gcnPayroll(), dtpProcDate->date());
+        reverifyAttendance(shell::gcnPayroll(), dtpProcDate->date(), shell::loginEmployeeColumns());
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         // Nothing was kept: the operator may pick the month again.

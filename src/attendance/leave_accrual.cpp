@@ -151,13 +151,13 @@ std::vector<CreditBox> creditBoxes(db::Connection& conn)
 }
 
 std::vector<double> startingCredits(db::Connection& conn, const QString& paycodeFrom, const QString& paycodeTo,
-                                    int year, const std::vector<CreditBox>& boxes)
+                                    int year, const std::vector<CreditBox>& boxes, const db::Fragment& employees)
 {
     std::vector<double> credits(boxes.size(), 0.0);
-    const auto first =
-        conn.queryRow("SELECT * FROM tblleaveledger WHERE paycode BETWEEN ? AND ? AND lyear = ? ORDER BY paycode" +
-                          db::dialect::limit(1),
-                      {paycodeFrom, paycodeTo, year});
+    const db::Fragment ledgers = shell::paycodesOf(employees, "paycode");
+    const auto first = conn.queryRow("SELECT * FROM tblleaveledger WHERE paycode BETWEEN ? AND ? AND lyear = ? AND " +
+                                         ledgers.sql + " ORDER BY paycode" + db::dialect::limit(1),
+                                     db::Params{paycodeFrom, paycodeTo, year} + ledgers.params);
     if (first)
         for (std::size_t i = 0; i < boxes.size(); ++i)
             credits[i] = first->number(boxes[i].field + "_Add");
@@ -165,12 +165,14 @@ std::vector<double> startingCredits(db::Connection& conn, const QString& paycode
 }
 
 int writeManualCredits(db::Connection& conn, const QString& paycodeFrom, const QString& paycodeTo, int year,
-                       const std::vector<CreditBox>& boxes, const std::vector<double>& credits)
+                       const std::vector<CreditBox>& boxes, const std::vector<double>& credits,
+                       const db::Fragment& within)
 {
     db::Transaction tx(conn);
-    const auto employees =
-        conn.query("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND ACTIVE = 'Y' ORDER BY PAYCODE",
-                   {paycodeFrom, paycodeTo});
+    const QString active =
+        QStringLiteral("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND ACTIVE = 'Y'");
+    const auto employees = conn.query(active + " AND " + within.sql + " ORDER BY PAYCODE",
+                                      db::Params{paycodeFrom, paycodeTo} + within.params);
     QStringList set;
     for (const CreditBox& b : boxes)
         set << b.field + "_Add = ?";

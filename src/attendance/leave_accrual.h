@@ -56,16 +56,19 @@ struct CreditBox {
 };
 std::vector<CreditBox> creditBoxes(db::Connection& conn);
 
-// The credits the boxes start from: the first ledger row of the range and
-// year, 0 without one.
+// The credits the boxes start from: the first ledger row of the range's
+// `employees` (a condition on tblEmployee's columns: the login's) and year,
+// 0 without one.
 std::vector<double> startingCredits(db::Connection& conn, const QString& paycodeFrom, const QString& paycodeTo,
-                                    int year, const std::vector<CreditBox>& boxes);
+                                    int year, const std::vector<CreditBox>& boxes,
+                                    const db::Fragment& employees = db::Fragment::all());
 
 // Writes credit i into the credited column of box i's field for every active
-// employee of the range, making missing rows with zeros first. Inactive
-// employees are passed over. One transaction; returns the employees written.
-// Raises db::Error.
+// employee of the range among `employees`, making missing rows with zeros
+// first. Inactive employees are passed over. One transaction; returns the
+// employees written. Raises db::Error.
 int writeManualCredits(db::Connection& conn, const QString& paycodeFrom, const QString& paycodeTo, int year,
-                       const std::vector<CreditBox>& boxes, const std::vector<double>& credits);
+                       const std::vector<CreditBox>& boxes, const std::vector<double>& credits,
+                       const db::Fragment& employees = db::Fragment::all());
 
 }  // namespace attendance

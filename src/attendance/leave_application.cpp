@@ -258,12 +258,15 @@ std::vector<LeaveDay> enteredLeave(db::Connection& conn, const QString& paycodeF
                                    const QDate& from, const QDate& to)
 {
     std::vector<LeaveDay> days;
+    // The leave of the range's employees within the login filters only.
+    const db::Fragment login = shell::loginEmployees("t.PAYCODE");
     for (const auto& r :
          conn.query("SELECT DISTINCT t.PAYCODE, t.DATEOFFICE, t.LeaveCode, t.FIRSTHALFLEAVECODE, t.SECONDHALFLEAVECODE,"
                     " m.LeaveType, t.LeaveAmount, t.Voucher_No, m.LeaveField FROM tblTimeRegister t, tblLeaveMaster m"
                     " WHERE t.LeaveCode = m.LeaveCode AND t.PAYCODE BETWEEN ? AND ? AND t.DATEOFFICE >= ? AND"
-                    " t.DATEOFFICE <= ? ORDER BY t.PAYCODE, t.DATEOFFICE",
-                    {paycodeFrom, paycodeTo, from, to})) {
+                    " t.DATEOFFICE <= ? AND " +
+                        login.sql + " ORDER BY t.PAYCODE, t.DATEOFFICE",
+                    db::Params{paycodeFrom, paycodeTo, from, to} + login.params)) {
         LeaveDay d;
         d.paycode = r.text(0).trimmed();
         d.date = r.date("DATEOFFICE");

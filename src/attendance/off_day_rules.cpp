@@ -297,7 +297,7 @@ std::optional<VerificationSwitches> verificationSwitches(db::Connection& c)
     return s;
 }
 
-void reverifyAttendance(db::Connection& c, const QDate& month)
+void reverifyAttendance(db::Connection& c, const QDate& month, const db::Fragment& employees)
 {
     const auto [from, to] = verificationWindow(month);
     shell::Globals& g = shell::g();
@@ -307,9 +307,10 @@ void reverifyAttendance(db::Connection& c, const QDate& month)
     db::Transaction tx(c);
     const std::optional<VerificationSwitches> s = verificationSwitches(c);
     if (s && s->autoAbsent) {
-        const QString where = QStringLiteral(
-            " WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? AND PAYCODE IN (SELECT PAYCODE FROM tblEmployee)");
-        const db::Params window{from, to};
+        const QString where =
+            " WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? AND PAYCODE IN (SELECT PAYCODE FROM tblEmployee WHERE " +
+            employees.sql + ")";
+        const db::Params window = db::Params{from, to} + employees.params;
         applyRule(c, where, window, releaseProvisionalAbsences);
         if (s->absentAroundOff)
             applyRule(c, where, window, markOffDaysAfterAbsence);

@@ -6,6 +6,7 @@
 // date order; the register runs read the days forward, one employee after
 // the other, and write only the days a rule changed.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QString>
@@ -69,11 +70,13 @@ struct VerificationSwitches {
 };
 std::optional<VerificationSwitches> verificationSwitches(db::Connection& connection);
 
-// Re-verifies the month for every employee of the employee master: sets the
-// processing window (gstrProcessDateFrom/To, "dd/MMM/yyyy"), then, when the
-// policy in force has ISAUTOABSENT "Y", rule 1, rule 2 (ISAWA "Y") and rule 3
-// (ISPREWO "Y"), each over all employees, in one transaction. Throws
-// db::Error; nothing is kept then.
-void reverifyAttendance(db::Connection& connection, const QDate& month);
+// Re-verifies the month for every employee of the employee master among
+// `employees` (a condition on tblEmployee's columns: the window hands it the
+// login's): sets the processing window (gstrProcessDateFrom/To,
+// "dd/MMM/yyyy"), then, when the policy in force has ISAUTOABSENT "Y", rule
+// 1, rule 2 (ISAWA "Y") and rule 3 (ISPREWO "Y"), each over those employees,
+// in one transaction. Throws db::Error; nothing is kept then.
+void reverifyAttendance(db::Connection& connection, const QDate& month,
+                        const db::Fragment& employees = db::Fragment::all());
 
 }  // namespace attendance

@@ -10,6 +10,7 @@
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
+#include "shell/paycode_box.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -458,12 +459,7 @@ void Form16Window::ShowPage3()
 
 bool Form16Window::paycodeWithinLogin()
 {
-    try {
-        return shell::checkEmployeeWithinLogin(shell::gcnPayroll(), sheet_->text("txtPaycode"));
-    } catch (const db::Error& e) {
-        shell::showError(e.text());
-        return false;
-    }
+    return shell::paycodeWithinLogin(sheet_->text("txtPaycode"), txtPaycode, shell::RefusedPaycode::Kept);
 }
 
 // A failed read of the slabs leaves the worksheet as it stands.

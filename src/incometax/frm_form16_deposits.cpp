@@ -6,7 +6,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/login_filters.h"
+#include "shell/paycode_box.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -190,12 +190,10 @@ void frmForm16Deposits::txtBank_LostFocus()
 
 bool frmForm16Deposits::CheckDepositPaycode()
 {
+    if (!shell::paycodeWithinLogin(txtPaycode, shell::RefusedPaycode::Kept))
+        return false;
     bool known = false;
     try {
-        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), txtPaycode->text())) {
-            txtPaycode->setFocus();
-            return false;
-        }
         known = depositPaycodeKnown(shell::gcnPayroll(), payrun::PayBook::current(), txtPaycode->text());
     } catch (const db::Error& e) {
         shell::showError(e.text());

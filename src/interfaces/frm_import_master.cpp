@@ -7,6 +7,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/openers.h"
 #include "shell/show_request.h"
 #include "shell/user_rights.h"
@@ -140,10 +141,13 @@ void frmImportMaster::importMaster()
             return ui::msgBox(missingColumnsQuestion(QFileInfo(path).fileName(), missing), ui::Buttons::YesNo,
                               ui::Icon::Question, ui::kPayrollTitle) == ui::Answer::Yes;
         };
-        imported = importPayMaster(conn, path, goOn, [this](const QString& paycode) {
-            Label2->setText(paycode);
-            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
+        imported = importPayMaster(
+            conn, path, goOn,
+            [this](const QString& paycode) {
+                Label2->setText(paycode);
+                QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            },
+            shell::loginEmployeeColumns());
     } catch (const ImportRefused& e) {
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
         return;

@@ -161,7 +161,8 @@ bool hasImportTemplate(db::Connection& conn)
 }
 
 std::optional<int> importPayMaster(db::Connection& conn, const QString& path, const MissingColumnsQuestion& goOn,
-                                   const std::function<void(const QString& paycode)>& progress)
+                                   const std::function<void(const QString& paycode)>& progress,
+                                   const db::Fragment& employees)
 {
     const QString file = QFileInfo(path).fileName();
     const auto templ = conn.queryRow("SELECT * FROM " + book() + " WHERE PAYCODE = ?", {kTemplatePaycode});
@@ -203,6 +204,13 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     QSet<QString> held;
     conn.each("SELECT PAYCODE FROM " + book(), {},
               [&](const db::RowView& r) { held.insert(r.text(0).trimmed().toUpper()); });
+    // The employees the import may write for, when not every one.
+    std::optional<QSet<QString>> reached;
+    if (!employees.isAll()) {
+        reached.emplace();
+        conn.each("SELECT PAYCODE FROM tblEmployee WHERE " + employees.sql, employees.params,
+                  [&](const db::RowView& r) { reached->insert(r.text(0).trimmed().toUpper()); });
+    }
     const QString paymentOfTemplate = templ->text("VPaymentby");
     for (const excel::Record& record : sheet.records) {
         const excel::Cell& code = sheet.cell(record, at[0]);
@@ -220,6 +228,8 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
             bad(QString(), QStringLiteral("the paycode is in the sheet twice"));
         else if (held.contains(paycode.toUpper()))
             bad(QString(), QStringLiteral("the paycode has a pay master already"));
+        else if (reached && !reached->contains(paycode.toUpper()))
+            bad(QString(), QStringLiteral("the employee is outside your companies and departments"));
         seen.insert(paycode.toUpper());
 
         const QString account = sheet.cell(record, sheet.column("VBankAcc")).toText();

@@ -6,6 +6,7 @@
 // Every row is checked before anything is written, and the rows are written
 // in one transaction: a sheet is imported whole or not at all.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,9 +52,13 @@ QString missingColumnsQuestion(const QString& file, const QStringList& missing);
 // Imports the workbook; returns the number of rows added, or nothing when the
 // operator declined the missing columns (nothing written). `progress` is told
 // each paycode as it is written. Amounts with more decimals than their column
-// keeps are rounded half away from zero. A sheet with no row to import is
-// refused. Throws ImportRefused (nothing written) or db::Error (rolled back).
+// keeps are rounded half away from zero. A paycode of no employee among
+// `employees` (a condition on tblEmployee's columns: the window hands it the
+// login's, when the login does not reach everyone) is a row to correct. A
+// sheet with no row to import is refused. Throws ImportRefused (nothing
+// written) or db::Error (rolled back).
 std::optional<int> importPayMaster(db::Connection& conn, const QString& path, const MissingColumnsQuestion& goOn,
-                                   const std::function<void(const QString& paycode)>& progress = {});
+                                   const std::function<void(const QString& paycode)>& progress = {},
+                                   const db::Fragment& employees = db::Fragment::all());
 
 }  // namespace interfaces

@@ -55,7 +55,7 @@ std::vector<CodeMasterDef> build()
          text("PANNUM", "txtPan", "Company PAN No.", 25),
          text("TANNUMBER", "txtTan", "Company TAN No.", 25),
          text("LCNO", "txtLc", "Company LC No.", 25),
-         text("PFNO", "txtPf", "Company PF No.", 12),
+         text("PFNO", "txtPf", "Company PF No.", 18),
          text("ESINO", "TxtEsi", "Company ESI No.", 25),
          text("ESILocalOffice", "txtESILocalOffice", "ESI Local Office", 150, 30),
          tick("DefaultCompany", "ChkDefault", " Default", false)}),

@@ -9,6 +9,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
+#include "shell/paycode_box.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -159,6 +160,8 @@ void frmEmployeeAdditional::TxtPaycode_LostFocus()
     // An empty box names no employee: leaving it (for Close) asks nothing.
     if (TxtPaycode->text().trimmed().isEmpty())
         return;
+    if (!shell::paycodeWithinLogin(TxtPaycode))
+        return;
     try {
         const std::optional<QString> name = employeeInformationName(shell::gcnPayroll(), TxtPaycode->text());
         if (!name) {
@@ -202,6 +205,8 @@ void frmEmployeeAdditional::cmdSave_Click()
         }
     }
     const QString paycode = TxtPaycode->text().trimmed();
+    if (!shell::paycodeWithinLogin(TxtPaycode, shell::RefusedPaycode::Kept))
+        return;
     // Only an employee the lookup finds gets nominees: a paycode typed and
     // saved without a good lookup is refused as the lookup refuses it.
     try {

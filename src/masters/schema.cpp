@@ -38,7 +38,8 @@ db::Table tblCompanyTable()
                      db::text("TANNUMBER", 25),
                      db::text("TDSCIRCLE", 50),
                      db::text("LCNO", 25),
-                     db::text("PFNO", 12),
+                     // The establishment code, which fills the employee's PFNO.
+                     db::text("PFNO", 18),
                      db::text("ESINO", 25),
                      // Older rows predate the default tick; they read as not default.
                      flag("DefaultCompany").withDefault("N"),

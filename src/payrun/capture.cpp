@@ -5,6 +5,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -70,15 +71,22 @@ constexpr const char* kOfCompany = "a.COMPANYCODE = ?";
 
 }  // namespace
 
-// The employees who take part: in the range, with a pay master row of the
-// book, employed on some day after the period's first day and joined by its
-// last day.
+db::Fragment RunSelection::paycodes(const QString& paycodeColumn) const
+{
+    return shell::paycodesOf(employees, paycodeColumn);
+}
+
+// The employees who take part: the run's employees in the range, with a pay
+// master row of the book, employed on some day after the period's first day
+// and joined by its last day.
 QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withCompany, const QString& columns)
 {
+    const db::Fragment runs = s.paycodes("a.PAYCODE");
     QString sql = "SELECT " + columns + " FROM tblEmployee a, " + s.book->payMaster +
                   " b WHERE a.PAYCODE = b.PAYCODE AND a.PAYCODE BETWEEN ? AND ?"
-                  " AND (a.LEAVINGDATE >= ? OR a.LEAVINGDATE IS NULL) AND a.DATEOFJOIN <= ?";
-    params << s.paycodeFrom << s.paycodeTo << s.dateFrom.addDays(1) << s.dateTo;
+                  " AND (a.LEAVINGDATE >= ? OR a.LEAVINGDATE IS NULL) AND a.DATEOFJOIN <= ? AND " +
+                  runs.sql;
+    params << s.paycodeFrom << s.paycodeTo << s.dateFrom.addDays(1) << s.dateTo << runs.params;
     if (withCompany && !s.companyCode.isEmpty()) {
         sql += QStringLiteral(" AND ") + kOfCompany;
         params << s.companyCode;
@@ -312,14 +320,16 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     // The paycodes the month's register holds, and whether each is in the
     // range. A register paycode the same text as a taking part employee's
     // is his under any collation: only another text can be one to remove.
+    // Only the run's employees are in the range.
+    const db::Fragment runs = s.paycodes("Paycode");
     QSet<QString> withRows;
     auto readRegister = [&] {
         bool strangers = false;
         withRows.clear();
         withRows.reserve(qsizetype(takingPart.size()));
-        conn.each("SELECT DISTINCT Paycode, CASE WHEN Paycode BETWEEN ? AND ? THEN 1 ELSE 0 END FROM " +
-                      book.payRegister + " WHERE processmonth = ?",
-                  {s.paycodeFrom, s.paycodeTo, mt}, [&](const db::RowView& r) {
+        conn.each("SELECT DISTINCT Paycode, CASE WHEN Paycode BETWEEN ? AND ? AND " + runs.sql +
+                      " THEN 1 ELSE 0 END FROM " + book.payRegister + " WHERE processmonth = ?",
+                  db::Params{s.paycodeFrom, s.paycodeTo} + runs.params + db::Params{mt}, [&](const db::RowView& r) {
                       const QString code = r.text(0);
                       if (r.number(1) != 0 && !takingPartCodes.contains(code))
                           strangers = true;
@@ -330,17 +340,17 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
 
     // The month's rows of employees in the range who no longer take part.
     {
-        const QString range = " Paycode BETWEEN ? AND ? AND Paycode NOT IN (";
-        db::Params keep;
+        const QString range = " Paycode BETWEEN ? AND ? AND " + runs.sql + " AND Paycode NOT IN (";
+        db::Params keep = db::Params{s.paycodeFrom, s.paycodeTo} + runs.params;
         const QString qualified = qualifiedEmployees(s, keep, false) + ")";
         if (readRegister()) {
             conn.execute("DELETE FROM " + book.payRegister + " WHERE processmonth = ? AND" + range + qualified,
-                         db::Params{mt, s.paycodeFrom, s.paycodeTo} + keep);
+                         db::Params{mt} + keep);
             readRegister();
         }
         for (const QString& table : {book.payResult, book.reimbursh})
             conn.execute("DELETE FROM " + table + " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND" + range + qualified,
-                         db::Params{monthStart, monthEnd, s.paycodeFrom, s.paycodeTo} + keep);
+                         db::Params{monthStart, monthEnd} + keep);
     }
 
     // Every employee who takes part has register rows afterwards: one empty
@@ -458,9 +468,11 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         if (!reimbRows.contains(key))
             insertReimb.add({e.code, month});
     };
-    const db::Params range{mt, s.paycodeFrom, s.paycodeTo};
-    total = db::toNumber(conn.scalar(
-        "SELECT COUNT(*) FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ?", range));
+    const db::Params range = db::Params{mt, s.paycodeFrom, s.paycodeTo} + runs.params;
+    const db::Fragment registerRuns = s.paycodes("R.Paycode");
+    total = db::toNumber(conn.scalar("SELECT COUNT(*) FROM " + book.payRegister +
+                                         " WHERE processmonth = ? AND Paycode BETWEEN ? AND ? AND " + runs.sql,
+                                     range));
     int sinkAt = -1;
     RegisterColumns registerColumns;
     // The columns each row is read by, found in the first row.
@@ -471,8 +483,8 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     conn.each("SELECT R.*, E.LEAVINGDATE AS EmployeeLeavingDate, M.PAYCODE AS MasterPaycode, " +
                   masterColumns.join(", ") + sinkSelect + " FROM " + book.payRegister +
                   " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +
-                  " M ON M.PAYCODE = R.Paycode WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ?"
-                  " ORDER BY R.Paycode, R.DateOffice",
+                  " M ON M.PAYCODE = R.Paycode WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ? AND " +
+                  registerRuns.sql + " ORDER BY R.Paycode, R.DateOffice",
               sinkParams + range, [&](const db::RowView& r) {
                   if (!found) {
                       at.paycode = r.indexOf("Paycode");
@@ -542,8 +554,8 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     for (const QString& table : {book.payResult, book.reimbursh})
         conn.execute("DELETE FROM " + table +
                          " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
-                         book.payMaster + ")",
-                     {monthStart, monthEnd});
+                         book.payMaster + ") AND " + runs.sql,
+                     db::Params{monthStart, monthEnd} + runs.params);
     return found;
 }
 

@@ -4,6 +4,7 @@
 // the register with the month's rates, increments and piece amounts.
 #include "payrun/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/db/work_lock.h"
 
 #include <QDate>
@@ -29,6 +30,11 @@ struct RunSelection {
     QString paycodeFrom, paycodeTo;  // trimmed
     QDate dateFrom, dateTo;
     QString companyCode;  // empty: every company
+    // The employees the run may touch, as a condition on tblEmployee's own
+    // columns: a window that starts a run hands it the login's
+    // (shell::loginEmployeeColumns()). The rows of anyone else in the range
+    // are neither read for the run nor written.
+    db::Fragment employees = db::Fragment::all();
     const PayBook* book = &PayBook::firstBook();
     // The import's summary row carries no leave codes, and the import can
     // only set the leave kinds of a month row that exists: a month row that
@@ -36,6 +42,8 @@ struct RunSelection {
     const ImportedLeave* importedLeave = nullptr;
 
     QDate payMonth() const { return QDate(dateTo.year(), dateTo.month(), 1); }
+    // The run's employees as a condition on a paycode column.
+    db::Fragment paycodes(const QString& paycodeColumn) const;
 };
 
 // The pay month as the register writes it: 62021 for June 2021.

@@ -31,15 +31,17 @@ std::optional<double> optionalNumber(const db::Row& r, const QString& column)
     return r.number(column);
 }
 
-// The month rows of the selection, joined with the employee's pay master row
-// of the book and the employee row.
+// The month rows of the selection's employees, joined with the employee's
+// pay master row of the book and the employee row.
 QString selectionFrom(const RunSelection& s, db::Params& params)
 {
     const auto [start, end] = db::dialect::monthRange(s.payMonth());
+    const db::Fragment runs = s.paycodes("A.PAYCODE");
     QString sql = " FROM " + s.book->payResult + " A JOIN " + s.book->payMaster +
                   " B ON B.PAYCODE = A.PAYCODE JOIN tblEmployee C ON C.PAYCODE = A.PAYCODE"
-                  " WHERE A.PAYCODE BETWEEN ? AND ? AND A.MON_YEAR >= ? AND A.MON_YEAR < ?";
-    params << s.paycodeFrom << s.paycodeTo << start << end;
+                  " WHERE A.PAYCODE BETWEEN ? AND ? AND A.MON_YEAR >= ? AND A.MON_YEAR < ? AND " +
+                  runs.sql;
+    params << s.paycodeFrom << s.paycodeTo << start << end << runs.params;
     if (!s.companyCode.isEmpty()) {
         sql += " AND C.COMPANYCODE = ?";
         params << s.companyCode;
@@ -396,18 +398,23 @@ private:
 
 // Once per run, after the month's rows are written: empty amounts read as
 // 0, and month rows without a pay master row go, whatever range was
-// processed.
-void finishMonth(db::Connection& conn, const PayBook& book, const QDate& start, const QDate& end)
+// processed; of the selection's employees only, when it has some.
+void finishMonth(db::Connection& conn, const RunSelection& s)
 {
+    const PayBook& book = *s.book;
+    const auto [start, end] = db::dialect::monthRange(s.payMonth());
+    const db::Fragment runs = s.paycodes("PAYCODE");
     conn.execute("UPDATE " + book.payResult +
-                 " SET Bonus_Amt = COALESCE(Bonus_Amt, 0), Arrear_Amt = COALESCE(Arrear_Amt, 0), "
-                 "LeaveEncashment_Amt = COALESCE(LeaveEncashment_Amt, 0) "
-                 "WHERE Bonus_Amt IS NULL OR Arrear_Amt IS NULL OR LeaveEncashment_Amt IS NULL");
+                     " SET Bonus_Amt = COALESCE(Bonus_Amt, 0), Arrear_Amt = COALESCE(Arrear_Amt, 0), "
+                     "LeaveEncashment_Amt = COALESCE(LeaveEncashment_Amt, 0) "
+                     "WHERE (Bonus_Amt IS NULL OR Arrear_Amt IS NULL OR LeaveEncashment_Amt IS NULL) AND " +
+                     runs.sql,
+                 runs.params);
     for (const QString& table : {book.payResult, book.reimbursh})
         conn.execute("DELETE FROM " + table +
                          " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE NOT IN (SELECT PAYCODE FROM " +
-                         book.payMaster + ")",
-                     {start, end});
+                         book.payMaster + ") AND " + runs.sql,
+                     db::Params{start, end} + runs.params);
 }
 
 // The pay run's road through a month, also taken by one employee's month
@@ -489,7 +496,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     updateReimb.flush();
     insertBonus.flush();
 
-    finishMonth(conn, book, start, end);
+    finishMonth(conn, s);
     tx.commit();
     return done;
 }
@@ -659,8 +666,7 @@ void CapturePricing::flush()
 int CapturePricing::finish()
 {
     writing_ = true;
-    const auto [start, end] = db::dialect::monthRange(selection_.payMonth());
-    finishMonth(conn_, *selection_.book, start, end);
+    finishMonth(conn_, selection_);
     writing_ = false;
     return run_ ? run_->priced : 0;
 }

@@ -101,6 +101,8 @@ void frmAdvanceAdjust::txtPayCode_LostFocus(QWidget* next)
 {
     const int to = tabIndex(next);
     if (!masters::searchState().gbSearchOpen && to >= 0 && to <= 1) {
+        if (!shell::paycodeWithinLogin(txtPayCode))
+            return;
         const QString paycode = txtPayCode->text().trimmed();
         std::optional<AdvanceEmployee> employee;
         if (!paycode.isEmpty())
@@ -108,11 +110,6 @@ void frmAdvanceAdjust::txtPayCode_LostFocus(QWidget* next)
         if (!employee) {
             ui::msgBox(paycode.isEmpty() ? "Paycode should not be empty" : "Invalid Paycode", ui::Buttons::Ok,
                        ui::Icon::Information);
-            txtPayCode->clear();
-            txtPayCode->setFocus();
-            return;
-        }
-        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode)) {
             txtPayCode->clear();
             txtPayCode->setFocus();
             return;
@@ -178,9 +175,7 @@ void frmAdvanceAdjust::cmdSave_Click()
     s.amount = txtAdInstallmentAmt->text();
     BuiltMonths rebuilt;
     try {
-        // An unknown code is refused by the settlement itself.
-        if (findAdvanceEmployee(shell::gcnPayroll(), s.paycode) &&
-            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), s.paycode))
+        if (!shell::paycodeWithinLogin(txtPayCode, shell::RefusedPaycode::Kept))
             return;
         settleAdvance(shell::gcnPayroll(), s, &rebuilt);
     } catch (const Refused& refused) {

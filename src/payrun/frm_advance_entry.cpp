@@ -7,7 +7,6 @@
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/login_filters.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -130,6 +129,8 @@ void frmAdvanceEntry::txtPayCode_LostFocus(QWidget* next)
     const int to = tabIndex(next);
     if (masters::searchState().gbSearchOpen || to < 0 || to >= 5)
         return;
+    if (!shell::paycodeWithinLogin(txtPayCode))
+        return;
     const QString paycode = txtPayCode->text().trimmed();
     std::optional<AdvanceEmployee> employee;
     if (!paycode.isEmpty())
@@ -137,11 +138,6 @@ void frmAdvanceEntry::txtPayCode_LostFocus(QWidget* next)
     if (!employee) {
         ui::msgBox(paycode.isEmpty() ? "Paycode should not be empty" : "Invalid Paycode", ui::Buttons::Ok,
                    ui::Icon::Information);
-        txtPayCode->clear();
-        txtPayCode->setFocus();
-        return;
-    }
-    if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode)) {
         txtPayCode->clear();
         txtPayCode->setFocus();
         return;
@@ -252,9 +248,7 @@ void frmAdvanceEntry::cmdSave_Click()
     qint64 id = 0;
     BuiltMonths built;
     try {
-        // An unknown code is refused by the grant itself.
-        if (findAdvanceEmployee(shell::gcnPayroll(), e.paycode) &&
-            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), e.paycode))
+        if (!shell::paycodeWithinLogin(txtPayCode, shell::RefusedPaycode::Kept))
             return;
         id = grantAdvance(shell::gcnPayroll(), e, &built);
     } catch (const Refused& r) {

@@ -8,6 +8,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 #include "shell/openers.h"
 
 #include <QApplication>
@@ -156,7 +157,9 @@ void frmCapture::Form_Load()
     txtDateFrom_LostFocus();
     CboCompany->clear();
     CboCompany->addItem("All");
-    for (const auto& r : shell::gcnPayroll().query("SELECT CompanyCode, CompanyName FROM tblCompany"))
+    const db::Fragment companies = shell::filterFor(shell::LoginFilter::Company, {"tblCompany"});
+    for (const auto& r : shell::gcnPayroll().query(
+             "SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + companies.sql, companies.params))
         CboCompany->addItem(r.text(0) + kSeparator + r.text(1));
     CboCompany->setCurrentIndex(0);
 }
@@ -272,6 +275,7 @@ bool frmCapture::runMonth()
     request.selection.dateFrom = txtDateFrom->date();
     request.selection.dateTo = txtDateTo->date();
     request.selection.companyCode = companyCode();
+    request.selection.employees = shell::loginEmployeeColumns();
     request.selection.book = &PayBook::current();
     request.today = QDate::currentDate();
     const RunSelection& s = request.selection;

@@ -141,6 +141,8 @@ void frmPieceEntry::txtPayCode_LostFocus()
         txtPayCode->setFocus();
         return;
     }
+    if (!shell::paycodeWithinLogin(txtPayCode))
+        return;
     auto& conn = shell::gcnPayroll();
     const auto employee = findAdvanceEmployee(conn, paycode);
     if (!employee) {
@@ -172,6 +174,8 @@ void frmPieceEntry::cmdSave_Click()
     if (!ok)
         return;
     if (count > 0) {
+        if (!shell::paycodeWithinLogin(txtPayCode, shell::RefusedPaycode::Kept))
+            return;
         auto& conn = shell::gcnPayroll();
         try {
             checkPieceEmployee(conn, PayBook::current(), txtPayCode->text());

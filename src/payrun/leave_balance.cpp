@@ -5,7 +5,9 @@
 #include "platform/db/statement.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <optional>
 
 namespace payrun {
 
@@ -22,7 +24,7 @@ QString creditColumn(const QString& leaveField)
 
 void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, const QDate& periodStart,
                        const QDate& periodEnd, const QString& paycodeFrom, const QString& paycodeTo,
-                       const std::function<void(const QString& status)>& status)
+                       const std::function<void(const QString& status)>& status, const db::Fragment& employees)
 {
     const auto types =
         attendance.query("SELECT LeaveCode, LeaveField FROM tblLeaveMaster WHERE LeaveCode = 'CL' OR LeaveCode = 'PL'");
@@ -78,12 +80,23 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
         batch.clear();
         rows.clear();
     };
+    // The employees are the attendance database's, the run's are the
+    // payroll's: those of the range it may touch, when it may not touch all.
+    std::optional<QSet<QString>> runs;
+    if (!employees.isAll()) {
+        runs.emplace();
+        payroll.each("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND " + employees.sql,
+                     db::Params{paycodeFrom, paycodeTo} + employees.params,
+                     [&](const db::RowView& r) { runs->insert(paycodeKey(r.text(0))); });
+    }
     attendance.each(
         "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL)"
         " AND DATEOFJOIN <= ? AND PAYCODE BETWEEN ? AND ? ORDER BY PAYCODE",
         {periodStart, periodEnd, paycodeFrom, paycodeTo}, [&](const db::RowView& e) {
             const QString code = e.text(0).trimmed();
             const QString k = paycodeKey(code);
+            if (runs && !runs->contains(k))
+                return;
             if (status)
                 status("Processing Leave of " + code);
             const double used = availed.value(k);

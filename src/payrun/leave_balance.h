@@ -3,6 +3,7 @@
 // behind, and the attendance incentive rule over three months' rows.
 #include "payrun/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QString>
@@ -15,11 +16,14 @@ namespace payrun {
 // credit without leave days)
 // and the period's half-present days, read from the attendance database and
 // stored in tblLeaveBalance of the payroll database (one row per employee and
-// period start). Nothing is written without a CL or PL leave type. The import
-// calls it inside its own transaction; raises db::Error.
+// period start). Nothing is written without a CL or PL leave type. Only
+// the `employees` of the payroll's tblEmployee (a condition on its columns,
+// the run's) get a row. The import calls it inside its own transaction;
+// raises db::Error.
 void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, const QDate& periodStart,
                        const QDate& periodEnd, const QString& paycodeFrom, const QString& paycodeTo,
-                       const std::function<void(const QString& status)>& status = {});
+                       const std::function<void(const QString& status)>& status = {},
+                       const db::Fragment& employees = db::Fragment::all());
 
 // Sets the month's rate of the earning head named "INCENTIVE" for one
 // employee: 75, 200 or 600 by how many of the three months before the pay

@@ -6,6 +6,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -87,7 +88,7 @@ void ClearHeadsWindow::cmdOK_Click()
         if (Check[static_cast<std::size_t>(i)]->isChecked())
             heads.push_back(i + 1);
     try {
-        clearHeads(shell::gcnPayroll(), kind_, heads);
+        clearHeads(shell::gcnPayroll(), kind_, heads, shell::loginEmployeeColumns());
     } catch (const std::exception& e) {
         // Nothing was cleared; the operator's choice stays for another try.
         shell::showError(shell::errorText(e));

@@ -10,8 +10,8 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
-#include "shell/login_filters.h"
 #include "shell/master_browser.h"
+#include "shell/paycode_box.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -371,14 +371,9 @@ void frmMasterMaintenance::GETVALUE()
         paycode = browser_->GrdBrowseText(2);
     }
     held_.reset();
+    if (!shell::paycodeWithinLogin(paycode, txtPaycode, shell::RefusedPaycode::Cleared))
+        return;
     try {
-        // An unknown paycode is left to the window's own "Invalid Paycode".
-        if (findEmployee(shell::gcnPayroll(), paycode) &&
-            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode)) {
-            txtPaycode->clear();
-            txtPaycode->setFocus();
-            return;
-        }
         const LoadedRow loaded = loadPayMaster(shell::gcnPayroll(), paycode, txtPayMonth->date(), entry());
         held_ = loaded.held;
         show(loaded.entry);
@@ -394,6 +389,8 @@ void frmMasterMaintenance::GETVALUE()
 
 std::optional<EmployeeCard> frmMasterMaintenance::showEmployee(bool needsCompany)
 {
+    if (!shell::paycodeWithinLogin(txtPaycode))
+        return std::nullopt;
     std::optional<EmployeeCard> card;
     try {
         card = findEmployee(shell::gcnPayroll(), txtPaycode->text(), needsCompany);
@@ -402,17 +399,6 @@ std::optional<EmployeeCard> frmMasterMaintenance::showEmployee(bool needsCompany
     }
     if (!card) {
         ui::msgBox(kInvalidPaycode, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
-        txtPaycode->clear();
-        txtPaycode->setFocus();
-        return std::nullopt;
-    }
-    bool within = false;
-    try {
-        within = shell::checkEmployeeWithinLogin(shell::gcnPayroll(), card->paycode);
-    } catch (const db::Error& e) {
-        shell::showError(e.text());
-    }
-    if (!within) {
         txtPaycode->clear();
         txtPaycode->setFocus();
         return std::nullopt;
@@ -509,11 +495,10 @@ void frmMasterMaintenance::cmdOk_Click()
     PayMasterEntry e = entry();
     const QString bankCode = CboBankInfo->currentData().toString();
     std::optional<SaveRefusal> refused;
+    if (!shell::paycodeWithinLogin(e.value("txtPaycode"), txtPaycode, shell::RefusedPaycode::Kept))
+        return;
     bool ratesKept = false;
     try {
-        if (findEmployee(shell::gcnPayroll(), e.value("txtPaycode")) &&
-            !shell::checkEmployeeWithinLogin(shell::gcnPayroll(), e.value("txtPaycode")))
-            return;
         refused = savePayMaster(shell::gcnPayroll(), e, bankCode, modeNew(), txtPayMonth->date(), held_, &ratesKept);
     } catch (const std::exception& error) {
         // Nothing was written; the operator's entry stays for another try.

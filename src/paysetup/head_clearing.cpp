@@ -1,6 +1,7 @@
 #include "paysetup/head_clearing.h"
 
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <stdexcept>
 
@@ -30,7 +31,7 @@ std::array<QString, 10> headNames(db::Connection& conn, HeadKind kind)
     return names;
 }
 
-void clearHeads(db::Connection& conn, HeadKind kind, const std::vector<int>& heads)
+void clearHeads(db::Connection& conn, HeadKind kind, const std::vector<int>& heads, const db::Fragment& employees)
 {
     QStringList sets;
     for (int h : heads)
@@ -38,8 +39,9 @@ void clearHeads(db::Connection& conn, HeadKind kind, const std::vector<int>& hea
     if (sets.isEmpty())
         return;
     const QString book = shell::payBookTable(QStringLiteral("pay_master"));
+    const db::Fragment rows = shell::paycodesOf(employees, QStringLiteral("PAYCODE"));
     db::Transaction tx(conn);
-    conn.execute("UPDATE " + book + " SET " + sets.join(u','));
+    conn.execute("UPDATE " + book + " SET " + sets.join(u',') + " WHERE " + rows.sql, rows.params);
     tx.commit();
 }
 

@@ -9,7 +9,6 @@
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
 
-#include <QHash>
 #include <QLocale>
 #include <array>
 
@@ -60,32 +59,12 @@ QString payTempMembers(const QString& s)
 
 // ---- employee totals of a period into form6 and TblEmployerESI
 
-struct ArrearRow {
-    QDate month;
-    double days = 0, wages = 0, esi = 0;
-};
-
 struct EmployeeTotals {
     QString paycode;
     QDate month;
     double days = 0, wages = 0, esi = 0;
     std::vector<double> wageRows;
 };
-
-// The period's arrears by employee, read once.
-QHash<QString, std::vector<ArrearRow>> periodArrears(const ReportRun& run)
-{
-    const db::Fragment login = shell::loginEmployees("paycode");
-    QHash<QString, std::vector<ArrearRow>> arrears;
-    run.conn.each(
-        "SELECT paycode, mon_year, paiddays, ARREARESIONAMT, arrearesi FROM arrear WHERE mon_year >= ? AND "
-        "mon_year < ? AND " +
-            login.sql + " ORDER BY paycode, mon_year",
-        db::Params{run.in.from, run.in.to.addDays(1)} + login.params, [&](const db::RowView& r) {
-            arrears[r.text(0).trimmed().toUpper()].push_back({r.date(1), r.number(2), r.number(3), r.number(4)});
-        });
-    return arrears;
-}
 
 }  // namespace
 
@@ -123,19 +102,10 @@ double employeeTotals(ReportRun& run, bool returnOfContributions)
             employerTotal += terms.rate * wages / 100;
     });
 
-    const QHash<QString, std::vector<ArrearRow>> arrears = periodArrears(run);
+    // The pay run adds an arrear paid in a month to that month's row, its
+    // ESI wages and ESI both: the rows hold it once already.
     std::vector<db::Params> form6Rows, employerRows;
-    for (EmployeeTotals& t : employees) {
-        const auto found = arrears.constFind(t.paycode.trimmed().toUpper());
-        if (found != arrears.constEnd()) {
-            for (const ArrearRow& a : *found) {
-                t.days += a.days;
-                t.wages += a.wages;
-                t.esi += a.esi;
-                t.wageRows.push_back(a.wages);
-                t.month = a.month;
-            }
-        }
+    for (const EmployeeTotals& t : employees) {
         form6Rows.push_back({t.paycode, t.month, t.wages, t.esi, t.days});
         if (const auto row = ESI_Employer(terms, t.paycode, t.month, t.wageRows, t.esi))
             employerRows.push_back({row->paycode, row->wages, row->share});
@@ -189,28 +159,16 @@ void monthlyChallan(ReportRun& run)
 {
     db::Connection& conn = run.conn;
     const EsiTerms terms = EsiTerms::of(run.mrsPaySetup);
+    // The month's rows as the pay run stored them, an arrear paid in the
+    // month inside its row's figures.
     double w = 0, e = 0, r = 0;
-    bool any = false;
     conn.each("SELECT AMTONESI, VESI_AMT FROM pay_temp WHERE VESI_AMT > 0", {}, [&](const db::RowView& row) {
-        any = true;
         const double wages = row.number(0), esi = row.number(1);
         w += wages;
         e += esi;
         if (esi > 0)
             r += terms.rate * wages / 100;
     });
-    if (any) {
-        conn.each(
-            "SELECT ARREARESIONAMT, arrearesi FROM arrear WHERE paycode IN (SELECT PAYCODE FROM pay_temp) AND "
-            "mon_year >= ? AND mon_year < ? ORDER BY paycode, mon_year",
-            {run.in.from, run.in.to.addDays(1)}, [&](const db::RowView& row) {
-                const double wages = row.number(0);
-                w += wages;
-                e += row.number(1);
-                if (wages > 0)
-                    r += roundedUp(terms.rate * wages / 100);
-            });
-    }
     run.setTemplate("esimonthlychallan.rpt");
     run.mstrSelectionFormula = payTempMembers(run.mstrSelectionFormula);
     r = roundedUp(r);

@@ -24,8 +24,7 @@ struct EsiTerms {
     std::optional<double> limit;
 
     static EsiTerms of(const std::optional<db::Row>& setup);
-    // The employer's share of one pay row's (or one arrear row's) ESI wages,
-    // not rounded.
+    // The employer's share of one pay row's ESI wages, not rounded.
     double employerShare(double wages) const;
 };
 
@@ -37,9 +36,10 @@ struct EmployerEsiRow {
 };
 
 // The employer's row of an employee whose period's ESI wages are `wages`,
-// one figure per pay or arrear row: a month's cap applies to each row on its
-// own. None without a setup row. The month and the employee's own ESI do not
-// change the employer's share.
+// one figure per month's pay row (an arrear paid in the month is part of
+// it): a month's cap applies to each row on its own. None without a setup
+// row. The month and the employee's own ESI do not change the employer's
+// share.
 std::optional<EmployerEsiRow> ESI_Employer(const EsiTerms& terms, const QString& paycode, const QDate& month,
                                            const std::vector<double>& wages, double employeeEsi);
 

@@ -6,6 +6,7 @@
 #include "reports/controls.h"
 #include "reports/hand_over.h"
 #include "reports/selection.h"
+#include "shell/frm_option_user.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
@@ -279,7 +280,7 @@ void frmPayOption::cmdOK_Click()
             for (const QString& item : in.companies) {
                 const auto row = shell::gcnPayroll().queryRow(
                     "SELECT COMPANYNAME, SHORTNAME, COMPANYADDRESS FROM tblCompany WHERE COMPANYCODE = ?",
-                    {item.left(3)});
+                    {shell::entryCode(item)});
                 if (!row)
                     continue;
                 if (in.companies.size() == 1)

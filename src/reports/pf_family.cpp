@@ -137,7 +137,7 @@ struct Establishment {
 void writeEstablishment(db::Connection& conn, const Establishment& e)
 {
     conn.execute("INSERT INTO TblCompanyNameForPF (CompanyName, CompanyAddress, CompanyPFNumber) VALUES (?, ?, ?)",
-                 {e.name.left(50), e.address.left(150), e.pfNumber.trimmed().left(12)});
+                 {e.name.left(50), e.address.left(150), e.pfNumber.trimmed()});
 }
 
 // Writes the default company, or says there is none.
@@ -174,11 +174,13 @@ PeriodRows periodRows(const ReportRun& run)
 }
 
 // Adds the period's rows to the totals; the EDLI wages are each member's
-// PF wages up to the ceiling.
+// PF wages up to the ceiling. A subscriber is a row with PF deducted: a row
+// without (no member, or nothing earned) adds nothing.
 void addRow(Totals& t, const db::RowView& r, double ceiling)
 {
     const double wages = r.number("AMTONPF");
-    ++t.n;
+    if (r.number("VPF_AMT") > 0)
+        ++t.n;
     t.w += wages;
     t.wf += r.number("AMTONFPF");
     t.e += r.number("VEPF_AMT");
@@ -325,7 +327,10 @@ void form12A(ReportRun& run)
     rc.setFormulas(13, "Branch='" + QString::number(left) + "'");
     rc.setFormulas(14, challan.chequeAmt);
     rc.setFormulas(15, challan.chequeDate);
-    rc.setFormulas(16, "CheqNo='" + QString::number(t.n - joined + left) + "'");
+    // A leaver pays in his last month, so N counts him already: the members
+    // at the start are N less the joiners (and at the end, which the form
+    // works out, N less the leavers).
+    rc.setFormulas(16, "CheqNo='" + QString::number(t.n - joined) + "'");
     rc.setFormulas(17, "Depositor=" + report::formulaText(challan.depositor));
     rc.setFormulas(
         18, "formonth='" + QLocale::c().monthName(run.in.to.month()) + "-" + QString::number(run.in.to.year()) + "'");

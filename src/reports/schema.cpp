@@ -153,7 +153,7 @@ db::Table arrearRegTable()
 db::Table companyNameForPfTable()
 {
     return db::makeTable("TblCompanyNameForPF", {db::text("CompanyName", 50), db::text("CompanyAddress", 150),
-                                                 db::text("CompanyPFNumber", 12)});
+                                                 db::text("CompanyPFNumber", 18)});
 }
 
 db::Table challanDetailsTable(const QString& name, const QString& toBankColumn)

@@ -2,6 +2,7 @@
 
 #include "platform/report/lexer.h"
 #include "reports/catalogue.h"
+#include "shell/frm_option_user.h"
 #include "shell/login_filters.h"
 
 namespace reports {
@@ -103,8 +104,7 @@ SelectionState buildSelection(const SelectionInput& in)
         QStringList literals, marks;
         db::Params codes;
         for (const QString& item : *c.items) {
-            // Only the first three characters of an item are its code.
-            const QString code = item.left(3);
+            const QString code = shell::entryCode(item);
             literals << report::formulaText(code);
             marks << QStringLiteral("?");
             codes << code;

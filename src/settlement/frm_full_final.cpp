@@ -13,7 +13,6 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/login_filters.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -254,13 +253,11 @@ void FrmFullFinal::txtPaycodeFrom_LostFocus(QWidget* next)
     db::Connection& conn = shell::gcnPayroll();
     try {
         // An employee outside the login is neither shown nor undone.
-        if (!shell::checkEmployeeWithinLogin(conn, code)) {
+        if (!shell::paycodeWithinLogin(txtPaycodeFrom)) {
             cmdAccept->setEnabled(false);
             cmdLeaveShow->hide();
             checked_.clear();
             forgetApplied();
-            txtPaycodeFrom->clear();
-            txtPaycodeFrom->setFocus();
             return;
         }
         if (hasSettlement(conn, code)) {
@@ -445,7 +442,7 @@ void FrmFullFinal::cmdLeaveShow_Click()
     if (lstLeaveBalance->isHidden()) {
         std::optional<std::vector<LeaveBalance>> balances;
         try {
-            if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode()))
+            if (!shell::paycodeWithinLogin(txtPaycodeFrom, shell::RefusedPaycode::Kept))
                 return;
             balances = leaveBalances(shell::gcnPayroll(), paycode(), txtapplicablefrom->date().year());
         } catch (const std::exception& e) {
@@ -486,7 +483,7 @@ void FrmFullFinal::CmdBonusShow_Click()
         return;
     }
     try {
-        if (!shell::checkEmployeeWithinLogin(shell::gcnPayroll(), paycode()))
+        if (!shell::paycodeWithinLogin(txtPaycodeFrom, shell::RefusedPaycode::Kept))
             return;
         TxtBonus->setValue(bonusBase(shell::gcnPayroll(), payrun::PayBook::current(), paycode(), DtpBonusFrom->date(),
                                      DtpBonusTo->date()));

@@ -9,6 +9,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -55,7 +56,8 @@ void frmGRATUITY::cmdOK_Click()
 {
     int read = 0;
     try {
-        read = runGratuity(shell::gcnPayroll(), payrun::PayBook::current(), dtpProcessDate->date());
+        read = runGratuity(shell::gcnPayroll(), payrun::PayBook::current(), dtpProcessDate->date(),
+                           shell::loginEmployeeColumns());
     } catch (const payrun::SalaryFormulaError& e) {
         ui::msgBox(e.boxText(), ui::Buttons::Ok, ui::Icon::Critical);
         return;

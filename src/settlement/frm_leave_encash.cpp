@@ -12,7 +12,6 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
-#include "shell/login_filters.h"
 
 #include <QDateEdit>
 #include <QEvent>
@@ -250,11 +249,8 @@ bool frmLeaveEncash::yearStep()
     db::Connection& conn = shell::gcnPayroll();
     try {
         // An employee outside the login is neither shown nor undone.
-        if (!shell::checkEmployeeWithinLogin(conn, paycode)) {
-            txtPaycodeFrom->clear();
-            txtPaycodeFrom->setFocus();
+        if (!shell::paycodeWithinLogin(txtPaycodeFrom))
             return false;
-        }
         if (hasSettlement(conn, paycode)) {
             box112(kFullFinalMade);
             txtPaycodeFrom->clear();

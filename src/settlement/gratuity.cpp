@@ -7,6 +7,7 @@
 #include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 
 #include <QSet>
 #include <array>
@@ -106,7 +107,7 @@ struct Entitled {
 
 }  // namespace
 
-int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn)
+int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn, const db::Fragment& employees)
 {
     db::Transaction tx(conn);
     paysetup::PayFormulaStore store(conn);
@@ -119,10 +120,11 @@ int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& 
     for (int k = 1; k <= 10; ++k)
         columns << "A." + paybook::earningHead(k).rate << "A." + paybook::deductionHead(k).rate;
 
-    const QString from = " FROM " + book.payMaster + " A JOIN tblEmployee B ON B.PAYCODE = A.PAYCODE";
-    const int read = conn.scalar("SELECT COUNT(*)" + from).toInt();
+    const db::Fragment runs = shell::paycodesOf(employees, "A.PAYCODE");
+    const QString from = " FROM " + book.payMaster + " A JOIN tblEmployee B ON B.PAYCODE = A.PAYCODE WHERE " + runs.sql;
+    const int read = conn.scalar("SELECT COUNT(*)" + from, runs.params).toInt();
     std::vector<Entitled> entitled;
-    conn.each("SELECT " + columns.join(", ") + from + " WHERE A.GRADUTY_ALLOWED = 'Y' ORDER BY A.PAYCODE", {},
+    conn.each("SELECT " + columns.join(", ") + from + " AND A.GRADUTY_ALLOWED = 'Y' ORDER BY A.PAYCODE", runs.params,
               [&](const db::RowView& r) {
                   // Read by position, in the order of `columns`.
                   Entitled e;

@@ -7,6 +7,7 @@
 #include "payrun/schema.h"
 #include "paysetup/formula_engine.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QString>
@@ -77,10 +78,13 @@ paysetup::PayValues gratuityValues(const R& row)
 }
 
 // The gratuity of every employee of the book's pay master with an employee
-// row, active or not, as on a date: entitled employees who meet the minimum
-// get their row of PAY_GRATUITY written (whole years, the as-on date); the
-// others keep what they had. One transaction. Returns the employees read.
-// Raises db::Error and payrun::SalaryFormulaError, having rolled back.
-int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn);
+// row among `employees` (a condition on tblEmployee's columns: the window
+// hands it the login's), active or not, as on a date: entitled employees who
+// meet the minimum get their row of PAY_GRATUITY written (whole years, the
+// as-on date); the others keep what they had. One transaction. Returns the
+// employees read. Raises db::Error and payrun::SalaryFormulaError, having
+// rolled back.
+int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn,
+                const db::Fragment& employees = db::Fragment::all());
 
 }  // namespace settlement

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,7 +21,8 @@ namespace shell {
 
 QString entryCode(const QString& entry)
 {
-    return entry.left(3);
+    const qsizetype separator = entry.indexOf(QLatin1String(" - "));
+    return (separator < 0 ? entry : entry.left(separator)).trimmed();
 }
 
 void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QString& sql, const db::Params& params,
@@ -68,8 +70,13 @@ void afterMove(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushBu
 void AddOneItem(QListWidget* from, QListWidget* to, QPushButton* fromOne, QPushButton* fromAll, QPushButton* toOne,
                 QPushButton* toAll)
 {
+    // The picked entries are known before the first one leaves: taking an
+    // entry out moves the current row, which in a single-selection list
+    // selects the entry it lands on.
+    const QList<QListWidgetItem*> selected = from->selectedItems();
+    const QSet<QListWidgetItem*> picked(selected.begin(), selected.end());
     for (int i = from->count() - 1; i >= 0; --i) {
-        if (from->item(i)->isSelected())
+        if (picked.contains(from->item(i)))
             to->addItem(from->takeItem(i));
     }
     afterMove(from, to, fromOne, fromAll, toOne, toAll);
@@ -298,17 +305,11 @@ void FrmOptionuser::listpopulation()
 {
     QStringList kept;
     for (int i = 0; i < LstDepartmentsTarget->count(); ++i)
-        kept << LstDepartmentsTarget->item(i)->text().left(6);
+        kept << entryCode(LstDepartmentsTarget->item(i)->text());
     const db::Fragment departments = departmentQuery();
     AddDataToSourceLists(LstDepartmentsSource, LstDepartmentsTarget, departments.sql, departments.params);
-    for (const QString& piece : kept) {
-        for (int i = 0; i < LstDepartmentsSource->count(); ++i) {
-            if (LstDepartmentsSource->item(i)->text().left(6) == piece) {
-                LstDepartmentsTarget->addItem(LstDepartmentsSource->takeItem(i));
-                break;
-            }
-        }
-    }
+    for (const QString& code : kept)
+        moveEntryByCode(LstDepartmentsSource, LstDepartmentsTarget, code);
 }
 
 void FrmOptionuser::Set_Filter_Crystal()

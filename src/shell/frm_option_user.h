@@ -41,7 +41,8 @@ ListPair addListPairTab(QTabWidget* tabs, const QString& caption, const ListPair
 // every move.
 void wireListPair(QObject* context, const ListPair& pair, const std::function<void()>& afterMove = {});
 
-// The code of a list entry: its first three characters.
+// The code of a list entry "code - name": its text before " - ", so that a
+// code of one or two characters is whole.
 QString entryCode(const QString& entry);
 
 // Clears both lists and fills the source list from a two-column query (code,

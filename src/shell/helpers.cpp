@@ -7,6 +7,7 @@
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/main_state.h"
+#include "shell/session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -202,6 +203,10 @@ QString AmountInWords(double amount)
     }
     if (paise > 0)
         words += " And Paise " + numberWord(static_cast<int>(paise));
+    // No rupees and no paise read as a word too, never as a blank before
+    // "Only.".
+    if (whole == 0 && paise == 0)
+        return QStringLiteral("Zero Only.");
     return words + " Only.";
 }
 
@@ -222,9 +227,9 @@ void LoadUserCompanyNames()
                     throw db::Error(QStringLiteral("No company is assigned to the user %1.").arg(s.gstrLoginUserName));
                 QStringList marks;
                 db::Params codes;
-                for (const QString& code : stored.split(',')) {
+                for (const QString& code : storedCodes(stored)) {
                     marks << QStringLiteral("?");
-                    codes << code.trimmed();
+                    codes << code;
                 }
                 rows = c.query("SELECT CompanyCode, CompanyName FROM tblCompany WHERE CompanyCode IN (" +
                                    marks.join(',') + ") ORDER BY CompanyCode",

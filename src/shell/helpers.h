@@ -32,8 +32,8 @@ bool ValidateTimeBox(QLineEdit* box);
 // "thu " -> "THURSDAY"; anything but the seven day abbreviations -> "NONE".
 QString FullDayName(const QString& day);
 int DaysInMonth(const QDate& date);
-// Rupees and paise in words with Indian grouping (Lac, Thousand, Hundred).
-// A negative amount or more than 99 paise throws std::invalid_argument.
+// Rupees and paise in words with Indian grouping (Lac, Thousand, Hundred);
+// nothing is "Zero Only.". A negative amount or more than 99 paise throws std::invalid_argument.
 QString AmountInWords(double amount);
 // Sets the company names of the logged-in user (mainState().gstrCompanyName).
 void LoadUserCompanyNames();

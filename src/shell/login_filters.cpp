@@ -74,10 +74,14 @@ db::Fragment loginEmployeeColumns(const QString& employeeTable)
 
 db::Fragment loginEmployees(const QString& paycodeColumn)
 {
-    const db::Fragment filters = loginEmployeeColumns();
-    if (filters.isAll())
-        return filters;
-    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + filters.sql + ")", filters.params};
+    return paycodesOf(loginEmployeeColumns(), paycodeColumn);
+}
+
+db::Fragment paycodesOf(const db::Fragment& employees, const QString& paycodeColumn)
+{
+    if (employees.isAll())
+        return employees;
+    return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + employees.sql + ")", employees.params};
 }
 
 bool employeeWithinLogin(db::Connection& conn, const QString& paycode)

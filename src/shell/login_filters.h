@@ -54,6 +54,9 @@ std::vector<const LoginFilterState*> loginEmployeeStates();
 db::Fragment loginEmployeeColumns(const QString& employeeTable = QStringLiteral("tblEmployee"));
 // As a condition on the paycode column of a query that does not join it.
 db::Fragment loginEmployees(const QString& paycodeColumn);
+// The employees a condition on tblEmployee's own columns finds (such as
+// loginEmployeeColumns() handed to a run), as a condition on a paycode column.
+db::Fragment paycodesOf(const db::Fragment& employees, const QString& paycodeColumn);
 // Whether one paycode lies within the login. For a login that reaches every
 // employee, yes; for a narrower one, an unknown paycode does not.
 bool employeeWithinLogin(db::Connection& conn, const QString& paycode);

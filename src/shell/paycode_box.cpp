@@ -1,6 +1,9 @@
 #include "shell/paycode_box.h"
 
 #include "platform/ui/typing.h"
+#include "shell/error_box.h"
+#include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,6 +43,26 @@ bool PaycodeBox::eventFilter(QObject* watched, QEvent* event)
         leaving_(QApplication::focusWidget());
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool paycodeWithinLogin(QLineEdit* box, RefusedPaycode refused)
+{
+    return paycodeWithinLogin(box->text(), box, refused);
+}
+
+bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode refused)
+{
+    try {
+        if (checkEmployeeWithinLogin(gcnPayroll(), paycode))
+            return true;
+    } catch (const std::exception& e) {
+        showError(errorText(e));
+        return false;
+    }
+    if (refused == RefusedPaycode::Cleared)
+        box->clear();
+    box->setFocus();
+    return false;
 }
 
 }  // namespace shell

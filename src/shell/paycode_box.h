@@ -4,6 +4,7 @@
 // leaving it reports the control that takes the focus. The search belongs to
 // the masters, which register how a box is wired to it.
 #include <QObject>
+#include <QString>
 #include <functional>
 
 class QLineEdit;
@@ -24,6 +25,22 @@ private:
     QLineEdit* box_;
     std::function<void(QWidget*)> leaving_;
 };
+
+// What a refused paycode leaves in its box: cleared where the box is left,
+// kept where a save is refused (the operator's entry stays).
+enum class RefusedPaycode { Cleared, Kept };
+
+// The one check of the login that every window taking a paycode makes before
+// it reads anything of the employee and again before it writes for him:
+// whether `paycode` (by default the box's text) names an employee within the
+// login's companies, departments and own paycode. Outside, the refusal
+// outsideLoginMessage() is shown, `box` takes the focus and the answer is
+// false. A login narrowed to some employees is told the same of a code that
+// no employee has, so nothing outside it can be told apart; an empty code,
+// and an unknown one for a login that reaches everyone, are left to the
+// window's own messages. A failed check is shown and answers false.
+bool paycodeWithinLogin(QLineEdit* box, RefusedPaycode refused = RefusedPaycode::Cleared);
+bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode refused);
 
 // How a paycode box is wired to the employee search for a caller's id.
 using EmployeeSearchWiring = std::function<void(QLineEdit* box, int searchCaller)>;

@@ -87,12 +87,15 @@ void insertBuiltInUser(db::Connection& c)
 
 QStringList storedCodes(const QString& stored)
 {
-    const QString s = stored.trimmed();
     QStringList codes;
-    for (int i = 0; i < s.size(); i += 4) {
-        QString code = s.mid(i, 3);
-        while (code.endsWith(' '))
-            code.chop(1);
+    if (stored.trimmed().isEmpty())
+        return codes;
+    for (const QString& piece : stored.split(u',')) {
+        QString code = piece.trimmed();
+        // A one-character code picked before the picker kept whole codes was
+        // stored as the first three characters of its entry, "7 - Dyeing".
+        if (code.size() == 3 && code.endsWith(QLatin1String(" -")))
+            code.truncate(1);
         codes << code;
     }
     return codes;

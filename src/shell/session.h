@@ -35,8 +35,8 @@ bool acceptsLogin(db::Connection& connection, const QString& userName, const QSt
 // payroll rights and no other (User Rights comes to it from HeldRights).
 void insertBuiltInUser(db::Connection& connection);
 
-// The codes of a stored list (auth_comp, auth_dept): three characters at
-// positions 1, 5, 9, ..., each right-trimmed (a shorter code is stored padded).
+// The codes of a stored list (auth_comp, auth_dept): the texts between the
+// commas, trimmed, so that codes of one to three characters are whole.
 QStringList storedCodes(const QString& stored);
 
 // The user type, the four filter clauses, the rights, the user id, the pay

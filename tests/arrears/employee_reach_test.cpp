@@ -1,12 +1,14 @@
 // The windows that act on one employee refuse a paycode outside the login's
 // departments where they take it, and again where they would write, before
-// reading the employee's figures or writing a row.
+// reading the employee's figures or writing a row; a paycode nobody has is
+// refused the same way.
 #include "arrears/frm_increment.h"
 #include "arrears/frm_new_arrier.h"
 #include "arrears_fixture.h"
 #include "attendance/frm_data_maintenance.h"
 #include "payrun/frm_advance_adjust.h"
 #include "payrun/frm_advance_entry.h"
+#include "payrun/frm_piece_entry.h"
 #include "paysetup/frm_master_maintenance.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
@@ -42,6 +44,9 @@ protected:
         }
         conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D02', CAT = 'K1', PRESENTCARDNO = '00' || PAYCODE");
         conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D01' WHERE PAYCODE = 'E01'");
+        // E02 is paid by the piece.
+        insert("tblpiece", {{"Pcode", "P1"}, {"PName", "Weaving"}, {"Prate", 12.5}});
+        conn().execute("UPDATE pay_master SET VEMPLOYEETYPE = 'P' WHERE PAYCODE = 'E02'");
         // The head of D01 logs in.
         shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::all();
         shell::g().gstrEmpDeptFilter = shell::LoginFilterState::of("tblEmployee", "DEPARTMENTCODE", {"D01"});
@@ -56,7 +61,8 @@ protected:
     QStringList written()
     {
         QStringList out;
-        for (const char* table : {"tblIncrement", "arrear", "arreartemp", "tbladvance", "tbladvancedata", "pay_master"})
+        for (const char* table :
+             {"tblIncrement", "arrear", "arreartemp", "tbladvance", "tbladvancedata", "pay_master", "tblpiecedata"})
             out << QString::fromLatin1(table) + " " +
                        scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toString();
         out << "E02 basic " + scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E02'").toString();
@@ -64,70 +70,73 @@ protected:
     }
 };
 
+// Each window is worked once with the paycode of another department and
+// once with a paycode nobody has: a narrowed login is told the same of both.
 TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWritten)
 {
     struct Case {
         const char* window;
-        // Types the paycode of another department where the window takes a
-        // paycode, then where it would write; answers what the window shows
-        // of the employee afterwards (empty: nothing read).
-        std::function<QString(QWidget*, const std::function<void()>&)> act;
+        const char* outsider;  // of department D02, beyond the login
+        // Types the paycode where the window takes a paycode, then where it
+        // would write; answers what the window shows of the employee
+        // afterwards (empty: nothing read).
+        std::function<QString(QWidget*, const std::function<void()>&, const QString&)> act;
     };
     const std::vector<Case> cases = {
-        {"frmIncrement",
-         [](QWidget* d, const std::function<void()>& refused) {
+        {"frmIncrement", "E02",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
              auto* w = qobject_cast<arrears::frmIncrement*>(d);
              refused();
-             w->txtPaycodeFrom->setText("E02");
+             w->txtPaycodeFrom->setText(code);
              w->txtPaycodeFrom_LostFocus(w->txtapplicablefrom);
              refused();
-             w->txtPaycodeFrom->setText("E02");
+             w->txtPaycodeFrom->setText(code);
              w->cmdOk_Click();
              return w->lblempname->text();
          }},
-        {"frmNewArrier",
-         [](QWidget* d, const std::function<void()>& refused) {
+        {"frmNewArrier", "E02",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
              auto* w = qobject_cast<arrears::frmNewArrier*>(d);
              refused();
-             w->txtPaycodeFrom->setText("E02");
+             w->txtPaycodeFrom->setText(code);
              w->txtPaycodeFrom_LostFocus(w->txtPayableMonth);
              EXPECT_FALSE(w->cmdAccept->isEnabled());
-             w->txtPaycodeFrom->setText("E02");
+             w->txtPaycodeFrom->setText(code);
              refused();
              w->cmdAccept_Click();
              refused();
              w->cmdOk_Click();
              return w->txtPaycodeFrom->text();  // its rates were never shown beside it
          }},
-        {"frmAdvanceEntry",
-         [](QWidget* d, const std::function<void()>& refused) {
+        {"frmAdvanceEntry", "E02",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
              auto* w = qobject_cast<payrun::frmAdvanceEntry*>(d);
              refused();
-             w->txtPayCode->setText("E02");
+             w->txtPayCode->setText(code);
              w->txtPayCode_LostFocus(w->cboIDno);
              refused();
-             w->txtPayCode->setText("E02");
+             w->txtPayCode->setText(code);
              w->txtAdTotAdvance->setText("600");
              w->txtAdInstallmentAmt->setText("200");
              w->cmdSave_Click();
              return w->lblEmpNameVal->text();
          }},
-        {"frmAdvanceAdjust",
-         [](QWidget* d, const std::function<void()>& refused) {
+        {"frmAdvanceAdjust", "E02",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
              auto* w = qobject_cast<payrun::frmAdvanceAdjust*>(d);
              refused();
-             w->txtPayCode->setText("E02");
+             w->txtPayCode->setText(code);
              w->txtPayCode_LostFocus(w->cmdSave);
              return w->lblEmpNameVal->text();
          }},
-        {"frmMasterMaintenance",
-         [](QWidget* d, const std::function<void()>& refused) {
+        {"frmMasterMaintenance", "E03",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
              auto* w = qobject_cast<paysetup::frmMasterMaintenance*>(d);
              refused();
-             w->txtPaycode->setText("E03");
+             w->txtPaycode->setText(code);
              w->txtPaycode_LostFocus(w->txtBasic);
              refused();
-             w->txtPaycode->setText("E03");
+             w->txtPaycode->setText(code);
              w->txtBasic->setText("7000");
              w->cmdOk_Click();
              // The refused paycode is still in the box when the window
@@ -135,33 +144,53 @@ TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWrit
              refused();
              return w->lblEmpName->text();
          }},
-        {"frmDataMaintenance",
-         [](QWidget* d, const std::function<void()>& refused) {
+        {"frmDataMaintenance", "E02",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
              auto* w = qobject_cast<attendance::frmDataMaintenance*>(d);
              w->txtDate->setDate(QDate(2024, 2, 1));
              refused();
-             w->txtPaycode->setText("E02");
+             w->txtPaycode->setText(code);
              w->txtDate_LostFocus(w->txtDaysWorked);
              return w->lblEmpName->text();
+         }},
+        // E02 is piece-rated: let in, the window would show him and Save
+        // would write 40 pieces at 12.50, 500.00 for the next run to pay.
+        {"frmPieceEntry", "E02",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
+             auto* w = qobject_cast<payrun::frmPieceEntry*>(d);
+             refused();
+             w->txtPayCode->setText(code);
+             w->txtPayCode_LostFocus();
+             refused();
+             w->txtPayCode->setText(code);
+             w->mskPieceNo->setText("40");
+             w->cmdSave_Click();
+             // The refused paycode stays for the operator: leaving the box
+             // as the window closes asks once more.
+             refused();
+             return w->lblEmpNameVal->text() + w->lblEmpDepartmentVal->text();
          }},
     };
     const QStringList before = written();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.window);
-        const auto refused = [this] { expectRefusal(); };
-        QString shown = QStringLiteral("never opened");
-        const QString name = QString::fromLatin1(c.window);
-        if (name == u"frmDataMaintenance") {
-            ASSERT_TRUE(shell::openWindow(name));
-            QWidget* w = windows->modeless().back().data();
-            shown = c.act(w, refused);
-            w->close();
-        } else {
-            EXPECT_TRUE(windows->drive<QDialog>(name, [&](QDialog* w) { shown = c.act(w, refused); }));
+        for (const QString& code : {QString::fromLatin1(c.outsider), QStringLiteral("E99")}) {
+            SCOPED_TRACE(std::string(c.window) + " " + code.toStdString());
+            const auto refused = [this] { expectRefusal(); };
+            QString shown = QStringLiteral("never opened");
+            const QString name = QString::fromLatin1(c.window);
+            if (name == u"frmDataMaintenance") {
+                ASSERT_TRUE(shell::openWindow(name));
+                QWidget* w = windows->modeless().back().data();
+                shown = c.act(w, refused, code);
+                w->close();
+            } else {
+                EXPECT_TRUE(windows->drive<QDialog>(name, [&](QDialog* w) { shown = c.act(w, refused, code); }));
+            }
+            messages->verify();
+            EXPECT_FALSE(shown.contains("Employee")) << "the employee of another department was read";
+            EXPECT_FALSE(shown.contains("DYEING")) << "the employee of another department was read";
+            EXPECT_EQ(written(), before);
         }
-        messages->verify();
-        EXPECT_FALSE(shown.contains("Employee")) << "the employee of another department was read";
-        EXPECT_EQ(written(), before);
     }
 }
 

@@ -73,6 +73,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        test::loginAsAdministrator();
         for (const auto& [code, company] : std::vector<std::pair<const char*, const char*>>{
                  {"E01", "C01"}, {"E02", "C02"}, {"E03", "C01"}, {"LONGCODE10", "C01"}})
             conn().execute(

@@ -3,6 +3,7 @@
 #include "attendance/frm_leave_accural.h"
 #include "attendance/leave_accrual.h"
 #include "platform/ui/number_box.h"
+#include "shell/globals.h"
 #include "shell/openers.h"
 #include "support/program_test.h"
 
@@ -22,6 +23,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped())
             return;
+        test::loginAsAdministrator();
         // Types with a gap in their fields.
         for (const auto& [field, code, name] : std::vector<std::tuple<const char*, const char*, const char*>>{
                  {"L01", "CL", " CASUAL LEAVE OF YEAR"}, {"L02", "SL", "SICK"}, {"L05", "EL", "EARNED"}})
@@ -94,6 +96,58 @@ TEST_F(ManualAccrual, TheWindowLoadsOneEmployeeAndSavesHisCredits)
     windows->verify();
     EXPECT_EQ(ledger("E01")->number("L02_Add"), 9.5);
     EXPECT_EQ(ledger("E01")->number("L01_Add"), 8);
+}
+
+// A head of company C01 credits the employees of C01 in the range, starts
+// from their credits, and is refused the one employee of C02 by his paycode.
+TEST_F(ManualAccrual, ALoginCreditsItsOwnEmployeesOnly)
+{
+    // E015 of C02 sorts first of the range's ledger rows, with credits of
+    // his own; the credits 8, 7 and 15 are E03's.
+    conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, ACTIVE) VALUES ('E015', 'E015', 'Y')");
+    conn().execute("UPDATE tblEmployee SET COMPANYCODE = CASE WHEN PAYCODE = 'E015' THEN 'C02' ELSE 'C01' END");
+    conn().execute("UPDATE tblleaveledger SET paycode = 'E03'");
+    conn().execute(
+        "INSERT INTO tblleaveledger (paycode, lyear, L01_Add, L02_Add, L05_Add) VALUES ('E015', 2024, 1, 1, 1)");
+    const auto outsider = [this] {
+        QStringList cells;
+        if (const auto r = ledger("E015"))
+            for (int i = 0; i < r->count(); ++i)
+                cells << r->columnName(i).toLower() + "=" + r->value(i).toString();
+        return cells;
+    };
+    const QStringList before = outsider();
+    shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"});
+
+    windows->onModal("frmLeaveAccural", [this](QDialog* d) {
+        auto* w = qobject_cast<frmLeaveAccural*>(d);
+        ASSERT_NE(w, nullptr);
+        w->txtOnlyYear->setText("2024");
+        w->txtPaycodeFrom->setText("E01");
+        w->txtPaycodeFrom_LostFocus();
+        w->txtPaycodeTo->setText("E03");
+        ASSERT_TRUE(w->loadRange());
+        // The first credits of the login's employees in the range: E03's.
+        EXPECT_EQ(w->mLeaveAccrual[0]->text(), "008.00");
+        w->mLeaveAccrual[0]->setText("010.00");
+        w->cmdOK->click();
+
+        w->txtOnlyYear->setText("2024");
+        w->txtPaycodeFrom->setText("E015");
+        messages->expect(
+            {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        w->txtPaycodeFrom_LostFocus();
+        messages->verify();
+        EXPECT_NE(w->lblName->text(), "E015");
+        w->CmdCancel->click();
+    });
+    EXPECT_TRUE(shell::openWindow("frmLeaveAccural"));
+    windows->verify();
+    for (const char* code : {"E01", "E03"}) {
+        EXPECT_EQ(ledger(code)->number("L01_Add"), 10) << code;
+        EXPECT_EQ(ledger(code)->number("L05_Add"), 15) << code;
+    }
+    EXPECT_EQ(outsider(), before);
 }
 
 TEST_F(ManualAccrual, WithoutLeaveTypesTheWindowCloses)

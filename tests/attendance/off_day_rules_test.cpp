@@ -211,6 +211,11 @@ TEST(Reverification, TheWindowRunsFromMondayToMonday)
 // The register on the database: every column the rules may touch, per day.
 class OffDayRuns : public test::DbTest {
 protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        test::loginAsAdministrator();
+    }
     void day(const QString& paycode, const QDate& date, QChar letter)
     {
         const OffDay d = dayOf(letter);
@@ -393,6 +398,40 @@ TEST_F(OffDayRuns, AFailedVerificationIsShownAndTheWindowStaysOpen)
     });
     openVerification();
     EXPECT_EQ(letters("E1"), "1P");
+}
+
+// Verification by a head of company C01 re-verifies his employees' days and
+// leaves every day of company C02's as it was.
+TEST_F(OffDayRuns, VerificationKeepsToTheLoginsEmployees)
+{
+    employee("E1");
+    employee("E2");
+    conn().execute("UPDATE tblEmployee SET COMPANYCODE = CASE WHEN PAYCODE = 'E1' THEN 'C01' ELSE 'C02' END");
+    days("E1", {2021, 3, 7}, "1P");
+    days("E2", {2021, 3, 7}, "1P");
+    policy("1", "Y", "N", "N", 0);
+    const auto daysOf = [this](const QString& paycode) {
+        QStringList out;
+        for (const db::Row& r :
+             conn().query("SELECT * FROM tblTimeRegister WHERE PAYCODE = ? ORDER BY DATEOFFICE", {paycode})) {
+            QStringList values;
+            for (int i = 0; i < r.count(); ++i)
+                values << db::toText(r.value(i));
+            out << values.join('|');
+        }
+        return out;
+    };
+    const QStringList before = daysOf("E2");
+    shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"});
+    windows->onModal("frmVerification", [](QDialog* dialog) {
+        auto* w = qobject_cast<frmVerification*>(dialog);
+        w->dtpProcDate->setDate({2021, 3, 1});
+        w->cmdOk->click();
+    });
+    openVerification();
+    // The provisional absence no absence confirms is given back: a weekly off.
+    EXPECT_EQ(letters("E1"), "WP");
+    EXPECT_EQ(daysOf("E2"), before);
 }
 
 }  // namespace

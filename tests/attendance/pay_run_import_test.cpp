@@ -39,18 +39,7 @@ protected:
         }
     }
 
-    payrun::frmCapture* openCapture()
-    {
-        shell::g().gstrCaptureMode = "True";
-        EXPECT_TRUE(shell::openWindow("frmCapture"));
-        auto* w = windows->modeless().empty() ? nullptr
-                                              : qobject_cast<payrun::frmCapture*>(windows->modeless().back().data());
-        if (w) {
-            w->txtDateFrom->setDate(QDate(2021, 6, 1));
-            w->txtDateFrom_LostFocus();
-        }
-        return w;
-    }
+    payrun::frmCapture* openCapture() { return PayRunTest::openCapture(true); }
 };
 
 TEST_F(PayRunImport, FirstRunOfANewMonthPaysTheImportedLeave)

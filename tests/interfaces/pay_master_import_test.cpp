@@ -31,6 +31,7 @@ protected:
         test::DbTest::SetUp();
         if (IsSkipped())
             return;
+        test::loginAsAdministrator();
         // The template of each book; the second book's pays by cheque.
         for (const auto& [book, payment] : {std::pair{"pay_master", "R"}, {"pay_masterd", "C"}})
             conn().execute(QStringLiteral("INSERT INTO %1 (PAYCODE, VPAYMENTBY, VEMPLOYEETYPE, VDA_F, VIT_1, VDT_2, "
@@ -492,6 +493,37 @@ TEST_F(ImportWindowTest, ARefusedSheetKeepsTheWindowOpen)
         w->Command1->click();
     });
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
+}
+
+// A head of company C01 imports pay structures of C01's employees only: a
+// sheet naming an employee of C02, or a paycode nobody has, is refused whole.
+TEST_F(ImportWindowTest, ASheetReachingBeyondTheLoginIsRefusedWhole)
+{
+    conn().execute(
+        "INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE) VALUES ('E1', 'ONE', 'C01'), ('E2', 'TWO', 'C02')");
+    shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"});
+    const QString path = workbook({{{"PayCode", str("E1")}, {"VBASIC", num(500)}},
+                                   {{"PayCode", str("E2")}, {"VBASIC", num(600)}},
+                                   {{"PayCode", str("E7")}, {"VBASIC", num(700)}}});
+    open([&](interfaces::frmImportMaster* w) {
+        w->txtFile->setText(path);
+        messages->expectContaining(
+            "Row 3, paycode E2: the employee is outside your companies and departments\n"
+            "Row 4, paycode E7: the employee is outside your companies and departments");
+        w->GetRecords->click();
+        messages->verify();
+        w->Command1->click();
+    });
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
+
+    const QString own = workbook({{{"PayCode", str("E1")}, {"VBASIC", num(500)}}});
+    open([&](interfaces::frmImportMaster* w) {
+        w->txtFile->setText(own);
+        messages->expect(
+            {interfaces::kMasterImported, false, ui::Answer::Ok, interfaces::kImportTitle, ui::Icon::Information});
+        w->GetRecords->click();
+    });
+    EXPECT_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E1'").toDouble(), 500);
 }
 
 TEST_F(ImportWindowTest, AnEmptySheetIsNotReportedImported)

@@ -84,12 +84,16 @@ TEST_F(Information, UnknownPaycodesAndBadDatesAreRefused)
     work([&](masters::frmEmployeeAdditional* w) {
         type(w, "E02");
         w->txtNName1->setText("KEPT");
-        messages->expect({"Invalid Paycode", false, ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::None});
+        const test::ScriptedMessages::Expected outside{shell::outsideLoginMessage(), false, ui::Answer::Ok,
+                                                       ui::kPayrollTitle, ui::Icon::Exclamation};
+        messages->expect(outside);
         type(w, "E03");
         EXPECT_EQ(w->txtNName1->text(), "KEPT") << "outside the login's departments: refused, boxes kept";
-        messages->expect("Invalid Paycode");
+        EXPECT_EQ(w->TxtPaycode->text(), "");
+        // A narrowed login cannot tell an unknown paycode from an outsider's.
+        messages->expect(outside);
         type(w, "E99");
-        messages->expect("Invalid Paycode");
+        messages->expect({"Invalid Paycode", false, ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::None});
         w->cmdSave->click();
 
         type(w, "E02");

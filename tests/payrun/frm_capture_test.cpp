@@ -32,18 +32,7 @@ protected:
         workedAttendance("E01");
     }
 
-    frmCapture* open(bool capture)
-    {
-        shell::g().gstrCaptureMode = capture ? "True" : "False";
-        EXPECT_TRUE(shell::openWindow("frmCapture"));
-        frmCapture* w =
-            windows->modeless().empty() ? nullptr : qobject_cast<frmCapture*>(windows->modeless().back().data());
-        if (w) {
-            w->txtDateFrom->setDate(QDate(2021, 6, 1));
-            w->txtDateFrom_LostFocus();
-        }
-        return w;
-    }
+    frmCapture* open(bool capture) { return openCapture(capture); }
 
     void expect(const QString& text, ui::Icon icon, ui::Answer answer = ui::Answer::Ok)
     {

@@ -4,8 +4,13 @@
 // pay register of the chosen book.
 #include "payrun/capture.h"
 #include "payrun/engine.h"
+#include "payrun/frm_capture.h"
 #include "payrun/month_run.h"
+#include "shell/globals.h"
+#include "shell/openers.h"
 #include "support/program_test.h"
+
+#include <QDateEdit>
 
 #include <QStringList>
 #include <utility>
@@ -20,6 +25,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        test::loginAsAdministrator();
         setUpSetup();
     }
 
@@ -196,12 +202,38 @@ protected:
         return r.value_or(db::Row());
     }
 
-    // Every row of the tables a run writes, as text, in a fixed order.
-    QStringList dump()
+    // The office's two companies: C01 and C02.
+    void companies()
     {
+        insert("tblCompany", {{"COMPANYCODE", "C01"}, {"COMPANYNAME", "Carrowby Mills"}});
+        insert("tblCompany", {{"COMPANYCODE", "C02"}, {"COMPANYNAME", "Other Works"}});
+    }
+
+    // The pay-run window as the main window's command opens it, in capture
+    // or processing mode, on June 2021.
+    frmCapture* openCapture(bool capture)
+    {
+        shell::g().gstrCaptureMode = capture ? "True" : "False";
+        EXPECT_TRUE(shell::openWindow("frmCapture"));
+        frmCapture* w =
+            windows->modeless().empty() ? nullptr : qobject_cast<frmCapture*>(windows->modeless().back().data());
+        if (w) {
+            w->txtDateFrom->setDate(QDate(2021, 6, 1));
+            w->txtDateFrom_LostFocus();
+        }
+        return w;
+    }
+
+    // Every row of the tables a run writes (or of `tables`), as text, in a
+    // fixed order; of `paycodes` only, when given.
+    QStringList dump(QStringList tables = {}, const QStringList& paycodes = {})
+    {
+        if (tables.isEmpty())
+            tables = {book().payResult, book().reimbursh, book().payRegister, QStringLiteral("Pay_Bonus")};
+        const db::Fragment whose = paycodes.isEmpty() ? db::Fragment::all() : db::Fragment::in("PAYCODE", paycodes);
         QStringList all;
-        for (const QString& t : {book().payResult, book().reimbursh, book().payRegister, QStringLiteral("Pay_Bonus")}) {
-            for (const auto& r : conn().query("SELECT * FROM " + t)) {
+        for (const QString& t : tables) {
+            for (const auto& r : conn().query("SELECT * FROM " + t + " WHERE " + whose.sql, whose.params)) {
                 QStringList cells;
                 for (int i = 0; i < r.count(); ++i)
                     cells << r.columnName(i).toLower() + "=" + r.value(i).toString();

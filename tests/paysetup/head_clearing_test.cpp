@@ -24,6 +24,7 @@ protected:
         test::DbTest::SetUp();
         if (IsSkipped())
             return;
+        test::loginAsAdministrator();
         conn().execute("UPDATE pay_setup SET VIES_1 = 'SPECIAL', VIES_3 = 'WASHING', VDES_2 = 'CANTEEN'");
         for (const char* book : {"pay_master", "pay_masterd"})
             for (const char* paycode : {"E1", "E2"})
@@ -94,6 +95,19 @@ TEST_F(HeadClearingTest, DeductionWindowInTheSecondBookLeavesTheFirstAlone)
     clear("frmClearDeduction", {2}, false);
     EXPECT_EQ(rates(), (QStringList{"pay_master E1 11 12 13 21 22", "pay_master E2 11 12 13 21 22",
                                     "pay_masterd E1 11 12 13 21 0", "pay_masterd E2 11 12 13 21 0"}));
+}
+
+// A head of company C01 clears the heads of C01's employees; E2 of C02
+// keeps every rate.
+TEST_F(HeadClearingTest, ALoginClearsTheHeadsOfItsOwnEmployeesOnly)
+{
+    conn().execute(
+        "INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE) VALUES ('E1', 'ONE', 'C01'), ('E2', 'TWO', 'C02')");
+    shell::g().gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "CompanyCode", {"C01"});
+    messages->expect({paysetup::kClearEarningQuestion, false, ui::Answer::Yes, {}, {}});
+    clear("frmClearEarning", {1, 2}, false);
+    EXPECT_EQ(rates(), (QStringList{"pay_master E1 0 0 13 21 22", "pay_master E2 11 12 13 21 22",
+                                    "pay_masterd E1 11 12 13 21 22", "pay_masterd E2 11 12 13 21 22"}));
 }
 
 TEST_F(HeadClearingTest, NoWritesWithoutYesOrWithoutTicksAndAFailureStaysOpen)

@@ -22,17 +22,20 @@ class ReportFill : public test::ReportFixture {};
 TEST_F(ReportFill, RegisterBreaksPagesPerDepartmentWithGroupPageAndReportTotals)
 {
     // Body 5..49 mm. Page 1: header 5-15, "Department A" 15-23, three records
-    // 23-47; the footer of A (8 mm) would end at 55, so it moves on whole.
-    // Page 2: A's header repeated, A's footer; B starts a new page. Page 3:
-    // B's header and three records; the fourth moves on to page 4 with B's
-    // footer and the grand total.
+    // 23-47 would fill it, leaving no room for A's footer (8 mm, to 55): the
+    // footer never opens a page alone, so A's last record goes over with it.
+    // Page 2: A's header repeated, E03 23-31, A's footer 31-39; B starts a
+    // new page. Page 3: B's header and three records; the fourth does not
+    // fit and moves on to page 4 with B's footer and the grand total.
     // A = 1234567.50 + 1000 + 250.25 = 1235817.75; B = 500 + (null: 0) +
-    // 99.50 + 10000000 = 10000599.50; all = 11236417.25. The May row of E01
-    // is outside the selection.
+    // 99.50 + 10000000 = 10000599.50; all = 11236417.25. Page 1's total
+    // 1234567.50 + 1000 = 1235567.50. The May row of E01 is outside the
+    // selection.
     const Pages expected = {
         {"Salary Register Page 1 of 4", "Department A", "E01 Asha 12,34,567.50", "E02 Bala 1,000.00",
-         "E03 Chand 250.25", "Page total 12,35,817.75"},
-        {"Salary Register Page 2 of 4", "Department A", "Total A 12,35,817.75", "Page total 0.00"},
+         "Page total 12,35,567.50"},
+        {"Salary Register Page 2 of 4", "Department A", "E03 Chand 250.25", "Total A 12,35,817.75",
+         "Page total 250.25"},
         {"Salary Register Page 3 of 4", "Department B", "E04 Dev 500.00", "E05 Esha", "E06 Farid 99.50",
          "Page total 599.50"},
         {"Salary Register Page 4 of 4", "Department B", "E07 Gita D'Souza 1,00,00,000.00", "Total B 1,00,00,599.50",
@@ -50,10 +53,13 @@ TEST_F(ReportFill, RegisterBreaksPagesPerDepartmentWithGroupPageAndReportTotals)
 
 TEST_F(ReportFill, SortSlotsOrderWithinGroupsAndDescendingIsAccepted)
 {
-    // Names descending inside each department: A holds Chand, Bala, Asha.
+    // Names descending inside each department: A holds Chand, Bala, Asha
+    // (Asha on the second page, with A's total).
     const auto model = fill("register.rpt", april() + " and {rpt_emp.DEPT} = 'a'", {}, {"-{rpt_emp.EMPNAME}", ""});
-    const QStringList page1 = report::pageLines(model.pages[0]);
-    EXPECT_EQ(page1.mid(2, 3), (QStringList{"E03 Chand 250.25", "E02 Bala 1,000.00", "E01 Asha 12,34,567.50"}));
+    QStringList records;
+    for (const QStringList& page : texts(model))
+        records += page.filter(QRegularExpression("^E0"));
+    EXPECT_EQ(records, (QStringList{"E03 Chand 250.25", "E02 Bala 1,000.00", "E01 Asha 12,34,567.50"}));
 }
 
 TEST_F(ReportFill, FormulaSortsAndSuppressedRecords)
@@ -69,6 +75,33 @@ TEST_F(ReportFill, FormulaSortsAndSuppressedRecords)
     f.close();
     EXPECT_EQ(texts(fill("sorted.rpt", "", {}, {"-{@byName}"})),
               (Pages{{"E07", "Gita D'Souza", "E06", "Farid"}, {"E05", "Esha", "E04", "Dev"}}));
+}
+
+// The report's total never opens a page alone: keep.rpt's records of 12 mm
+// from 5 mm with a 5 mm page footer (body to 30 mm) and an 8 mm report
+// footer. Department A's E01 5-17 and E02 17-29 fill the page; the total
+// would end at 37, so E02 goes over with it and each page counts one
+// record. Where the total alone fills a page with the record (25 mm: 5 + 12
+// + 25 > 30), the record stays: moving it could not keep them together.
+TEST_F(ReportFill, AFooterTakesTheLastRecordAlongRatherThanOpenAPageAlone)
+{
+    for (const auto& [height, expected] : std::vector<std::pair<int, Pages>>{
+             {8, {{"E01", "Asha", "1 on this page"}, {"E02", "Bala", "Total 2", "1 on this page"}}},
+             {25, {{"E01", "Asha", "E02", "Bala", "2 on this page"}, {"Total 2", "0 on this page"}}}}) {
+        QFile f(reportFile("closing.rpt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("<report extends=\"keep.rpt\">\n<reportFooter height=\"%1\">\n"
+                               "<text x=\"0\" y=\"0\" w=\"60\" h=\"5\" value=\"'Total ' &amp; "
+                               "Count({rpt_emp.PAYCODE})\"/>\n</reportFooter>\n<pageFooter height=\"5\">\n"
+                               "<text x=\"0\" y=\"0\" w=\"60\" h=\"5\" value=\"Count({rpt_emp.PAYCODE}, page) "
+                               "&amp; ' on this page'\"/>\n</pageFooter>\n</report>\n")
+                    .arg(height)
+                    .toUtf8());
+        f.close();
+        EXPECT_EQ(texts(fill("closing.rpt", "{rpt_emp.PAYCODE} in ('E01' to 'E02')", {}, {"+{rpt_emp.PAYCODE}"})),
+                  expected)
+            << height;
+    }
 }
 
 TEST_F(ReportFill, KeepTogetherMovesARecordWholeAndOtherwiseSplitsItAtTheItemsThatFit)

@@ -6,6 +6,8 @@
 
 #include "reports/catalogue.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace reports;
@@ -44,8 +46,10 @@ TEST(EsiEmployer, EachRowsWagesCappedOnItsOwn)
         {"six months under the limit", capped, {15000, 15000, 15000, 15000, 15000, 15000}, 90000, 2925},
         // 3 x 650 + 3 x 682.50 (22,000 capped at 21,000) = 3,997.50.
         {"three months above", capped, {20000, 20000, 20000, 22000, 22000, 22000}, 126000, 3997.5},
-        // An arrear row counts on its own: 487.50 + 1,000 x 3.25 % = 520.
-        {"with an arrear row", capped, {15000, 1000}, 16000, 520},
+        // An arrear paid in a month is part of that month's row: 20,000 and
+        // an arrear of 2,000 are one row of 22,000, capped at 21,000: 682.50
+        // (the arrear counted apart would give 650 + 65 = 715).
+        {"a month with its arrear", capped, {22000}, 22000, 682.5},
     };
     for (const Case& c : cases) {
         const auto row = ESI_Employer(c.terms, "E11", QDate(2021, 9, 1), c.wages, 0);
@@ -244,21 +248,26 @@ TEST_F(EsiFamily, TheReturnInFormSixOfThePeriod)
               QStringList({"E11|90000|2925", "E12|126000|3997.5"}));
     EXPECT_EQ(slotsOf(0)[2], "esi=7020");
 
-    // An arrear paid to E12 in August (2,000 wages, 15 ESI, 3 days) joins
-    // his figures and dates his row August, the month of his last arrear:
-    // 128,000 / 960 / 186; his employer's share 3,997.50 + 65 = 4,062.50.
-    // G takes the pay rows only.
+    // An arrear paid to E12 in August (2,000 wages, 15 ESI, 3 days of an
+    // earlier month) is in his August row as the pay run stored it: 24,000
+    // and 180. It counts once: 128,000 / 960, his days stay 183 and his row
+    // is dated September, his last pay month; his employer's share, August
+    // capped at 21,000 like July and September, stays 3,997.50. G = 3.25 %
+    // x 218,000 = 7,085.
     insert("arrear", {{"paycode", "E12"},
                       {"mon_year", QDate(2021, 8, 1)},
                       {"paiddays", 3},
                       {"ARREARESIONAMT", 2000},
                       {"arrearesi", 15}});
+    conn().execute(
+        "UPDATE " + book().payResult + " SET AMTONESI = 24000, VESI_AMT = 180 WHERE PAYCODE = 'E12' AND MON_YEAR = ?",
+        {QDate(2021, 8, 1)});
     slotSink->slotTexts.clear();
     ASSERT_TRUE(generate(period("ESI2")).ran);
     EXPECT_EQ(rows("SELECT paycode, mon_year, AMTONPF, vpf_amt, vpre FROM form6 WHERE paycode = 'E12'"),
-              QStringList({"E12|2021-08-01|128000|960|186"}));
-    EXPECT_EQ(rows("SELECT ESIEmployer FROM TblEmployerESI WHERE paycode = 'E12'"), QStringList({"4062.5"}));
-    EXPECT_EQ(slotsOf(0)[2], "esi=7020");
+              QStringList({"E12|2021-09-01|128000|960|183"}));
+    EXPECT_EQ(rows("SELECT ESIEmployer FROM TblEmployerESI WHERE paycode = 'E12'"), QStringList({"3997.5"}));
+    EXPECT_EQ(slotsOf(0)[2], "esi=7085");
 }
 
 // ESIFIXED "Y" with no limit set (empty, or 0 as a cleared box saves it)
@@ -310,33 +319,39 @@ TEST_F(EsiFamily, TheChallanOfJuly)
     }
 
     // Without July's challan row the figures stay; the words are those of
-    // 0 and the cheque's slots are empty.
+    // 0, "Zero Only.", and the cheque's slots are empty.
     conn().execute("DELETE FROM TblEsiChallanDetails WHERE Mon_Year = ?", {QDate(2021, 7, 1)});
     slotSink->slotTexts.clear();
+    sink->printed.clear();
     ASSERT_TRUE(generate(july("ESI3")).ran);
-    EXPECT_EQ(slotsOf(0), QStringList({"TOTESI=278", "TOTEESI=1203", "TOTAMT=1481", "TOTAMTTEXT=' Only.'", "PFBank=''",
-                                       "Bank='drawn in '", "CheqDate='Dated '", "CheqNo=''", "AMTONWHICH=37000",
-                                       "depositor = ''", "Cheqamt = ''", "bank = ''", ""}));
+    EXPECT_EQ(slotsOf(0), QStringList({"TOTESI=278", "TOTEESI=1203", "TOTAMT=1481", "TOTAMTTEXT='Zero Only.'",
+                                       "PFBank=''", "Bank='drawn in '", "CheqDate='Dated '", "CheqNo=''",
+                                       "AMTONWHICH=37000", "depositor = ''", "Cheqamt = ''", "bank = ''", ""}));
+    EXPECT_TRUE(printedLines(0).contains("Rupees Zero Only.")) << printedLines(0).join('\n').toStdString();
 
-    // An arrear of 1,000 ESI wages paid to E11 in July: its share 32.50 is
-    // rounded up to 33 on its own; R = 1,202.50 + 33 = 1,235.50, up to
-    // 1,236; W 38,000, E 278 + 8 = 286, total 1,522.
+    // An arrear of 1,000 ESI wages (8 ESI) paid to E11 in July is in his
+    // July row as the pay run stored it, 16,000 and 121, and counts once:
+    // W 38,000, E 121 + 165 = 286, R 3.25 % x 38,000 = 1,235, total 1,521.
     insert("arrear", {{"paycode", "E11"},
                       {"mon_year", QDate(2021, 7, 1)},
                       {"paiddays", 2},
                       {"ARREARESIONAMT", 1000},
                       {"arrearesi", 8}});
+    conn().execute(
+        "UPDATE " + book().payResult + " SET AMTONESI = 16000, VESI_AMT = 121 WHERE PAYCODE = 'E11' AND MON_YEAR = ?",
+        {QDate(2021, 7, 1)});
     slotSink->slotTexts.clear();
     ASSERT_TRUE(generate(july("ESI3")).ran);
     const QStringList s = slotsOf(0);
     EXPECT_EQ(QStringList({s[0], s[1], s[2], s[8]}),
-              QStringList({"TOTESI=286", "TOTEESI=1236", "TOTAMT=1522", "AMTONWHICH=38000"}));
+              QStringList({"TOTESI=286", "TOTEESI=1235", "TOTAMT=1521", "AMTONWHICH=38000"}));
 }
 
 // The statement for July: the employer's shares 3.25 % x 15,000 = 487.50
 // and 3.25 % x 22,000 = 715. With an arrear paid to E11 in July (1,000
-// wages, 8 ESI, 2 days) his form6 row is 16,000 / 121 / 33 days, dated July,
-// and his employer's share 487.50 + 32.50 = 520.
+// wages, 8 ESI, 2 days of an earlier month), which the pay run put into his
+// July row (16,000 and 121), his form6 row is 16,000 / 121 / 31 days, the
+// arrear once, and his employer's share 3.25 % x 16,000 = 520.
 TEST_F(EsiFamily, TheStatementOfJulyWithAnArrear)
 {
     workedPeriod();
@@ -353,17 +368,19 @@ TEST_F(EsiFamily, TheStatementOfJulyWithAnArrear)
                       {"paiddays", 2},
                       {"ARREARESIONAMT", 1000},
                       {"arrearesi", 8}});
+    conn().execute(
+        "UPDATE " + book().payResult + " SET AMTONESI = 16000, VESI_AMT = 121 WHERE PAYCODE = 'E11' AND MON_YEAR = ?",
+        {QDate(2021, 7, 1)});
     ASSERT_TRUE(generate(july("ESI1")).ran);
     EXPECT_EQ(rows("SELECT paycode, mon_year, AMTONPF, vpf_amt, vpre FROM form6 ORDER BY paycode"),
-              QStringList({"E11|2021-07-01|16000|121|33", "E12|2021-07-01|22000|165|31"}));
+              QStringList({"E11|2021-07-01|16000|121|31", "E12|2021-07-01|22000|165|31"}));
     EXPECT_EQ(rows("SELECT paycode, ESIEmployer FROM TblEmployerESI ORDER BY paycode"),
               QStringList({"E11|520", "E12|715"}));
 
-    // The printed line of E11 takes every figure with the arrear: days 31 +
-    // 2 = 33, wages 15,000 + 1,000 = 16,000, his own 113 + 8 = 121, the
-    // employer's 487.50 + 32.50 = 520, total 121 + 520 = 641. The report's
-    // totals likewise: wages 16,000 + 22,000 = 38,000, own 121 + 165 = 286,
-    // employer 520 + 715 = 1,235, total 1,521.
+    // The printed line of E11: days 31, wages 16,000, his own 121, the
+    // employer's 520, total 121 + 520 = 641. The report's totals: wages
+    // 16,000 + 22,000 = 38,000, own 121 + 165 = 286, employer 520 + 715 =
+    // 1,235, total 1,521.
     const QStringList lines = printedLines(1);
     const auto lineOf = [&](const QString& code) {
         for (const QString& l : lines) {
@@ -372,10 +389,83 @@ TEST_F(EsiFamily, TheStatementOfJulyWithAnArrear)
         }
         return QString();
     };
-    EXPECT_TRUE(lineOf("E11").endsWith("33.00 16,000.00 121.00 520.00 641.00")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lineOf("E11").endsWith("31.00 16,000.00 121.00 520.00 641.00")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lineOf("E12").endsWith("31.00 22,000.00 165.00 715.00 880.00")) << lines.join('\n').toStdString();
     EXPECT_TRUE(lineOf("Report total").endsWith("38,000.00 286.00 1,235.00 1,521.00"))
         << lines.join('\n').toStdString();
+}
+
+// June 2021 through the real pay run. E31 and E32 are present all 30 days on
+// basic 10,000, DA 3,000 and HRA 2,000: ESI wages (basic, DA, HRA) 15,000
+// each, their ESI 0.75 % = 112.50, up to 113. E31 is paid in June an arrear
+// of April, basic 1,000 and DA 500: ESI wages 1,500 and ESI 11.25, up to 12.
+// The pay run puts it into his June row: wages 15,000 + 1,500 = 16,500, ESI
+// 113 + 12 = 125; his days stay June's 30 (the arrear's 30 paid days are
+// April's). The employer's 3.25 %: E31 16,500 -> 536.25, E32 15,000 ->
+// 487.50; together 31,500 -> 1,023.75, up to 1,024; the employees' 125 + 113
+// = 238. The statement, the return in Form 6, the challan, the register in
+// Form 7 and the salary register all read these figures, the arrear once.
+TEST_F(EsiFamily, AnArrearPaidByThePayRunCountsOnceInEveryReport)
+{
+    for (const char* code : {"E31", "E32"}) {
+        staff(code, "C01", "D01",
+              {{"VESI_NO", QString("1100") + code},
+               {"VBASIC", 10000},
+               {"VDA_RATE", 3000},
+               {"VHRA_RATE", 2000},
+               {"PF_ALLOWED", "N"}});
+        attendance(code, 1, {{"Presentvalue", 30}});
+    }
+    insert("arrear", {{"paycode", "E31"},
+                      {"mon_year", kJune},
+                      {"for_month", QDate(2021, 4, 1)},
+                      {"paiddays", 30},
+                      {"arrearbasic_amt", 1000},
+                      {"arrearda_amt", 500},
+                      {"ARREARESIONAMT", 1500},
+                      {"arrearesi", 12}});
+    captureAndProcess();
+    const db::Row e31 = monthRow("E31");
+    ASSERT_EQ(e31.number("AMTONESI"), 16500);
+    ASSERT_EQ(e31.number("VESI_AMT"), 125);
+    ASSERT_EQ(e31.number("VPRE"), 30);
+
+    const QStringList form6 = {"E31|2021-06-01|16500|125|30", "E32|2021-06-01|15000|113|30"};
+    const QStringList employer = {"E31|16500|536.25", "E32|15000|487.5"};
+    ASSERT_TRUE(generate(june("ESI1")).ran);
+    EXPECT_EQ(rows("SELECT paycode, mon_year, AMTONPF, vpf_amt, vpre FROM form6 ORDER BY paycode"), form6);
+    EXPECT_EQ(rows("SELECT paycode, Amt_On_Esi, ESIEmployer FROM TblEmployerESI ORDER BY paycode"), employer);
+    // The statement's line: days, wages, his own, the employer's, their sum
+    // 125 + 536.25 = 661.25; the totals 238 and 1,023.75.
+    const QString statement = printedLines(0).join('\n');
+    EXPECT_TRUE(statement.contains("30.00 16,500.00 125.00 536.25 661.25")) << statement.toStdString();
+    EXPECT_TRUE(statement.contains("31,500.00 238.00 1,023.75 1,261.75")) << statement.toStdString();
+
+    ASSERT_TRUE(generate(june("ESI2")).ran);
+    EXPECT_EQ(rows("SELECT paycode, mon_year, AMTONPF, vpf_amt, vpre FROM form6 ORDER BY paycode"), form6);
+    EXPECT_EQ(rows("SELECT paycode, Amt_On_Esi, ESIEmployer FROM TblEmployerESI ORDER BY paycode"), employer);
+    EXPECT_EQ(slotSink->slotTexts.back().mid(1, 3),
+              QStringList({"totesi=Sum({form6.Vpf_amt})+1024", "esie=Sum({form6.Vpf_amt})", "esi=1024"}));
+
+    ASSERT_TRUE(generate(june("ESI3")).ran);
+    const QStringList challan = slotSink->slotTexts.back();
+    EXPECT_EQ(QStringList({challan[1], challan[2], challan[3], challan[9]}),
+              QStringList({"TOTESI=238", "TOTEESI=1024", "TOTAMT=1262", "AMTONWHICH=31500"}));
+
+    messages->expect("Do you want to generate the report in A4 ? ", ui::Answer::No);
+    ASSERT_TRUE(generate(june("ESI9")).ran);
+    EXPECT_EQ(rows("SELECT paycode, M1, A1, E1, ER1 FROM TblForm6ERData ORDER BY paycode"),
+              QStringList({"E31|30|16500|125|536.25", "E32|30|15000|113|487.5"}));
+
+    // The salary register's ESI: 125 + 113 = 238.
+    const size_t registerRun = sink->printed.size();
+    ASSERT_TRUE(generate(june("SalaryReg3")).ran);
+    const QStringList lines = printedLines(registerRun);
+    const qsizetype captions = lines.lastIndexOf(QRegularExpression("^Basic DA HRA .* ESI Deductions Net Pay$"));
+    ASSERT_GE(captions, 0) << lines.join('\n').toStdString();
+    const QStringList totals = lines.value(captions + 1).split(' ');
+    ASSERT_EQ(totals.size(), 11) << lines.value(captions + 1).toStdString();
+    EXPECT_EQ(totals[8], "238.00");
 }
 
 // A period across the year end: October to March, the fourth month January.

@@ -24,4 +24,23 @@ inline void expectGoldenPages(const std::vector<report::PageModel>& printed, con
     EXPECT_EQ(lines.join('\n').toStdString(), expected.join('\n').toStdString()) << name.toStdString();
 }
 
+// The texts of printed pages that run past their boxes, each with how far
+// in mm: such a text prints cut. A wrapped text breaks its lines instead.
+inline QStringList textsPastTheirBoxes(const std::vector<report::PageModel>& printed)
+{
+    QStringList out;
+    for (const report::PageModel& m : printed) {
+        for (const report::Page& p : m.pages) {
+            for (const report::PageItem& item : p.items) {
+                if (item.kind != report::PageItem::Kind::Text || item.wrap)
+                    continue;
+                const double over = report::textWidth(item) - item.rect.width();
+                if (over > 0.01)
+                    out << QStringLiteral("%1 (%2 mm)").arg(item.text.toString()).arg(over, 0, 'f', 1);
+            }
+        }
+    }
+    return out;
+}
+
 }  // namespace reports::testing

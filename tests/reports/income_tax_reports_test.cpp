@@ -251,6 +251,20 @@ TEST_F(IncomeTaxReports, TheFinalForm16Page)
     expectGoldenPages(sink->printed, "form16Final");
 }
 
+// Form 16, proposed and final, prints every text inside its box: the
+// signature's label under the employer's name among them.
+TEST_F(IncomeTaxReports, Form16PrintsEveryTextInsideItsBox)
+{
+    worksheet("pay_form16dataF", "E01");
+    worksheet("pay_form16data", "E01");
+    for (const char* key : {"STATURYRep2", "STATURYRep4"}) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(ofYear(key)).ran) << key;
+        EXPECT_TRUE(printedLines().contains("Signature of the person responsible for deduction of tax")) << key;
+        EXPECT_EQ(textsPastTheirBoxes(sink->printed).join("; ").toStdString(), "") << key;
+    }
+}
+
 TEST_F(IncomeTaxReports, TheWorkedEmployeesDeposits)
 {
     worksheet("pay_form16dataF", "E01");

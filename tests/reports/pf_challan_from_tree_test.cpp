@@ -126,7 +126,7 @@ TEST_F(PfChallanFromTree, TheTreesChallanPrintsFourCopiesWithTheWorkedFigures)
         "A/c No. 22: EDLI administrative charges 200.00",
         "Total 9,200.00",
         "Rupees Nine Thousand Two Hundred Only.",
-        "Total wages due: 36,000.00 Pension wages: 27000",
+        "Total wages due: 36,000.00 Pension wages: 27,000.00",
         "Drawn on: City Bank, Civil Lines Cheque No.: 004512 dated 10/07/2021",
         "Amount: 0000009200.00 Deposited by: Accounts Clerk",
     };

@@ -7,6 +7,9 @@
 #include "reports/catalogue.h"
 #include "reports/work_tables.h"
 
+#include "masters/frm_browse.h"
+#include "masters/frm_code_masters.h"
+
 namespace {
 
 using namespace reports;
@@ -93,6 +96,88 @@ TEST_F(PfFamily, TheChallanAndForm12AOfTheWorkedMonth)
         EXPECT_EQ(slotsOf(i), form12A) << i;
     }
     EXPECT_EQ(establishment(conn()), QStringList({"Carrow Mills | 12 Mill Road, Kanpur | UP/KNP/12345"}));
+}
+
+// June 2021: P01 and P02 members all month; J01 and J02 joined on 1 and 14
+// June; L01 left on 20 June, his last month paid and contributing; N01 is no
+// PF member, his row holds no PF. Each member: wages and pension wages
+// 15,000, PF 1,800, EPF 550, FPF 1,250. Five rows have PF among the month's
+// six: the challan's subscribers are the five, as Form 12A counts them.
+// Form 12A: joined 2, left 1; at the start 5 - 2 = 3 (P01, P02, L01), at the
+// end 5 - 1 = 4 (P01, P02, J01, J02). Pension wages 5 x 15,000 = 75,000
+// print as an amount, like the wages beside them.
+TEST_F(PfFamily, SubscribersJoinersAndLeaversOfTheMonth)
+{
+    for (const char* code : {"P01", "P02", "J01", "J02", "L01"}) {
+        staff(code, "C01", "D01");
+        pfPay(code, 15000, 15000, 1800, 550, 1250);
+    }
+    staff("N01", "C01", "D01", {{"PF_ALLOWED", "N"}});
+    workedPay("N01", {{"AMTONPF", 0}, {"AmtOnFPF", 0}, {"VPF_AMT", 0}, {"VEPF_AMT", 0}, {"VFPF_AMT", 0}});
+    conn().execute("UPDATE tblEmployee SET DATEOFJOIN = ? WHERE PAYCODE = 'J01'", {QDate(2021, 6, 1)});
+    conn().execute("UPDATE tblEmployee SET DATEOFJOIN = ? WHERE PAYCODE = 'J02'", {QDate(2021, 6, 14)});
+    conn().execute("UPDATE tblEmployee SET ACTIVE = 'N', LEAVINGDATE = ? WHERE PAYCODE = 'L01'", {QDate(2021, 6, 20)});
+
+    ASSERT_TRUE(generate(june("PF7")).ran);
+    EXPECT_EQ(slotsOf(0).mid(0, 5),
+              QStringList({"totemp=5", "totepf=2750", "totfpf=6250", "totpf=9000", "amtonpf=75000"}));
+    const QStringList challan = printedLines(0);
+    EXPECT_TRUE(challan.contains("Total subscribers: 5 Paid into: ")) << challan.join('\n').toStdString();
+    EXPECT_TRUE(challan.contains("Total wages due: 75,000.00 Pension wages: 75,000.00"))
+        << challan.join('\n').toStdString();
+
+    sink->printed.clear();
+    slotSink->slotTexts.clear();
+    ASSERT_TRUE(generate(june("PF9")).ran);
+    const QStringList s = slotsOf(0);
+    EXPECT_EQ(QStringList({s[0], s[11], s[12], s[15]}),
+              QStringList({"totemp=5", "Bank='2'", "Branch='1'", "CheqNo='3'"}));
+    const QStringList form = printedLines(0);
+    EXPECT_TRUE(form.contains("Subscribers at the start: 3 Joined in the month: 2")) << form.join('\n').toStdString();
+    EXPECT_TRUE(form.contains("Left in the month: 1 Subscribers at the end: 4")) << form.join('\n').toStdString();
+}
+
+// An establishment code as long as today's, 18 characters like the
+// employee's PF number it fills, typed into the company master: the box
+// takes 18 (a 19th and 20th typed are refused), and the challan, Form 12A
+// and the annual return in Form 6A print it whole for P11 of that company.
+TEST_F(PfFamily, TheCompanysPfNumberFromItsWindowPrintsWhole)
+{
+    const QString code = "MH/PUN/0012345/000";
+    windows->onModal("frmBrowse", [&](QDialog* d) {
+        windows->onModal("frmCompany", [&](QDialog* c) {
+            auto* w = qobject_cast<masters::frmCompany*>(c);
+            QTest::keyClicks(w->txtCompanyCode, "c03");
+            QTest::keyClicks(w->txtCompanyName, "Deccan Looms");
+            QTest::keyClicks(w->txtPf, code + "99");
+            EXPECT_EQ(w->txtPf->text(), code);
+            w->cmdOK->click();
+        });
+        qobject_cast<masters::frmBrowse*>(d)->CmdAddnew->click();
+        d->close();
+    });
+    ASSERT_TRUE(test::openBrowser(1));
+    windows->verify();
+    EXPECT_EQ(conn().scalar("SELECT PFNO FROM tblCompany WHERE COMPANYCODE = 'C03'").toString(), code);
+
+    staff("P11", "C03", "D01");
+    pfPay("P11", 12000, 12000, 1440, 440, 1000);
+    ASSERT_TRUE(generate(june("PF7")).ran);
+    EXPECT_EQ(establishment(conn()), QStringList({"Deccan Looms |  | " + code}));
+    EXPECT_TRUE(printedLines(0).join('\n').contains("PF Code No.: " + code))
+        << printedLines(0).join('\n').toStdString();
+
+    sink->printed.clear();
+    ASSERT_TRUE(generate(june("PF9")).ran);
+    EXPECT_TRUE(printedLines(0).join('\n').contains("Code No.: " + code)) << printedLines(0).join('\n').toStdString();
+
+    sink->printed.clear();
+    RunInputs in = june("PF2");
+    in.from = QDate(2021, 3, 1);
+    in.to = QDate(2022, 2, 28);
+    ASSERT_TRUE(generate(in).ran);
+    ASSERT_EQ(sink->printed.size(), 2u);
+    EXPECT_TRUE(printedLines(1).join('\n').contains("PF Code: " + code)) << printedLines(1).join('\n').toStdString();
 }
 
 // A22 with no rate is no charge: T = 2,070 + 2,250 + 4,320 + 180 + 180 = 9,000

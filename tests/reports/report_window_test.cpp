@@ -430,4 +430,51 @@ TEST_F(SelectionDialog, F2PicksTheEmployeeIntoTheRange)
     EXPECT_EQ(dialog->txtToPayCode->text(), "E07");
 }
 
+// "Selection >>" takes a company's or department's code as the entry's text
+// before " - ", of one, two or three characters, and the report's condition
+// then finds that code's employees.
+TEST_F(SelectionDialog, CodesOfAnyLengthSelectTheirEmployees)
+{
+    shell::g().gstrCompanyFilter = shell::g().gstrDeptFilter = shell::LoginFilterState::all();
+    conn().execute("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('9', 'Nine'), ('C2', 'Two')");
+    conn().execute(
+        "INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('7', 'Dyeing - Hall 2'), ('D2', "
+        "'Weaving'), ('D03', 'Stores')");
+    struct Case {
+        const char* company;
+        const char* department;
+        const char* employee;
+    };
+    const Case cases[] = {{"9", "7", "E1"}, {"C2", "D2", "E2"}, {"C03", "D03", "E3"}};
+    for (const Case& c : cases)
+        conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES (?, ?, ?, ?)",
+                       {c.employee, c.employee, c.company, c.department});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        frmPayOption d;
+        d.Form_Load();
+        for (const auto& [tab, code] :
+             {std::pair{frmPayOption::Company, c.company}, std::pair{frmPayOption::Department, c.department}}) {
+            QListWidget* available = d.lists[tab].available;
+            for (int i = 0; i < available->count(); ++i)
+                if (available->item(i)->text().startsWith(QString(code) + " - "))
+                    available->setCurrentRow(i);
+            d.lists[tab].singleForward->click();
+        }
+        d.cmdOK->click();
+        const SelectionState& s = selection();
+        EXPECT_EQ(s.companies, QStringList{c.company});
+        EXPECT_TRUE(s.mstrSqlWhereClause.endsWith(QString(" And {tblEmployee.Companycode} In ['%1'] And "
+                                                          "{tblEmployee.departmentcode} In ['%2']")
+                                                      .arg(c.company, c.department)))
+            << s.mstrSqlWhereClause.toStdString();
+        // The fills add the condition to their reading of the employees (b).
+        QStringList found;
+        for (const auto& r : conn().query("SELECT b.PAYCODE FROM tblEmployee b WHERE 1 = 1" + s.gstrPaySqlFilter.sql,
+                                          s.gstrPaySqlFilter.params))
+            found << r.text(0);
+        EXPECT_EQ(found, QStringList{c.employee});
+    }
+}
+
 }  // namespace

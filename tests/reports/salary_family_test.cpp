@@ -1,6 +1,7 @@
 // The salary family: every key with every report type reaches its template
 // and prints, the titles and slots of the keys, and the summary walk's
 // figures worked by hand.
+#include "golden_pages.h"
 #include "report_fixture.h"
 
 #include "reports/frm_pay_report.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -99,6 +101,52 @@ TEST_F(SalaryFamily, EveryKeyAndReportTypePrintsItsTemplate)
     ASSERT_TRUE(generate(june("Salary1")).ran);
     ASSERT_EQ(sink->printed.size(), 1u);
     EXPECT_EQ(sink->printed[0].title, "salreg");
+}
+
+// A head's name prints whole: a deduction head named "Welfare Fund", as
+// long a name as the setup takes (12 characters), in the registers and the
+// structure sheets that print the heads' names; no text of theirs runs past
+// its box.
+TEST_F(SalaryFamily, AHeadsNamePrintsWhole)
+{
+    conn().execute("UPDATE pay_setup SET VDES_1 = 'Welfare Fund'");
+    for (const char* key : {"SalaryReg2", "SalaryReg3", "SalaryReg4", "Salary4", "MasterRep1", "MasterRep7"}) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(june(key)).ran) << key;
+        EXPECT_TRUE(printedLines().join('\n').contains("Welfare Fund")) << key;
+        EXPECT_EQ(textsPastTheirBoxes(sink->printed).join("; ").toStdString(), "") << key;
+    }
+}
+
+// The department-wise register on A4 whose department fills a page exactly.
+// The page (210 mm, landscape) keeps 8 - 30 for its heading and 188 - 202
+// for its page total; the department's heading 38 - 43 and four employees of
+// 36 mm reach 187, leaving no room for the department's total (12 mm). That
+// total never prints alone on a page of "0 employees": the fourth employee
+// goes over with it. D01 holds E01, E03, E04 and E05, D02 holds E02.
+TEST_F(SalaryFamily, ADepartmentThatFillsAPageTakesItsLastEmployeeToItsTotal)
+{
+    for (const char* code : {"E03", "E04", "E05"}) {
+        staff(code, "C01", "D01");
+        workedPay(code);
+    }
+    RunInputs in = june("Salary1");
+    in.reportType = ReportType::DepartmentWise;
+    messages->expect("Do you want in A4 Size", ui::Answer::Yes);
+    ASSERT_TRUE(generate(in).ran);
+    ASSERT_EQ(sink->printed.size(), 1u);
+    QStringList pages;
+    for (const report::Page& page : sink->printed[0].pages) {
+        QStringList counts;
+        for (const QString& line : report::pageLines(page)) {
+            const QRegularExpression count("^(Page total|Total|Grand total): \\d+ employees");
+            if (const auto m = count.match(line); m.hasMatch())
+                counts << m.captured(0);
+        }
+        pages << counts.join(", ");
+    }
+    EXPECT_EQ(pages, QStringList({"Page total: 3 employees", "Total: 4 employees, Page total: 1 employees",
+                                  "Total: 1 employees, Grand total: 5 employees, Page total: 1 employees"}));
 }
 
 // The four statements by payment mode: cheque (Salary4), cash (Salary5),

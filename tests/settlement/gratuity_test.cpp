@@ -211,6 +211,45 @@ TEST_P(GratuityRun, AFaultLeavesEveryRowAsItWas)
     }
 }
 
+// A login narrower than the office runs the gratuity of its own employees
+// and leaves everyone else's row as it was, byte for byte.
+TEST_P(GratuityRun, ALoginRunsTheGratuityOfItsOwnEmployeesOnly)
+{
+    // E02, of company C02 and department D02, entitled like E01 and holding
+    // an earlier row; E03 given a date of joining, so that only the login
+    // decides who is run.
+    conn().execute("UPDATE " + book().payMaster + " SET VDA_RATE = 2000, GRADUTY_ALLOWED = 'Y' WHERE PAYCODE = 'E02'");
+    conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D01'");
+    conn().execute("UPDATE tblEmployee SET COMPANYCODE = 'C02', DEPARTMENTCODE = 'D02' WHERE PAYCODE = 'E02'");
+    conn().execute("UPDATE tblEmployee SET DATEOFJOIN = ? WHERE PAYCODE = 'E03'", {QDate(2015, 4, 1)});
+    insert("PAY_GRATUITY",
+           {{"PAYCODE", "E02"}, {"ASONDATE", QDate(2020, 3, 31)}, {"GRATUITY_AMT", 222}, {"PERIOD", 3}});
+    const auto rowOf = [this](const char* paycode) {
+        QStringList rows;
+        for (const QString& row : dumpTables({"PAY_GRATUITY"}))
+            if (row.contains(QStringLiteral("paycode=%1|").arg(paycode)))
+                rows << row;
+        return rows;
+    };
+    const QStringList outsider = rowOf("E02");
+    ASSERT_EQ(outsider.size(), 1);
+    for (const settlement::testing::NarrowLogin& login : settlement::testing::loginsThatMissE02()) {
+        if (QString(login.paycode) != "E02")
+            continue;
+        SCOPED_TRACE(login.name);
+        conn().execute("DELETE FROM PAY_GRATUITY WHERE PAYCODE = 'E01'");
+        login.use();
+        drive<frmGRATUITY>("frmGRATUITY", [](frmGRATUITY* w) {
+            w->dtpProcessDate->setDate(QDate(2021, 3, 31));
+            w->cmdOK->click();
+        });
+        // 2015-04-01 to 2021-03-31: 2192 / 365 = 6.01 -> 6 years:
+        // 12000 x 15 / 26 x 6 = 41538.46 -> 41538.
+        EXPECT_EQ(cell("PAY_GRATUITY", "GRATUITY_AMT", "E01").toDouble(), 41538);
+        EXPECT_EQ(rowOf("E02"), outsider);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBooks, GratuityRun, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "FirstBook" : "SecondBook"; });
 

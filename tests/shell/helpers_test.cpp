@@ -104,8 +104,9 @@ TEST(AmountInWords, SpellsRupeesAndPaiseWithIndianGrouping)
         {90, "Ninty Only."},
         {99, "Ninty Nine Only."},
         {0.5, " And Paise Fifty Only."},  // no rupees: starts with a blank
-        {0, " Only."},
-        {12345678, " Only."},  // eight digits: no rupee words at all
+        {0, "Zero Only."},                // a challan of nothing says so, never "Rupees  Only."
+        {0.004, "Zero Only."},            // less than half a paisa is nothing
+        {12345678, " Only."},             // eight digits: no rupee words at all
         {9999999.99, "Ninty Nine Lac Ninty Nine Thousand Nine Hundred Ninty Nine And Paise Ninty Nine Only."},
         {20305, "Twenty Thousand Three Hundred Five Only."},
         {1100011, "Eleven Lac Eleven Only."},

@@ -21,6 +21,15 @@ QStringList entries(const QListWidget* list)
     return out;
 }
 
+// Selects the Unselected entry of `code` as the operator would and presses ">".
+void pick(const shell::ListPair& pair, const QString& code)
+{
+    for (int i = 0; i < pair.source->count(); ++i)
+        if (pair.source->item(i)->text().startsWith(code + " - "))
+            pair.source->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+    pair.addOne->click();
+}
+
 class Pickers : public test::DbTest {
 protected:
     void SetUp() override
@@ -71,13 +80,87 @@ TEST_F(Pickers, OkHandsBackTheStoredFormAndWarnsAHeadWithoutDepartments)
     p.cmdGenerate->click();
     EXPECT_EQ(shell::g().gstrAuthComp, "C01,C02") << "in the order of the sorted list";
     EXPECT_EQ(shell::g().gstrAuthDept, "");
+}
 
-    shell::FrmOptionuser again("H");
-    again.LstDepartmentsSource->setCurrentRow(2);  // D3
-    again.CmdAddOneDepartment->click();
-    again.CmdAddAllCompany->click();
-    again.cmdGenerate->click();
-    EXPECT_EQ(shell::g().gstrAuthDept, "D3 ") << "a short code keeps the blank of the separator";
+// ">" and "<" move exactly the entries selected, wherever they stand in the
+// list, in both pickers: the company lists take one entry at a time, the
+// department lists several.
+TEST_F(Pickers, AMoveTakesOnlyTheSelectedEntries)
+{
+    struct Case {
+        const char* name;
+        bool companies;
+        std::vector<int> rows;  // selected in the Unselected list, in order
+        QStringList moved;
+    };
+    const Case cases[] = {
+        {"the first company", true, {0}, {"C01 - One"}},
+        {"a middle company", true, {1}, {"C02 - Two"}},
+        {"the last company", true, {2}, {"C03 - Three"}},
+        {"the last department", false, {2}, {"D3 - Short"}},
+        {"several departments", false, {0, 2}, {"D01 - Weaving", "D3 - Short"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool holiday : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (holiday ? " (holiday picker)" : " (rights picker)"));
+            std::unique_ptr<shell::FrmOptionuser> p =
+                holiday ? std::make_unique<shell::frmHolidayOption>() : std::make_unique<shell::FrmOptionuser>("H");
+            const shell::ListPair pair = c.companies ? p->companies() : p->departments();
+            const QStringList all = entries(pair.source);
+            for (std::size_t i = 0; i < c.rows.size(); ++i)
+                pair.source->setCurrentRow(c.rows[i],
+                                           i == 0 ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Select);
+            pair.addOne->click();
+            EXPECT_EQ(entries(pair.target), c.moved);
+            QStringList left = all;
+            for (const QString& e : c.moved)
+                left.removeOne(e);
+            EXPECT_EQ(entries(pair.source), left);
+
+            // Back again: the last entry of the Selected list alone.
+            pair.target->setCurrentRow(pair.target->count() - 1);
+            pair.removeOne->click();
+            EXPECT_EQ(entries(pair.target), c.moved.mid(0, c.moved.size() - 1));
+        }
+    }
+}
+
+// A code is the entry's text before " - ", whatever its length: what the
+// picker hands back, and what it finds selected when it opens again.
+TEST_F(Pickers, CodesOfOneToThreeCharactersAreWhole)
+{
+    conn().execute("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('9', 'Nine'), ('C2', 'Short')");
+    conn().execute("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('7', 'Dyeing - Hall 2')");
+    struct Case {
+        const char* company;
+        const char* department;
+    };
+    for (const Case& c : {Case{"9", "7"}, Case{"C2", "D3"}, Case{"C03", "D02"}}) {
+        SCOPED_TRACE(c.company);
+        shell::g().gstrAuthComp.clear();
+        shell::g().gstrAuthDept.clear();
+        {
+            shell::FrmOptionuser p("H");
+            pick(p.companies(), c.company);
+            pick(p.departments(), c.department);
+            p.cmdGenerate->click();
+        }
+        EXPECT_EQ(shell::g().gstrAuthComp, c.company);
+        EXPECT_EQ(shell::g().gstrAuthDept, c.department);
+
+        shell::FrmOptionuser again("H");
+        ASSERT_EQ(again.LstCompanyTarget->count(), 1);
+        EXPECT_TRUE(again.LstCompanyTarget->item(0)->text().startsWith(QString(c.company) + " - "));
+        // A company move reads the departments again and keeps the one picked.
+        again.CmdAddAllCompany->click();
+        ASSERT_EQ(again.LstDepartmentsTarget->count(), 1);
+        EXPECT_TRUE(again.LstDepartmentsTarget->item(0)->text().startsWith(QString(c.department) + " - "));
+
+        shell::frmHolidayOption holiday;
+        pick(holiday.companies(), c.company);
+        holiday.cmdGenerate->click();
+        EXPECT_EQ(holiday.pickedCompanies, QString("'%1'").arg(c.company));
+    }
 }
 
 TEST_F(Pickers, CancelLeavesTheChoiceAsItWas)

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTimer>
+#include <set>
 
 namespace {
 
@@ -39,6 +40,19 @@ QStringList fixtureStatements(int version)
         if (!s.trimmed().isEmpty())
             statements << s.trimmed();
     return statements;
+}
+
+// The version steps that changed no table's structure, only what the DDL
+// does not hold (16: a text's declared length, which binds the boxes). A
+// database of a version followed only by such steps has every table and
+// column already.
+bool structureChangedSince(int version)
+{
+    const std::set<int> lengthsOnly = {16};
+    for (int step = version + 1; step <= db::kSchemaVersion; ++step)
+        if (!lengthsOnly.count(step))
+            return true;
+    return false;
 }
 
 // The catalogue in a form two databases can be compared by: columns in any
@@ -316,7 +330,9 @@ TEST_F(Updates, EveryEarlierVersionBecomesANewDatabaseWithItsRowsRepaired)
         old.close();
         usePayroll(name);
         ASSERT_EQ(db::storedSchemaVersion(shell::gcnPayroll()), version);
-        ASSERT_NE(catalogueText(shell::gcnPayroll()), catalogue) << "the old database really lacks something";
+        if (structureChangedSince(version)) {
+            ASSERT_NE(catalogueText(shell::gcnPayroll()), catalogue) << "the old database really lacks something";
+        }
 
         messages->expect({kUpdated, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
         shell::runUpdates();

@@ -369,4 +369,82 @@ TEST_F(UserRights, HeadOfDepartmentPickedThroughThePickerLogsInWithThoseFilters)
     });
 }
 
+// A head given codes of one, two or three characters through the picker
+// (among them the last entry of a list, which ">" once moved with every entry
+// above it) sees, once logged in, the employees of those codes and no other.
+TEST_F(UserRights, AHeadGivenCodesOfAnyLengthSeesTheirEmployees)
+{
+    // Sorted as the lists show them: "9 - Nine", "C03 - Three", "C2 - Two" and
+    // "7 - Dyeing", "D03 - Stores", "D2 - Weaving".
+    conn().execute(
+        "INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('9', 'Nine'), ('C2', 'Two'), ('C03', 'Three')");
+    conn().execute(
+        "INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('7', 'Dyeing'), ('D2', 'Weaving'), "
+        "('D03', 'Stores')");
+    struct Case {
+        const char* user;
+        const char* company;
+        const char* department;
+        const char* employee;  // of that company and department
+    };
+    const Case cases[] = {{"HOD1", "9", "7", "E1"}, {"HOD2", "C2", "D2", "E2"}, {"HOD3", "C03", "D03", "E3"}};
+    for (const Case& c : cases)
+        conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES (?, ?, ?, ?)",
+                       {c.employee, c.employee, c.company, c.department});
+    // Of a head's company but another department, and the other way round.
+    conn().execute(
+        "INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES"
+        " ('X1', 'X1', '9', 'D2'), ('X2', 'X2', 'C2', '7')");
+
+    const auto pick = [](QListWidget* source, QPushButton* move, const QString& code) {
+        for (int i = 0; i < source->count(); ++i)
+            if (source->item(i)->text().startsWith(code + " - "))
+                source->setCurrentRow(i, QItemSelectionModel::ClearAndSelect);
+        move->click();
+    };
+    const auto sees = [this](const QString& user) {
+        const auto row = shell::findUser(conn(), user, "Secret1");
+        EXPECT_TRUE(row.has_value()) << user.toStdString();
+        if (row)
+            shell::setSessionState(*row);
+        QStringList seen;
+        for (const char* code : {"E1", "E2", "E3", "X1", "X2"})
+            if (shell::employeeWithinLogin(conn(), code))
+                seen << code;
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        // The administrator again, after the last head's login.
+        shell::resetSession();
+        shell::g().gstrUserType = "A";
+        shell::g().gstrCompanyFilter = shell::g().gstrDeptFilter = shell::g().gstrEmpCompanyFilter =
+            shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        edit(true, QString(), [&](shell::frmUserPrevilege* w) {
+            QTest::keyClicks(w->txtUser, c.user);
+            w->txtPassword->setText("Secret1");
+            w->cbousertype->setCurrentIndex(1);
+            w->cbousertype_Click();
+            windows->onModal("FrmOptionuser", [&](QDialog* d) {
+                auto* p = qobject_cast<shell::FrmOptionuser*>(d);
+                pick(p->LstCompanySource, p->CmdAddOneCompany, c.company);
+                pick(p->LstDepartmentsSource, p->CmdAddOneDepartment, c.department);
+                p->cmdGenerate->click();
+            });
+            w->cmdselectction->click();
+            w->CmdOK->click();
+        });
+        EXPECT_EQ(stored(c.user, "auth_comp"), c.company);
+        EXPECT_EQ(stored(c.user, "auth_dept"), c.department);
+        EXPECT_EQ(sees(c.user), QStringList{c.employee});
+    }
+
+    // A head stored before the pickers kept whole codes holds the first three
+    // characters of "7 - Dyeing": he sees department 7 all the same.
+    conn().execute("UPDATE tblUser SET auth_dept = '7 -' WHERE user_r = 'HOD1'");
+    EXPECT_EQ(sees("HOD1"), QStringList({"E1"}));
+    conn().execute("UPDATE tblUser SET auth_comp = '9,C2', auth_dept = '7 -,D2' WHERE user_r = 'HOD1'");
+    EXPECT_EQ(sees("HOD1"), QStringList({"E1", "E2", "X1", "X2"}));
+}
+
 }  // namespace

@@ -75,6 +75,13 @@ QString noServerText()
         "(PAYROLL_TEST_PGHOST, PAYROLL_TEST_PGPORT, PAYROLL_TEST_PGUSER).");
 }
 
+void loginAsAdministrator()
+{
+    shell::Globals& s = shell::g();
+    s.gstrCompanyFilter = s.gstrDeptFilter = s.gstrEmpCompanyFilter = s.gstrEmpDeptFilter =
+        shell::LoginFilterState::all();
+}
+
 db::Settings testServerSettings(const QString& programFolder)
 {
     db::Settings s;

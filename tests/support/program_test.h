@@ -36,6 +36,10 @@ bool postgresConfigured();
 // Why a PostgreSQL run without a server fails.
 QString noServerText();
 
+// The session's login filters as an administrator's: every company,
+// department and employee. Reset with the globals after each test.
+void loginAsAdministrator();
+
 class DbTest : public ProgramTest {
 protected:
     void SetUp() override;

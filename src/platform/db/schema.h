@@ -137,7 +137,10 @@ struct UpgradeRun;
 //      tblcanteen, tblVehicle, MachineRawPunch's Rescd and mc_no) and the
 //      attendance summary work tables (mShiftAttendance, mGen1, mGen2)
 //  15  the pay registers' index by month, employee and day
-constexpr int kSchemaVersion = 15;
+//  16  the company's PF number (tblCompany.PFNO) and the establishment's
+//      (TblCompanyNameForPF.CompanyPFNumber) hold 18 characters, as the
+//      employee's PFNO they fill
+constexpr int kSchemaVersion = 16;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.

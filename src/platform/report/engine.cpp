@@ -467,6 +467,7 @@ private:
             if (pageFirst_ < 0)
                 pageFirst_ = r;
             pageLast_ = r;
+            keepWithClosingFooters(r);
             place(band(BandKind::Detail), true);
         }
         row_ = rowCount_ - 1;
@@ -489,6 +490,49 @@ private:
             else
                 items.setText(d.item, text(*d.element, evaluate(d.element->value, *this)));
         }
+    }
+
+    // A footer never opens a page on its own: when the group and report
+    // footers that close after record r would not fit below it, the record
+    // goes over to the next page with them, so that page's totals count it
+    // and no page prints totals of no record. The page's only record stays.
+    void keepWithClosingFooters(long long r)
+    {
+        const CompiledBand* detail = band(BandKind::Detail);
+        if (!detail || bodyEmpty_ || pageFirst_ >= r)
+            return;
+        if (!detail->suppress.empty() && evaluate(detail->suppress, *this).isTrue())
+            return;
+        const int levels = int(groupKeys_.size());
+        const bool last = r + 1 >= rowCount_;
+        const int closing = last ? 0 : breaks_[size_t(r + 1)];
+        double footers = 0;
+        const auto add = [&](const CompiledBand* b) {
+            if (b && (b->suppress.empty() || !evaluate(b->suppress, *this).isTrue()))
+                footers += b->height;
+        };
+        for (int l = levels - 1; l >= closing; --l)
+            add(band(BandKind::GroupFooter, l));
+        if (last)
+            add(band(BandKind::ReportFooter));
+        const double bottom = bodyBottom() + 1e-9;
+        const bool recordFits = y_ + detail->height <= bottom;
+        const bool footersFit = y_ + detail->height + footers <= bottom;
+        // Footers too tall to share a page with the record go over alone.
+        double top = spec_.margins.top();
+        if (const CompiledBand* header = band(BandKind::PageHeader))
+            top += header->height;
+        for (int l = 0; l < activeLevels_; ++l) {
+            const CompiledBand* header = band(BandKind::GroupHeader, l);
+            if (header && spec_.groups[size_t(l)].repeatHeader)
+                top += header->height;
+        }
+        const bool fitTogether = top + detail->height + footers <= bottom;
+        if (footers <= 0 || !recordFits || footersFit || !fitTogether)
+            return;
+        pageLast_ = r - 1;
+        breakPage();
+        pageFirst_ = pageLast_ = r;
     }
 
     void openGroups(int level, long long r)

@@ -185,4 +185,9 @@ QString printNumber(double number, const NumberLook& look)
     return t;
 }
 
+double textWidth(const PageItem& item)
+{
+    return measures().width(item.text.toString(), item.font, item.size, item.bold, item.italic);
+}
+
 }  // namespace report

@@ -89,6 +89,10 @@ struct PageItem {
     QImage image;
 };
 
+// The width in mm the item's text takes on one line in its font: wider
+// than its box, it prints cut.
+double textWidth(const PageItem& item);
+
 // What the items drawn from one element of a template share: all but their
 // top and their value.
 struct ItemStyle {
