@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -168,12 +167,8 @@ void FrmImport::CmdProcess_Click()
     QApplication::restoreOverrideCursor();
     shell::gcnAttendance().close();
     if (!result) {
-        const QDate month = s.payMonth();
         if (failure)
-            ui::undoneBox(QStringLiteral("Importing the attendance of %1 %2")
-                              .arg(QLocale::c().monthName(month.month()))
-                              .arg(month.year()),
-                          *failure);
+            ui::undoneBox("Importing the attendance of " + payrun::payMonthText(s.payMonth()), *failure);
         else
             ui::msgBox(payrun::kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
         return;

@@ -6,6 +6,7 @@
 #include "platform/excel/workbook.h"
 #include "platform/script/rounding.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -205,12 +206,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     conn.each("SELECT PAYCODE FROM " + book(), {},
               [&](const db::RowView& r) { held.insert(r.text(0).trimmed().toUpper()); });
     // The employees the import may write for, when not every one.
-    std::optional<QSet<QString>> reached;
-    if (!employees.isAll()) {
-        reached.emplace();
-        conn.each("SELECT PAYCODE FROM tblEmployee WHERE " + employees.sql, employees.params,
-                  [&](const db::RowView& r) { reached->insert(r.text(0).trimmed().toUpper()); });
-    }
+    const std::optional<QSet<QString>> reached = shell::paycodeKeysOf(conn, employees);
     const QString paymentOfTemplate = templ->text("VPaymentby");
     for (const excel::Record& record : sheet.records) {
         const excel::Cell& code = sheet.cell(record, at[0]);

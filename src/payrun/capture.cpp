@@ -221,13 +221,16 @@ db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth)
     return {QStringLiteral("pay month ") + book.payResult, payMonth.year() * 100 + payMonth.month()};
 }
 
+QString payMonthText(const QDate& payMonth)
+{
+    return QLocale::c().monthName(payMonth.month()) + u' ' + QString::number(payMonth.year());
+}
+
 QString waitingText(const QDate& payMonth)
 {
     return QStringLiteral(
-               "Another workstation is running the pay of %1 %2. This run waits until it has finished; "
-               "Close stops it.")
-        .arg(QLocale::c().monthName(payMonth.month()))
-        .arg(payMonth.year());
+               "Another workstation is running the pay of %1. This run waits until it has finished; Close stops it.")
+        .arg(payMonthText(payMonth));
 }
 
 std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress)

@@ -92,6 +92,8 @@ inline const QString kRunCancelled = QStringLiteral("The run was cancelled. Noth
 // import): two presses over the same month, from any workstation, run one
 // after the other, never into each other's rows.
 db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth);
+// The pay month as a run's messages name it: "June 2021".
+QString payMonthText(const QDate& payMonth);
 // What a run shows while another workstation runs the month's pay.
 QString waitingText(const QDate& payMonth);
 // What a run of `selection` asks while it waits for another workstation:

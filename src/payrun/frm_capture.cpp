@@ -304,9 +304,7 @@ bool frmCapture::runMonth()
     } catch (const RunStepError& e) {
         // Whichever step failed, the whole press was rolled back.
         finishRun();
-        ui::undoneBox(QString(processing_ ? "Processing data of " : "Capturing data of ") + monthName(to) + u' ' +
-                          QString::number(to.year()),
-                      e.text());
+        ui::undoneBox(QString(processing_ ? "Processing data of " : "Capturing data of ") + payMonthText(to), e.text());
         return false;
     }
     finishRun();
@@ -331,8 +329,7 @@ bool frmCapture::runMonth()
             ui::msgBox(kNoSalaryDays, ui::Buttons::Ok, ui::Icon::Information);
             return false;
         case RunEnd::NotCaptured:
-            ui::msgBox("Please capture data for " + monthName(to) + u' ' + QString::number(to.year()), ui::Buttons::Ok,
-                       ui::Icon::Information);
+            ui::msgBox("Please capture data for " + payMonthText(to), ui::Buttons::Ok, ui::Icon::Information);
             return false;
         case RunEnd::NoRegisterRows:
             ui::msgBox("No data found in Performance from Paycode " + s.paycodeFrom + " to " +

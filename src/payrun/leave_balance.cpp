@@ -3,6 +3,7 @@
 #include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
+#include "shell/login_filters.h"
 
 #include <QHash>
 #include <QSet>
@@ -82,13 +83,7 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
     };
     // The employees are the attendance database's, the run's are the
     // payroll's: those of the range it may touch, when it may not touch all.
-    std::optional<QSet<QString>> runs;
-    if (!employees.isAll()) {
-        runs.emplace();
-        payroll.each("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND " + employees.sql,
-                     db::Params{paycodeFrom, paycodeTo} + employees.params,
-                     [&](const db::RowView& r) { runs->insert(paycodeKey(r.text(0))); });
-    }
+    const std::optional<QSet<QString>> runs = shell::paycodeKeysOf(payroll, employees);
     attendance.each(
         "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL)"
         " AND DATEOFJOIN <= ? AND PAYCODE BETWEEN ? AND ? ORDER BY PAYCODE",

@@ -1,5 +1,6 @@
 #include "shell/login_filters.h"
 
+#include "paybook/paycode.h"
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
 
@@ -82,6 +83,16 @@ db::Fragment paycodesOf(const db::Fragment& employees, const QString& paycodeCol
     if (employees.isAll())
         return employees;
     return {paycodeColumn + " IN (SELECT PAYCODE FROM tblEmployee WHERE " + employees.sql + ")", employees.params};
+}
+
+std::optional<QSet<QString>> paycodeKeysOf(db::Connection& conn, const db::Fragment& employees)
+{
+    if (employees.isAll())
+        return std::nullopt;
+    QSet<QString> keys;
+    conn.each("SELECT PAYCODE FROM tblEmployee WHERE " + employees.sql, employees.params,
+              [&](const db::RowView& r) { keys.insert(paybook::paycodeKey(r.text(0))); });
+    return keys;
 }
 
 bool employeeWithinLogin(db::Connection& conn, const QString& paycode)

@@ -6,8 +6,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/statement.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace shell {
@@ -57,6 +59,10 @@ db::Fragment loginEmployees(const QString& paycodeColumn);
 // The employees a condition on tblEmployee's own columns finds (such as
 // loginEmployeeColumns() handed to a run), as a condition on a paycode column.
 db::Fragment paycodesOf(const db::Fragment& employees, const QString& paycodeColumn);
+// The same employees read into a set of paycode keys (paybook::paycodeKey),
+// for rows a condition cannot reach (another database's, a sheet's); nothing
+// when `employees` are every employee.
+std::optional<QSet<QString>> paycodeKeysOf(db::Connection& conn, const db::Fragment& employees);
 // Whether one paycode lies within the login. For a login that reaches every
 // employee, yes; for a narrower one, an unknown paycode does not.
 bool employeeWithinLogin(db::Connection& conn, const QString& paycode);

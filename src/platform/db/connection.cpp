@@ -666,6 +666,16 @@ bool sqliteBusy(const QSqlError& error)
 
 }  // namespace
 
+bool waitInTries(const std::function<bool()>& attempt, const std::function<bool()>& keepWaiting)
+{
+    while (!attempt()) {
+        if (keepWaiting && !keepWaiting())
+            return false;
+        QThread::msleep(kWaitPollMs);
+    }
+    return true;
+}
+
 Transaction::Transaction(Connection& connection, const std::function<bool()>& keepWaiting) : connection_(connection)
 {
     Connection& c = connection_;
@@ -696,19 +706,25 @@ Transaction::Transaction(Connection& connection, const std::function<bool()>& ke
             if (keepWaiting)
                 pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait));
         };
-        bool begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        bool begun = false;
+        // Done unless the lock is held elsewhere.
+        const auto tryBegin = [&] {
+            begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            return begun || !sqliteBusy(begin.lastError());
+        };
+        bool stopped = false;
         try {
-            while (keepWaiting && !begun && sqliteBusy(begin.lastError())) {
-                if (!keepWaiting())
-                    throw WaitStopped();
-                QThread::msleep(kWaitPollMs);
-                begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            }
+            if (keepWaiting)
+                stopped = !waitInTries(tryBegin, keepWaiting);
+            else
+                tryBegin();
         } catch (...) {
             restore();
             throw;
         }
         restore();
+        if (stopped)
+            throw WaitStopped();
         if (!begun)
             throw Error(begin.lastError().databaseText().isEmpty() ? begin.lastError().text()
                                                                    : begin.lastError().databaseText());

@@ -247,6 +247,12 @@ public:
 // whether to go on waiting.
 constexpr int kWaitPollMs = 100;
 
+// The one way work waits for another workstation: `attempt` is tried, and
+// while it answers false (what it needs is held elsewhere) `keepWaiting`, when
+// given, is asked and the next try comes kWaitPollMs later. Returns true once
+// an attempt went through, false when keepWaiting said no.
+bool waitInTries(const std::function<bool()>& attempt, const std::function<bool()>& keepWaiting);
+
 // All or nothing: rolled back unless commit() is called. Nested scopes of the
 // same owner on the same connection join the outermost one; an inner scope
 // that ends without committing fails the whole transaction, so the outermost

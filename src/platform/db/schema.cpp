@@ -3,7 +3,6 @@
 #include "platform/db/catalogue.h"
 #include "platform/db/work_lock.h"
 
-#include <QThread>
 #include <algorithm>
 #include <stdexcept>
 
@@ -242,25 +241,26 @@ void runStep(Connection& connection, const std::function<void()>& step, const st
         return;
     }
     const QString tryFor = QString::number(kWaitPollMs) + QStringLiteral("ms");
-    for (;;) {
-        Savepoint attempt(connection);
-        const QVariant before = connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
-        connection.execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {tryFor});
-        try {
-            step();
-        } catch (const Error& e) {
-            if (e.code() != kLockNotAvailable)
-                throw;
-            attempt.rollback();
-            if (keepWaiting && !keepWaiting())
-                throw UpgradeStopped();
-            QThread::msleep(kWaitPollMs);
-            continue;
-        }
-        connection.execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
-        attempt.release();
-        return;
-    }
+    const bool done = waitInTries(
+        [&] {
+            Savepoint attempt(connection);
+            const QVariant before = connection.scalar(QStringLiteral("SELECT current_setting('lock_timeout')"));
+            connection.execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {tryFor});
+            try {
+                step();
+            } catch (const Error& e) {
+                if (e.code() != kLockNotAvailable)
+                    throw;
+                attempt.rollback();
+                return false;
+            }
+            connection.execute(QStringLiteral("SELECT set_config('lock_timeout', ?, true)"), {before});
+            attempt.release();
+            return true;
+        },
+        keepWaiting);
+    if (!done)
+        throw UpgradeStopped();
 }
 
 }  // namespace

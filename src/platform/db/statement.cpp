@@ -411,6 +411,17 @@ std::optional<QStringList> plainColumns(PGconn* pg, const QString& cursor)
     return names;
 }
 
+// The error of a read that failed, in the server's words and with its code;
+// the result is freed.
+Error readError(PGresult* r, PGconn* pg, const QString& sql)
+{
+    const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
+    const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+    const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    PQclear(r);
+    return Error(text, sql, code);
+}
+
 }  // namespace
 
 void Connection::each(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
@@ -453,13 +464,8 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
         const QByteArray fetchText = fetch.toUtf8();
         while (pg) {
             PGresult* r = PQexec(pg, fetchText.constData());
-            if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-                const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-                const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
-                const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-                PQclear(r);
-                throw Error(text, sql, code);
-            }
+            if (PQresultStatus(r) != PGRES_TUPLES_OK)
+                throw readError(r, pg, sql);
             const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(r, PQclear);
             const int rows = PQntuples(r);
             for (int k = 0; k < rows; ++k)
@@ -532,13 +538,8 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
         while (PGresult* rest = PQgetResult(pg))
             PQclear(rest);
         inFlight = false;
-        if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-            const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
-            const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
-            const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
-            PQclear(r);
-            throw Error(text, sql, code);
-        }
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            throw readError(r, pg, sql);
         return std::unique_ptr<PGresult, void (*)(PGresult*)>(r, PQclear);
     };
     try {

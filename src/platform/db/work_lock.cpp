@@ -1,7 +1,5 @@
 #include "platform/db/work_lock.h"
 
-#include <QThread>
-
 namespace db {
 
 namespace {
@@ -33,12 +31,7 @@ bool takeWorkLock(Connection& connection, const WorkLock& lock, const std::funct
         throw Error(QStringLiteral("A lock of this work was asked for outside its transaction."));
     if (connection.backend() != Backend::PostgreSQL)
         return true;
-    while (!tryTake(connection, lock)) {
-        if (keepWaiting && !keepWaiting())
-            return false;
-        QThread::msleep(kWaitPollMs);
-    }
-    return true;
+    return waitInTries([&] { return tryTake(connection, lock); }, keepWaiting);
 }
 
 }  // namespace db
