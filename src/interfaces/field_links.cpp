@@ -283,6 +283,23 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
     auto encode = [&](QByteArray& record, size_t field, const QVariant& value) {
         dbf::encodeValue(fields[field], value, codePage, record.data() + fields[field].offset);
     };
+    // A character field cuts what is longer than its width without a word,
+    // so a value that does not fit stops the transfer instead: half a date or
+    // half a paycode in the file is worse than no file.
+    auto put = [&](QByteArray& record, size_t field, const QVariant& value, const QString& source) {
+        const dbf::Field& f = fields[field];
+        if (f.type == 'C' && !value.isNull()) {
+            const QString text = value.toString();
+            if (text.toUcs4().size() > f.width)
+                throw TransferRefused(
+                    QStringLiteral("The value \"%1\" of %2 does not fit the field %3 of the link file, "
+                                   "which holds %4 characters")
+                        .arg(text, source, f.name)
+                        .arg(f.width) +
+                    nothing);
+        }
+        encode(record, field, value);
+    };
     auto fieldAt = [&](const QString& name) {
         for (size_t i = 0; i < fields.size(); ++i)
             if (fields[i].name.compare(name.trimmed(), Qt::CaseInsensitive) == 0)
@@ -377,7 +394,7 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
               {}, [&](const db::RowView& row) {
                   const QString keyValue = row.text(keyAt).trimmed();
                   records.push_back(fresh);
-                  encode(records.back(), size_t(keyField), keyValue);
+                  put(records.back(), size_t(keyField), keyValue, key->source);
                   std::vector<size_t>& mine = byKey[keyOf(keyValue)];
                   for (size_t c = 0; c < numeric.size(); ++c)
                       if (numeric[c])
@@ -420,7 +437,7 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
                               value = number[size_t(at)];
                       }
                       for (size_t r : mine)
-                          encode(records[r], size_t(destAt[l]), value);
+                          put(records[r], size_t(destAt[l]), value, links[l].source);
                   }
                   ++done;
                   if (progress)

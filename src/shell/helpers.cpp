@@ -175,32 +175,47 @@ int DaysInMonth(const QDate& date)
     return date.daysInMonth();
 }
 
+namespace {
+
+// Indian grouping below a crore; an empty group leaves its blank behind, as
+// the challans have always printed it.
+QString wordsBelowCrore(long long r)
+{
+    const int lastTwo = static_cast<int>(r % 100);
+    const int hundreds = static_cast<int>(r / 100 % 10);
+    const QString hundredsPart = hundreds ? numberWord(hundreds) + " Hundred " : QString();
+    if (r <= 99)
+        return numberWord(lastTwo);
+    if (r <= 999)
+        return numberWord(hundreds) + " Hundred " + numberWord(lastTwo);
+    if (r <= 99999)
+        return numberWord(static_cast<int>(r / 1000)) + " Thousand " + hundredsPart + numberWord(lastTwo);
+    const int thousands = static_cast<int>(r / 1000 % 100);
+    return numberWord(static_cast<int>(r / 100000)) + " Lac " +
+           (thousands ? numberWord(thousands) + " Thousand " : QString()) + hundredsPart + numberWord(lastTwo);
+}
+
+// Crores count in the same grouping, so a hundred crore reads "One Hundred
+// Crore" and a thousand crore "One Thousand Crore".
+QString wholeRupeeWords(long long r)
+{
+    constexpr long long crore = 10000000;
+    if (r < crore)
+        return wordsBelowCrore(r);
+    return wholeRupeeWords(r / crore) + " Crore " + wordsBelowCrore(r % crore);
+}
+
+}  // namespace
+
 QString AmountInWords(double amount)
 {
-    if (!(amount >= 0))
+    if (!(amount >= 0) || amount >= 1e15)
         throw std::invalid_argument("Invalid procedure call or argument");
     const double whole = std::floor(amount);
     const double paise = roundHalfEven((amount - whole) * 100.0);
     if (paise > 99)
         throw std::invalid_argument("Invalid procedure call or argument");
-    QString words;
-    if (whole < 1e7) {
-        const long long r = static_cast<long long>(whole);
-        const int lastTwo = static_cast<int>(r % 100);
-        const int hundreds = static_cast<int>(r / 100 % 10);
-        const QString hundredsPart = hundreds ? numberWord(hundreds) + " Hundred " : QString();
-        if (r <= 99) {
-            words = numberWord(lastTwo);
-        } else if (r <= 999) {
-            words = numberWord(hundreds) + " Hundred " + numberWord(lastTwo);
-        } else if (r <= 99999) {
-            words = numberWord(static_cast<int>(r / 1000)) + " Thousand " + hundredsPart + numberWord(lastTwo);
-        } else {
-            const int thousands = static_cast<int>(r / 1000 % 100);
-            words = numberWord(static_cast<int>(r / 100000)) + " Lac " +
-                    (thousands ? numberWord(thousands) + " Thousand " : QString()) + hundredsPart + numberWord(lastTwo);
-        }
-    }
+    QString words = wholeRupeeWords(static_cast<long long>(whole));
     if (paise > 0)
         words += " And Paise " + numberWord(static_cast<int>(paise));
     // No rupees and no paise read as a word too, never as a blank before

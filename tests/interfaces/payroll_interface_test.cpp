@@ -815,6 +815,12 @@ TEST_F(FieldLinks, ATransferThatCannotBeMadeWritesNothing)
         {{"PAYCODE<--->EMPCD", "PRESENTVALUE/LEAVE5<--->PAID"},
          true,
          "Division by zero in PRESENTVALUE/LEAVE5 for paycode 00001234; nothing was written."},
+        // The period's first day as text is ten characters: a C(8) field
+        // would keep "2021-01-" of it.
+        {{"PAYCODE<--->NAME", "FROMDATE<--->EMPCD"},
+         true,
+         "The value \"2021-01-01\" of FROMDATE does not fit the field EMPCD of the link file, which holds 8 "
+         "characters; nothing was written."},
     };
     const QByteArray original = test::dbfFile(linkLayout(), linkRecord("00001234", "OLD"), 1);
     test::writeFile(path("OUTPUT.TXT"), "earlier");

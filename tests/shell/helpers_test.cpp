@@ -106,7 +106,13 @@ TEST(AmountInWords, SpellsRupeesAndPaiseWithIndianGrouping)
         {0.5, " And Paise Fifty Only."},  // no rupees: starts with a blank
         {0, "Zero Only."},                // a challan of nothing says so, never "Rupees  Only."
         {0.004, "Zero Only."},            // less than half a paisa is nothing
-        {12345678, " Only."},             // eight digits: no rupee words at all
+        // A crore and more: the crores are counted in the same words, then
+        // the rest as below a crore (23,45,678 = 23 lac 45 thousand 678).
+        {12345678, "One Crore Twenty Three Lac Forty Five Thousand Six Hundred Seventy Eight Only."},
+        {10000000, "One Crore  Only."},  // empty lower groups leave their blank, as for a lac
+        {10000100.5, "One Crore One Hundred  And Paise Fifty Only."},
+        // 1,25,00,00,000 = 125 crore: "One Hundred Twenty Five" crores, nothing below
+        {1250000000, "One Hundred Twenty Five Crore  Only."},
         {9999999.99, "Ninty Nine Lac Ninty Nine Thousand Nine Hundred Ninty Nine And Paise Ninty Nine Only."},
         {20305, "Twenty Thousand Three Hundred Five Only."},
         {1100011, "Eleven Lac Eleven Only."},
