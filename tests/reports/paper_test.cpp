@@ -8,6 +8,8 @@
 #include "reports/catalogue.h"
 #include "support/page_geometry.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using namespace reports;
@@ -140,6 +142,20 @@ TEST_F(OnThePaper, ALoginWithNoLeaverInReachGetsAStatementOfNone)
     ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
     EXPECT_EQ(payTemp(), QStringList());
     EXPECT_EQ(printedLines(), QStringList({"Full and Final  Statement", "Total: 0 leavers"}));
+}
+
+// The reimbursement statement heads the earnings with the names the setup
+// gives them, as the register does; in both windows that print it.
+TEST_F(OnThePaper, TheReimbursementStatementNamesItsHeads)
+{
+    for (const char* key : {"Salary8", "MasterRep5"}) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(leftInJune(key)).ran) << key;
+        const QStringList headings = printedLines().filter(QRegularExpression("^Code Name "));
+        ASSERT_EQ(headings.size(), 1) << key;
+        EXPECT_TRUE(headings[0].startsWith("Code Name Conveyance Medical Washing Allw Night Shift "))
+            << key << ": " << headings[0].toStdString();
+    }
 }
 
 }  // namespace
