@@ -1,0 +1,161 @@
+// Every report of the tree on the paper: run on a worked month with a
+// leaver, each printed page is measured as the renderer lays it out. No text
+// runs past the sheet, none is cut at its box, no two texts of one line run
+// together, and no run prints a page with nothing on it.
+#include "separation_fixture.h"
+
+#include "platform/report/engine.h"
+#include "reports/catalogue.h"
+#include "support/page_geometry.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using namespace reports;
+using namespace reports::testing;
+
+class OnThePaper : public Separation {
+protected:
+    void SetUp() override
+    {
+        Separation::SetUp();
+        if (IsSkipped())
+            return;
+        conn().execute(
+            "UPDATE tblCompany SET COMPANYADDRESS = '12 Mill Road, Kanpur', PFNO = 'UP/KNP/12345', "
+            "DefaultCompany = 'Y' WHERE COMPANYCODE = 'C01'");
+        // Heads named as long as the setup takes them (12 characters).
+        conn().execute(
+            "UPDATE pay_setup SET VIES_1 = 'Washing Allw', VIES_2 = 'Night Shift', VDES_1 = 'Welfare Fund', "
+            "VDES_2 = 'Canteen', REIMBREL = '011100000000'");
+        // A second employee with a full month of pay beside the leaver.
+        staff("E02", "C01", "D02", {{"VPAYMENTBY", "B"}, {"VBANKACC", "30012345678901"}, {"VBANKCODE", "B01"}});
+        workedPay("E02", {{"VI_2", 1080}, {"VI_2_AMT", 1080}, {"VD_2", 98}, {"VD_2_AMT", 98}}, QDate(2025, 6, 1));
+        for (const char* table : {"pay_form16data", "pay_form16dataF"})
+            insert(table, {{"PAYCODE", "E01"}, {"ACC_YEAR", "20252026"}, {"GROSS", 120000}});
+        insert("pay_form16pay", {{"paycode", "E01"},
+                                 {"paydate", QDate(2025, 7, 7)},
+                                 {"acc_year", "20252026"},
+                                 {"amount", 1000},
+                                 {"bank", "Canara Bank"}});
+    }
+
+    // The overtime difference is read from the alternate mode's database,
+    // which this office has not: the node says so, and its templates are
+    // measured filled from a row of their table.
+    QStringList overtimeDifference()
+    {
+        messages->expectContaining("of the alternate mode does not exist.");
+        generate(leftInJune("OTDiffrence"));
+        messages->verify();
+        insert("OTDiffrence", {{"paycode", "E02"},
+                               {"Mon_year", QDate(2025, 6, 1)},
+                               {"ot1", 12.5},
+                               {"ot_rate1", 100},
+                               {"ot_amt1", 1250},
+                               {"EsiOnot1", 22},
+                               {"ot2", 7.5},
+                               {"ot_rate2", 100},
+                               {"ot_amt2", 750},
+                               {"EsiOnot2", 13}});
+        QStringList faults;
+        for (const char* file : {"OtDiffrence.RPT", "OtDiffrenceDepartmentWise.RPT", "OtDiffrenceSectionWise.RPT"}) {
+            report::RunSettings settings;
+            settings.templateFile = folder() + "/Reports/" + file;
+            sink->printed.push_back(report::fillReport(conn(), settings));
+            faults += faultsOfPrinted(QStringLiteral("OTDiffrence ") + file);
+        }
+        return faults;
+    }
+
+    // What is wrong with the pages of the runs printed since the last call.
+    QStringList faultsOfPrinted(const QString& run)
+    {
+        QStringList faults;
+        if (sink->printed.empty())
+            faults << run + ": nothing printed";
+        for (const report::PageModel& m : sink->printed) {
+            const QString name = run + " (" + m.title + "): ";
+            if (m.pages.empty() || report::pageLines(m.pages[0]).isEmpty())
+                faults << name + "a blank page";
+            for (const QString& f : test::misplacedTexts(m))
+                faults << name + f;
+        }
+        sink->printed.clear();
+        return faults;
+    }
+};
+
+TEST_F(OnThePaper, EveryReportOfTheTreeStaysOnThePaperAndApart)
+{
+    // The questions some keys ask, each answered both ways.
+    const std::map<QString, QString> questions = {{"Salary1", "Do you want in A4 Size"},
+                                                  {"ArrearRep5", "Print Report in A4 size ?"},
+                                                  {"ESI9", "Do you want to generate the report in A4 ? "}};
+    // Keys the tree offers no node for.
+    const QStringList notOffered = {"PF6", "PF8", "AppLetter"};
+    QStringList faults;
+    for (const Family& family : families()) {
+        for (const QString& key : family.keys) {
+            if (notOffered.contains(key))
+                continue;
+            if (key == "OTDiffrence") {
+                faults += overtimeDifference();
+                continue;
+            }
+            const std::vector<ReportType> types =
+                windowSetup(key).reportType
+                    ? std::vector<ReportType>{ReportType::Standard, ReportType::DepartmentWise, ReportType::SectionWise}
+                    : std::vector<ReportType>{ReportType::Standard};
+            const auto question = questions.find(key);
+            const std::vector<ui::Answer> answers = question == questions.end()
+                                                        ? std::vector<ui::Answer>{ui::Answer::Ok}
+                                                        : std::vector<ui::Answer>{ui::Answer::Yes, ui::Answer::No};
+            for (const ReportType type : types) {
+                for (const ui::Answer answer : answers) {
+                    RunInputs in = leftInJune(key);
+                    in.reportType = type;
+                    if (question != questions.end())
+                        messages->expect(question->second, answer);
+                    const QString run = key + QStringLiteral(" type %1").arg(typeIndex(type)) +
+                                        (answer == ui::Answer::No ? " (No)" : "");
+                    sink->printed.clear();
+                    generate(in);
+                    messages->verify();
+                    faults += faultsOfPrinted(run);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(faults.join('\n').toStdString(), "");
+}
+
+// A login narrowed to a company with no leaver: the full and final statement
+// prints its heading and says it holds no one, as every other report does
+// with nothing to list, rather than a blank sheet.
+TEST_F(OnThePaper, ALoginWithNoLeaverInReachGetsAStatementOfNone)
+{
+    shell::Globals& g = shell::g();
+    g.gstrUserType = "H";
+    g.gstrEmpCompanyFilter = shell::LoginFilterState::of("tblEmployee", "CompanyCode", {"C02"});
+    ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
+    EXPECT_EQ(payTemp(), QStringList());
+    EXPECT_EQ(printedLines(), QStringList({"Full and Final  Statement", "Total: 0 leavers"}));
+}
+
+// The reimbursement statement heads the earnings with the names the setup
+// gives them, as the register does; in both windows that print it.
+TEST_F(OnThePaper, TheReimbursementStatementNamesItsHeads)
+{
+    for (const char* key : {"Salary8", "MasterRep5"}) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(leftInJune(key)).ran) << key;
+        const QStringList headings = printedLines().filter(QRegularExpression("^Code Name "));
+        ASSERT_EQ(headings.size(), 1) << key;
+        EXPECT_TRUE(headings[0].startsWith("Code Name Conveyance Medical Washing Allw Night Shift "))
+            << key << ": " << headings[0].toStdString();
+    }
+}
+
+}  // namespace
