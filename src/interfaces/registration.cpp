@@ -15,10 +15,10 @@ void registerSchema()
 
 void registerWindows()
 {
+    // The pay master's import, or the leave import, as the command chose.
     shell::registerWindow(QStringLiteral("frmImportMaster"), [] { openImportMaster(); });
-    // Nothing in the menus opens it; it is reached by name.
+    // Utility > "Daily Punch Export" and "Payroll Interface".
     shell::registerWindow(QStringLiteral("frmdatainterface"), [] { openDataInterface(); });
-    // Reached by its name from the node dispatcher, like the export above.
     shell::registerWindow(QStringLiteral("frmUtility"), [] { openUtility(); });
 }
 

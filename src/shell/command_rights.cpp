@@ -15,13 +15,15 @@ const std::vector<CommandRight>& commandRights()
     // the work it belongs to: the increment by the arrear entry it feeds, the
     // leave encashment by the settlement it pays, the professional tax slab by
     // the Form 16 slabs it sits with, the hand-kept register by the attendance
-    // maintenance.
+    // maintenance, the imports and exports by Import Data.
     static const std::vector<CommandRight> table = {
         // Menu "&Utility"
         {"mnueditor", "", {"PAYROLLReport"}},
         {"MnuAttendanceEntry", "", {"Peranalysis"}},
         {"mnuImportMaster", "", {"ImportData"}},
         {"mnuImport", "", {"ImportData"}},
+        {"mnuPayrollInterface", "", {"ImportData"}},
+        {"mnuDataInterface", "", {"ImportData"}},
         // Menu "&Master"
         {"mnuCompany", "", {"Main", "Company"}, true},
         {"mnuDepartment", "", {"Main", "Department"}, true},
@@ -32,6 +34,8 @@ const std::vector<CommandRight>& commandRights()
         {"mnuEmployee", "", {"Main", "Employee"}, true},
         {"mnuEmpInfo", "", {"Main", "Employee"}, true},
         {"mnuBank", "", {"Main"}, true},
+        {"mnuVisitor", "", {"Main", "Visitor"}, true},
+        {"mnuReasonCard", "", {"Main", "Reason_Card"}, true},
         // Menu "Setup Window"
         {"mnuEmployeeSetup", "cmdEmpsetup", {"EmployeeSetup"}},
         {"mnuFormula", "cmdformula", {"PayrollFormula"}},
@@ -65,6 +69,14 @@ const std::vector<CommandRight>& commandRights()
         {"mnuleaveapplication", "", {"LEAVE", "LeaveApplication"}},
         {"MnuLeaveAccural", "", {"LEAVE", "LeaveAccural"}},
         {"mnuautoleave", "", {"LEAVE", "LeaveAccuralAuto"}},
+        // The leave import shows the leave application for each row it takes.
+        {"mnuImportLeave", "", {"LEAVE", "LeaveApplication", "ImportData"}},
+        // Menu "Time Office": the terminals go with the time office's setup.
+        {"mnuHoliday", "", {"V_Transaction", "Holiday"}},
+        {"mnuMachine", "", {"Admin", "TimeOfficeSetup"}},
+        {"mnuTimeOfficeSetup", "", {"Admin", "TimeOfficeSetup"}},
+        {"mnuVerification", "", {"Admin", "Verification"}},
+        {"mnuBackDate", "", {"DataProcess", "BackDateProcess"}},
         // Menu "Administrator": no one without Administration changes the
         // schema, clears a month's heads or imports masters.
         {"mnuuser", "", {"Admin", "UserPrevilege"}, true},

@@ -278,13 +278,16 @@ void frmMdiMain::buildMenus()
     addSeparator(utility, "m2");
     addEntry(utility, "mnuCalender", "Calender", &frmMdiMain::mnuCalender_Click);
     addSeparator(utility, "m3");
-    addEntry(utility, "mnueditor", "Editor", &frmMdiMain::mnueditor_Click, false);
-    addSeparator(utility, "m4", false);
-    addEntry(utility, "MnuAttendanceEntry", "Attendance Entry", &frmMdiMain::MnuAttendanceEntry_Click, false);
-    addSeparator(utility, "mnuline78999", false);
-    addEntry(utility, "mnuImportMaster", "Import Master", &frmMdiMain::mnuImportMaster_Click, false);
-    addSeparator(utility, "mnuline566", false);
-    addEntry(utility, "mnuImport", "Import Data", &frmMdiMain::mnuImport_Click, false);
+    addEntry(utility, "mnueditor", "Editor", &frmMdiMain::mnueditor_Click);
+    addSeparator(utility, "m4");
+    addEntry(utility, "MnuAttendanceEntry", "Attendance Entry", &frmMdiMain::MnuAttendanceEntry_Click);
+    addSeparator(utility, "mnuline78999");
+    addEntry(utility, "mnuImportMaster", "Import Master", &frmMdiMain::mnuImportMaster_Click);
+    addSeparator(utility, "mnuline566");
+    addEntry(utility, "mnuImport", "Import Data", &frmMdiMain::mnuImport_Click);
+    addSeparator(utility, "mnulineInterface");
+    addEntry(utility, "mnuPayrollInterface", "Payroll Interface", &frmMdiMain::mnuPayrollInterface_Click);
+    addEntry(utility, "mnuDataInterface", "Daily Punch Export", &frmMdiMain::mnuDataInterface_Click);
 
     QMenu* master = addMenu(bar, "mnuMain", "&Master");
     addEntry(master, "mnuCompany", "Company", &frmMdiMain::mnuCompany_Click);
@@ -306,13 +309,21 @@ void frmMdiMain::buildMenus()
     addEntry(master, "mnuEmpInfo", "Employee Information", &frmMdiMain::mnuEmpInfo_Click);
     addSeparator(master, "mnulin233");
     addEntry(master, "mnuBank", "Bank Master", &frmMdiMain::mnuBank_Click);
+    addSeparator(master, "mnulineVisitor");
+    addEntry(master, "mnuVisitor", "Visitor", &frmMdiMain::mnuVisitor_Click);
+    addSeparator(master, "mnulineReason");
+    addEntry(master, "mnuReasonCard", "Reason Card", &frmMdiMain::mnuReasonCard_Click);
 
-    QMenu* setup = addMenu(bar, "mnuSetupWindow", "Setup Window", false);
-    addEntry(setup, "mnuEmployeeSetup", "Employee Setup", &frmMdiMain::mnuEmployeeSetup_Click);
-    addEntry(setup, "mnuFormula", "Formula Setup", &frmMdiMain::mnuFormula_Click);
-    addEntry(setup, "mnuPayrollSetup", "Payroll setup", &frmMdiMain::mnuPayrollSetup_Click);
-    addEntry(setup, "mnuPieceMaster", "Piece Master", &frmMdiMain::mnuPieceMaster_Click);
-    addEntry(setup, "MnuBankInformation", "Bank Master", nullptr);
+    // The menu shows for its two report windows. The setups stay on their
+    // shortcut buttons and toolbar keys, which also hold a client workstation
+    // back from the formulas and the payroll setup; the bank entry has no
+    // command (the Master menu's "Bank Master" has).
+    QMenu* setup = addMenu(bar, "mnuSetupWindow", "Setup Window");
+    addEntry(setup, "mnuEmployeeSetup", "Employee Setup", &frmMdiMain::mnuEmployeeSetup_Click, false);
+    addEntry(setup, "mnuFormula", "Formula Setup", &frmMdiMain::mnuFormula_Click, false);
+    addEntry(setup, "mnuPayrollSetup", "Payroll setup", &frmMdiMain::mnuPayrollSetup_Click, false);
+    addEntry(setup, "mnuPieceMaster", "Piece Master", &frmMdiMain::mnuPieceMaster_Click, false);
+    addEntry(setup, "MnuBankInformation", "Bank Master", nullptr, false);
     addEntry(setup, "MnuReportHeader", "Report Header", &frmMdiMain::MnuReportHeader_Click);
     addEntry(setup, "MnuPersonalFile", "Personal File Reports", &frmMdiMain::MnuPersonalFile_Click);
 
@@ -342,11 +353,19 @@ void frmMdiMain::buildMenus()
 
     QMenu* leave = addMenu(bar, "mnuleavemain", "Leave");
     addEntry(leave, "mnuleavemaster", "Leave Master", &frmMdiMain::mnuleavemaster_Click);
-    addEntry(leave, "mnuleaveapplication", "Leave application", &frmMdiMain::mnuleaveapplication_Click, false);
+    addEntry(leave, "mnuleaveapplication", "Leave application", &frmMdiMain::mnuleaveapplication_Click);
     // The accruals are shown: without them an office that keeps attendance
     // by hand has no way to credit leave.
     addEntry(leave, "MnuLeaveAccural", "Leave Accural", &frmMdiMain::MnuLeaveAccural_Click);
     addEntry(leave, "mnuautoleave", "Auto Leave  Accural", &frmMdiMain::mnuautoleave_Click);
+    addEntry(leave, "mnuImportLeave", "Import Leave", &frmMdiMain::mnuImportLeave_Click);
+
+    QMenu* timeOffice = addMenu(bar, "mnuTimeOffice", "Time Office");
+    addEntry(timeOffice, "mnuHoliday", "Holiday Entry", &frmMdiMain::mnuHoliday_Click);
+    addEntry(timeOffice, "mnuMachine", "Machine Master", &frmMdiMain::mnuMachine_Click);
+    addEntry(timeOffice, "mnuTimeOfficeSetup", "Time Office Setup", &frmMdiMain::mnuTimeOfficeSetup_Click);
+    addEntry(timeOffice, "mnuVerification", "Verification", &frmMdiMain::mnuVerification_Click);
+    addEntry(timeOffice, "mnuBackDate", "Back Date Processing", &frmMdiMain::mnuBackDate_Click);
 
     QMenu* admin = addMenu(bar, "mnuadmin", "Administrator");
     addEntry(admin, "mnuuser", "User Rights", &frmMdiMain::mnuuser_Click);
@@ -827,10 +846,9 @@ bool frmMdiMain::open(const QString& name)
     }
 }
 
-void frmMdiMain::openMaster(int kind, bool busy)
+void frmMdiMain::openMaster(int kind, bool busy, ShowRequest request)
 {
     BusyCursor cursor(busy);
-    ShowRequest request;
     request.choice = QString::number(kind);
     ShowRequestScope scope(request);
     open("frmBrowse");
@@ -878,6 +896,14 @@ void frmMdiMain::mnuImport_Click()
 {
     open("FrmImport");
 }
+void frmMdiMain::mnuPayrollInterface_Click()
+{
+    open("frmUtility");
+}
+void frmMdiMain::mnuDataInterface_Click()
+{
+    open("frmdatainterface");
+}
 
 // Menu "&Master"
 void frmMdiMain::mnuCompany_Click()
@@ -918,6 +944,15 @@ void frmMdiMain::mnuEmpInfo_Click()
 void frmMdiMain::mnuBank_Click()
 {
     openMaster(37);
+}
+void frmMdiMain::mnuVisitor_Click()
+{
+    open("frmVisitor");
+}
+// Reason cards are listed and edited here, never deleted.
+void frmMdiMain::mnuReasonCard_Click()
+{
+    openMaster(7, false, {ShowMode::Modal, true});
 }
 
 // Menu "Setup Window"
@@ -1066,6 +1101,35 @@ void frmMdiMain::mnuautoleave_Click()
         open("frmAutoLeave");
 }
 
+void frmMdiMain::mnuImportLeave_Click()
+{
+    openWorkbookImport(QStringLiteral("LeaveAssign"));
+}
+
+// Menu "Time Office"
+void frmMdiMain::mnuHoliday_Click()
+{
+    openMaster(18);
+}
+// The terminals' list opens beside the window, listed and edited, never
+// deleted.
+void frmMdiMain::mnuMachine_Click()
+{
+    openMaster(20, true, {ShowMode::Modeless, true});
+}
+void frmMdiMain::mnuTimeOfficeSetup_Click()
+{
+    openMaster(14);
+}
+void frmMdiMain::mnuVerification_Click()
+{
+    open("frmVerification");
+}
+void frmMdiMain::mnuBackDate_Click()
+{
+    BackDateProcessing();
+}
+
 // Menu "Administrator"
 void frmMdiMain::mnuuser_Click()
 {
@@ -1090,8 +1154,13 @@ void frmMdiMain::mnuwoLessGrade_Click()
 
 void frmMdiMain::mnuImportMasterData_Click()
 {
+    openWorkbookImport(QStringLiteral("Master"));
+}
+
+void frmMdiMain::openWorkbookImport(const QString& kind)
+{
     ShowRequest request;
-    request.choice = QStringLiteral("Master");
+    request.choice = kind;
     ShowRequestScope scope(request);
     open("frmImportMaster");
 }

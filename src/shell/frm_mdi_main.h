@@ -3,6 +3,7 @@
 // status band, the report tree and the area where child windows live. It
 // stays until the program ends; the quit question is the only way out.
 #include "shell/command_rights.h"
+#include "shell/show_request.h"
 
 #include <QColor>
 #include <QMainWindow>
@@ -141,6 +142,8 @@ public slots:
     void MnuAttendanceEntry_Click();
     void mnuImportMaster_Click();
     void mnuImport_Click();
+    void mnuPayrollInterface_Click();
+    void mnuDataInterface_Click();
     // Menu "&Master"
     void mnuCompany_Click();
     void mnuDepartment_Click();
@@ -151,6 +154,8 @@ public slots:
     void mnuEmployee_Click();
     void mnuEmpInfo_Click();
     void mnuBank_Click();
+    void mnuVisitor_Click();
+    void mnuReasonCard_Click();
     // Menu "Setup Window"
     void mnuEmployeeSetup_Click();
     void mnuFormula_Click();
@@ -184,6 +189,13 @@ public slots:
     void mnuleaveapplication_Click();
     void MnuLeaveAccural_Click();
     void mnuautoleave_Click();
+    void mnuImportLeave_Click();
+    // Menu "Time Office"
+    void mnuHoliday_Click();
+    void mnuMachine_Click();
+    void mnuTimeOfficeSetup_Click();
+    void mnuVerification_Click();
+    void mnuBackDate_Click();
     // Menu "Administrator"
     void mnuuser_Click();
     void MnuUpdates_Click();
@@ -229,7 +241,10 @@ private:
     // The caption of the menu entry, button or toolbar key that ran the
     // command, without its mnemonic.
     QString commandCaption() const;
-    void openMaster(int kind, bool busy = false);
+    void openMaster(int kind, bool busy = false, ShowRequest request = {});
+    // The workbook import window, for the pay master ("Master") or the leave
+    // ("LeaveAssign").
+    void openWorkbookImport(const QString& kind);
     bool workstationAllows();
     void askQuit();
 

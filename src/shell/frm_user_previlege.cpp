@@ -138,8 +138,8 @@ void frmUserPrevilege::Form_Load()
 {
     MasterBrowser* browser = activeBrowser();
     isNew_ = !browser || browser->m_bModeNew;
-    SSTab1->setTabVisible(7, false);
-    SSTab1->setTabVisible(2, false);
+    // Every tab shows: the holidays (Transaction) and the back-date
+    // processing (Data Process) are governed by rights ticked there.
     for (int tab = 2; tab <= 7; ++tab)
         SSTab1->setTabEnabled(tab, false);
     SSTab1->setCurrentIndex(0);

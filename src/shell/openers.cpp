@@ -7,6 +7,7 @@
 namespace shell {
 namespace {
 struct Entry {
+    QString name;
     Opener opener;
     Availability available;
 };
@@ -19,12 +20,20 @@ std::map<QString, Entry>& openers()
 
 void registerWindow(const QString& windowName, Opener opener, Availability available)
 {
-    openers()[windowName.toLower()] = Entry{std::move(opener), std::move(available)};
+    openers()[windowName.toLower()] = Entry{windowName, std::move(opener), std::move(available)};
 }
 
 bool hasWindow(const QString& windowName)
 {
     return openers().count(windowName.toLower()) > 0;
+}
+
+QStringList registeredWindows()
+{
+    QStringList names;
+    for (const auto& [key, entry] : openers())
+        names << entry.name;
+    return names;
 }
 
 QString notBuiltText(const QString& caption)

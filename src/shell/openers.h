@@ -2,6 +2,7 @@
 // Windows of later subsystems are opened by name: each subsystem registers the
 // windows it has built, so the shell never depends on a later library.
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace shell {
@@ -14,6 +15,8 @@ using Availability = std::function<bool()>;
 
 void registerWindow(const QString& windowName, Opener opener, Availability available = {});
 bool hasWindow(const QString& windowName);
+// The names of every window (and command) registered, as registered.
+QStringList registeredWindows();
 // Opens the window; when no subsystem has built it, or not what it is asked
 // to show, says so in one box naming the command's caption (the window's name
 // when none is given) and returns false. Nothing else opens then.

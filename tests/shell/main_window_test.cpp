@@ -2,12 +2,14 @@
 // leads, the rights on the toolbar, the Form 16 sub-panel and the way out.
 #include "main_window_fixture.h"
 #include "masters/browse_kinds.h"
+#include "shell/day_end.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/main_state.h"
 #include "shell/main_window_commands.h"
 #include "shell/openers.h"
+#include "shell/report_tree.h"
 #include "shell/session.h"
 #include "shell/user_rights.h"
 
@@ -26,6 +28,7 @@
 #include <QSet>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -65,14 +68,20 @@ protected:
     }
 };
 
-TEST_F(MainWindow, OnlyTheFourWorkingMenusShowOnTheMenuBar)
+TEST_F(MainWindow, OnlyTheWorkingMenusShowOnTheMenuBar)
 {
-    QStringList shown;
-    for (QAction* a : w->menuBar()->actions()) {
-        if (a->isVisible() && !a->text().trimmed().isEmpty())
-            shown << a->text();
-    }
-    EXPECT_EQ(shown, (QStringList{"&Utility", "&Master", "Leave", "Administrator"}));
+    const auto shownIn = [](const QList<QAction*>& actions) {
+        QStringList shown;
+        for (QAction* a : actions) {
+            if (a->isVisible() && !a->isSeparator() && !a->text().trimmed().isEmpty())
+                shown << a->text();
+        }
+        return shown;
+    };
+    EXPECT_EQ(shownIn(w->menuBar()->actions()),
+              (QStringList{"&Utility", "&Master", "Setup Window", "Leave", "Time Office", "Administrator"}));
+    // The setups are on their buttons; the menu offers the two report windows.
+    EXPECT_EQ(shownIn(w->menu("mnuSetupWindow")->actions()), (QStringList{"Report Header", "Personal File Reports"}));
     EXPECT_EQ(w->menuEntry("mnu1")->text(), QString(50, ' '));
     EXPECT_FALSE(w->menuEntry("X")->isVisible());
     EXPECT_FALSE(w->menuEntry("mnuPayrollReport")->isVisible());
@@ -419,6 +428,22 @@ protected:
     }
     bool keyEnabled(const char* key) { return w->toolbarKey(w->Toolbar2, key)->isEnabled(); }
 
+    // What the pre-checks ask for, so that a command the rights allow opens.
+    void enterWhatThePreChecksAskFor()
+    {
+        for (const char* sql :
+             {"INSERT INTO tblCompany (COMPANYCODE) VALUES ('C01')",
+              "INSERT INTO tblDepartment (DEPARTMENTCODE) VALUES ('D01')",
+              "INSERT INTO tblDivision (DivisionCode) VALUES ('S01')",
+              "INSERT INTO tblGrade (GradeCode) VALUES ('G01')", "INSERT INTO tblCatagory (CAT) VALUES ('W')",
+              "INSERT INTO tblShiftMaster (Shift) VALUES ('G')",
+              "INSERT INTO tblPiece (Pcode, PName, Prate) VALUES ('P01', 'Collar', 1.25)",
+              "INSERT INTO pay_master (PAYCODE) VALUES ('E001')",
+              "INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL')",
+              "INSERT INTO tblEmployee (PAYCODE, COMPANYCODE, DEPARTMENTCODE) VALUES ('E001', 'C01', 'D01')"})
+            conn().execute(sql);
+    }
+
     // The row of a user of `type` ("A", "H" or "U") holding exactly the
     // rights `on`.
     db::Row userOfType(const QString& type, const QStringList& on)
@@ -516,18 +541,7 @@ TEST_F(MainWindowRights, AKeyFollowsTheRightOfItsButton)
 // the login holds and whatever the user's type.
 TEST_F(MainWindowRights, EveryRightGovernsItsCommandsOnEveryRoad)
 {
-    // What the pre-checks ask for, so that a command the rights allow opens.
-    for (const char* sql :
-         {"INSERT INTO tblCompany (COMPANYCODE) VALUES ('C01')",
-          "INSERT INTO tblDepartment (DEPARTMENTCODE) VALUES ('D01')",
-          "INSERT INTO tblDivision (DivisionCode) VALUES ('S01')", "INSERT INTO tblGrade (GradeCode) VALUES ('G01')",
-          "INSERT INTO tblCatagory (CAT) VALUES ('W')", "INSERT INTO tblShiftMaster (Shift) VALUES ('G')",
-          "INSERT INTO tblPiece (Pcode, PName, Prate) VALUES ('P01', 'Collar', 1.25)",
-          "INSERT INTO pay_master (PAYCODE) VALUES ('E001')",
-          "INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL')",
-          "INSERT INTO tblEmployee (PAYCODE, COMPANYCODE, DEPARTMENTCODE) VALUES ('E001', 'C01', "
-          "'D01')"})
-        conn().execute(sql);
+    enterWhatThePreChecksAskFor();
     struct Governed {
         QStringList roads;
         QStringList rights;
@@ -624,6 +638,155 @@ TEST_F(MainWindowRights, EveryRightGovernsItsCommandsOnEveryRoad)
     EXPECT_TRUE(messages->shown().empty());
 }
 
+// Every window the program registers is reached. For a login holding every
+// right, a road the operator sees (a menu entry shown in a menu shown, an
+// enabled shortcut button, a report tree node) opens it, or opens the master
+// browser whose Append and Modify open it, or the window that opens it; for a
+// login holding every right but one of the road's, the road is not offered
+// and opens nothing.
+TEST_F(MainWindowRights, EveryRegisteredWindowIsReachedUnderItsRights)
+{
+    enterWhatThePreChecksAskFor();
+    struct Road {
+        const char* window;
+        const char* control;  // the main window's menu entry, shortcut button or toolbar key
+        QStringList rights;
+        int masterKind = 0;       // the control opens the browser of this kind; 0: the window itself
+        const char* node = "";    // the key of the report tree node the control's tree offers
+        const char* choice = "";  // what the control asks the window to show
+    };
+    const QStringList report = {"PAYROLLReport"};
+    const Road roads[] = {
+        {"FrmPasswordChange", "mnuPassword", {}},
+        {"FrmEditor", "mnueditor", report},
+        {"FrmForm25", "MnuAttendanceEntry", {"Peranalysis"}},
+        {"CopyMastersFromAttendance", "mnuImportMaster", {"ImportData"}},
+        {"FrmImport", "mnuImport", {"ImportData"}},
+        {"frmUtility", "mnuPayrollInterface", {"ImportData"}},
+        {"frmdatainterface", "mnuDataInterface", {"ImportData"}},
+        {"frmBrowse", "mnuCompany", {"Main", "Company"}, 1},
+        {"frmCompany", "mnuCompany", {"Main", "Company"}, 1},
+        {"frmDepartment", "mnuDepartment", {"Main", "Department"}, 2},
+        {"frmDivision", "mnuSection", {"Main", "Section"}, 3},
+        {"frmGrade", "mnuGrade", {"Main", "Grade"}, 4},
+        {"frmCategory", "mnuCategory", {"Main", "Category"}, 5},
+        {"frmShift", "mnuShift", {"Main", "Shift"}, 6},
+        {"FrmReasonCard", "mnuReasonCard", {"Main", "Reason_Card"}, 7},
+        {"frmEmployee", "mnuEmployee", {"Main", "Employee"}, 8},
+        {"frmEmployeeAdditional", "mnuEmpInfo", {"Main", "Employee"}},
+        {"frmBankInformation", "mnuBank", {"Main"}, 37},
+        {"frmVisitor", "mnuVisitor", {"Main", "Visitor"}},
+        {"frmMasterMaintenance", "cmdEmpsetup", {"EmployeeSetup"}, 21},
+        {"frmFormula", "cmdformula", {"PayrollFormula"}, 22},
+        {"frmSetup", "cmdpayrollSetup", {"PayrollSetup"}},
+        {"frmPieceMaster", "cmdPieceMaster", {"piecemaster"}, 36},
+        {"FrmReportHeading", "MnuReportHeader", report},
+        {"FrmPersonalFileReport", "MnuPersonalFile", report},
+        {"frmDataMaintenance", "cmdPerformance", {"Peranalysis"}},
+        {"frmNewArrier", "cmdArearEntry", {"ArearEntry"}},
+        {"frmIncrement", "cmdIncrement", {"ArearEntry"}},
+        {"frmAdvanceEntry", "cmdLoanSetup", {"Advance_Loan"}},
+        {"frmAdvanceAdjust", "cmdLoanAdjustment", {"LoanAdjustment"}},
+        {"frmPieceEntry", "cmdPieceEntry", {"PieceEntry"}},
+        {"frmLeaveEncash", "cmdLeaveEncash", {"fullfinalEntry"}},
+        {"frmGRATUITY", "cmdGratuityProc", {"gratuityprocessing"}},
+        {"FrmFullFinal", "cmdFullnFinal", {"fullfinalEntry"}},
+        {"frmCapture", "CmdCapture", {"PayCapture"}},
+        {"frmTDSTaxSetup", "cmdTDSSetup", {"Form16"}, 33},
+        {"frmTaxSlab", "cmdTaxSlab", {"Form16"}, 34},
+        {"frmProfTaxSlab", "cmdProfessonal", {"Form16"}, 35},
+        {"frmSDeduction", "cmdStanDeduction", {"Form16"}, 38},
+        {"frmSurcharge", "cmdSurcharge", {"Form16"}},
+        {"frmForm16", "cmdForm16Proposed", {"Form16"}},
+        {"frmForm16Final", "cmdform16final", {"Form16"}},
+        {"frmForm16Deposits", "cmdForm16Return", {"Form16", "Form16Return"}},
+        {"frmLeave", "mnuleavemaster", {"LEAVE", "LeaveMaster"}, 10},
+        {"frmLeaveApplication", "mnuleaveapplication", {"LEAVE", "LeaveApplication"}},
+        {"frmLeaveAccural", "MnuLeaveAccural", {"LEAVE", "LeaveAccural"}},
+        {"frmAutoLeave", "mnuautoleave", {"LEAVE", "LeaveAccuralAuto"}},
+        {"frmImportMaster", "mnuImportLeave", {"LEAVE", "LeaveApplication", "ImportData"}, 0, "", "LeaveAssign"},
+        {"frmCorporatePolicy", "mnuTimeOfficeSetup", {"Admin", "TimeOfficeSetup"}, 14},
+        {"frmHoliday", "mnuHoliday", {"V_Transaction", "Holiday"}, 18},
+        {"frmmachine", "mnuMachine", {"Admin", "TimeOfficeSetup"}, 20},
+        {"frmVerification", "mnuVerification", {"Admin", "Verification"}},
+        {"frmRTCBackDayProcess", "mnuBackDate", {"DataProcess", "BackDateProcess"}},
+        {"frmUserPrevilege", "mnuuser", {"Admin", "UserPrevilege"}, 13},
+        {"SchemaUpdater", "MnuUpdates", {"Admin"}},
+        {"frmClearDeduction", "mnuClearDeduction", {"Admin"}},
+        {"frmClearEarning", "mnuClearEarning", {"Admin"}},
+        {"frmwoLessGrade", "mnuwoLessGrade", {"Admin"}},
+        {"frmImportMaster", "mnuImportMasterData", {"Admin", "ImportData"}, 0, "", "Master"},
+        {"frmPayReport", "cmdReport", report, 0, "Salary1"},
+        {"FrmPFileReport", "cmdReport", report, 0, "PerDocument"},
+    };
+    // Windows that a window of the table opens with a button of its own.
+    const std::pair<const char*, QStringList> inside[] = {
+        {"frmPFDetails", {"frmPayReport"}},                          // the PF challan's "PF Details"
+        {"frmReportSelection", {"frmUtility", "frmdatainterface"}},  // "Selection Criteria"
+    };
+    // Left unreached: the older report window, whose reports are all in the
+    // tree, and a window that produces nothing.
+    const QStringList unreached = {"frmPayReport1", "FrmSalInformationReport"};
+    // Steps of the time office's day end, run without a window of their own.
+    const QStringList notWindows = {shell::kAccrueLeaveForYear, shell::kMarkDatesProcessed};
+
+    QSet<QString> reached;
+    for (const Road& r : roads)
+        reached << QString::fromLatin1(r.window).toLower();
+    for (const QString& name : shell::registeredWindows()) {
+        bool listed = reached.contains(name.toLower()) || unreached.contains(name, Qt::CaseInsensitive) ||
+                      notWindows.contains(name, Qt::CaseInsensitive);
+        for (const auto& [window, openers] : inside)
+            listed = listed || name.compare(QLatin1String(window), Qt::CaseInsensitive) == 0;
+        EXPECT_TRUE(listed) << name.toStdString() << " is registered but nothing opens it";
+    }
+    for (const auto& [window, openers] : inside) {
+        EXPECT_TRUE(shell::hasWindow(window)) << window;
+        for (const QString& opener : openers)
+            EXPECT_TRUE(reached.contains(opener.toLower())) << window << " is opened by " << opener.toStdString();
+    }
+
+    QStringList everyRight;
+    for (const auto& r : shell::rightDefinitions())
+        everyRight << QString::fromLatin1(r.column);
+    // Runs the road; true when it opened what the road promises.
+    auto opens = [&](const Road& r) {
+        opened.clear();
+        kinds.clear();
+        choices.clear();
+        activate(r.control);
+        if (*r.node) {
+            const bool shown = w->tvwReports->isVisible();
+            QTreeWidgetItem* node = shown ? shell::findReportNode(w->tvwReports, r.node) : nullptr;
+            w->tvwReports_NodeClick(node);
+            w->lblEnd_Click();
+            return node && opened == QStringList{r.window};
+        }
+        const QString window = r.masterKind ? QStringLiteral("frmBrowse") : QString::fromLatin1(r.window);
+        if (opened != QStringList{window} || kinds.front() != (r.masterKind ? r.masterKind : -1))
+            return false;
+        if (*r.choice && choices.front() != QLatin1String(r.choice))
+            return false;
+        // The browser of the kind is the one whose Append and Modify open the window.
+        return !r.masterKind || QLatin1String(r.window) == QLatin1String("frmBrowse") ||
+               masters::browseKind(r.masterKind)->editWindow.compare(QLatin1String(r.window), Qt::CaseInsensitive) == 0;
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(std::string(r.window) + " through " + r.control);
+        shell::applyRights(w, userOfType("A", everyRight));
+        EXPECT_TRUE(offered(r.control)) << "with every right";
+        EXPECT_TRUE(opens(r)) << "with every right";
+        for (const QString& missing : r.rights) {
+            QStringList held = everyRight;
+            held.removeAll(missing);
+            shell::applyRights(w, userOfType("A", held));
+            EXPECT_FALSE(offered(r.control)) << "without " << missing.toStdString();
+            EXPECT_FALSE(opens(r)) << "without " << missing.toStdString();
+        }
+    }
+    EXPECT_TRUE(messages->shown().empty());
+}
+
 // The leave accruals are offered in the Leave menu to a login holding the
 // Leave right and the accrual's own, like the menu's other commands, and
 // open their windows.
@@ -633,7 +796,8 @@ TEST_F(MainWindowRights, TheLeaveMenuOffersBothAccruals)
     for (QAction* a : w->menu("mnuleavemain")->actions())
         if (a->isVisible())
             shown << a->text();
-    EXPECT_EQ(shown, (QStringList{"Leave Master", "Leave Accural", "Auto Leave  Accural"}));
+    EXPECT_EQ(shown, (QStringList{"Leave Master", "Leave application", "Leave Accural", "Auto Leave  Accural",
+                                  "Import Leave"}));
 
     conn().execute("INSERT INTO tblLeaveMaster (LeaveField, LeaveCode) VALUES ('L01', 'CL')");
     conn().execute("INSERT INTO tblEmployee (PAYCODE) VALUES ('E001')");

@@ -132,7 +132,7 @@ TEST_F(MainWindowWalk, EveryCommandOpensAWindowOrSaysWhyNot)
                 controls << bar->objectName() + "/" + a->objectName();
         }
     }
-    EXPECT_EQ(controls.size(), 54 + 26 + 7 + 23);  // menu entries, buttons, the two toolbars
+    EXPECT_EQ(controls.size(), 64 + 26 + 7 + 23);  // menu entries, buttons, the two toolbars
 
     for (const QString& control : controls) {
         SCOPED_TRACE(control.toStdString());

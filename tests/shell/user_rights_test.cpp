@@ -82,8 +82,9 @@ TEST_F(UserRights, TheTypeDecidesSevenRightsAndWhatTheWindowOffers)
         EXPECT_TRUE(w.rightBox(c)->isChecked()) << c.toStdString();
     EXPECT_TRUE(w.SSTab1->isTabEnabled(4)) << "Administration opens its tab";
     EXPECT_TRUE(w.txtPayCode->isHidden());
-    EXPECT_FALSE(w.SSTab1->isTabVisible(2));
-    EXPECT_FALSE(w.SSTab1->isTabVisible(7));
+    // The holidays and the back-date processing are ticked on these two.
+    EXPECT_TRUE(w.SSTab1->isTabVisible(2));
+    EXPECT_TRUE(w.SSTab1->isTabVisible(7));
     EXPECT_EQ(w.txtPassword->echoMode(), QLineEdit::Password);
 
     w.cbousertype->setCurrentIndex(1);
