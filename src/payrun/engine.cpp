@@ -448,8 +448,11 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth, {"MON_YEAR"});
     db::BulkUpdate updateReimb(conn, book.reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"}, inMonth,
                                {"MON_YEAR"});
+    // The bonus paid with the month is a leaver's alone: any other run of
+    // the month's extras writes 0 there, so nothing a settlement once
+    // stored outlives the month's next processing.
     std::optional<db::BulkUpdate> updateBonusAmount;
-    if (variant.storeBonusAmount)
+    if (variant.storeBonusAmount || (variant.monthExtras && extras))
         updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth,
                                   QStringList{"MON_YEAR"});
     db::BulkInsert insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns());
@@ -485,7 +488,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
             if (result.bonusAction == BonusAction::Store)
                 insertBonus.add(pricing.bonusValues(row.paycode, result));
             if (updateBonusAmount)
-                updateBonusAmount->add({result.bonus, row.paycode});
+                updateBonusAmount->add({variant.storeBonusAmount ? result.bonus : 0.0, row.paycode});
             if (last)
                 *last = result;
             ++done;

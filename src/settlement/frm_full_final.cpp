@@ -407,7 +407,15 @@ void FrmFullFinal::cmdOk_Click()
     for (int k = 0; k < 10; ++k)
         e.earn[k] = txtEarningEarn[k]->value().value_or(0);
     try {
-        storeSettlement(shell::gcnPayroll(), payrun::PayBook::current(), e);
+        if (const auto refusal = storeSettlement(shell::gcnPayroll(), payrun::PayBook::current(), e)) {
+            // What APPLY showed no longer holds: it must be priced again.
+            forgetApplied();
+            ui::msgBox(*refusal, ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+            return;
+        }
+    } catch (const payrun::SalaryFormulaError& ex) {
+        ui::msgBox(ex.boxText(), ui::Buttons::Ok, ui::Icon::Critical);
+        return;
     } catch (const std::exception& ex) {
         shell::showError(shell::errorText(ex));
         return;

@@ -48,7 +48,18 @@ QDate firstOfMonth(const QDate& d)
     return QDate(d.year(), d.month(), 1);
 }
 
+std::function<QDate()>& todaySource()
+{
+    static std::function<QDate()> source = [] { return QDate::currentDate(); };
+    return source;
+}
+
 }  // namespace
+
+void frmLeaveEncash::setToday(std::function<QDate()> today)
+{
+    todaySource() = today ? std::move(today) : [] { return QDate::currentDate(); };
+}
 
 frmLeaveEncash::frmLeaveEncash(QWidget* parent) : QDialog(parent)
 {
@@ -160,8 +171,9 @@ bool frmLeaveEncash::Form_Load()
 void frmLeaveEncash::restart()
 {
     txtPaycodeFrom->clear();
-    txtOnlyYear->setText(QString::number(QDate::currentDate().year()));
-    txtPayableMonth->setDate(firstOfMonth(QDate::currentDate()));
+    const QDate today = todaySource()();
+    txtOnlyYear->setText(QString::number(today.year()));
+    txtPayableMonth->setDate(firstOfMonth(today));
     hideLeave();
     txtPaycodeFrom->setFocus();
 }
@@ -353,7 +365,6 @@ void frmLeaveEncash::cmdOk_Click()
     q.paycode = paycode;
     q.year = year;
     q.payableMonth = firstOfMonth(txtPayableMonth->date());
-    q.today = QDate::currentDate();
     q.days = cashSet_;
     try {
         const EncashOutcome out = storeEncashment(shell::gcnPayroll(), payrun::PayBook::current(), q);

@@ -2,8 +2,10 @@
 // "Leave Encash  Entry ": one employee's unused leave of one year paid out.
 #include "settlement/leave_cash.h"
 
+#include <QDate>
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QDateEdit;
 class QGroupBox;
@@ -23,6 +25,9 @@ public:
     explicit frmLeaveEncash(QWidget* parent = nullptr);
     // Defaults and the two checks; false when the window is not to open.
     bool Form_Load();
+    // The day the window takes as today for its defaults (tests fix it; an
+    // empty function gives back the clock's).
+    static void setToday(std::function<QDate()> today);
 
     QLabel* lblHeading;
     QLineEdit* txtPaycodeFrom;

@@ -103,7 +103,12 @@ std::optional<double> monthNetSalary(db::Connection& conn, const payrun::PayBook
     return earnings - deductions;
 }
 
-ApplyOutcome applySettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementRequest& q)
+namespace {
+
+// The settlement as APPLY shows it and "&Ok" stores it: the final month
+// recomputed and written inside the caller's transaction, and the figures
+// read around it.
+ApplyOutcome priceSettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementRequest& q)
 {
     ApplyOutcome out;
     const QString code = q.paycode.trimmed();
@@ -132,7 +137,6 @@ ApplyOutcome applySettlement(db::Connection& conn, const payrun::PayBook& book, 
     // leaves as they are; the month is then priced once, seeing the leave.
     f.leaveInCash = leaveAmount(leaveRate(*before, leave.leaveRel), *divisor, q.leaveDays);
 
-    db::Transaction tx(conn);
     payrun::processEmployeeMonth(conn, book, code, q.leavingDate, payrun::SalaryVariant::settlement(), f.leaveInCash);
     const auto month = monthRow(conn, book, code, q.leavingDate);
     if (!month) {
@@ -155,17 +159,41 @@ ApplyOutcome applySettlement(db::Connection& conn, const payrun::PayBook& book, 
     f.netSalary = monthNetSalary(conn, book, code, q.leavingDate).value_or(0);
     if (q.previousMonth)
         f.netSalary += monthNetSalary(conn, book, code, q.leavingDate.addMonths(-1)).value_or(0);
+    return out;
+}
+
+}  // namespace
+
+ApplyOutcome applySettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementRequest& q)
+{
+    // The month is recomputed only to read the figures off it, and undone
+    // again: a settlement that is never confirmed must leave the pay as it
+    // was.
+    db::Transaction tx(conn);
+    db::Savepoint preview(conn);
+    ApplyOutcome out = priceSettlement(conn, book, q);
+    preview.rollback();
     tx.commit();
     return out;
 }
 
-void storeSettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementEntry& e)
+std::optional<QString> storeSettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementEntry& e)
 {
     const QString code = e.request.paycode.trimmed();
     const QDate leaving = e.request.leavingDate;
     const QDate payable = firstOfMonth(e.request.payableMonth);
     const SettlementFigures& f = e.figures;
     db::Transaction tx(conn);
+
+    // The final month is stored with the settlement that pays it, priced as
+    // APPLY priced it. Should anything it rests on have changed since (a
+    // pay run, an instalment, the setup), the figures shown are no longer
+    // the ones that would be stored.
+    const ApplyOutcome priced = priceSettlement(conn, book, e.request);
+    if (priced.refusal && !priced.refusal->isEmpty())
+        return priced.refusal;
+    if (priced.refusal || priced.figures != f)
+        return kFiguresChanged;
 
     conn.execute("UPDATE tblEmployee SET ACTIVE = 'N', LEAVINGDATE = ?, LEAVINGREASON = ? WHERE PAYCODE = ?",
                  {leaving, kLeavingReason, code});
@@ -260,6 +288,7 @@ void storeSettlement(db::Connection& conn, const payrun::PayBook& book, const Se
         marks << "?";
     conn.execute("INSERT INTO pay_fullfinal (" + columns.join(", ") + ") VALUES (" + marks.join(", ") + ")", values);
     tx.commit();
+    return std::nullopt;
 }
 
 void undoSettlement(db::Connection& conn, const QString& paycode)

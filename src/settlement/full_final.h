@@ -18,6 +18,8 @@ inline const QString kNoPayResult =
     QStringLiteral("No pay result of the leaving month for this Paycode: capture the month first.");
 inline const QString kLeaveDiffers = QStringLiteral("Leave for Incash differs from the leave chosen in the list.");
 inline const QString kLeavingReason = QStringLiteral("FULL & FINAL ");
+inline const QString kFiguresChanged =
+    QStringLiteral("The settlement's figures have changed since APPLY: press APPLY again before Ok.");
 
 struct SettlementRequest {
     QString paycode;
@@ -35,6 +37,7 @@ struct SettlementFigures {
     double noticePay = 0;
     double loan = 0, advance = 0;
     double netSalary = 0;
+    bool operator==(const SettlementFigures&) const = default;
 };
 
 struct ApplyOutcome {
@@ -46,9 +49,10 @@ struct ApplyOutcome {
 };
 
 // APPLY: prices the leave on the leaving month's rates, then has the salary
-// engine recompute and store the month once under the settlement variant
-// with that leave, and works out the other figures. One transaction; raises
-// db::Error and payrun::SalaryFormulaError after the rollback.
+// engine recompute the month once under the settlement variant with that
+// leave, and works out the other figures. Stores nothing: the recomputed
+// month is rolled back once its figures are read. Raises db::Error and
+// payrun::SalaryFormulaError.
 ApplyOutcome applySettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementRequest& request);
 
 // Net salary of a month row, as the register and the slip print it: earnings
@@ -69,10 +73,13 @@ struct SettlementEntry {
     std::array<double, 10> earn{};
 };
 
-// "&Ok": the employee inactive, the gratuity, the leave folded into the
-// year's encashment row (paid with the payable month) with its PF, the
-// days booked, and the settlement row. One transaction.
-void storeSettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementEntry& entry);
+// "&Ok": the final month recomputed and stored as APPLY priced it, the
+// employee inactive, the gratuity, the leave folded into the year's
+// encashment row (paid with the payable month) with its PF, the days
+// booked, and the settlement row. One transaction. Stores nothing and gives
+// the text to show when the month can no longer be priced or its figures
+// differ from the entry's (kFiguresChanged).
+std::optional<QString> storeSettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementEntry& entry);
 
 // Gives back everything a stored settlement booked and deletes it: the
 // employee active again, the gratuity row gone, the leave amount and days

@@ -89,7 +89,9 @@ EncashOutcome storeEncashment(db::Connection& conn, const payrun::PayBook& book,
         out.refusal = kNoPayStructure;
         return out;
     }
-    const auto divisor = leaveDivisor(setup, q.today);
+    // The days that divide the rate are those of the month whose rates are
+    // priced, so the same days cost the same whatever day they are typed.
+    const auto divisor = leaveDivisor(setup, q.payableMonth);
     if (!divisor) {
         out.refusal = kNoLeaveDivisor;
         return out;

@@ -36,8 +36,7 @@ void undoEncashment(db::Connection& conn, const QString& paycode, int year);
 struct EncashRequest {
     QString paycode;
     int year = 0;
-    QDate payableMonth;           // the month the amount is paid with
-    QDate today;                  // its month's days divide the monthly rate
+    QDate payableMonth;           // the month the amount is paid with, whose rates and days price it
     std::vector<LeaveDays> days;  // every encashable kind, also with 0 days
 };
 

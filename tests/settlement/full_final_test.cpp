@@ -107,21 +107,27 @@ protected:
         w->cmdAccept->click();
     }
 
+    // "Pay Processing" of E01's month.
+    void process(const QDate& month)
+    {
+        payrun::RunSelection s;
+        s.paycodeFrom = "E01";
+        s.paycodeTo = "E01";
+        s.dateFrom = month;
+        s.dateTo = month.addMonths(1).addDays(-1);
+        s.book = &book();
+        db::Transaction tx(conn());
+        payrun::RXDoProcess(conn(), s);
+        tx.commit();
+    }
+
     // July's pay run of E01, the month the settlement is paid with: the
     // month row's leave encashment amount and days.
     std::pair<double, double> leavePaidInJuly()
     {
         insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
         insert(book().reimbursh, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
-        payrun::RunSelection july;
-        july.paycodeFrom = "E01";
-        july.paycodeTo = "E01";
-        july.dateFrom = QDate(2025, 7, 1);
-        july.dateTo = QDate(2025, 7, 31);
-        july.book = &book();
-        db::Transaction tx(conn());
-        payrun::RXDoProcess(conn(), july);
-        tx.commit();
+        process(QDate(2025, 7, 1));
         const auto paid = conn().queryRow("SELECT LeaveEncashment_Amt, LvEncash_Days FROM " + book().payResult +
                                               " WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
                                           {QDate(2025, 7, 1)});
@@ -239,11 +245,103 @@ TEST_P(FullFinal, TheVariantInALeaversMonth)
     // 12 % = 1344.
     leaver("E02", {{"VBASIC", 20000}, {"VDA_RATE", 4000}, {"VHRA_RATE", 0}}, {{"VABS", 2}});
     ledger("E02", 2025, {{"L03_Add", 12}});
-    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { applyWorked(w, "E02"); });
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w, "E02");
+        w->cmdOk->click();
+    });
     EXPECT_EQ(june("VSALARY", "E02"), 9333);
     EXPECT_EQ(june("VDA_AMT", "E02"), 1867);
     EXPECT_EQ(june("AMTONPF", "E02"), 11200);
     EXPECT_EQ(june("VPF_AMT", "E02"), 1344);
+}
+
+// APPLY only shows what the settlement would pay: left without "&Ok", the
+// month's pay and every other row stay as they were.
+TEST_P(FullFinal, ASettlementNotConfirmedChangesNoRow)
+{
+    leaver("E02", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+    struct Case {
+        const char* name;
+        std::function<void(FrmFullFinal*)> leave;
+    };
+    const Case cases[] = {
+        {"Cancel", [](FrmFullFinal* w) { w->cmdcancel->click(); }},
+        {"the window closed", [](FrmFullFinal* w) { w->close(); }},
+        {"another paycode", [](FrmFullFinal* w) { check(w, "E02"); }},
+    };
+    const QStringList before = dumpTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drive<FrmFullFinal>("FrmFullFinal", [&](FrmFullFinal* w) {
+            applyWorked(w);
+            // Priced as TheWorkedLeaver's: net 5909 with June's bonus of 272.
+            EXPECT_EQ(w->Txtnetpay->text(), "005909.00");
+            ASSERT_TRUE(w->cmdOk->isEnabled());
+            c.leave(w);
+        });
+        EXPECT_EQ(dumpTables(), before);
+    }
+}
+
+// "Pay Processing" of a month gives its row the same figures however often
+// it runs and whatever a settlement did to the row in between: one that was
+// never confirmed, or one that was stored and undone.
+TEST_P(FullFinal, AMonthProcessedAgainHoldsTheRowOfAFreshProcessing)
+{
+    const QStringList tables = {book().payResult, book().reimbursh, "Pay_Bonus"};
+    process(QDate(2025, 6, 1));
+    const QStringList fresh = dumpTables(tables);
+    // The pay run pays no bonus with the month: it keeps it in Pay_Bonus
+    // (8.33 % of 7000 / 30 x 14 = 272.11 -> 272).
+    EXPECT_EQ(june("Bonus_Amt"), 0);
+    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM Pay_Bonus WHERE Paycode = 'E01'").toDouble(), 272);
+
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdcancel->click();
+    });
+    process(QDate(2025, 6, 1));
+    EXPECT_EQ(dumpTables(tables), fresh);
+
+    // Settled, June's row pays the bonus: then the settlement is undone.
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    ASSERT_EQ(june("Bonus_Amt"), 272);
+    messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { check(w); });
+    process(QDate(2025, 6, 1));
+    EXPECT_EQ(dumpTables(tables), fresh);
+}
+
+// "&Ok" stores the month as APPLY priced it; when what APPLY priced on has
+// changed in the meantime, nothing is stored until APPLY prices it again.
+TEST_P(FullFinal, OkRefusesFiguresThatNoLongerHold)
+{
+    messages->expect({kFiguresChanged, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+    drive<FrmFullFinal>("FrmFullFinal", [this](FrmFullFinal* w) {
+        applyWorked(w);
+        ASSERT_TRUE(w->cmdOk->isEnabled());
+        EXPECT_EQ(w->txtAdvance->text(), "000000.00");
+        // An advance of 500 falls due in August, after the leaving date.
+        insert("TBLADVANCEDATA",
+               {{"PAYCODE", "E01"}, {"A_L", "A"}, {"IDNO", 2}, {"MON_YEAR", QDate(2025, 8, 1)}, {"INST_AMT", 500}});
+        const QStringList withAdvance = dumpTables();
+        w->cmdOk->click();
+        EXPECT_EQ(dumpTables(), withAdvance);
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+        EXPECT_EQ(w->txtPaycodeFrom->text(), "E01");
+
+        w->cmdAccept->click();
+        EXPECT_EQ(w->txtAdvance->text(), "000500.00");
+        w->cmdOk->click();
+    });
+    EXPECT_EQ(scalar("SELECT Advance_AMT FROM pay_fullfinal WHERE PAYCODE = 'E01'").toDouble(), 500);
+    // The month stored with it: 7840 + bonus 272 - (300 + 1000 + 56 + 672 +
+    // 175) = 5909, as TheWorkedLeaver works it out.
+    EXPECT_EQ(june("Bonus_Amt"), 272);
+    EXPECT_EQ(scalar("SELECT VNETSALARY FROM pay_fullfinal WHERE PAYCODE = 'E01'").toDouble(), 5909);
 }
 
 TEST_P(FullFinal, UndoAndRedoLeaveTheRowsAsOneSettlement)

@@ -426,6 +426,34 @@ TEST_P(LeaveEncash, NoDivisorInTheSetup)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM PAY_LEAVEENCASHMENT").toInt(), 0);
 }
 
+// Leave paid on the month's days is priced on the days of the month it is
+// paid with, as its rates are: typed in February or in March, ten days paid
+// in March cost the same.
+TEST_P(LeaveEncash, TheDaysArePricedOnThePayableMonthWhateverTheDayTyped)
+{
+    setup({{"LIOnMonDay", "Y"}});
+    struct Undo {
+        ~Undo() { frmLeaveEncash::setToday({}); }
+    } undo;
+    for (const QDate today : {QDate(2025, 2, 14), QDate(2025, 3, 20)}) {
+        SCOPED_TRACE(today.toString(Qt::ISODate).toStdString());
+        frmLeaveEncash::setToday([today] { return today; });
+        drive<frmLeaveEncash>("frmLeaveEncash", [today](frmLeaveEncash* w) {
+            // The window's own month is today's.
+            EXPECT_EQ(w->txtPayableMonth->date(), QDate(today.year(), today.month(), 1));
+            lookUp(w);
+            w->mLeaveAccrual[20]->setText("10");
+            w->txtPayableMonth->setDate(QDate(2025, 3, 1));
+            w->cmdOk->click();
+            EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+        });
+        // Basic 15000 + HRA 6000 = 21000 / 31 days of March x 10 =
+        // 6774.19 -> 6774 (February's 28 days would give 7500).
+        EXPECT_EQ(scalar("SELECT ENCASHMENT_AMT FROM PAY_LEAVEENCASHMENT WHERE PAYCODE = 'E01'").toDouble(), 6774);
+        undoEncashment(conn(), "E01", 2025);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBooks, LeaveEncash, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "FirstBook" : "SecondBook"; });
 
