@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/connections.h"
+#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
@@ -160,8 +161,9 @@ void FrmImport::CmdProcess_Click()
         result = importAttendance(shell::gcnAttendance(), shell::gcnPayroll(), s,
                                   ImportOptions::importWindow(fromRegister), QDate::currentDate(), progress);
     } catch (const payrun::RunCancelled&) {
-    } catch (const db::Error& e) {
-        failure = e.text();
+    } catch (const std::exception& e) {
+        // Rolled back whole, whatever stopped it.
+        failure = shell::errorText(e);
     }
     running_ = false;
     QApplication::restoreOverrideCursor();

@@ -283,7 +283,7 @@ const std::vector<CascadeStep>& payMasterCascade()
         byPaycode("pay_form16pay"),
         byPaycode("PAY_LEAVEENCASHMENT"),
         byPaycode("PAY_BONUSPAYED"),
-        byPaycode("PAY_BONUS"),
+        byPaycode("Pay_Bonus", BookRule::SessionTwin),
         byPaycode("tblPieceData"),
         byPaycode("PAY_GRATUITY"),
         byPaycode("pay_fullfinal"),

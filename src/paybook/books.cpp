@@ -16,13 +16,15 @@ std::function<bool()>& currentReader()
 
 const PayBook& PayBook::firstBook()
 {
-    static const PayBook b{"tblpayregister", "pay_result", "PAY_REIMURSH", "pay_master", "tblTimeRegister", true};
+    static const PayBook b{"tblpayregister", "pay_result", "PAY_REIMURSH", "pay_master", "tblTimeRegister",
+                           "Pay_Bonus",      true};
     return b;
 }
 
 const PayBook& PayBook::secondBook()
 {
-    static const PayBook b{"tblpayregisterd", "pay_resultd", "PAY_REIMURSHd", "pay_masterd", "tblTimeRegisterd", false};
+    static const PayBook b{"tblpayregisterd", "pay_resultd", "PAY_REIMURSHd", "pay_masterd", "tblTimeRegisterd",
+                           "Pay_Bonusd",      false};
     return b;
 }
 
@@ -47,11 +49,9 @@ const std::vector<std::pair<QString, QString>>& twinTables()
     static const std::vector<std::pair<QString, QString>> twins = [] {
         const PayBook& a = PayBook::firstBook();
         const PayBook& b = PayBook::secondBook();
-        return std::vector<std::pair<QString, QString>>{{a.payMaster, b.payMaster},
-                                                        {a.payResult, b.payResult},
-                                                        {a.reimbursh, b.reimbursh},
-                                                        {a.payRegister, b.payRegister},
-                                                        {a.timeRegister, b.timeRegister}};
+        return std::vector<std::pair<QString, QString>>{
+            {a.payMaster, b.payMaster},     {a.payResult, b.payResult},       {a.reimbursh, b.reimbursh},
+            {a.payRegister, b.payRegister}, {a.timeRegister, b.timeRegister}, {a.payBonus, b.payBonus}};
     }();
     return twins;
 }

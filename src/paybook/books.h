@@ -16,6 +16,7 @@ struct PayBook {
     QString reimbursh;     // PAY_REIMURSH / PAY_REIMURSHd
     QString payMaster;     // pay_master / pay_masterd
     QString timeRegister;  // tblTimeRegister / tblTimeRegisterd
+    QString payBonus;      // Pay_Bonus / Pay_Bonusd
     bool first = true;
 
     static const PayBook& firstBook();

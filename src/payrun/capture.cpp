@@ -3,6 +3,7 @@
 #include "paybook/month_row.h"
 #include "paysetup/increments.h"
 #include "platform/db/dialect.h"
+#include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
@@ -216,9 +217,9 @@ void ProgressPacer::show(const QString& status, int percent)
         throw RunCancelled();
 }
 
-db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth)
+db::WorkLock payMonthLock(const QDate& payMonth)
 {
-    return {QStringLiteral("pay month ") + book.payResult, payMonth.year() * 100 + payMonth.month()};
+    return {QStringLiteral("pay month"), payMonth.year() * 100 + payMonth.month()};
 }
 
 QString payMonthText(const QDate& payMonth)
@@ -246,7 +247,9 @@ std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgr
 
 void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
 {
-    if (!db::takeWorkLock(conn, payMonthLock(*selection.book, selection.payMonth()), payMonthWait(selection, progress)))
+    const auto wait = payMonthWait(selection, progress);
+    if (!db::takeWorkLock(conn, db::schemaLock(db::LockMode::Shared), wait) ||
+        !db::takeWorkLock(conn, payMonthLock(selection.payMonth()), wait))
         throw RunCancelled();
 }
 

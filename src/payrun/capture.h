@@ -87,11 +87,14 @@ public:
 // What a window says of a run that was stopped.
 inline const QString kRunCancelled = QStringLiteral("The run was cancelled. Nothing has been changed.");
 
-// The lock every run that writes a month of a pay book holds until it
-// commits (the pay run's import, capture and processing, the attendance
-// import): two presses over the same month, from any workstation, run one
-// after the other, never into each other's rows.
-db::WorkLock payMonthLock(const PayBook& book, const QDate& payMonth);
+// The lock every run that writes a month holds until it commits (the pay
+// run's import, capture and processing, the attendance import), whichever
+// pay book it writes: two presses over the same month, from any
+// workstation, run one after the other, never into each other's rows. The
+// books share tables of the month (the employees' leave, advances,
+// arrears), so a month of one book is not run beside the same month of the
+// other either.
+db::WorkLock payMonthLock(const QDate& payMonth);
 // The pay month as a run's messages name it: "June 2021".
 QString payMonthText(const QDate& payMonth);
 // What a run shows while another workstation runs the month's pay.
@@ -101,7 +104,9 @@ QString waitingText(const QDate& payMonth);
 // Give it to the run's db::Transaction, which waits on SQLite.
 std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress);
 // Takes the selection's month lock for the transaction running on `conn`,
-// first in it, waiting as payMonthWait says.
+// first in it, waiting as payMonthWait says: the schema's lock shared (so
+// that Updates, which holds it alone, never alters a table under a run),
+// then the month's.
 void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress);
 
 // The date of the placeholder row of an employee without attendance.

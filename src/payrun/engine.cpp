@@ -61,15 +61,15 @@ struct EmployeeMonthData {
 // paycodeKey.
 using MonthData = QHash<QString, EmployeeMonthData>;
 
-// Removes the month's bonus rows of the employees `who` finds (a query
+// Removes the book's bonus rows of the month of the employees `who` finds (a query
 // whose `paycode` column names them, its values in `params`). Asked of
 // each bonus row of the month, not of every employee: the month mostly has
 // none yet.
-void deleteMonthBonus(db::Connection& conn, const QDate& start, const QDate& end, const QString& who,
-                      const QString& paycode, const db::Params& params)
+void deleteMonthBonus(db::Connection& conn, const PayBook& book, const QDate& start, const QDate& end,
+                      const QString& who, const QString& paycode, const db::Params& params)
 {
-    conn.execute("DELETE FROM Pay_Bonus WHERE Mon_Year >= ? AND Mon_Year < ? AND EXISTS (" + who +
-                     " AND Pay_Bonus.Paycode = " + paycode + ")",
+    conn.execute("DELETE FROM " + book.payBonus + " WHERE Mon_Year >= ? AND Mon_Year < ? AND EXISTS (" + who + " AND " +
+                     book.payBonus + ".Paycode = " + paycode + ")",
                  db::Params{start, end} + params);
 }
 
@@ -259,7 +259,9 @@ namespace {
 // one comes along.
 class RunFormulas {
 public:
-    explicit RunFormulas(db::Connection& conn) : store_(conn) {}
+    // The run that cannot read the formulas fails as on any database error:
+    // undone, in the run's own words, not as a fault of one formula.
+    explicit RunFormulas(db::Connection& conn) : store_(conn, paysetup::PayFormulaStore::Unreadable::DatabaseError) {}
     void addFor(const MonthRow& row, const SalarySetup& setup, const SalaryVariant& variant)
     {
         for (const QString& code : formulaCodesUsed(row, setup, variant)) {
@@ -437,7 +439,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     if (variant.monthExtras && extras) {
         db::Params sel;
         const QString selFrom = selectionFrom(s, sel);
-        deleteMonthBonus(conn, start, end, "SELECT 1" + selFrom, "A.PAYCODE", sel);
+        deleteMonthBonus(conn, book, start, end, "SELECT 1" + selFrom, "A.PAYCODE", sel);
     }
 
     // Without the month's extras, their columns and the days paid beside
@@ -455,7 +457,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     if (variant.storeBonusAmount || (variant.monthExtras && extras))
         updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth,
                                   QStringList{"MON_YEAR"});
-    db::BulkInsert insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns());
+    db::BulkInsert insertBonus(conn, book.payBonus, MonthPricing::bonusColumns());
 
     // The month rows are read one at a time and each employee's figures
     // written as soon as they are priced; only the formulas the rows use are
@@ -516,7 +518,7 @@ struct CapturePricing::Run {
               db::Fragment{"MON_YEAR >= ? AND MON_YEAR < ?",
                            {db::dialect::monthRange(s.payMonth()).first, db::dialect::monthRange(s.payMonth()).second}},
               {"MON_YEAR"}),
-          insertBonus(conn, "Pay_Bonus", MonthPricing::bonusColumns()),
+          insertBonus(conn, s.book->payBonus, MonthPricing::bonusColumns()),
           // PostgreSQL sums the stored days as decimals; SQLite adds their doubles.
           decimalSums(conn.backend() == db::Backend::PostgreSQL)
     {
@@ -564,7 +566,7 @@ void CapturePricing::begin()
     // what this run finds, as processing replaces them.
     db::Params params;
     const QString priced = qualifiedEmployees(selection_, params, true);
-    deleteMonthBonus(conn_, start, end, priced, "a.PAYCODE", params);
+    deleteMonthBonus(conn_, *selection_.book, start, end, priced, "a.PAYCODE", params);
     run_ = std::make_unique<Run>(conn_, selection_);
     writing_ = false;
 }

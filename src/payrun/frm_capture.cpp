@@ -5,6 +5,7 @@
 #include "platform/script/evaluator.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
+#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -301,10 +302,12 @@ bool frmCapture::runMonth()
         finishRun();
         ui::msgBox(kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
         return false;
-    } catch (const RunStepError& e) {
-        // Whichever step failed, the whole press was rolled back.
+    } catch (const std::exception& e) {
+        // Whichever step failed (a database error, or anything else on the
+        // way), the whole press was rolled back; the window is free again.
         finishRun();
-        ui::undoneBox(QString(processing_ ? "Processing data of " : "Capturing data of ") + payMonthText(to), e.text());
+        ui::undoneBox(QString(processing_ ? "Processing data of " : "Capturing data of ") + payMonthText(to),
+                      shell::errorText(e));
         return false;
     }
     finishRun();

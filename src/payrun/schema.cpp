@@ -178,9 +178,9 @@ db::Table reimburshTable(const QString& name)
     return db::makeTable(name, reimburshColumns(), {"PAYCODE", "MON_YEAR"});
 }
 
-db::Table payBonusTable()
+db::Table payBonusTable(const QString& name)
 {
-    return db::makeTable("Pay_Bonus",
+    return db::makeTable(name,
                          {paycode("Paycode"), db::date("Mon_Year").required(), db::decimal("Bonus_Amount", 10, 2),
                           db::decimal("Bonus_Percentage", 10, 2), days("PreDays"), paybook::money("BonusOnAmt")},
                          {"Paycode", "Mon_Year"});
@@ -250,6 +250,29 @@ namespace {
 
 // Amounts the older release left empty count as none: encashed days, and the
 // wages on which EPF and FPF were computed, in both pay books.
+// Until now both books kept their bonus rows in one table, a run of either
+// replacing the rows of its month, and which book wrote a row was never
+// recorded. The first book keeps the table; the second starts with the rows
+// of the months it has month rows of, so that neither book's bonus reports
+// change with the update.
+void copySecondBookBonus(db::Connection& conn)
+{
+    const PayBook& one = PayBook::firstBook();
+    const PayBook& two = PayBook::secondBook();
+    const QString columns = QStringLiteral("Paycode, Mon_Year, Bonus_Amount, Bonus_Percentage, PreDays, BonusOnAmt");
+    QStringList read;
+    for (const QString& c : columns.split(QStringLiteral(", ")))
+        read << "B." + c;
+    const db::Backend backend = conn.backend();
+    auto sameMonth = [backend](const QString& a, const QString& b) {
+        return db::dialect::yearOf(backend, a) + " = " + db::dialect::yearOf(backend, b) + " AND " +
+               db::dialect::monthOf(backend, a) + " = " + db::dialect::monthOf(backend, b);
+    };
+    conn.execute("INSERT INTO " + two.payBonus + " (" + columns + ") SELECT " + read.join(", ") + " FROM " +
+                 one.payBonus + " B WHERE EXISTS (SELECT 1 FROM " + two.payResult +
+                 " R WHERE R.PAYCODE = B.Paycode AND " + sameMonth("R.MON_YEAR", "B.Mon_Year") + ")");
+}
+
 void declareRepairs()
 {
     db::Schema& schema = db::Schema::instance();
@@ -265,6 +288,8 @@ void declareRepairs()
     });
     schema.repair(2, "the weekly offs and holidays paid, kept apart from attendance",
                   [](db::Connection& c, const db::UpgradeRun&) { movePaidCountsApart(c); });
+    schema.repair(17, "the second pay book's bonus rows, apart from the first book's",
+                  [](db::Connection& c, const db::UpgradeRun&) { copySecondBookBonus(c); });
 }
 
 }  // namespace
@@ -281,7 +306,8 @@ void declareTables()
         payResultTable(two.payResult),
         reimburshTable(one.reimbursh),
         reimburshTable(two.reimbursh),
-        payBonusTable(),
+        payBonusTable(one.payBonus),
+        payBonusTable(two.payBonus),
         leaveBalanceTable(),
         arrearTable(),
         advanceTable(),

@@ -30,7 +30,7 @@ const std::vector<db::Column>& reimburshColumns();
 db::Table payRegisterTable(const QString& name);
 db::Table payResultTable(const QString& name);
 db::Table reimburshTable(const QString& name);
-db::Table payBonusTable();
+db::Table payBonusTable(const QString& name);
 db::Table leaveBalanceTable();
 db::Table arrearTable();
 db::Table advanceTable();

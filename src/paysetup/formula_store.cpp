@@ -15,6 +15,8 @@ std::optional<QString> PayFormulaStore::formulaText(QChar code)
             }
         } catch (const db::Error& e) {
             // Not remembered: the next formula asked for tries again.
+            if (unreadable_ == Unreadable::DatabaseError)
+                throw;
             throw FormulaError(kFormulaTableUnreadable, e.text());
         }
         formulas_ = std::move(read);

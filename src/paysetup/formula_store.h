@@ -17,7 +17,19 @@ namespace paysetup {
 // the next run sees the formulas as edited meanwhile.
 class PayFormulaStore : public FormulaSource {
 public:
-    explicit PayFormulaStore(db::Connection& conn) : conn_(conn) {}
+    // How a table that cannot be read is raised.
+    enum class Unreadable {
+        // As a fault of the formula being prepared (kFormulaTableUnreadable),
+        // for the editor and the reports, which show formula faults.
+        FormulaFault,
+        // As the database error it is (db::Error, with the server's code),
+        // for a run that writes: the run is undone and says so.
+        DatabaseError,
+    };
+    explicit PayFormulaStore(db::Connection& conn, Unreadable unreadable = Unreadable::FormulaFault)
+        : conn_(conn), unreadable_(unreadable)
+    {
+    }
     std::optional<QString> formulaText(QChar code) override;
 
     // How often the table has been read; once per run.
@@ -25,6 +37,7 @@ public:
 
 private:
     db::Connection& conn_;
+    Unreadable unreadable_;
     std::optional<QHash<QChar, QString>> formulas_;
     int reads_ = 0;
 };

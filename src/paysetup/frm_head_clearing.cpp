@@ -91,7 +91,7 @@ void ClearHeadsWindow::cmdOK_Click()
         clearHeads(shell::gcnPayroll(), kind_, heads, shell::loginEmployeeColumns());
     } catch (const std::exception& e) {
         // Nothing was cleared; the operator's choice stays for another try.
-        shell::showError(shell::errorText(e));
+        ui::undoneBox(earning ? "Clearing the earning heads" : "Clearing the deduction heads", shell::errorText(e));
         return;
     }
     if (!earning)

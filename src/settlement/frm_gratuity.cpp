@@ -62,7 +62,9 @@ void frmGRATUITY::cmdOK_Click()
         ui::msgBox(e.boxText(), ui::Buttons::Ok, ui::Icon::Critical);
         return;
     } catch (const std::exception& e) {
-        shell::showError(shell::errorText(e));
+        // The run was rolled back whole: nobody's gratuity changed.
+        ui::undoneBox("Gratuity processing as on " + dtpProcessDate->date().toString("dd/MM/yyyy"),
+                      shell::errorText(e));
         return;
     }
     // Nobody to process: the window stays for another date or Cancel.

@@ -110,7 +110,7 @@ struct Entitled {
 int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn, const db::Fragment& employees)
 {
     db::Transaction tx(conn);
-    paysetup::PayFormulaStore store(conn);
+    paysetup::PayFormulaStore store(conn, paysetup::PayFormulaStore::Unreadable::DatabaseError);
     paysetup::FormulaCache formulas(store);
     GratuityCalculator calculator(readGratuitySetup(conn), formulas);
 

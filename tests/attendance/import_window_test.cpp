@@ -155,7 +155,7 @@ TEST_F(ImportWindow, AWaitOrADatabaseErrorLeavesTheRegisterAsItWas)
         db::Connection other("other workstation");
         other.open(conn().settings());
         db::Transaction theirs(other);
-        ASSERT_TRUE(db::takeWorkLock(other, payrun::payMonthLock(book(), june), {}));
+        ASSERT_TRUE(db::takeWorkLock(other, payrun::payMonthLock(june), {}));
         openJune([&](FrmImport* w) {
             QString told;
             QTimer watch;

@@ -13,6 +13,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -175,7 +176,7 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
     other.join();
     ASSERT_EQ(other.end, RunEnd::Done) << other.failure.toStdString();
     const QStringList afterBoth = dump();
-    for (const QString& t : {book().payResult, book().reimbursh, book().payRegister, QStringLiteral("Pay_Bonus")})
+    for (const QString& t : {book().payResult, book().reimbursh, book().payRegister, book().payBonus})
         conn().execute("DELETE FROM " + t);
     workedAttendance("E01");
     RunOperator yes;
@@ -229,6 +230,57 @@ TEST_F(CaptureWindow, ADatabaseErrorSaysTheRunWasUndoneAndCanBeRunAgain)
         conn().execute(QStringLiteral("DROP TRIGGER refuse_%1_%2%3")
                            .arg(QString(c.table).toLower(), QString(c.event).toLower(),
                                 conn().backend() == db::Backend::SQLite ? "" : " ON " + QString(c.table)));
+    }
+}
+
+// The pay formulas cannot be read while a press prices the month (a lock
+// the server gave up on, a lost connection; here the table is renamed away
+// for the length of the press): the run is undone and says so in the
+// program's words, the progress goes, and every window takes input again.
+TEST_F(CaptureWindow, AnUnreadableFormulaTableUndoesThePressAndFreesTheWindows)
+{
+    struct Case {
+        const char* what;
+        bool capture;
+        QString work;
+    };
+    const Case cases[] = {
+        {"a capture", true, "Capturing data of June 2021"},
+        {"a processing", false, "Processing data of June 2021"},
+    };
+    // E01's third earning is priced by the formula W, so pricing him reads
+    // the formulas.
+    conn().execute("UPDATE " + book().payMaster + " SET VIT_3 = 'W'");
+    captureAndProcess();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = dump();
+        frmCapture* w = open(c.capture);
+        ASSERT_NE(w, nullptr);
+        QPointer<frmCapture> alive(w);
+        expect("Data has already been capture for the specified period. Do you want to overwrite it ?",
+               ui::Icon::Question, ui::Answer::Yes);
+        if (c.capture)
+            expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+        messages->expect({c.work + " could not be completed and was undone: nothing has been changed. It can be run "
+                                   "again.\n\nThe database reported: ",
+                          true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Critical});
+        conn().execute("ALTER TABLE pay_formula RENAME TO pay_formula_away");
+        w->cmdOk->click();
+        conn().execute("ALTER TABLE pay_formula_away RENAME TO pay_formula");
+        messages->verify();
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(w->runProgressWindow(), nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+        // The window closes, and the main window's command opens another.
+        EXPECT_TRUE(w->close());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());
+        frmCapture* again = open(true);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->close());
     }
 }
 

@@ -229,7 +229,7 @@ protected:
     QStringList dump(QStringList tables = {}, const QStringList& paycodes = {})
     {
         if (tables.isEmpty())
-            tables = {book().payResult, book().reimbursh, book().payRegister, QStringLiteral("Pay_Bonus")};
+            tables = {book().payResult, book().reimbursh, book().payRegister, book().payBonus};
         const db::Fragment whose = paycodes.isEmpty() ? db::Fragment::all() : db::Fragment::in("PAYCODE", paycodes);
         QStringList all;
         for (const QString& t : tables) {

@@ -138,14 +138,14 @@ TEST_P(PayRun, TheWorkedMonth)
     EXPECT_EQ(e4.number("VTDAYS"), 30);
 
     // E05: bonus wage 15000 x 0.6 = 9000, capped at 7000: 8.33 % = 583.10 -> 583.
-    const auto bonus = conn().queryRow("SELECT * FROM Pay_Bonus WHERE Paycode = 'E05'");
+    const auto bonus = conn().queryRow("SELECT * FROM " + book().payBonus + " WHERE Paycode = 'E05'");
     ASSERT_TRUE(bonus);
     EXPECT_EQ(bonus->date("Mon_Year"), QDate(2021, 6, 1));
     EXPECT_EQ(bonus->number("Bonus_Amount"), 583);
     EXPECT_DOUBLE_EQ(bonus->number("Bonus_Percentage"), 8.33);
     EXPECT_EQ(bonus->number("PreDays"), 30);
     EXPECT_EQ(bonus->number("BonusOnAmt"), 9000);
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Pay_Bonus").toInt(), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + book().payBonus).toInt(), 1);
 
     // E06: one empty register row; nothing paid but the full conveyance and
     // TDS; no deduction without paid days.
@@ -160,7 +160,7 @@ TEST_P(PayRun, TheWorkedMonth)
 
     // The other book is untouched.
     const PayBook& other = PayBook::of(!firstBook);
-    for (const QString& t : {other.payResult, other.reimbursh, other.payRegister})
+    for (const QString& t : {other.payResult, other.reimbursh, other.payRegister, other.payBonus})
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + t).toInt(), 0) << t.toStdString();
 }
 
@@ -212,7 +212,7 @@ TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
                        {years[0].toInt(), years[1].toInt(), c.workDays});
         conn().execute("DELETE FROM " + book().payResult);
         conn().execute("DELETE FROM " + book().reimbursh);
-        conn().execute("DELETE FROM Pay_Bonus");
+        conn().execute("DELETE FROM " + book().payBonus);
         insert(book().payResult, {{"PAYCODE", "E05"}, {"MON_YEAR", QDate(2021, 3, 1)}, {"VPRE", c.earlierPresent}});
         if (QString(c.company) == "C01" && !conn().exists("SELECT 1 FROM tblEmployee WHERE PAYCODE = 'E07'")) {
             employee("E07", QDate(2015, 1, 1));
@@ -239,7 +239,7 @@ TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
         answers.ask = [](RunQuestion q) { return q != RunQuestion::OverwriteRegister; };
         EXPECT_EQ(runPayMonth(conn(), {}, request, answers).processed, 6);
         EXPECT_EQ(dump(), twoSteps);
-        EXPECT_EQ(conn().exists("SELECT 1 FROM Pay_Bonus WHERE Paycode = 'E05'"), c.bonusStored);
+        EXPECT_EQ(conn().exists("SELECT 1 FROM " + book().payBonus + " WHERE Paycode = 'E05'"), c.bonusStored);
         if (QString(c.company) == "C01") {
             // Captured at the worked month's rates, never priced.
             EXPECT_EQ(monthRow("E07").number("VBASIC"), 15000);

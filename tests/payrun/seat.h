@@ -28,6 +28,13 @@ public:
     // The press stops at its first progress after its lock, until release().
     void holdWhenWriting() { hold_ = true; }
 
+    // Close on the press's window: the run stops at its next look.
+    void cancel()
+    {
+        std::lock_guard lock(mutex_);
+        cancelled_ = true;
+    }
+
     void start()
     {
         thread_ = std::thread([this] { press(); });
@@ -82,6 +89,7 @@ public:
     // After join(): how the press ended, or what stopped it.
     std::optional<RunEnd> end;
     QString failure;
+    bool stopped = false;  // by cancel(), nothing written
 
 private:
     void press()
@@ -100,6 +108,10 @@ private:
             changed_.notify_all();
             changed_.wait_for(lock, kBound, [this] { return released_; });
         };
+        progress.cancelled = [this] {
+            std::lock_guard lock(mutex_);
+            return cancelled_;
+        };
         RunOperator answers;
         answers.ask = [](RunQuestion) { return true; };
         try {
@@ -108,6 +120,8 @@ private:
             end = runPayMonth(connection, {}, request_, answers, progress).end;
         } catch (const db::Error& e) {
             failure = e.text();
+        } catch (const RunCancelled&) {
+            stopped = true;
         } catch (const std::exception& e) {
             failure = QString::fromUtf8(e.what());
         }
@@ -121,7 +135,7 @@ private:
     bool hold_ = false;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    bool writing_ = false, waiting_ = false, released_ = false, over_ = false;
+    bool writing_ = false, waiting_ = false, released_ = false, over_ = false, cancelled_ = false;
     std::thread thread_;
 };
 

@@ -121,11 +121,17 @@ TEST_F(HeadClearingTest, NoWritesWithoutYesOrWithoutTicksAndAFailureStaysOpen)
     clear("frmClearDeduction", {}, false);
     EXPECT_EQ(rates(), before);
 
-    // A book that cannot be written: the driver's text, no success, still open.
+    // A book that cannot be written: the program says what was undone, the
+    // driver's text as the reason, no success, still open.
     conn().execute("DROP TABLE pay_masterd");
     shell::g().gbFirstPayBook = false;
-    messages->expect(paysetup::kClearDeductionQuestion, ui::Answer::Yes).expectContaining("pay_masterd");
+    messages->expect(paysetup::kClearDeductionQuestion, ui::Answer::Yes)
+        .expect({"Clearing the deduction heads could not be completed and was undone: nothing has been changed. It "
+                 "can be run again.\n\nThe database reported: ",
+                 true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Critical});
     clear("frmClearDeduction", {1}, true);
+    ASSERT_FALSE(messages->shown().empty());
+    EXPECT_TRUE(messages->shown().back().text.contains("pay_masterd")) << messages->shown().back().text.toStdString();
 }
 
 class WoLessGradeTest : public test::DbTest {

@@ -206,7 +206,7 @@ TEST_P(FullFinal, TheWorkedLeaver)
     for (const auto& [column, value] : month)
         EXPECT_EQ(june(column), value) << column;
     EXPECT_EQ(scalar("SELECT VMED_AMT FROM " + book().reimbursh + " WHERE PAYCODE = 'E01'").toDouble(), 583);
-    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM Pay_Bonus WHERE Paycode = 'E01'").toDouble(), 272);
+    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM " + book().payBonus + " WHERE Paycode = 'E01'").toDouble(), 272);
 
     const auto employee =
         conn().queryRow("SELECT ACTIVE, LEAVINGDATE, LEAVINGREASON FROM tblEmployee WHERE PAYCODE = 'E01'");

@@ -201,12 +201,18 @@ TEST_P(GratuityRun, AFaultLeavesEveryRowAsItWas)
         EXPECT_EQ(dumpTables({"PAY_GRATUITY"}), before);
     }
     {
-        // A statement refused after the first rows were written.
+        // A statement refused after the first rows were written: the
+        // program says what was undone, the server's text as the reason.
         setup({{"GRADUTY_FORMULA", kFormula}});
         refuseWrites("PAY_GRATUITY", "E06");
         messages->expect(kNoDateOfJoining + "Employee E03");
-        messages->expectContaining("refused");
+        messages->expect({"Gratuity processing as on " + QDate::currentDate().toString("dd/MM/yyyy") +
+                              " could not be completed and was undone: nothing has been changed. It can be run "
+                              "again.\n\nThe database reported: ",
+                          true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Critical});
         drive<frmGRATUITY>("frmGRATUITY", [](frmGRATUITY* w) { w->cmdOK->click(); });
+        ASSERT_FALSE(messages->shown().empty());
+        EXPECT_TRUE(messages->shown().back().text.contains("refused")) << messages->shown().back().text.toStdString();
         EXPECT_EQ(dumpTables({"PAY_GRATUITY"}), before);
     }
 }

@@ -184,8 +184,8 @@ protected:
     QStringList dumpTables(QStringList tables = {})
     {
         if (tables.isEmpty())
-            tables = {"tblEmployee",    "PAY_GRATUITY", "pay_fullfinal",  "PAY_LEAVEENCASHMENT",
-                      "tblLeaveLedger", "Pay_Bonus",    book().payResult, book().reimbursh};
+            tables = {"tblEmployee",    "PAY_GRATUITY",  "pay_fullfinal",  "PAY_LEAVEENCASHMENT",
+                      "tblLeaveLedger", book().payBonus, book().payResult, book().reimbursh};
         QStringList all;
         for (const QString& t : tables) {
             for (const auto& r : conn().query("SELECT * FROM " + t)) {

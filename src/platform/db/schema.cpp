@@ -265,6 +265,11 @@ void runStep(Connection& connection, const std::function<void()>& step, const st
 
 }  // namespace
 
+WorkLock schemaLock(LockMode mode)
+{
+    return WorkLock{QStringLiteral("schema update"), 0, mode};
+}
+
 int storedSchemaVersion(Connection& connection)
 {
     if (!connection.tableExists(kSchemaVersionTable))
@@ -309,9 +314,10 @@ UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOp
 
     std::vector<const Repair*> repairs;
     Transaction tx(connection, waitOrStop);
-    // Two runs of the updater on one database go one after the other (on
-    // SQLite the transaction's write lock has seen to it).
-    if (!takeWorkLock(connection, WorkLock{QStringLiteral("schema update"), 0}, keepWaiting))
+    // Before any table is touched: two runs of the updater on one database
+    // go one after the other, and no run is inside while tables change (on
+    // SQLite the transaction's write lock has seen to both).
+    if (!takeWorkLock(connection, schemaLock(LockMode::Exclusive), keepWaiting))
         throw UpgradeStopped();
     const Catalogue catalogue = readCatalogue(connection);
     run.fresh = true;

@@ -2,6 +2,7 @@
 // The base schema, declared in code table by table by the subsystem that owns
 // each table, and turned into DDL for each back end.
 #include "platform/db/connection.h"
+#include "platform/db/work_lock.h"
 
 #include <QString>
 #include <QStringList>
@@ -140,7 +141,9 @@ struct UpgradeRun;
 //  16  the company's PF number (tblCompany.PFNO) and the establishment's
 //      (TblCompanyNameForPF.CompanyPFNumber) hold 18 characters, as the
 //      employee's PFNO they fill
-constexpr int kSchemaVersion = 16;
+//  17  the second pay book's bonus rows (Pay_Bonusd), apart from the first
+//      book's
+constexpr int kSchemaVersion = 17;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
@@ -188,6 +191,14 @@ int storedSchemaVersion(Connection& connection);
 
 inline const QString kNewerDatabase =
     QStringLiteral("This database belongs to a newer version of the program; nothing was changed.");
+
+// The lock of the database's structure. The updater holds it alone while it
+// changes tables; a run that writes holds it shared, taken first in its
+// transaction before it touches a table. Neither can then hold a table the
+// other waits for: Updates waits until the runs inside have ended, and a run
+// pressed during Updates waits until Updates has ended, each in its own
+// waiting loop, with its text and its Cancel.
+WorkLock schemaLock(LockMode mode);
 
 // Thrown, before anything changes, for a database of a later version.
 class NewerDatabase : public Error {

@@ -19,8 +19,9 @@ int workKey(const QString& work)
 // One try, without waiting: whether the lock is now held.
 bool tryTake(Connection& connection, const WorkLock& lock)
 {
-    return connection.scalar(QStringLiteral("SELECT pg_try_advisory_xact_lock(?, ?)"), {workKey(lock.work), lock.item})
-        .toBool();
+    const QString sql = lock.mode == LockMode::Shared ? QStringLiteral("SELECT pg_try_advisory_xact_lock_shared(?, ?)")
+                                                      : QStringLiteral("SELECT pg_try_advisory_xact_lock(?, ?)");
+    return connection.scalar(sql, {workKey(lock.work), lock.item}).toBool();
 }
 
 }  // namespace

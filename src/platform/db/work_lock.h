@@ -10,9 +10,15 @@
 
 namespace db {
 
+enum class LockMode {
+    Exclusive,  // one session at a time
+    Shared,     // any number of sessions at once, none while one holds it exclusively
+};
+
 struct WorkLock {
-    QString work;  // the same text on every workstation: "pay month pay_result"
+    QString work;  // the same text on every workstation: "pay month"
     int item = 0;  // which one of that work: 202106 for June 2021
+    LockMode mode = LockMode::Exclusive;
 };
 
 // Takes `lock` for the transaction running on `connection`, which holds it
