@@ -143,8 +143,6 @@ PunchExportResult exportDailyPunches(db::Connection& connection, const QString& 
             layout = dbf::Table::open(pattern);
             layout->checkWritable();
         } catch (const dbf::Error& e) {
-            if (e.kind() == dbf::Error::Kind::Unreadable)
-                throw TemplateMissing();
             throw TemplateRefused(e.text());
         }
         checkLayout(*layout);

@@ -41,12 +41,13 @@ struct PaycodeParts {
 };
 std::optional<PaycodeParts> splitPaycode(const QString& paycode);
 
-// The template is missing or cannot be read.
+// The template is not in the folder.
 class TemplateMissing : public std::runtime_error {
 public:
     TemplateMissing() : std::runtime_error(kNoPunchTemplate.toStdString()) {}
 };
-// The template cannot take the export's values; the text names the field.
+// The template is damaged, cannot be read or cannot take the export's
+// values; the text names the file or the field.
 class TemplateRefused : public std::runtime_error {
 public:
     explicit TemplateRefused(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}

@@ -179,6 +179,7 @@ void frmImportMaster::importLeave()
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
         return;
     }
+    int entered = 0;
     for (const excel::Record& r : sheet.records) {
         const excel::Cell& paycode = sheet.cell(r, sheet.column("PayCode"));
         if (paycode.isEmpty() || paycode.toText().trimmed().size() > 8)
@@ -190,6 +191,13 @@ void frmImportMaster::importLeave()
             (to.kind == excel::Cell::Kind::Text && to.textValue.isEmpty()))
             continue;
         shell::openWindow(QStringLiteral("frmLeaveApplication"));
+        ++entered;
+    }
+    if (entered == 0) {
+        ui::msgBox(QStringLiteral("Nothing was imported: the sheet %1 of %2 holds no row with a PayCode and its dates.")
+                       .arg(sheet.name, QFileInfo(txtFile->text().trimmed()).fileName()),
+                   ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+        return;
     }
     ui::msgBox(kLeaveImported, ui::Buttons::Ok, ui::Icon::Information, kImportTitle);
     close();

@@ -64,7 +64,7 @@ MachineExportResult exportMachine(db::Connection& conn, const QString& folder, b
             layout = dbf::Table::open(pattern);
             layout->checkWritable();
         } catch (const dbf::Error& e) {
-            throw MachineTemplateRefused(e.kind() == dbf::Error::Kind::Unreadable ? missing : e.text());
+            throw MachineTemplateRefused(e.text());
         }
         checkLayout(*layout);
     }

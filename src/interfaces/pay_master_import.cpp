@@ -53,6 +53,13 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
 {
     const db::Column* c = payMasterColumn(column);
     const bool number = c && (c->type == db::Type::Decimal || c->type == db::Type::Integer);
+    const bool flag = column.endsWith(u"_ALLOWED", Qt::CaseInsensitive);
+    // Taken as empty, it would import as 0 or "N" what the sheet shows as
+    // 25,001 or "Y".
+    if ((number || flag) && cell.formulaWithoutValue()) {
+        *cause = QStringLiteral("holds a formula whose result the workbook does not hold");
+        return {};
+    }
     if (cell.isError()) {
         // Never taken for an empty cell, which would import as 0 or blank.
         *cause = (number ? QStringLiteral("is not a number (%1)") : QStringLiteral("cannot be read (%1)"))
@@ -60,7 +67,7 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
         return {};
     }
     const QString text = cell.toText();
-    if (column.endsWith(u"_ALLOWED", Qt::CaseInsensitive)) {
+    if (flag) {
         const QString flag = text.trimmed().toUpper();
         if (flag.isEmpty())
             return QStringLiteral("N");
@@ -96,7 +103,7 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
     return text;
 }
 
-QString refusalText(const QString& file, const std::vector<Problem>& problems)
+QString refusalText(const QString& file, const std::vector<Problem>& problems, bool uncalculated)
 {
     QStringList lines = {QStringLiteral("Nothing was imported from %1. These rows of the sheet %2 need correcting:")
                              .arg(file, kImportSheet)};
@@ -111,6 +118,10 @@ QString refusalText(const QString& file, const std::vector<Problem>& problems)
     }
     if (static_cast<int>(problems.size()) > shown)
         lines << QStringLiteral("... and %1 more.").arg(problems.size() - static_cast<std::size_t>(shown));
+    if (uncalculated)
+        lines << QStringLiteral(
+            "The program that wrote the workbook stored its formulas without their results: open it in a "
+            "spreadsheet program and save it there, and the results are stored with them.");
     return lines.join(u'\n');
 }
 
@@ -199,6 +210,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     columns << templateColumns();
 
     std::vector<Problem> problems;
+    bool uncalculated = false;  // a refused cell is a formula without its result
     std::vector<db::Params> rows;
     QSet<QString> seen;
     // Paycodes match as the database matches them: without regard to case.
@@ -216,9 +228,10 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
         auto bad = [&](const QString& column, const QString& cause) {
             problems.push_back({record.sheetRow, paycode, column, cause});
         };
-        if (code.isError())
+        if (code.isError()) {
             bad(importedColumns().first(), QStringLiteral("cannot be read (%1)").arg(code.textValue));
-        else if (paycode.size() > 8)
+            uncalculated = uncalculated || code.formulaWithoutValue();
+        } else if (paycode.size() > 8)
             bad(QString(), QStringLiteral("a paycode has at most 8 characters"));
         else if (seen.contains(paycode.toUpper()))
             bad(QString(), QStringLiteral("the paycode is in the sheet twice"));
@@ -233,16 +246,19 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
         for (int i = 2; i < fromSheet; ++i) {
             const QString& column = columns.at(i);
             QString cause;
-            values << valueFor(sheet.cell(record, at[static_cast<std::size_t>(i - 1)]), column, &cause);
-            if (!cause.isEmpty())
+            const excel::Cell& cell = sheet.cell(record, at[static_cast<std::size_t>(i - 1)]);
+            values << valueFor(cell, column, &cause);
+            if (!cause.isEmpty()) {
                 bad(column, cause);
+                uncalculated = uncalculated || cell.formulaWithoutValue();
+            }
         }
         for (const QString& c : templateColumns())
             values << templ->value(c);
         rows.push_back(std::move(values));
     }
     if (!problems.empty())
-        throw ImportRefused(refusalText(file, problems));
+        throw ImportRefused(refusalText(file, problems, uncalculated));
     if (rows.empty())
         throw ImportRefused(QStringLiteral("Nothing was imported: the sheet %1 of %2 holds no row with a %3.")
                                 .arg(sheet.name, file, importedColumns().first()));

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 namespace {
 
@@ -356,16 +357,34 @@ TEST_F(DailyPunchExport, ARefusedOrFailedRunLeavesTheEarlierFile)
     QByteArray lying = test::dbfFile(test::punchTemplate());
     lying[10] = char(0x88);
     lying[11] = char(0x13);
+    // Templates that are there but damaged: a header cut short, one claiming
+    // 65,535 bytes, and one of 33 bytes with no field (records of 1 byte).
+    const QByteArray good = test::dbfFile(test::punchTemplate());
+    QByteArray longHeader = good;
+    longHeader[8] = char(0xFF);
+    longHeader[9] = char(0xFF);
+    QByteArray noField = good.left(32) + "\x0D\x1A";
+    noField[4] = noField[5] = noField[6] = noField[7] = 0;
+    noField[8] = 33;
+    noField[9] = 0;
+    noField[10] = 1;
+    noField[11] = 0;
+    const QString damaged = "The file " + QDir::toNativeSeparators(path("DATA.DBF")) + " is damaged: ";
     struct Case {
         const char* what;
-        QByteArray pattern;  // empty: no template at all
+        std::optional<QByteArray> pattern;  // none: no template at all
         QString from;
         QString box;
     };
     const Case cases[] = {
         {"no template", {}, "01/03/2021", "The template DATA.DBF is not in the program folder; nothing was written."},
-        {"not a table", "DATA", "01/03/2021",
-         "The template DATA.DBF is not in the program folder; nothing was written."},
+        {"an empty file", QByteArray(), "01/03/2021", damaged + "it holds 0 bytes, fewer than a DBF header's 32."},
+        {"not a table", "DATA", "01/03/2021", damaged + "it holds 4 bytes, fewer than a DBF header's 32."},
+        {"a header cut short", good.left(100), "01/03/2021",
+         damaged + "its header of 225 bytes is longer than the file's 100."},
+        {"a header of 65,535 bytes", longHeader, "01/03/2021",
+         damaged + QStringLiteral("its header of 65535 bytes is longer than the file's %1.").arg(good.size())},
+        {"no field", noField, "01/03/2021", damaged + "its header of 33 bytes holds no field."},
         {"five fields", test::dbfFile(five), "01/03/2021",
          "The template DATA.DBF has 5 fields; the export writes 6. Nothing was written."},
         {"a date into a number", test::dbfFile(dateAsNumber), "01/03/2021",
@@ -383,12 +402,11 @@ TEST_F(DailyPunchExport, ARefusedOrFailedRunLeavesTheEarlierFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(path("DATA.DBF"));
-        if (!c.pattern.isEmpty())
-            test::writeFile(path("DATA.DBF"), c.pattern);
+        if (c.pattern)
+            test::writeFile(path("DATA.DBF"), *c.pattern);
         withWindow([&](frmdatainterface* w) { generate(w, c.from, c.from, {c.box}); });
         EXPECT_EQ(report(), earlier);
-        EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(".DBF", Qt::CaseInsensitive).size(),
-                  c.pattern.isEmpty() ? 1 : 2)
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(".DBF", Qt::CaseInsensitive).size(), c.pattern ? 2 : 1)
             << "no temporary file stays";
     }
 

@@ -1,6 +1,7 @@
 #include "interfaces/pay_master_import.h"
 #include "interfaces/frm_import_master.h"
 
+#include "platform/excel/workbook.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
 #include "shell/show_request.h"
@@ -291,6 +292,95 @@ TEST_F(PayMasterImportTest, AnXlsSheetImportsTheValuesItShows)
     EXPECT_EQ(book(), before);
 }
 
+// Two common writers store no formula results. One writes every formula's
+// result in an .xls as the empty text: =B2*2 (25,001 in a spreadsheet),
+// =IF(B3>20000,"Y","N") and =1/0 would import as a basic of 0, PF "N" and
+// 0. The other writes 0 for every formula of an .xlsx and asks the reader to
+// calculate on opening. Such a cell in a number or Y/N column is a cell to
+// correct, with a word on storing the results; an empty text from a formula
+// in a text column is the empty text it shows. Nothing is written.
+TEST_F(PayMasterImportTest, AFormulaWhoseResultTheFileDoesNotHoldIsRefused)
+{
+    const QStringList headings = interfaces::importedColumns();
+    const int basic = int(headings.indexOf("VBASIC"));
+    const int pf = int(headings.indexOf("PF_ALLOWED"));
+    const int da = int(headings.indexOf("VDA_RATE"));
+    const int pan = int(headings.indexOf("VPAN_NO"));
+    ASSERT_EQ(excel::cellName(1, basic), "B2");
+    ASSERT_EQ(excel::cellName(1, pf), "V2");
+    ASSERT_EQ(excel::cellName(1, da), "H2");
+    ASSERT_EQ(excel::cellName(1, pan), "G2");
+
+    test::XlsBook xls;
+    xls.sheet("Pay_Master");
+    for (int c = 0; c < headings.size(); ++c)
+        xls.text(0, c, headings.at(c));
+    xls.text(1, 0, "E1");
+    xls.formulaResult(1, basic, test::XlsResult::EmptyText);  // =B2*2
+    xls.formulaResult(1, pf, test::XlsResult::EmptyText);     // =IF(B3>20000,"Y","N")
+    xls.formulaResult(1, da, test::XlsResult::EmptyText);     // =1/0
+    xls.formulaResult(1, pan, test::XlsResult::EmptyText);    // a text column: the empty text
+    xls.text(2, 0, "E2");
+    xls.number(2, basic, 9000);
+    const QString xlsPath = folder() + "/uncalculated.xls";
+    ASSERT_TRUE(xls.write(xlsPath));
+
+    const QString xlsxPath = folder() + "/uncalculated.xlsx";
+    std::vector<std::vector<XlsxCell>> sheet(3);
+    for (const QString& h : headings) {
+        sheet[0].push_back(str(h));
+        sheet[1].push_back(test::gap());
+        sheet[2].push_back(test::gap());
+    }
+    sheet[1][0] = str("E1");
+    sheet[1][std::size_t(basic)] = test::formula("B3*2", 0);
+    sheet[1][std::size_t(pf)] = test::formula("IF(B3>20000,\"Y\",\"N\")", 0);
+    sheet[1][std::size_t(da)] = test::formula("1/0", 0);
+    sheet[2][0] = str("E2");
+    sheet[2][std::size_t(basic)] = num(9000);
+    ASSERT_TRUE(test::writeXlsx(xlsxPath, {{"Pay_Master", sheet}}, true));
+
+    const QString hint =
+        "The program that wrote the workbook stored its formulas without their results: open it in a spreadsheet "
+        "program and save it there, and the results are stored with them.";
+    const QStringList before = book();
+    for (const QString& path : {xlsPath, xlsxPath}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(refusal(path), "Nothing was imported from " + QFileInfo(path).fileName() +
+                                     ". These rows of the sheet Pay_Master need correcting:\n"
+                                     "Row 2, paycode E1, VBASIC: holds a formula whose result the workbook does not "
+                                     "hold\n"
+                                     "Row 2, paycode E1, VDA_RATE: holds a formula whose result the workbook does not "
+                                     "hold\n"
+                                     "Row 2, paycode E1, PF_ALLOWED: holds a formula whose result the workbook does "
+                                     "not hold\n" +
+                                     hint);
+        EXPECT_EQ(book(), before);
+    }
+
+    // The same formulas with their results stored, as a spreadsheet program
+    // saves them: 25,001, "Y" and 12.5 import as the sheet shows them.
+    test::XlsBook saved;
+    saved.sheet("Pay_Master");
+    for (int c = 0; c < headings.size(); ++c)
+        saved.text(0, c, headings.at(c));
+    saved.text(1, 0, "E1");
+    saved.formula(1, basic, 25001);
+    saved.formulaResult(1, pf, test::XlsResult::Text, 0, "Y");
+    saved.formula(1, da, 12.5);
+    saved.formulaResult(1, pan, test::XlsResult::EmptyText);
+    const QString savedPath = folder() + "/saved.xls";
+    ASSERT_TRUE(saved.write(savedPath));
+    EXPECT_EQ(import(savedPath), 1);
+    const auto row =
+        conn().queryRow("SELECT VBASIC, PF_ALLOWED, VDA_RATE, VPAN_NO FROM pay_master WHERE PAYCODE = 'E1'");
+    ASSERT_TRUE(row);
+    EXPECT_DOUBLE_EQ(row->value("VBASIC").toDouble(), 25001);
+    EXPECT_EQ(row->text("PF_ALLOWED").trimmed(), "Y");
+    EXPECT_DOUBLE_EQ(row->value("VDA_RATE").toDouble(), 12.5);
+    EXPECT_EQ(row->text("VPAN_NO").trimmed(), "");
+}
+
 // A sheet with its headings and no row to import says so; nothing is
 // claimed imported.
 TEST_F(PayMasterImportTest, ASheetWithNoRowIsToldSo)
@@ -574,6 +664,15 @@ TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)
                                          {str("E2"), str("CL"), str("E2"), str(""), str("02/03/2021")},
                                          {str("E23456789"), str("CL"), str("E3"), str("01/03/2021"), str("02/03/2021")},
                                          {str("E4"), str("SL"), str("E4"), str("01/03/2021")}}}}));
+    // Headings only, or rows all skipped: no leave was entered, so none is
+    // reported imported and the window stays for another workbook.
+    const QString none = folder() + "/noleave.xlsx";
+    ASSERT_TRUE(test::writeXlsx(none, {{"Pay_Master",
+                                        {{str("PayCode"), str("Type"), str("Paycode"), str("From "), str("to Date")},
+                                         {str("E2"), str("CL"), str("E2"), str(""), str("02/03/2021")}}}}));
+    const QString headingsOnly = folder() + "/headings.xlsx";
+    ASSERT_TRUE(test::writeXlsx(
+        headingsOnly, {{"Pay_Master", {{str("PayCode"), str("Type"), str("Paycode"), str("From "), str("to Date")}}}}));
     shell::ShowRequest request;
     request.choice = "LeaveAssign";
     shell::ShowRequestScope scope(request);
@@ -581,6 +680,15 @@ TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)
         auto* w = qobject_cast<interfaces::frmImportMaster*>(d);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Import Leave"));
         EXPECT_EQ(w->Label1->text(), QStringLiteral("Import Leave"));
+        for (const QString& empty : {none, headingsOnly}) {
+            w->txtFile->setText(empty);
+            messages->expect({"Nothing was imported: the sheet Pay_Master of " + QFileInfo(empty).fileName() +
+                                  " holds no row with a PayCode and its dates.",
+                              false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+            w->GetRecords->click();
+            messages->verify();
+            EXPECT_TRUE(w->isVisible());
+        }
         w->txtFile->setText(path);
         // The leave application opens for each of the two rows taken.
         for (int row = 0; row < 2; ++row)

@@ -430,6 +430,12 @@ TEST_F(PayrollInterface, MachineWithoutRowsOrTemplateKeepsTheEarlierFile)
     messages->expect("Do You Want To Include Weekly Off ...", ui::Answer::Yes);
     messages->expect("The template Data2.DBF is not in the program folder; nothing was written.");
     w.cmdinterface->click();
+    // There but empty: damaged, not missing.
+    test::writeFile(path("Data2.DBF"), QByteArray());
+    messages->expect("Do You Want To Include Weekly Off ...", ui::Answer::Yes);
+    messages->expect("The file " + QDir::toNativeSeparators(path("Data2.DBF")) +
+                     " is damaged: it holds 0 bytes, fewer than a DBF header's 32.");
+    w.cmdinterface->click();
     test::writeFile(path("Data2.DBF"), test::dbfFile(machineTemplate()));
     messages->expect("Do You Want To Include Weekly Off ...", ui::Answer::Yes);
     messages->expect({"Data Doesn't inserted since no data is over there", false, ui::Answer::Ok, ui::kDefaultTitle,

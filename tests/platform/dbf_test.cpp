@@ -3,10 +3,14 @@
 // write leaves the earlier file untouched.
 #include "platform/dbf/table.h"
 #include "support/dbf_files.h"
+#include "support/file_limit.h"
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -207,6 +211,11 @@ TEST_F(DbfTest, CodePagesComeFromTheHeaderAndAnUnknownOneIsRefused)
     EXPECT_FALSE(filesInFolder().contains("OUT.DBF"));
 }
 
+// A failed write leaves the earlier file as it was and says why: a value
+// its field cannot hold, or a write the system refuses (a full disk, here a
+// limit on how far a file may grow) with the system's reason, whether it
+// comes while records are added or when the last of them and the end reach
+// the disk at the close.
 TEST_F(DbfTest, AFailedWriteLeavesTheEarlierFileAsItWas)
 {
     const QString data = makeTemplate(test::punchTemplate());
@@ -216,17 +225,41 @@ TEST_F(DbfTest, AFailedWriteLeavesTheEarlierFileAsItWas)
         out.commit(QDate(2021, 2, 2));
     }
     const QByteArray earlier = readFile(path("DINTREPO.DBF"));
-    try {
-        dbf::Output out(data, path("DINTREPO.DBF"));
-        out.table().append({1234, 9.35, 18.05, QDate(2021, 3, 1), "0000", "ASHA RAO"});
-        out.table().append({99999, 8.0, 0.0, QDate(2021, 3, 1), "0000", "TOO WIDE"});
-        out.commit(QDate(2021, 3, 15));
-        ADD_FAILURE() << "a five-digit code was written into EMPCD";
-    } catch (const dbf::Error& e) {
-        EXPECT_TRUE(e.text().contains("EMPCD")) << e.text().toStdString();
+    const QString refused = "The file " + QDir::toNativeSeparators(path("DINTREPO.DBF")) +
+                            " cannot be written: " + QString::fromLocal8Bit(std::strerror(EFBIG));
+    // Records of 57 bytes after a header of 225: 2,000 of them pass a limit
+    // of 64 KiB midway; 30 (1,935 bytes) stay in the stream's buffer until
+    // the close and pass a limit of 1 KiB there.
+    struct Case {
+        const char* what;
+        int records;
+        int lastCode;  // 99,999 does not fit EMPCD (N 4)
+        rlim_t limit;  // none when 0
+        QString text;
+    };
+    const Case cases[] = {
+        {"a code too wide", 1, 99999, 0, "The number 99999 does not fit the field EMPCD (N 4.0)."},
+        {"refused midway", 2000, 1, 64 * 1024, refused},
+        {"refused at the close", 30, 1, 1024, refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.limit > 0)
+                limit.emplace(c.limit);
+            dbf::Output out(data, path("DINTREPO.DBF"));
+            for (int i = 0; i < c.records; ++i)
+                out.table().append({1234, 9.35, 18.05, QDate(2021, 3, 1), "0000", "ASHA RAO"});
+            out.table().append({c.lastCode, 8.0, 0.0, QDate(2021, 3, 1), "0000", "LAST"});
+            out.commit(QDate(2021, 3, 15));
+            ADD_FAILURE() << "written";
+        } catch (const dbf::Error& e) {
+            EXPECT_EQ(e.text(), c.text);
+        }
+        EXPECT_EQ(readFile(path("DINTREPO.DBF")), earlier);
+        EXPECT_EQ(filesInFolder(), QStringList({"DATA.DBF", "DINTREPO.DBF"}));
     }
-    EXPECT_EQ(readFile(path("DINTREPO.DBF")), earlier);
-    EXPECT_EQ(filesInFolder(), QStringList({"DATA.DBF", "DINTREPO.DBF"}));
 }
 
 // A header whose lengths disagree with its field list would make the writer

@@ -190,6 +190,54 @@ TEST_F(ExcelReaderTest, UnreadableFilesAndMissingSheetsNameFileAndCause)
     }
 }
 
+// A binary workbook the reader refuses says why in a sentence, never by the
+// reader library's number ("error -8"): a file cut short, a block size no
+// workbook has, a mini stream said to start past the file's end.
+TEST_F(ExcelReaderTest, AnXlsThatCannotBeOpenedSaysWhyInWords)
+{
+    QFile fixture(test::sourceFile("platform/excel_fixtures/pay_master.xls"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray good = fixture.readAll();
+    QByteArray blockSize = good;
+    blockSize[30] = 10;  // blocks of 2^10 bytes: only 2^9 and 2^12 are written
+    // A small workbook keeps its stream in the mini stream, which starts
+    // where the root entry (the directory's first) says.
+    test::XlsBook small;
+    small.sheet("Pay_Master");
+    small.text(0, 0, "PayCode");
+    const QByteArray mini = test::compoundFile("Workbook", small.stream());
+    QByteArray miniNowhere = mini;
+    const int root = 512 * (1 + int(qFromLittleEndian<quint32>(mini.constData() + 48)));
+    qToLittleEndian<quint32>(0x7FFF, miniNowhere.data() + root + 116);
+
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"cut short", good.left(good.size() / 2),
+         "it ends before the parts its own index lists; it may have been cut short."},
+        {"a block size no workbook has", blockSize, "its file header gives a block size no workbook has."},
+        {"a mini stream past the file's end", miniNowhere,
+         "it ends before the parts its own index lists; it may have been cut short."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder() + "/bad.xls";
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.bytes);
+        out.close();
+        try {
+            excel::readSheet(path, "Pay_Master");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.text(), "The workbook bad.xls cannot be read: " + c.cause) << e.text().toStdString();
+        }
+    }
+}
+
 // What a cell holds but no value can be read from is an error cell, never an
 // empty one; a number spelt as no number is written reads as its text.
 TEST_F(ExcelReaderTest, CachedErrorsAndBrokenReferencesAreErrorCells)

@@ -22,6 +22,8 @@
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <cerrno>
+#include <cstring>
 
 namespace reports {
 namespace {
@@ -161,7 +163,9 @@ TEST_F(TextViewerTest, ReportFilesKeepTheirEncodingAndLineEnds)
 
 // A save that cannot write the whole report (a full disk, here a limit on
 // how far a file may grow; a folder that is not there) says why, naming the
-// file, and leaves the earlier file whole with nothing half-written beside it.
+// file and giving the system's reason even when part of the write went
+// through, and leaves the earlier file whole with nothing half-written
+// beside it.
 TEST_F(TextViewerTest, ASaveThatCannotBeWrittenWholeKeepsTheEarlierFile)
 {
     const QString saved = QDir(folder()).filePath("register.srp");
@@ -175,7 +179,8 @@ TEST_F(TextViewerTest, ASaveThatCannotBeWrittenWholeKeepsTheEarlierFile)
     {
         const test::FileSizeLimit limit(64 * 1024);
         dialogs->file(Kind::SaveFile, saved);
-        messages->expectContaining("The file " + QDir::toNativeSeparators(saved) + " cannot be written: ");
+        messages->expect("The file " + QDir::toNativeSeparators(saved) +
+                         " cannot be written: " + QString::fromLocal8Bit(std::strerror(EFBIG)));
         click("Save");
     }
     messages->verify();

@@ -38,7 +38,7 @@ const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relati
 
 }  // namespace
 
-bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
+bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool calculateOnOpening)
 {
     QStringList shared;
     auto sharedIndex = [&shared](const QString& s) {
@@ -130,7 +130,10 @@ bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets)
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
                 "Target=\"sharedStrings.xml\"/></Relationships>")
                 .arg(sstId);
-    workbook += QStringLiteral("</sheets></workbook>");
+    workbook += QStringLiteral("</sheets>");
+    if (calculateOnOpening)
+        workbook += QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>");
+    workbook += QStringLiteral("</workbook>");
     types += QStringLiteral("</Types>");
     const QString rootRels = QStringLiteral(
         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"

@@ -50,7 +50,10 @@ struct XlsxSheet {
 };
 
 // Writes the workbook; returns false when the file cannot be written.
-bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets);
+// `calculateOnOpening` writes the workbook part's <calcPr
+// fullCalcOnLoad="1"/>, which writers that store no results (0 for every
+// formula) put there.
+bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool calculateOnOpening = false);
 
 // A file of the tests' source folder (tests/...), e.g. "platform/fixtures/x.xls".
 QString sourceFile(const QString& relativePath);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTime>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -115,6 +116,14 @@ struct StreamFile {
     std::FILE* file = nullptr;
     SAOffset at = 0;
     enum class Last { Seek, Read, Write } last = Last::Seek;
+    // The system's reason for the first write, seek or flush it refused;
+    // shapelib keeps only that one failed.
+    int error = 0;
+    void failed()
+    {
+        if (error == 0)
+            error = errno != 0 ? errno : EIO;
+    }
 };
 
 StreamFile* stream(SAFile f)
@@ -154,6 +163,8 @@ SAOffset streamWrite(void* p, SAOffset size, SAOffset count, SAFile f)
     if (s->last == StreamFile::Last::Read)
         std::fseek(s->file, long(s->at), SEEK_SET);
     const SAOffset n = std::fwrite(p, size, count, s->file);
+    if (n != count)
+        s->failed();
     s->at += n * size;
     s->last = StreamFile::Last::Write;
     return n;
@@ -165,6 +176,8 @@ SAOffset streamSeek(SAFile f, SAOffset offset, int whence)
     if (whence == SEEK_SET && offset == s->at)
         return 0;
     const int result = std::fseek(s->file, long(offset), whence);
+    if (result != 0)
+        s->failed();
     s->at = SAOffset(std::ftell(s->file));
     s->last = StreamFile::Last::Seek;
     return SAOffset(result);
@@ -177,7 +190,10 @@ SAOffset streamTell(SAFile f)
 
 int streamFlush(SAFile f)
 {
-    return std::fflush(stream(f)->file);
+    const int result = std::fflush(stream(f)->file);
+    if (result != 0)
+        stream(f)->failed();
+    return result;
 }
 
 int streamClose(SAFile f)
@@ -440,21 +456,29 @@ std::unique_ptr<Table> Table::open(const QString& path, bool writable)
             QStringLiteral("The file %1 cannot be opened: %2").arg(QDir::toNativeSeparators(path), file.errorString()),
             Error::Kind::Unreadable);
     const QByteArray head = file.read(32);
+    const qint64 size = file.size();
     file.close();
+    // A file that is there but cannot be a table says so: taken for a
+    // missing one, it would send the operator looking for a file he has.
+    const auto damaged = [&path](const QString& why) {
+        return Error(QStringLiteral("The file %1 is damaged: %2").arg(QDir::toNativeSeparators(path), why),
+                     Error::Kind::Unreadable);
+    };
     if (head.size() < 32)
-        throw Error(QStringLiteral("The file %1 is not a DBF table.").arg(QDir::toNativeSeparators(path)),
-                    Error::Kind::Unreadable);
+        throw damaged(QStringLiteral("it holds %1 bytes, fewer than a DBF header's 32.").arg(head.size()));
     std::unique_ptr<Table> t(new Table);
     t->path_ = path;
     t->version_ = static_cast<unsigned char>(head[0]);
     t->headerLength_ = int(getLE(head.constData() + 8, 2));
+    if (t->headerLength_ > size)
+        throw damaged(
+            QStringLiteral("its header of %1 bytes is longer than the file's %2.").arg(t->headerLength_).arg(size));
+    if (t->headerLength_ < 32 + 32 + 1)
+        throw damaged(QStringLiteral("its header of %1 bytes holds no field.").arg(t->headerLength_));
     t->codePage_ = codePageOf(static_cast<unsigned char>(head[29]), path);
     t->handle_ = openDbf(path, writable);
     if (!t->handle_)
-        throw Error(
-            QStringLiteral("The file %1 is not a DBF table that can be %2.")
-                .arg(QDir::toNativeSeparators(path), writable ? QStringLiteral("written") : QStringLiteral("read")),
-            Error::Kind::Unreadable);
+        throw damaged(QStringLiteral("its header cannot be read."));
     int offset = 1;
     const int count = DBFGetFieldCount(h(t->handle_));
     for (int i = 0; i < count; ++i) {
@@ -471,6 +495,8 @@ std::unique_ptr<Table> Table::open(const QString& path, bool writable)
         offset += width;
         t->fields_.push_back(f);
     }
+    if (t->fields_.empty())
+        throw damaged(QStringLiteral("its header of %1 bytes holds no field.").arg(t->headerLength_));
     t->recordLength_ = offset;
     t->buffer_ = QByteArray(offset, ' ');
     t->checkLengths(int(getLE(head.constData() + 10, 2)));
@@ -557,7 +583,7 @@ int Table::write(int record, const QVariantList& values)
     }
     written_ = true;
     if (!DBFWriteTuple(h(handle_), record, out))
-        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(shownPath())));
+        throw Error(writeFailure());
     return lost;
 }
 
@@ -594,7 +620,7 @@ void Table::appendRecord(const QByteArray& bytes)
     std::memcpy(buffer_.data(), bytes.constData(), size_t(recordLength_));
     written_ = true;
     if (!DBFWriteTuple(h(handle_), recordCount(), buffer_.data()))
-        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(shownPath())));
+        throw Error(writeFailure());
 }
 
 bool Table::isDeleted(int record) const
@@ -620,19 +646,41 @@ void Table::setModifiedDate(const QDate& date)
     }
 }
 
+QString Table::writeFailure()
+{
+    if (handle_ && writeError_.isEmpty()) {
+        const int error = stream(h(handle_)->fp)->error;
+        writeError_ =
+            error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : QStringLiteral("the system gave no reason.");
+    }
+    return files::SafeSave::failureText(shownPath(), writeError_);
+}
+
 bool Table::close()
 {
     if (!handle_)
         return true;
     const qint64 end = headerLength_ + qint64(recordCount()) * recordLength_;
+    if (written_) {
+        // The last record and the header go to the disk here, where a
+        // refusal can still be read; shapelib's own close drops it.
+        DBFUpdateHeader(h(handle_));
+        if (stream(h(handle_)->fp)->error != 0)
+            writeFailure();
+    }
     DBFClose(h(handle_));
     handle_ = nullptr;
     if (!written_)
         return true;
+    if (!writeError_.isEmpty())
+        return false;
     // The end byte after the last record, and nothing beyond it.
     QFile file(path_);
-    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && file.seek(end) && file.write("\x1A", 1) == 1 &&
-           file.flush() && file.resize(end + 1);
+    if (file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && file.seek(end) && file.write("\x1A", 1) == 1 &&
+        file.flush() && file.resize(end + 1))
+        return true;
+    writeError_ = file.errorString();
+    return false;
 }
 
 Output::Output(const QString& templatePath, const QString& targetPath) : target_(targetPath)
@@ -640,8 +688,6 @@ Output::Output(const QString& templatePath, const QString& targetPath) : target_
     QByteArray header;
     {
         const std::unique_ptr<Table> pattern = Table::open(templatePath);
-        if (pattern->fields().empty())
-            throw Error(QStringLiteral("The file %1 has no fields.").arg(QDir::toNativeSeparators(templatePath)));
         pattern->checkWritable();
         QFile file(templatePath);
         if (!file.open(QIODevice::ReadOnly))
@@ -658,8 +704,7 @@ Output::Output(const QString& templatePath, const QString& targetPath) : target_
     header.append('\x1A');
     try {
         save_ = std::make_unique<files::SafeSave>(targetPath);
-        if (save_->device().write(header) != header.size())
-            throw files::Error(files::SafeSave::failureText(targetPath, save_->device().errorString()));
+        save_->write(header);
         save_->closeDevice();
     } catch (const files::Error& e) {
         throw Error(e.text());
@@ -682,7 +727,7 @@ void Output::commit(const QDate& modified)
 {
     table_->setModifiedDate(modified);
     if (!table_->close())
-        throw Error(QStringLiteral("The file %1 could not be written.").arg(QDir::toNativeSeparators(target_)));
+        throw Error(table_->writeFailure());
     try {
         save_->commit();
     } catch (const files::Error& e) {

@@ -25,7 +25,7 @@ namespace dbf {
 class Error : public std::runtime_error {
 public:
     enum class Kind {
-        Unreadable,  // the file cannot be opened or is not a DBF table
+        Unreadable,  // the file cannot be opened or is damaged
         Refused      // a code page, field or value this layer will not write
     };
     explicit Error(const QString& text, Kind kind = Kind::Refused)
@@ -64,10 +64,9 @@ public:
     Table& operator=(const Table&) = delete;
 
     // Opens a table; `writable` opens it for update. Refuses a file it cannot
-    // read, a header whose record length is not 1 + its fields' widths, whose
-    // end mark does not follow the last field or whose length ends before it,
-    // and a code page mark (header byte 29) other than 437 or 1252. Records
-    // start where the header's length says, after any padding.
+    // read, one too short for its header or with no field, a header whose record length is not 1 + its fields' widths,
+    // whose end mark does not follow the last field or whose length ends before it, and a code page mark (header byte
+    // 29) other than 437 or 1252. Records start where the header's length says, after any padding.
     static std::unique_ptr<Table> open(const QString& path, bool writable = false);
 
     QString path() const { return path_; }
@@ -104,9 +103,13 @@ public:
 
     // The date the header carries when the file is closed.
     void setModifiedDate(const QDate& date);
-    // Writes the header and the end byte and closes the file; false when the
-    // end could not be written. Further calls do nothing.
+    // Writes the header and the end byte and closes the file; false when
+    // the records or the end could not be written (writeFailure() says why).
+    // Further calls do nothing.
     bool close();
+    // "The file X cannot be written: " and the system's reason for the
+    // first write it refused.
+    QString writeFailure();
 
 private:
     friend class Output;
@@ -126,6 +129,7 @@ private:
     unsigned char version_ = 0;
     QByteArray buffer_;  // one record, reused
     bool written_ = false;
+    QString writeError_;  // the reason a write was refused, once known
 };
 
 // Encodes one value into `out` (field.width bytes) as a record holds it.

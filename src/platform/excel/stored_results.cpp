@@ -316,6 +316,7 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
         unreadable(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
     int depth = 1;  // a chart inside the sheet brings its own BOF and EOF
     std::optional<CellAt> awaitingText;
+    std::vector<CellAt> formulas;
     while (depth > 0) {
         const auto r = records.next();
         if (!r)
@@ -357,6 +358,7 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
                 cells[{row, col}] = Cell::boolean(b[6] != 0);
             continue;
         }
+        formulas.push_back({row, col});
         if (r->body.size() < 20) {
             cells[{row, col}] = unreadableResult(row, col);
             continue;
@@ -388,6 +390,8 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
     }
     if (awaitingText)
         cells[*awaitingText] = unreadableResult(awaitingText->first, awaitingText->second);
+    for (const CellAt& at : formulas)
+        cells[at].formula = Cell::Formula::Result;
     return cells;
 }
 

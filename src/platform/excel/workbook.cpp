@@ -262,6 +262,10 @@ private:
         BoundedXml xml(requiredPart(workbookName));
         while (!xml.atEnd()) {
             xml.next();
+            if (xml.isStartElement() && xml.name() == u"calcPr") {
+                const auto all = xml.attributes().value("fullCalcOnLoad");
+                calculateOnOpening_ = all == u"1" || all == u"true";
+            }
             if (!xml.isStartElement() || xml.name() != u"sheet")
                 continue;
             QString id;
@@ -398,13 +402,20 @@ private:
                 }
             } else if (xml.isEndElement() && xml.name() == u"c" && row >= 0 && col >= 0) {
                 // A writer that does not compute leaves a formula with no
-                // result, or an empty one where no text result is meant: the
-                // sheet shows nothing the file holds, so no value is read.
-                if (hasFormula && (!hasValue || (value.isEmpty() && type != u"str")))
-                    grid[row][col] =
+                // result, or an empty one where no text result is meant, or
+                // stores 0 for every formula and asks the reader to calculate
+                // them all on opening: the sheet shows nothing the file
+                // holds, so no value is read.
+                if (hasFormula && (calculateOnOpening_ || !hasValue || (value.isEmpty() && type != u"str"))) {
+                    Cell c =
                         Cell::error(QStringLiteral("a formula with no stored result in %1").arg(cellName(row, col)));
-                else if (hasValue)
+                    c.formula = Cell::Formula::NoResult;
+                    grid[row][col] = c;
+                } else if (hasFormula) {
+                    grid[row][col] = cellOf(type, value, inlineText).asFormula();
+                } else if (hasValue) {
                     grid[row][col] = cellOf(type, value, inlineText);
+                }
             }
         }
         checkXml(xml, path_, partName);
@@ -439,9 +450,49 @@ private:
     QuaZip zip_;
     std::vector<SheetEntry> sheets_;
     QStringList shared_;
+    bool calculateOnOpening_ = false;
 };
 
 // ---- .xls: the binary workbook, read by freexl ----
+
+// What a refusal of freexl's means, said as the cause of an unreadable
+// workbook; its numbers mean nothing to the operator.
+QString xlsCause(int rc)
+{
+    switch (rc) {
+        case FREEXL_FILE_NOT_FOUND:
+            return QStringLiteral("the file is not there or cannot be opened.");
+        case FREEXL_INSUFFICIENT_MEMORY:
+            return QStringLiteral("there is not enough memory to read it.");
+        case FREEXL_INVALID_CFBF_HEADER:
+        case FREEXL_CFBF_INVALID_SIGNATURE:
+            return QStringLiteral("its file header is not an Excel workbook's.");
+        case FREEXL_CFBF_READ_ERROR:
+        case FREEXL_CFBF_SEEK_ERROR:
+            return QStringLiteral("it ends before the parts its own index lists; it may have been cut short.");
+        case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+            return QStringLiteral("its file header gives a block size no workbook has.");
+        case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+        case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+        case FREEXL_INVALID_MINI_STREAM:
+        case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
+            return QStringLiteral("its compound file is damaged.");
+        case FREEXL_BIFF_INVALID_BOF:
+        case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+            return QStringLiteral("it holds no workbook this program can read.");
+        case FREEXL_BIFF_INVALID_SST:
+        case FREEXL_BIFF_ILLEGAL_SST_INDEX:
+            return QStringLiteral("its table of texts is damaged.");
+        case FREEXL_INVALID_CHARACTER:
+        case FREEXL_UNSUPPORTED_CHARSET:
+            return QStringLiteral("its texts are written in a character set this program cannot read.");
+        case FREEXL_ILLEGAL_CELL_ROW_COL:
+        case FREEXL_ILLEGAL_RK_VALUE:
+            return QStringLiteral("a cell of it is damaged.");
+        default:
+            return QStringLiteral("it is damaged.");
+    }
+}
 
 class Xls {
 public:
@@ -450,7 +501,7 @@ public:
         const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
         if (rc != FREEXL_OK) {
             handle_ = nullptr;
-            unreadable(path, QStringLiteral("it is not a valid workbook file (error %1).").arg(rc));
+            unreadable(path, xlsCause(rc));
         }
         unsigned int count = 0;
         if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
@@ -488,9 +539,7 @@ public:
                 FreeXL_CellValue v;
                 const int rc = freexl_get_cell_value(handle_, r, c, &v);
                 if (rc != FREEXL_OK)
-                    unreadable(
-                        path_,
-                        QStringLiteral("a cell of its sheet %1 is damaged (error %2).").arg(names_.at(index)).arg(rc));
+                    unreadable(path_, QStringLiteral("a cell of its sheet %1 is damaged.").arg(names_.at(index)));
                 const Cell cell = cellOf(v);
                 if (!cell.isEmpty())
                     grid[static_cast<int>(r)][c] = cell;

@@ -30,6 +30,12 @@ struct Cell {
     Kind kind = Kind::Empty;
     QString textValue;  // the text, or for an error what the cell holds
     double numberValue = 0;
+    // Whether the cell holds a formula, and whether the file holds its
+    // result. A formula without one is an error cell: none was stored, or the
+    // workbook asks to be calculated on opening, so what it stores (0) is not
+    // what the sheet shows.
+    enum class Formula { None, Result, NoResult };
+    Formula formula = Formula::None;
 
     static Cell text(const QString& t) { return Cell{Kind::Text, t, 0}; }
     static Cell number(double n) { return Cell{Kind::Number, QString(), n}; }
@@ -39,6 +45,20 @@ struct Cell {
     bool isEmpty() const { return kind == Kind::Empty; }
     bool isNumber() const { return kind == Kind::Number; }
     bool isError() const { return kind == Kind::Error; }
+    // A formula that gives no number or flag to read: one without a stored
+    // result, or one whose result is the empty text, which is also what
+    // writers that never calculate store for every formula.
+    bool formulaWithoutValue() const
+    {
+        return formula == Formula::NoResult ||
+               (formula == Formula::Result && kind == Kind::Text && textValue.isEmpty());
+    }
+    Cell asFormula() const
+    {
+        Cell c = *this;
+        c.formula = Formula::Result;
+        return c;
+    }
     // The cell as text: a number as its shortest decimal text (1001, not
     // 1001.0; 0.1, not 0.1000000001), a boolean as TRUE or FALSE, an error as
     // what it holds, an empty cell as the empty text.

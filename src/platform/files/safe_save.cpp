@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <filesystem>
 #include <system_error>
 
@@ -53,6 +53,22 @@ bool syncToDisk(QFile& file)
 #endif
 }
 
+// The file a save replaces: a link is followed to the file it names, even
+// one not made yet, as a plain open follows it, so the link stays a link.
+QString realPath(const QString& target)
+{
+    namespace fs = std::filesystem;
+    fs::path path(target.toStdU16String());
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(path, error); ++hops) {
+        const fs::path next = fs::read_symlink(path, error);
+        if (error)
+            break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return QString::fromStdU16String(path.u16string());
+}
+
 }  // namespace
 
 QString SafeSave::failureText(const QString& target, const QString& why)
@@ -62,21 +78,30 @@ QString SafeSave::failureText(const QString& target, const QString& why)
 
 SafeSave::SafeSave(const QString& target) : target_(target)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(realPath(target));
+    // Marked read-only, which an administrator's account could write all
+    // the same, or not ours to write.
+    const QFileDevice::Permissions writable =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (info.exists() && (!info.isWritable() || !(info.permissions() & writable)))
+        throw Error(failureText(target, QStringLiteral("it is read-only.")));
+    real_ = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
     removeUnfinished(folder, info);
-    QTemporaryFile file(
-        folder.filePath(info.completeBaseName() + unfinishedPart() + QStringLiteral("XXXXXX") + suffixOf(info)));
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw Error(failureText(target, file.errorString()));
-    temporary_ = file.fileName();
-    file.close();
-    file_.setFileName(temporary_);
-    if (!file_.open(QIODevice::WriteOnly)) {
-        const QString why = file_.errorString();
-        QFile::remove(temporary_);
-        throw Error(failureText(target, why));
+    // Made by a plain open, so that a new file gets what the umask allows,
+    // as any other file the operator saves; the name is tried again only
+    // when another file has it already.
+    static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    for (int tries = 0;; ++tries) {
+        QString mark;
+        for (int i = 0; i < 6; ++i)
+            mark += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
+        temporary_ = folder.filePath(info.completeBaseName() + unfinishedPart() + mark + suffixOf(info));
+        file_.setFileName(temporary_);
+        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!QFileInfo::exists(temporary_) || tries == 100)
+            throw Error(failureText(target, file_.errorString()));
     }
 }
 
@@ -90,11 +115,35 @@ SafeSave::~SafeSave()
 
 void SafeSave::fail(const QString& why)
 {
+    const QString reason = why.isEmpty() ? systemReason() : why;
     if (file_.isOpen())
         file_.close();
     QFile::remove(temporary_);
     committed_ = false;
-    throw Error(failureText(target_, why));
+    throw Error(failureText(target_, reason));
+}
+
+// Why the system refused the file's bytes. A write it took in part is
+// reported without a reason ("Unknown error"); one byte more at the end of
+// the temporary file, which is dropped anyway, is refused outright and says
+// why: the disk is full, the file too large.
+QString SafeSave::systemReason()
+{
+    const QString reported = file_.errorString();
+    if (reported != QFile().errorString())
+        return reported;
+    if (!file_.isOpen() && !file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        return file_.errorString();
+    file_.unsetError();
+    if (file_.seek(file_.size()) && file_.write("\n", 1) == 1 && file_.flush())
+        return reported;
+    return file_.errorString();
+}
+
+void SafeSave::write(const QByteArray& bytes)
+{
+    if (file_.write(bytes) != bytes.size())
+        fail({});
 }
 
 void SafeSave::closeDevice()
@@ -104,11 +153,11 @@ void SafeSave::closeDevice()
     // A write that failed leaves its error on the device until the close,
     // which would clear it: it is read first.
     if (!file_.flush() || file_.error() != QFileDevice::NoError)
-        fail(file_.errorString());
+        fail({});
     const bool synced = syncToDisk(file_);
     file_.close();
     if (file_.error() != QFileDevice::NoError)
-        fail(file_.errorString());
+        fail({});
     if (!synced)
         fail(QStringLiteral("the system did not confirm that it is on the disk."));
 }
@@ -125,13 +174,18 @@ void SafeSave::commit()
         if (!written.open(QIODevice::ReadOnly) || !syncToDisk(written))
             fail(written.errorString());
     }
-    const QFile::Permissions kept = QFile::exists(target_) ? QFile::permissions(target_)
-                                                           : QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QFile::setPermissions(temporary_, kept);
+    namespace fs = std::filesystem;
+    const fs::path real(real_.toStdU16String());
     std::error_code error;
-    std::filesystem::rename(std::filesystem::path(temporary_.toStdU16String()),
-                            std::filesystem::path(target_.toStdU16String()), error);
+    // A replaced file keeps who may read it; a new one has the umask's mode
+    // from its open.
+    const fs::file_status earlier = fs::status(real, error);
+    if (!error && fs::exists(earlier)) {
+        fs::permissions(fs::path(temporary_.toStdU16String()), earlier.permissions(), error);
+        if (error)
+            fail(QString::fromLocal8Bit(error.message()));
+    }
+    fs::rename(fs::path(temporary_.toStdU16String()), real, error);
     if (error)
         fail(QString::fromLocal8Bit(error.message()));
     committed_ = true;
@@ -140,8 +194,7 @@ void SafeSave::commit()
 void saveWhole(const QString& target, const QByteArray& bytes)
 {
     SafeSave save(target);
-    if (save.device().write(bytes) != bytes.size())
-        throw Error(SafeSave::failureText(target, save.device().errorString()));
+    save.write(bytes);
     save.commit();
 }
 

@@ -3,7 +3,11 @@
 // a work file) is written under a temporary name beside its target and put in
 // its place by one rename only when every write and the close succeeded. A
 // full disk or a write that fails midway leaves the earlier file as it was
-// and no temporary behind, and the error names the file the operator chose.
+// and no temporary behind, and the error names the file the operator chose
+// and the system's reason. The file ends as a plain write would leave it: a
+// new one with the mode the umask allows, a replaced one with its own mode,
+// and a link still a link to the file it names, which is what is replaced.
+// A read-only file is refused.
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -29,7 +33,8 @@ private:
 // file, so each new one first removes the target's unfinished files.
 class SafeSave {
 public:
-    // Throws Error when the folder cannot be written.
+    // Throws Error when the target is read-only or the folder cannot be
+    // written.
     explicit SafeSave(const QString& target);
     ~SafeSave();
     SafeSave(const SafeSave&) = delete;
@@ -43,6 +48,8 @@ public:
     // Flushes and closes the device; throws Error when a write or the close
     // failed.
     void closeDevice();
+    // Writes `bytes` to the device whole; throws Error when it could not.
+    void write(const QByteArray& bytes);
     // Closes the device, makes the file durable and renames it over the
     // target; throws Error (the target untouched, the temporary removed) when
     // any of it failed.
@@ -52,8 +59,12 @@ public:
     static QString failureText(const QString& target, const QString& why);
 
 private:
+    // Drops the temporary file and throws; an empty `why` is the system's
+    // reason for the device's failed write.
     [[noreturn]] void fail(const QString& why);
+    QString systemReason();
     QString target_;
+    QString real_;  // the file replaced: the target, or the file its link names
     QString temporary_;
     QFile file_;
     bool committed_ = false;

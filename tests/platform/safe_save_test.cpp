@@ -1,0 +1,169 @@
+#include "platform/files/safe_save.h"
+
+#include "support/dbf_files.h"
+#include "support/file_limit.h"
+#include "support/program_test.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// The process's umask for one test, the earlier one restored after.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : previous_(::umask(mask)) {}
+    ~Umask() { ::umask(previous_); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return st.st_mode & 07777;
+}
+
+class SafeSaveTest : public test::ProgramTest {
+protected:
+    QString path(const QString& name) const { return QDir(folder()).filePath(name); }
+    QStringList unfinished(const QString& in) const
+    {
+        return QDir(in).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden);
+    }
+};
+
+// A new file gets what the umask allows of rw-rw-rw-, as a plain open gives
+// it: an office with umask 077 keeps its salary register to its own account.
+// A file replaced keeps its own mode whatever the umask.
+TEST_F(SafeSaveTest, ModesAreThoseAPlainWriteWouldLeave)
+{
+    struct Case {
+        mode_t umask;
+        mode_t created;  // 0666 & ~umask
+    };
+    const Case cases[] = {{077, 0600}, {027, 0640}, {022, 0644}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.umask);
+        const QString file = path(QStringLiteral("register%1.pdf").arg(c.umask, 3, 8, QLatin1Char('0')));
+        {
+            const Umask mask(c.umask);
+            files::saveWhole(file, "first");
+        }
+        EXPECT_EQ(modeOf(file), c.created);
+        EXPECT_EQ(test::readFile(file), "first");
+    }
+
+    // 0640 kept under umask 000 (which would give 0666), 0666 under 077.
+    const std::pair<mode_t, mode_t> kept[] = {{0640, 000}, {0666, 077}};
+    for (const auto& [mode, umask] : kept) {
+        SCOPED_TRACE(mode);
+        const QString file = path("kept.txt");
+        test::writeFile(file, "earlier");
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode), 0);
+        {
+            const Umask mask(umask);
+            files::saveWhole(file, "later");
+        }
+        EXPECT_EQ(modeOf(file), mode);
+        EXPECT_EQ(test::readFile(file), "later");
+    }
+}
+
+// A save through a link replaces the file the link names, in that file's
+// folder, and the link stays a link; a link to a file not made yet makes
+// it, as a plain open does.
+TEST_F(SafeSaveTest, ALinkIsFollowedToTheFileItNames)
+{
+    ASSERT_TRUE(QDir(folder()).mkpath("shared"));
+    const QString real = path("shared/REGISTER.TXT");
+    test::writeFile(real, "earlier");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    // A relative link, and a link to that link.
+    ASSERT_EQ(::symlink("shared/REGISTER.TXT", QFile::encodeName(path("register.txt")).constData()), 0);
+    ASSERT_TRUE(QFile::link(path("register.txt"), path("again.txt")));
+
+    files::saveWhole(path("register.txt"), "through the link");
+    EXPECT_TRUE(QFileInfo(path("register.txt")).isSymLink());
+    EXPECT_EQ(test::readFile(real), "through the link");
+    EXPECT_EQ(modeOf(real), 0640u);
+
+    files::saveWhole(path("again.txt"), "through two links");
+    EXPECT_TRUE(QFileInfo(path("again.txt")).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("register.txt")).isSymLink());
+    EXPECT_EQ(test::readFile(real), "through two links");
+
+    ASSERT_EQ(::symlink("shared/NEW.TXT", QFile::encodeName(path("new.txt")).constData()), 0);
+    files::saveWhole(path("new.txt"), "made");
+    EXPECT_TRUE(QFileInfo(path("new.txt")).isSymLink());
+    EXPECT_EQ(test::readFile(path("shared/NEW.TXT")), "made");
+
+    EXPECT_EQ(unfinished(folder()), QStringList());
+    EXPECT_EQ(unfinished(path("shared")), QStringList());
+}
+
+// A read-only file is refused, naming it, and left as it was; so is a file
+// reached through a link.
+TEST_F(SafeSaveTest, AReadOnlyFileIsRefused)
+{
+    const QString file = path("locked.txt");
+    test::writeFile(file, "earlier");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    ASSERT_TRUE(QFile::link(file, path("link.txt")));
+    for (const QString& target : {file, path("link.txt")}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            files::saveWhole(target, "later");
+            ADD_FAILURE() << "a read-only file was replaced";
+        } catch (const files::Error& e) {
+            EXPECT_EQ(e.text(),
+                      "The file " + QDir::toNativeSeparators(target) + " cannot be written: it is read-only.");
+        }
+        EXPECT_EQ(test::readFile(file), "earlier");
+        EXPECT_EQ(modeOf(file), 0444u);
+    }
+    EXPECT_TRUE(QFileInfo(path("link.txt")).isSymLink());
+    EXPECT_EQ(unfinished(folder()), QStringList());
+}
+
+// A write the system takes only in part (a full disk, here a limit on how
+// far a file may grow) gives the system's reason, not "Unknown error".
+TEST_F(SafeSaveTest, AWriteCutShortGivesTheSystemsReason)
+{
+    const QString file = path("big.txt");
+    test::writeFile(file, "earlier");
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    // One write larger than the limit, and a device written in small pieces
+    // whose buffer the system takes in part.
+    const std::function<void(files::SafeSave&)> writers[] = {
+        [](files::SafeSave& s) { s.write(QByteArray(128000, 'x')); },
+        [](files::SafeSave& s) {
+            for (int i = 0; i < 130; ++i)
+                s.device().write(QByteArray(1000, 'x'));
+        },
+    };
+    for (const auto& write : writers) {
+        try {
+            const test::FileSizeLimit limit(64 * 1024);
+            files::SafeSave save(file);
+            write(save);
+            save.commit();
+            ADD_FAILURE() << "written past the limit";
+        } catch (const files::Error& e) {
+            EXPECT_EQ(e.text(), "The file " + QDir::toNativeSeparators(file) + " cannot be written: " + tooLarge);
+        }
+        EXPECT_EQ(test::readFile(file), "earlier");
+        EXPECT_EQ(unfinished(folder()), QStringList());
+    }
+}
+
+}  // namespace
