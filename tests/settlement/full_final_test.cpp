@@ -113,7 +113,7 @@ protected:
     {
         insert(book().payResult, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
         insert(book().reimbursh, {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 7, 1)}});
-        payrun::RunSelection july;
+        payrun::RunSelection july(db::Fragment::all());
         july.paycodeFrom = "E01";
         july.paycodeTo = "E01";
         july.dateFrom = QDate(2025, 7, 1);
@@ -689,7 +689,7 @@ TEST_P(FullFinal, TheThreeWindowsPriceOnTheRatesInForce)
                                 {"Presentvalue", 11},
                                 {"WO_VALUE", 2}});
     {
-        payrun::RunSelection month;
+        payrun::RunSelection month(db::Fragment::all());
         month.paycodeFrom = month.paycodeTo = "E01";
         month.dateFrom = QDate(2025, 6, 1);
         month.dateTo = QDate(2025, 6, 30);
