@@ -168,7 +168,7 @@ bool frmLeaveAccural::loadRange()
     const db::Fragment login = shell::loginEmployeeColumns();
     try {
         if (from.compare(to, Qt::CaseInsensitive) != 0) {
-            if (!shell::paycodeRangeWithinLogin(txtPaycodeFrom, txtPaycodeTo, shell::RefusedPaycode::Cleared))
+            if (!shell::paycodeRangeWithinLogin(txtPaycodeFrom, txtPaycodeTo))
                 return false;
             if (!conn.exists("SELECT 1 FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ?", {from, to})) {
                 information(QStringLiteral("Invalid Paycode,Please verify"));

@@ -147,6 +147,10 @@ TEST_F(ManualAccrual, ALoginCreditsItsOwnEmployeesOnly)
             {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
         EXPECT_FALSE(w->loadRange());
         messages->verify();
+        // The refused range stays for the operator: leaving its box as the
+        // window closes asks once more.
+        messages->expect(
+            {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
         w->CmdCancel->click();
     });
     EXPECT_TRUE(shell::openWindow("frmLeaveAccural"));
