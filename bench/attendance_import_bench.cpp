@@ -122,7 +122,7 @@ void clearImport(db::Connection& payroll, int n)
 
 RunSelection july()
 {
-    RunSelection s;
+    RunSelection s(db::Fragment::all());
     s.paycodeFrom = "0000000000";
     s.paycodeTo = "ZZZZZZZZZZ";
     s.dateFrom = kJuly;

@@ -321,7 +321,7 @@ void BM_Reverification(benchmark::State& state)
             const bench::PeakGrowth memory;
             QElapsedTimer t;
             t.start();
-            attendance::reverifyAttendance(c, kMarch);
+            attendance::reverifyAttendance(c, kMarch, db::Fragment::all());
             const double run = t.nsecsElapsed() / 1e9;
             growth = std::max(growth, memory.megabytes());
             const std::vector<RuleState> after = ruleStates(c);

@@ -90,7 +90,8 @@ void BM_Gratuity(benchmark::State& state)
             c.execute("DELETE FROM PAY_GRATUITY");
             c.execute("DELETE FROM base_PAY_GRATUITY");
             const bench::PeakGrowth memory;
-            const double run = seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn); });
+            const double run =
+                seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn, db::Fragment::all()); });
             growth = std::max(growth, memory.megabytes());
             written = c.scalar("SELECT COUNT(*) FROM PAY_GRATUITY").toInt();
             const double bare = seconds([&] { bareWrite(c, written); });
@@ -98,7 +99,8 @@ void BM_Gratuity(benchmark::State& state)
                 state.SkipWithError("the run wrote no gratuity or the bare write differs");
                 break;
             }
-            const double rerun = seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn); });
+            const double rerun =
+                seconds([&] { settlement::runGratuity(c, payrun::PayBook::firstBook(), kAsOn, db::Fragment::all()); });
             const double floorSeconds = bench::floorWrite(c, {bench::snapshot(c, "PAY_GRATUITY")});
             rounds.add("bare_s", bare);
             rounds.add("gratuity_s", run, "gratuity_x_bare", bare);

@@ -108,7 +108,9 @@ void BM_PayMasterImport(benchmark::State& state)
             const bench::PeakGrowth memory;
             int imported = 0;
             const double import = seconds([&] {
-                imported = interfaces::importPayMaster(c, path, [](const QStringList&) { return true; }).value_or(0);
+                imported = interfaces::importPayMaster(
+                               c, path, [](const QStringList&) { return true; }, {}, db::Fragment::all())
+                               .value_or(0);
             });
             growth = std::max(growth, memory.megabytes());
             allImported = allImported && imported == kRows;

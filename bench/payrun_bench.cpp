@@ -193,7 +193,7 @@ void setUpEmployees(db::Connection& c, int n)
 
 RunSelection june()
 {
-    RunSelection s;
+    RunSelection s(db::Fragment::all());
     s.paycodeFrom = "0000000000";
     s.paycodeTo = "ZZZZZZZZZZ";
     s.dateFrom = kJune;
@@ -322,9 +322,8 @@ void BM_PayRun(benchmark::State& state)
             {
                 // One press of "Pay Capturing", as the window runs it: capture
                 // and processing in one transaction, the register kept.
-                MonthRunRequest request;
+                MonthRunRequest request(june());
                 request.mode = RunMode::Capture;
-                request.selection = june();
                 request.today = QDate(2021, 7, 2);
                 RunOperator answers;
                 answers.ask = [](RunQuestion q) { return q != RunQuestion::OverwriteRegister; };

@@ -27,11 +27,14 @@ QString dayCode(const QString& entry, bool half);
 QStringList dayCodeEntries(db::Connection& conn);
 
 struct RegisterSelection {
+    explicit RegisterSelection(db::Fragment employees) : employees(std::move(employees)) {}
+
     QString paycodeFrom, paycodeTo;       // trimmed
     QString companyCode, departmentCode;  // empty: all
     // The employees the window may write for, as a condition on
-    // tblEmployee's columns: the login's.
-    db::Fragment employees = db::Fragment::all();
+    // tblEmployee's columns: the login's. No default, so that a window
+    // cannot forget them.
+    db::Fragment employees;
 };
 
 // One row per chosen employee for the month: the 31 day texts as given and

@@ -1,16 +1,15 @@
 #include "attendance/back_date.h"
 
 #include "shell/globals.h"
-#include "shell/login_filters.h"
 
 namespace attendance {
 
 bool backDatePaycodeValid(db::Connection& c, const QString& paycode)
 {
-    const db::Fragment filters = shell::loginEmployeeColumns();
-    return c.exists("SELECT 1 FROM tblEmployeeShiftMaster WHERE PAYCODE IN (SELECT PAYCODE FROM tblEmployee WHERE " +
-                        filters.sql + ") AND PAYCODE = ?",
-                    filters.params + db::Params{paycode.trimmed()});
+    return c.exists(
+        "SELECT 1 FROM tblEmployeeShiftMaster WHERE PAYCODE IN (SELECT PAYCODE FROM tblEmployee) AND "
+        "PAYCODE = ?",
+        {paycode.trimmed()});
 }
 
 void setBackDateWindow(const QDate& from, const QDate& today)

@@ -9,7 +9,7 @@
 namespace attendance {
 
 // Whether the code names an employee with a time-office (employee-shift)
-// row within the login's employee filters.
+// row. The window asks the login first (shell::paycodeWithinLogin).
 bool backDatePaycodeValid(db::Connection& connection, const QString& paycode);
 
 // The processing window from the chosen day to today ("dd/MM/yyyy").

@@ -2,6 +2,7 @@
 
 #include "platform/db/dialect.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 
 #include <cmath>
 
@@ -76,9 +77,13 @@ int saveMonthFigures(db::Connection& conn, const payrun::PayBook& book, const QS
     return changed;
 }
 
-QString nextMaintainedPaycode(db::Connection& conn, const payrun::PayBook& book, const QString& paycode)
+QString nextMaintainedPaycode(db::Connection& conn, const payrun::PayBook& book, const QString& paycode,
+                              const db::Fragment& employees)
 {
-    return conn.scalar("SELECT MIN(PAYCODE) FROM " + book.payMaster + " WHERE PAYCODE > ?", {paycode.trimmed()})
+    const db::Fragment within = shell::paycodesOf(employees, QStringLiteral("PAYCODE"));
+    return conn
+        .scalar("SELECT MIN(PAYCODE) FROM " + book.payMaster + " WHERE PAYCODE > ? AND " + within.sql,
+                db::Params{paycode.trimmed()} + within.params)
         .toString()
         .trimmed();
 }

@@ -4,6 +4,7 @@
 // and the next employee of the pay book.
 #include "payrun/schema.h"
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QDate>
 #include <QString>
@@ -60,7 +61,9 @@ double hoursMinutesToMinutes(double hoursMinutes);
 int saveMonthFigures(db::Connection& conn, const payrun::PayBook& book, const QString& paycode, const QDate& month,
                      const MonthFigures& f, bool lateChanged, bool earlyChanged);
 
-// The pay master's next paycode after this one; empty after the last.
-QString nextMaintainedPaycode(db::Connection& conn, const payrun::PayBook& book, const QString& paycode);
+// The pay master's next paycode after this one among `employees` (a
+// condition on tblEmployee's columns: the login's); empty after the last.
+QString nextMaintainedPaycode(db::Connection& conn, const payrun::PayBook& book, const QString& paycode,
+                              const db::Fragment& employees);
 
 }  // namespace attendance

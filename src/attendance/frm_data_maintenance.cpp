@@ -8,6 +8,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/paycode_box.h"
 
 #include <QApplication>
@@ -262,7 +263,7 @@ void frmDataMaintenance::cmdOk_Click()
                            QLocale::c().toString(month, QStringLiteral("MMM yyyy")),
                        ui::Buttons::Ok, ui::Icon::Information);
         }
-        next = nextMaintainedPaycode(shell::gcnPayroll(), book, loadedPaycode_);
+        next = nextMaintainedPaycode(shell::gcnPayroll(), book, loadedPaycode_, shell::loginEmployeeColumns());
     } catch (const std::exception& ex) {
         shell::showError(shell::errorText(ex));
         return;

@@ -6,6 +6,7 @@
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
+#include "shell/frm_option_user.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 
@@ -37,7 +38,7 @@ QString codeOf(const QComboBox* box)
     const QString text = box->currentText();
     if (text.trimmed().toUpper() == QStringLiteral("ALL"))
         return QString();
-    return text.section(QStringLiteral(" - "), 0, 0).trimmed();
+    return shell::entryCode(text);
 }
 
 }  // namespace
@@ -201,12 +202,11 @@ void FrmForm25::CmdProcess_Click()
     QStringList texts;
     for (QLineEdit* box : masOtHour)
         texts << box->text();
-    RegisterSelection s;
+    RegisterSelection s(shell::loginEmployeeColumns());
     s.paycodeFrom = TxtFromPaycode->text().trimmed();
     s.paycodeTo = TxtToPaycode->text().trimmed();
     s.companyCode = codeOf(CboCompany);
     s.departmentCode = codeOf(cboDepartment);
-    s.employees = shell::loginEmployeeColumns();
     try {
         processRegister(shell::gcnPayroll(), QDate(MonthView1->yearShown(), MonthView1->monthShown(), 1),
                         texts.mid(0, 31), s);

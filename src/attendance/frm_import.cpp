@@ -137,13 +137,12 @@ void FrmImport::CmdProcess_Click()
 {
     if (!shell::OpenAttendanceConnection())
         return;
-    payrun::RunSelection s;
+    payrun::RunSelection s(shell::loginEmployeeColumns());
     s.paycodeFrom = txtPaycodeFrom->text().trimmed();
     s.paycodeTo = txtPaycodeTo->text().trimmed();
     s.dateFrom = txtDateFrom->date();
     s.dateTo = txtDateTo->date();
     s.book = &payrun::PayBook::current();
-    s.employees = shell::loginEmployeeColumns();
     payrun::RunProgress progress;
     progress.show = [this](const QString& status, int percent) {
         lbldisplay->setText(status);

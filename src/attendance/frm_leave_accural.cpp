@@ -168,8 +168,9 @@ bool frmLeaveAccural::loadRange()
     const db::Fragment login = shell::loginEmployeeColumns();
     try {
         if (from.compare(to, Qt::CaseInsensitive) != 0) {
-            if (!conn.exists("SELECT 1 FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND " + login.sql,
-                             db::Params{from, to} + login.params)) {
+            if (!shell::paycodeRangeWithinLogin(txtPaycodeFrom, txtPaycodeTo))
+                return false;
+            if (!conn.exists("SELECT 1 FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ?", {from, to})) {
                 information(QStringLiteral("Invalid Paycode,Please verify"));
                 txtPaycodeFrom->setFocus();
                 return false;

@@ -273,9 +273,15 @@ void frmLeaveApplication::keyPressEvent(QKeyEvent* event)
 
 bool frmLeaveApplication::knownEmployee(const QString& paycode)
 {
-    const db::Fragment filter = shell::loginEmployeeColumns();
-    return shell::gcnPayroll().exists("SELECT 1 FROM tblEmployee WHERE " + filter.sql + " AND PAYCODE = ?",
-                                      filter.params + db::Params{paycode.trimmed()});
+    return shell::gcnPayroll().exists("SELECT 1 FROM tblEmployee WHERE PAYCODE = ?", {paycode.trimmed()});
+}
+
+bool frmLeaveApplication::employeesWithinLogin(shell::RefusedPaycode refused)
+{
+    if (!shell::paycodeWithinLogin(txtPaycode, refused))
+        return false;
+    return txtPaycodeTo->text().trimmed().compare(txtPaycode->text().trimmed(), Qt::CaseInsensitive) == 0 ||
+           shell::paycodeWithinLogin(txtPaycodeTo, refused);
 }
 
 QDate frmLeaveApplication::dateOf(const QLineEdit* box) const
@@ -290,6 +296,10 @@ bool frmLeaveApplication::inCalendar(const QDate& d) const
 
 void frmLeaveApplication::txtPaycode_LostFocus(QWidget* next)
 {
+    // Whichever control takes the focus, an employee outside the login is
+    // refused before the window shows anything of him.
+    if (!shell::paycodeWithinLogin(txtPaycode))
+        return;
     const int to = tabIndexOf(next);
     if (to < 1 || to > 7)
         return;
@@ -308,8 +318,10 @@ void frmLeaveApplication::txtPaycode_LostFocus(QWidget* next)
 
 void frmLeaveApplication::txtPaycodeTo_LostFocus(QWidget* next)
 {
+    if (masters::searchState().gbSearchOpen || !shell::paycodeWithinLogin(txtPaycodeTo))
+        return;
     const int to = tabIndexOf(next);
-    if (to < 2 || to > 7 || masters::searchState().gbSearchOpen)
+    if (to < 2 || to > 7)
         return;
     try {
         if (!knownEmployee(txtPaycodeTo->text())) {
@@ -359,6 +371,9 @@ void frmLeaveApplication::txtDateTo_LostFocus()
         txtPaycodeTo->setFocus();
         return;
     }
+    // The boxes may have been left for controls that do not check them.
+    if (!employeesWithinLogin(shell::RefusedPaycode::Kept))
+        return;
     const QString codeFrom = txtPaycode->text().trimmed(), codeTo = txtPaycodeTo->text().trimmed();
     db::Connection& conn = shell::gcnPayroll();
     try {
@@ -455,6 +470,8 @@ bool frmLeaveApplication::ValidateApplication()
         txtPaycodeTo->setFocus();
         return false;
     }
+    if (!employeesWithinLogin(shell::RefusedPaycode::Kept))
+        return false;
     const QDate from = dateOf(txtDatefrom), to = dateOf(txtDateTo);
     for (QLineEdit* box : {txtDatefrom, txtDateTo}) {
         if (!dateOf(box).isValid()) {
@@ -590,6 +607,8 @@ void frmLeaveApplication::clearWindow()
 void frmLeaveApplication::cmdAdd_Click()
 {
     // Further days join the voucher of the first day when it has one.
+    if (!employeesWithinLogin(shell::RefusedPaycode::Kept))
+        return;
     try {
         const QString voucher =
             shell::gcnPayroll()
@@ -618,6 +637,8 @@ void frmLeaveApplication::mcdCancel_Click()
 
 void frmLeaveApplication::cmdDelete_Click()
 {
+    if (!employeesWithinLogin(shell::RefusedPaycode::Kept))
+        return;
     std::optional<QString> refusal;
     try {
         refusal = withdrawLeave(shell::gcnPayroll(), txtPaycode->text().trimmed(), txtPaycodeTo->text().trimmed(),

@@ -2,6 +2,7 @@
 // "Leave & Tour Voucher": a leave voucher filled in, checked and posted, or
 // the leave already in its range withdrawn.
 #include "attendance/leave_application.h"
+#include "shell/paycode_box.h"
 
 #include <QDialog>
 #include <array>
@@ -82,7 +83,11 @@ private:
     void startNextVoucher();
     void showEntry(bool entry);
     Duration duration() const;
+    // Whether the code names an employee; the login is asked before.
     bool knownEmployee(const QString& paycode);
+    // Both paycodes through the login's check, before anything of their
+    // employees is read or written.
+    bool employeesWithinLogin(shell::RefusedPaycode refused);
     QDate dateOf(const QLineEdit* box) const;
     bool inCalendar(const QDate& d) const;
     std::vector<LeaveDay> entered_;

@@ -8,6 +8,7 @@
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
+#include "shell/paycode_box.h"
 #include "shell/show_request.h"
 
 #include <QApplication>
@@ -109,6 +110,8 @@ bool frmRTCBackDayProcess::eventFilter(QObject* watched, QEvent* event)
 bool frmRTCBackDayProcess::rangeValid()
 {
     for (QLineEdit* box : {txtPaycode, txtPaycodeTo}) {
+        if (!shell::paycodeWithinLogin(box))
+            return false;
         if (backDatePaycodeValid(shell::gcnPayroll(), box->text()))
             continue;
         ui::msgBox(QStringLiteral("Invalid Paycode"), ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);

@@ -57,16 +57,15 @@ double carriedCredit(double daysPresent, double present, double leave, double li
 
 AccrualRun openingAccrual(int year)
 {
-    AccrualRun run;
+    AccrualRun run(shell::loginEmployeeColumns());
     run.year = year;
     run.presenceYear = year;
-    run.employees = shell::loginEmployeeColumns();
     return run;
 }
 
 AccrualRun yearlyAccrual(int year)
 {
-    AccrualRun run;
+    AccrualRun run(db::Fragment::all());
     run.year = year;
     run.presenceYear = year - 1;
     run.refuseWhenDone = true;

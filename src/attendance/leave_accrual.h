@@ -22,10 +22,13 @@ void makeLedgerRow(db::Connection& conn, const QString& paycode, int year, bool 
 double carriedCredit(double daysPresent, double present, double leave, double limit, double carry);
 
 struct AccrualRun {
+    explicit AccrualRun(db::Fragment employees) : employees(std::move(employees)) {}
+
     int year = 0;          // the year credited
     int presenceYear = 0;  // the year whose days present are counted
-    // Which active employees take part (a condition on tblEmployee).
-    db::Fragment employees = db::Fragment::all();
+    // Which active employees take part (a condition on tblEmployee); no
+    // default, so that a run cannot forget the login's.
+    db::Fragment employees;
     // Refuse the run when any ledger row of the year is marked accrued.
     bool refuseWhenDone = false;
 };
@@ -60,8 +63,7 @@ std::vector<CreditBox> creditBoxes(db::Connection& conn);
 // `employees` (a condition on tblEmployee's columns: the login's) and year,
 // 0 without one.
 std::vector<double> startingCredits(db::Connection& conn, const QString& paycodeFrom, const QString& paycodeTo,
-                                    int year, const std::vector<CreditBox>& boxes,
-                                    const db::Fragment& employees = db::Fragment::all());
+                                    int year, const std::vector<CreditBox>& boxes, const db::Fragment& employees);
 
 // Writes credit i into the credited column of box i's field for every active
 // employee of the range among `employees`, making missing rows with zeros
@@ -69,6 +71,6 @@ std::vector<double> startingCredits(db::Connection& conn, const QString& paycode
 // employees written. Raises db::Error.
 int writeManualCredits(db::Connection& conn, const QString& paycodeFrom, const QString& paycodeTo, int year,
                        const std::vector<CreditBox>& boxes, const std::vector<double>& credits,
-                       const db::Fragment& employees = db::Fragment::all());
+                       const db::Fragment& employees);
 
 }  // namespace attendance

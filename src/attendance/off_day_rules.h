@@ -76,7 +76,6 @@ std::optional<VerificationSwitches> verificationSwitches(db::Connection& connect
 // "dd/MMM/yyyy"), then, when the policy in force has ISAUTOABSENT "Y", rule
 // 1, rule 2 (ISAWA "Y") and rule 3 (ISPREWO "Y"), each over those employees,
 // in one transaction. Throws db::Error; nothing is kept then.
-void reverifyAttendance(db::Connection& connection, const QDate& month,
-                        const db::Fragment& employees = db::Fragment::all());
+void reverifyAttendance(db::Connection& connection, const QDate& month, const db::Fragment& employees);
 
 }  // namespace attendance

@@ -362,11 +362,10 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     sheet_->changed = [this](const QString& name) { showBox(name); };
     // Line 15 reads the band of the employee's sex as the operator types; an
     // employee outside the login lends the worksheet nothing of his.
-    sheet_->bandOf = [](const QString& paycode) -> std::optional<TaxBand> {
-        db::Connection& conn = shell::gcnPayroll();
-        if (!paycode.trimmed().isEmpty() && !shell::employeeWithinLogin(conn, paycode))
+    sheet_->bandOf = [this](const QString& paycode) -> std::optional<TaxBand> {
+        if (!shell::paycodeWithinLogin(paycode, txtPaycode, shell::RefusedPaycode::Quiet))
             return std::nullopt;
-        return taxBandOf(conn, paycode);
+        return taxBandOf(shell::gcnPayroll(), paycode);
     };
 }
 

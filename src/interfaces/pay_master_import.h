@@ -58,7 +58,7 @@ QString missingColumnsQuestion(const QString& file, const QStringList& missing);
 // sheet with no row to import is refused. Throws ImportRefused (nothing
 // written) or db::Error (rolled back).
 std::optional<int> importPayMaster(db::Connection& conn, const QString& path, const MissingColumnsQuestion& goOn,
-                                   const std::function<void(const QString& paycode)>& progress = {},
-                                   const db::Fragment& employees = db::Fragment::all());
+                                   const std::function<void(const QString& paycode)>& progress,
+                                   const db::Fragment& employees);
 
 }  // namespace interfaces

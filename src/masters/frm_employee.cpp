@@ -5,6 +5,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
+#include "shell/frm_option_user.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
@@ -789,7 +790,7 @@ void frmEmployee::Add_CDC(const QString& kind)
             continue;
         try {
             shell::gcnPayroll().each(s.sql.arg(s.filter.sql), s.filter.params, [&s](const db::RowView& r) {
-                s.list->addItem(r.text(0).trimmed() + " " + r.text(1).trimmed());
+                s.list->addItem(shell::codeEntry(r.text(0).trimmed(), r.text(1).trimmed()));
             });
         } catch (const db::Error&) {
             s.list->clear();
@@ -804,7 +805,7 @@ namespace {
 void showCode(QComboBox* list, const QString& code)
 {
     for (int i = 0; i < list->count(); ++i) {
-        if (list->itemText(i).section(' ', 0, 0).compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
+        if (shell::entryCode(list->itemText(i)).compare(code.trimmed(), Qt::CaseInsensitive) == 0) {
             list->setCurrentIndex(i);
             return;
         }
@@ -814,7 +815,7 @@ void showCode(QComboBox* list, const QString& code)
 
 QString codeOf(const QComboBox* list)
 {
-    return list->currentText().left(3).trimmed();
+    return shell::entryCode(list->currentText());
 }
 
 }  // namespace
@@ -889,7 +890,7 @@ void frmEmployee::fillMachines(const QString& stored)
     }
     const auto item = [&](const QString& id) {
         const auto it = locations.find(id.toUpper());
-        return it == locations.end() ? id : id + " " + it->second;
+        return it == locations.end() ? id : shell::codeEntry(id, it->second);
     };
     for (const QString& id : ids)
         lstSelectedMachine->addItem(item(id));
@@ -1444,7 +1445,7 @@ void frmEmployee::DBCombGrade_Click()
 {
     try {
         if (const auto r = shell::gcnPayroll().queryRow("SELECT GradeNAME FROM tblGrade WHERE GradeCode = ?",
-                                                        {DBCombGrade->currentText().section(' ', 0, 0)}))
+                                                        {codeOf(DBCombGrade)}))
             txtDesignation->setText(r->text("GradeNAME").trimmed());
     } catch (const db::Error& e) {
         shell::showError(e.text());
@@ -1513,7 +1514,7 @@ EmployeeRecord frmEmployee::record() const
     e["VehicleNo"] = txtVehicleNo->text().trimmed().isEmpty() ? QStringLiteral("NULL") : txtVehicleNo->text();
     QStringList machines;
     for (int i = 0; i < lstSelectedMachine->count(); ++i)
-        machines << lstSelectedMachine->item(i)->text().left(2);
+        machines << shell::entryCode(lstSelectedMachine->item(i)->text());
     e["AUTHORISEDMACHINE"] = machines.join(",");
     const QVariant noDate(QMetaType(QMetaType::QDate));
     e["DATEOFJOIN"] = dateOfBox(txtDateOfJoin->text());

@@ -50,11 +50,16 @@ std::optional<QString> employeeInformationName(db::Connection& c, const QString&
     return row->text("EMPNAME");
 }
 
-QString nextPayMasterPaycode(db::Connection& c, const QString& paycode)
+QString nextPayMasterPaycode(db::Connection& c, const QString& paycode, const db::Fragment& employees)
 {
     if (!c.exists("SELECT PAYCODE FROM pay_master WHERE PAYCODE = ?", {paycode}))
         return QString();
-    return c.scalar("SELECT MIN(PAYCODE) FROM pay_master WHERE PAYCODE > ?", {paycode}).toString().trimmed();
+    const db::Fragment within = shell::paycodesOf(employees, QStringLiteral("PAYCODE"));
+    return c
+        .scalar("SELECT MIN(PAYCODE) FROM pay_master WHERE PAYCODE > ? AND " + within.sql,
+                db::Params{paycode} + within.params)
+        .toString()
+        .trimmed();
 }
 
 frmEmployeeAdditional::frmEmployeeAdditional(QWidget* parent) : QDialog(parent)
@@ -240,7 +245,7 @@ void frmEmployeeAdditional::cmdSave_Click()
         return;
     ClearInformation();
     try {
-        TxtPaycode->setText(nextPayMasterPaycode(c, paycode));
+        TxtPaycode->setText(nextPayMasterPaycode(c, paycode, shell::loginEmployeeColumns()));
     } catch (const std::exception& e) {
         shell::showError(shell::errorText(e));
     }

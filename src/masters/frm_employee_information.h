@@ -3,6 +3,7 @@
 // by paycode; after a save the window offers the next employee of the pay
 // master.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 
 #include <QDialog>
 #include <QVariantMap>
@@ -19,9 +20,10 @@ namespace masters {
 // nothing. Throws db::Error.
 std::optional<QString> employeeInformationName(db::Connection& connection, const QString& paycode);
 
-// The paycode after `paycode` in the first pay book's pay master; empty after
+// The paycode after `paycode` in the first pay book's pay master among
+// `employees` (a condition on tblEmployee's columns: the login's); empty after
 // the last one or when the paycode has no pay master. Throws db::Error.
-QString nextPayMasterPaycode(db::Connection& connection, const QString& paycode);
+QString nextPayMasterPaycode(db::Connection& connection, const QString& paycode, const db::Fragment& employees);
 
 class frmEmployeeAdditional : public QDialog {
     Q_OBJECT

@@ -27,14 +27,17 @@ using ImportedLeave = QHash<QString, LeaveKinds>;
 // What a run covers: a paycode range, the period and the pay book. The whole
 // run belongs to the month of the period's last day.
 struct RunSelection {
+    explicit RunSelection(db::Fragment employees) : employees(std::move(employees)) {}
+
     QString paycodeFrom, paycodeTo;  // trimmed
     QDate dateFrom, dateTo;
     QString companyCode;  // empty: every company
     // The employees the run may touch, as a condition on tblEmployee's own
     // columns: a window that starts a run hands it the login's
     // (shell::loginEmployeeColumns()). The rows of anyone else in the range
-    // are neither read for the run nor written.
-    db::Fragment employees = db::Fragment::all();
+    // are neither read for the run nor written. There is no default, so that
+    // a caller that forgets them does not build.
+    db::Fragment employees;
     const PayBook* book = &PayBook::firstBook();
     // The import's summary row carries no leave codes, and the import can
     // only set the leave kinds of a month row that exists: a month row that

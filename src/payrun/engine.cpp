@@ -691,7 +691,8 @@ int RXDoProcess(db::Connection& conn, const RunSelection& s, const RunProgress& 
 std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const PayBook& book, const QString& paycode,
                                                  const QDate& month, const SalaryVariant& variant, double leaveInCash)
 {
-    RunSelection s;
+    // One employee by his paycode: the caller has asked the login for him.
+    RunSelection s(db::Fragment::all());
     s.paycodeFrom = s.paycodeTo = paycode.trimmed();
     s.dateFrom = QDate(month.year(), month.month(), 1);
     s.dateTo = s.dateFrom.addMonths(1).addDays(-1);

@@ -128,7 +128,7 @@ void frmAdvanceAdjust::chkType_Click(int)
     cboIDno->clear();
     // The box may be left for any control, not only past the checks of
     // Save and Cancel: nothing of an employee outside the login is listed.
-    if (shell::employeeWithinLogin(shell::gcnPayroll(), txtPayCode->text()))
+    if (shell::paycodeWithinLogin(txtPayCode))
         for (qint64 id : advanceIds(shell::gcnPayroll(), txtPayCode->text(), kind()))
             cboIDno->addItem(QString::number(id));
     if (cboIDno->count() > 0) {

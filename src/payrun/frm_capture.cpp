@@ -7,6 +7,7 @@
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
+#include "shell/frm_option_user.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
@@ -74,8 +75,6 @@ protected:
 private:
     std::function<void()> cancel_;
 };
-
-const QString kSeparator = QStringLiteral("  :  ");
 
 QString monthName(const QDate& d)
 {
@@ -161,7 +160,7 @@ void frmCapture::Form_Load()
     const db::Fragment companies = shell::filterFor(shell::LoginFilter::Company, {"tblCompany"});
     for (const auto& r : shell::gcnPayroll().query(
              "SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + companies.sql, companies.params))
-        CboCompany->addItem(r.text(0) + kSeparator + r.text(1));
+        CboCompany->addItem(shell::codeEntry(r.text(0), r.text(1)));
     CboCompany->setCurrentIndex(0);
 }
 
@@ -182,7 +181,7 @@ QString frmCapture::companyCode() const
     const QString entry = CboCompany->currentText();
     if (CboCompany->currentIndex() <= 0)
         return QString();
-    return entry.left(entry.indexOf(kSeparator)).trimmed();
+    return shell::entryCode(entry);
 }
 
 bool frmCapture::eventFilter(QObject* watched, QEvent* event)
@@ -269,14 +268,13 @@ void frmCapture::showProgress(const QString& status, int percent)
 bool frmCapture::runMonth()
 {
     db::Connection& conn = shell::gcnPayroll();
-    MonthRunRequest request;
+    MonthRunRequest request{RunSelection(shell::loginEmployeeColumns())};
     request.mode = processing_ ? RunMode::Processing : RunMode::Capture;
     request.selection.paycodeFrom = txtPaycodeFrom->text().trimmed();
     request.selection.paycodeTo = txtPaycodeTo->text().trimmed();
     request.selection.dateFrom = txtDateFrom->date();
     request.selection.dateTo = txtDateTo->date();
     request.selection.companyCode = companyCode();
-    request.selection.employees = shell::loginEmployeeColumns();
     request.selection.book = &PayBook::current();
     request.today = QDate::currentDate();
     const RunSelection& s = request.selection;

@@ -22,8 +22,7 @@ namespace payrun {
 // raises db::Error.
 void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, const QDate& periodStart,
                        const QDate& periodEnd, const QString& paycodeFrom, const QString& paycodeTo,
-                       const std::function<void(const QString& status)>& status = {},
-                       const db::Fragment& employees = db::Fragment::all());
+                       const std::function<void(const QString& status)>& status, const db::Fragment& employees);
 
 // Sets the month's rate of the earning head named "INCENTIVE" for one
 // employee: 75, 200 or 600 by how many of the three months before the pay

@@ -52,6 +52,8 @@ struct AttendanceSource {
 };
 
 struct MonthRunRequest {
+    explicit MonthRunRequest(RunSelection selection) : selection(std::move(selection)) {}
+
     RunMode mode = RunMode::Capture;
     // As typed: the codes trimmed, the "To" code possibly empty. The company
     // restricts the capture and the processing, not the import.

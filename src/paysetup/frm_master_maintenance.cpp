@@ -10,6 +10,7 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
+#include "shell/login_filters.h"
 #include "shell/master_browser.h"
 #include "shell/paycode_box.h"
 
@@ -526,7 +527,7 @@ void frmMasterMaintenance::cmdOk_Click()
         mintReloadByPaycode = 1;
         QString next;
         try {
-            next = nextEmployeePaycode(shell::gcnPayroll(), paycode);
+            next = nextEmployeePaycode(shell::gcnPayroll(), paycode, shell::loginEmployeeColumns());
         } catch (const db::Error& error) {
             shell::showError(error.text());
         }

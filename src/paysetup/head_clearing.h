@@ -21,7 +21,6 @@ std::array<QString, 10> headNames(db::Connection& conn, HeadKind kind);
 // the window hands it the login's) for each head n (1 to 10) given, all in
 // one transaction. Throws db::Error (nothing written) or
 // std::invalid_argument for a number that is no head.
-void clearHeads(db::Connection& conn, HeadKind kind, const std::vector<int>& heads,
-                const db::Fragment& employees = db::Fragment::all());
+void clearHeads(db::Connection& conn, HeadKind kind, const std::vector<int>& heads, const db::Fragment& employees);
 
 }  // namespace paysetup

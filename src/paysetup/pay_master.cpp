@@ -437,11 +437,11 @@ std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e
     return std::nullopt;
 }
 
-QString nextEmployeePaycode(db::Connection& conn, const QString& savedPaycode)
+QString nextEmployeePaycode(db::Connection& conn, const QString& savedPaycode, const db::Fragment& employees)
 {
-    const QVariant next =
-        conn.scalar("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE > ? ORDER BY PAYCODE " + db::dialect::limit(1),
-                    {savedPaycode.trimmed()});
+    const QVariant next = conn.scalar("SELECT PAYCODE FROM tblEmployee WHERE PAYCODE > ? AND " + employees.sql +
+                                          " ORDER BY PAYCODE " + db::dialect::limit(1),
+                                      db::Params{savedPaycode.trimmed()} + employees.params);
     return next.isValid() ? next.toString() : QString();
 }
 

@@ -6,6 +6,7 @@
 // control shows ("Y" or "" for a check box, the chosen item for a list).
 // Loading fills an Entry; saving checks, normalises and writes one.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/ui/binding.h"
 
 #include <QDate>
@@ -129,8 +130,9 @@ ui::Binding payMasterBinding(const QString& table, const PayMasterEntry& names =
 std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& entry, const QString& bankCode,
                                          bool modeNew, const QDate& payMonth, HeldRow& held, bool* ratesKept = nullptr);
 
-// The employee after the saved paycode, by paycode; empty after the last.
-QString nextEmployeePaycode(db::Connection& conn, const QString& savedPaycode);
+// The employee after the saved paycode, by paycode, among `employees` (a
+// condition on tblEmployee's columns: the login's); empty after the last.
+QString nextEmployeePaycode(db::Connection& conn, const QString& savedPaycode, const db::Fragment& employees);
 
 // The window's monthly total: basic, DA, HRA, medical, conveyance and
 // earnings 1 to 5, each box's leading number (0 when none), as plain text.

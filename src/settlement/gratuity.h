@@ -84,7 +84,6 @@ paysetup::PayValues gratuityValues(const R& row)
 // as-on date); the others keep what they had. One transaction. Returns the
 // employees read. Raises db::Error and payrun::SalaryFormulaError, having
 // rolled back.
-int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn,
-                const db::Fragment& employees = db::Fragment::all());
+int runGratuity(db::Connection& conn, const payrun::PayBook& book, const QDate& asOn, const db::Fragment& employees);
 
 }  // namespace settlement

@@ -19,6 +19,11 @@
 
 namespace shell {
 
+QString codeEntry(const QString& code, const QString& name)
+{
+    return code + QLatin1String(" - ") + name;
+}
+
 QString entryCode(const QString& entry)
 {
     const qsizetype separator = entry.indexOf(QLatin1String(" - "));
@@ -33,7 +38,7 @@ void AddDataToSourceLists(QListWidget* source, QListWidget* target, const QStrin
     try {
         gcnPayroll().each(sql, params, [&](const db::RowView& row) {
             const QString code = row.text(0);
-            auto* item = new QListWidgetItem(code + " - " + (nameOf ? nameOf(row) : row.text(1)));
+            auto* item = new QListWidgetItem(codeEntry(code, nameOf ? nameOf(row) : row.text(1)));
             item->setData(Qt::UserRole, code);
             source->addItem(item);
         });

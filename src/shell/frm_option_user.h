@@ -41,8 +41,10 @@ ListPair addListPairTab(QTabWidget* tabs, const QString& caption, const ListPair
 // every move.
 void wireListPair(QObject* context, const ListPair& pair, const std::function<void()>& afterMove = {});
 
-// The code of a list entry "code - name": its text before " - ", so that a
-// code of one or two characters is whole.
+// A list entry that shows a code with its name: "code - name".
+QString codeEntry(const QString& code, const QString& name);
+// The code of such an entry: its text before " - ", so that a code of one or
+// two characters is whole; an entry without a name is all code.
 QString entryCode(const QString& entry);
 
 // Clears both lists and fills the source list from a two-column query (code,

@@ -112,12 +112,30 @@ QString outsideLoginMessage()
     return QStringLiteral("This employee is outside your companies and departments.");
 }
 
+namespace {
+
+bool refuseOutsideLogin()
+{
+    ui::msgBox(outsideLoginMessage(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+    return false;
+}
+
+}  // namespace
+
 bool checkEmployeeWithinLogin(db::Connection& conn, const QString& paycode)
 {
     if (paycode.trimmed().isEmpty() || employeeWithinLogin(conn, paycode))
         return true;
-    ui::msgBox(outsideLoginMessage(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
-    return false;
+    return refuseOutsideLogin();
+}
+
+bool checkRangeWithinLogin(db::Connection& conn, const QString& from, const QString& to)
+{
+    const db::Fragment filters = loginEmployeeColumns();
+    if (filters.isAll() || conn.exists("SELECT 1 FROM tblEmployee WHERE PAYCODE BETWEEN ? AND ? AND " + filters.sql,
+                                       db::Params{from.trimmed(), to.trimmed()} + filters.params))
+        return true;
+    return refuseOutsideLogin();
 }
 
 }  // namespace shell

@@ -71,5 +71,8 @@ QString outsideLoginMessage();
 // Shows that refusal and answers false when the paycode is outside the login;
 // an empty paycode is left to the window's own checks.
 bool checkEmployeeWithinLogin(db::Connection& conn, const QString& paycode);
+// The same for a range of paycodes: refused when the login is narrowed and
+// the range holds none of its employees.
+bool checkRangeWithinLogin(db::Connection& conn, const QString& from, const QString& to);
 
 }  // namespace shell

@@ -50,10 +50,15 @@ bool paycodeWithinLogin(QLineEdit* box, RefusedPaycode refused)
     return paycodeWithinLogin(box->text(), box, refused);
 }
 
-bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode refused)
+namespace {
+
+// Runs a check of the login that shows its own refusal; a failed check is
+// shown and refuses too. A refusal leaves the box as `refused` says, with
+// the focus.
+bool withinLogin(const std::function<bool()>& check, QLineEdit* box, RefusedPaycode refused)
 {
     try {
-        if (checkEmployeeWithinLogin(gcnPayroll(), paycode))
+        if (check())
             return true;
     } catch (const std::exception& e) {
         showError(errorText(e));
@@ -63,6 +68,25 @@ bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode r
         box->clear();
     box->setFocus();
     return false;
+}
+
+}  // namespace
+
+bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode refused)
+{
+    if (refused == RefusedPaycode::Quiet) {
+        try {
+            return paycode.trimmed().isEmpty() || employeeWithinLogin(gcnPayroll(), paycode);
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    return withinLogin([&] { return checkEmployeeWithinLogin(gcnPayroll(), paycode); }, box, refused);
+}
+
+bool paycodeRangeWithinLogin(QLineEdit* from, QLineEdit* to, RefusedPaycode refused)
+{
+    return withinLogin([&] { return checkRangeWithinLogin(gcnPayroll(), from->text(), to->text()); }, from, refused);
 }
 
 }  // namespace shell

@@ -27,8 +27,10 @@ private:
 };
 
 // What a refused paycode leaves in its box: cleared where the box is left,
-// kept where a save is refused (the operator's entry stays).
-enum class RefusedPaycode { Cleared, Kept };
+// kept where a save is refused (the operator's entry stays). Quiet is the
+// check made while the operator types: nothing is shown and the box is left
+// alone, and a failed check refuses.
+enum class RefusedPaycode { Cleared, Kept, Quiet };
 
 // The one check of the login that every window taking a paycode makes before
 // it reads anything of the employee and again before it writes for him:
@@ -41,6 +43,11 @@ enum class RefusedPaycode { Cleared, Kept };
 // window's own messages. A failed check is shown and answers false.
 bool paycodeWithinLogin(QLineEdit* box, RefusedPaycode refused = RefusedPaycode::Cleared);
 bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode refused);
+// The same for a range of paycodes that a window acts on as a whole: whether
+// the range holds an employee within the login. A range holding none of the
+// login's employees is refused as above, `from` taking the focus; a login
+// that reaches everyone leaves an empty range to the window's own messages.
+bool paycodeRangeWithinLogin(QLineEdit* from, QLineEdit* to, RefusedPaycode refused = RefusedPaycode::Kept);
 
 // How a paycode box is wired to the employee search for a caller's id.
 using EmployeeSearchWiring = std::function<void(QLineEdit* box, int searchCaller)>;

@@ -6,6 +6,7 @@
 #include "arrears/frm_new_arrier.h"
 #include "arrears_fixture.h"
 #include "attendance/frm_data_maintenance.h"
+#include "attendance/frm_leave_application.h"
 #include "payrun/frm_advance_adjust.h"
 #include "payrun/frm_advance_entry.h"
 #include "payrun/frm_piece_entry.h"
@@ -61,8 +62,8 @@ protected:
     QStringList written()
     {
         QStringList out;
-        for (const char* table :
-             {"tblIncrement", "arrear", "arreartemp", "tbladvance", "tbladvancedata", "pay_master", "tblpiecedata"})
+        for (const char* table : {"tblIncrement", "arrear", "arreartemp", "tbladvance", "tbladvancedata", "pay_master",
+                                  "tblpiecedata", "tblleaveledger"})
             out << QString::fromLatin1(table) + " " +
                        scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toString();
         out << "E02 basic " + scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E02'").toString();
@@ -153,6 +154,24 @@ TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWrit
              w->txtDate_LostFocus(w->txtDaysWorked);
              return w->lblEmpName->text();
          }},
+        // The approval date lies beyond the boxes whose leaving the Part
+        // checks, and leaving the dates reads the employee and his leave.
+        {"frmLeaveApplication", "E02",
+         [](QWidget* d, const std::function<void()>& refused, const QString& code) {
+             auto* w = qobject_cast<attendance::frmLeaveApplication*>(d);
+             refused();
+             w->txtPaycode->setText(code);
+             w->txtPaycode_LostFocus(w->txtApprDate);
+             w->txtPaycode->setText(code);
+             w->txtPaycodeTo->setText(code);
+             w->txtDatefrom->setText("01/02/2024");
+             w->txtDateTo->setText("02/02/2024");
+             refused();
+             w->txtDateTo_LostFocus();
+             refused();
+             w->CmdOK_Click();
+             return w->lblEmpName->text() + w->lblDepartment->text() + w->cboLeaveCode->currentText();
+         }},
         // E02 is piece-rated: let in, the window would show him and Save
         // would write 40 pieces at 12.50, 500.00 for the next run to pay.
         {"frmPieceEntry", "E02",
@@ -195,12 +214,14 @@ TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWrit
 }
 
 // The adjustment window lists an employee's advances whenever its paycode
-// box is left, whatever control takes the focus: only the login's own are.
+// box is left, whatever control takes the focus: only the login's own are,
+// and an outsider is refused as everywhere else.
 TEST_F(EmployeeReach, TheAdvancesOfAnEmployeeOutsideTheLoginAreNotListed)
 {
     for (const char* code : {"E01", "E02"})
         insert("TBLADVANCE",
                {{"PAYCODE", code}, {"IDNO", 7}, {"A_L", "A"}, {"ADV_AMT", 600}, {"INST_AMT", 200}, {"INSTNO", 3}});
+    expectRefusal();
     EXPECT_TRUE(windows->drive<QDialog>("frmAdvanceAdjust", [](QDialog* d) {
         auto* w = qobject_cast<payrun::frmAdvanceAdjust*>(d);
         w->txtPayCode->setText("E02");

@@ -248,7 +248,7 @@ TEST_F(Recompute, TheArrearsEsiBaseIsTheWholeWage)
     // March 2026, the payable month, without attendance: the month's own
     // basic is 0, so its ESI is 0 and so is its ESI base; the arrear adds
     // ESI 75 on a base of 15000 (not 10000).
-    payrun::RunSelection march;
+    payrun::RunSelection march(db::Fragment::all());
     march.paycodeFrom = "0000000000";
     march.paycodeTo = "ZZZZZZZZZZ";
     march.dateFrom = QDate(2026, 3, 1);

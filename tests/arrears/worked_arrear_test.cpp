@@ -149,7 +149,7 @@ TEST_F(WorkedArrear, JanuaryAndFebruaryPaidWithMarch)
     // arrears add: days 31 + 25 = 56; earned 2750.00 + 2477.00 = 5227.00;
     // PF 288 + 257 = 545, EPF 88 + 78 = 166, FPF 200 + 179 = 379, ESI 18 + 17
     // = 35; every base 2400 + 2143 = 4543.
-    payrun::RunSelection march;
+    payrun::RunSelection march(db::Fragment::all());
     march.paycodeFrom = "0000000000";
     march.paycodeTo = "ZZZZZZZZZZ";
     march.dateFrom = QDate(2026, 3, 1);

@@ -91,7 +91,10 @@ TEST_F(Register, ProcessWritesOneRowPerEmployeeAndMonth)
     days[0] = days[1] = "H_P";
     days[2] = "";
     days[28] = days[29] = days[30] = "CL";
-    RegisterSelection all{"00000000", "ZZZZZZZZZZ", "C01", ""};
+    RegisterSelection all(db::Fragment::all());
+    all.paycodeFrom = "00000000";
+    all.paycodeTo = "ZZZZZZZZZZ";
+    all.companyCode = "C01";
     EXPECT_EQ(processRegister(conn(), QDate(2021, 2, 1), days, all), 3);
     days[5] = "A";
     EXPECT_EQ(processRegister(conn(), QDate(2021, 2, 1), days, all), 3);

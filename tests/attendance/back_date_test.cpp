@@ -52,7 +52,8 @@ TEST_F(BackDate, ThePaycodeMustBeAnEmployeeOfTheUsersWithATimeOfficeRow)
         const char* code;
         bool valid;
     };
-    const Case cases[] = {{"E01", true},  {"e01 ", true}, {"E02", false},
+    // The login is the window's check, through the one check of the login.
+    const Case cases[] = {{"E01", true},  {"e01 ", true}, {"E02", true},
                           {"E03", false}, {"", false},    {"E01' OR '1'='1", false}};
     for (const Case& c : cases)
         EXPECT_EQ(backDatePaycodeValid(conn(), c.code), c.valid) << c.code;
@@ -106,14 +107,24 @@ TEST_F(BackDate, ASelectiveRangeIsCheckedCodeByCode)
     QApplication::sendEvent(w.txtPaycodeTo, &focusIn);
     EXPECT_EQ(w.txtPaycodeTo->text(), "E01");
 
-    // A "To" code of a company the user may not see.
-    w.txtPaycodeTo->setText("E02");
-    messages->expect({"Invalid Paycode", false, ui::Answer::Ok, ui::kPayrollTitle, std::nullopt});
-    w.cmdOK->click();
-    messages->verify();
-    EXPECT_EQ(w.txtPaycodeTo->text(), "");
-    EXPECT_EQ(w.txtPaycode->text(), "E01");
-    EXPECT_EQ(shell::g().gstrProcessDateFrom, "unchanged") << "nothing processed";
+    // A "To" code of a company the user may not see is refused as every
+    // employee window refuses it; one without a time-office row is invalid.
+    const struct {
+        const char* code;
+        test::ScriptedMessages::Expected refusal;
+    } refused[] = {
+        {"E02", {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation}},
+        {"E03", {"Invalid Paycode", false, ui::Answer::Ok, ui::kPayrollTitle, std::nullopt}},
+    };
+    for (const auto& r : refused) {
+        w.txtPaycodeTo->setText(r.code);
+        messages->expect(r.refusal);
+        w.cmdOK->click();
+        messages->verify();
+        EXPECT_EQ(w.txtPaycodeTo->text(), "") << r.code;
+        EXPECT_EQ(w.txtPaycode->text(), "E01");
+        EXPECT_EQ(shell::g().gstrProcessDateFrom, "unchanged") << "nothing processed";
+    }
 
     // An empty "From" box.
     w.txtPaycode->clear();

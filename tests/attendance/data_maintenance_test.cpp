@@ -100,12 +100,12 @@ TEST_F(Maintenance, LateMinutesShowAsHoursAndAreWrittenOnlyWhenChanged)
 
 TEST_F(Maintenance, TheNextEmployeeIsTheBooksNextPaycode)
 {
-    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "E01"), "E02");
-    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "e02 "), "E03");
-    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "E03"), "");
+    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "E01", db::Fragment::all()), "E02");
+    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "e02 ", db::Fragment::all()), "E03");
+    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "E03", db::Fragment::all()), "");
     firstBook = false;
     payMaster("E09");
-    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "E01"), "E09");
+    EXPECT_EQ(nextMaintainedPaycode(conn(), book(), "E01", db::Fragment::all()), "E09");
 }
 
 class MaintenanceWindow : public Maintenance {
@@ -123,6 +123,14 @@ protected:
     {
         w->txtPaycode->setText(code);
         w->txtDate_LostFocus(w->txtDaysWorked);
+    }
+    // Saves the figures shown and asks for the next employee.
+    void saveAndGoOn(frmDataMaintenance* w)
+    {
+        messages->expect("Do you want to save changes", ui::Answer::Yes);
+        messages->expect(" Data saved successful \r Do you want to another ", ui::Answer::Yes);
+        w->cmdOk->click();
+        messages->verify();
     }
 };
 
@@ -154,10 +162,7 @@ TEST_F(MaintenanceWindow, CorrectsAMonthAndWalksOn)
     // 20 + 8 = 28 passes.
     w->txtDaysWorked->setText("19.00");
     w->txtAbsent->setText("01.00");
-    messages->expect("Do you want to save changes", ui::Answer::Yes);
-    messages->expect(" Data saved successful \r Do you want to another ", ui::Answer::Yes);
-    w->cmdOk->click();
-    messages->verify();
+    saveAndGoOn(w);
     EXPECT_EQ(row("E01", feb).number("VPRE"), 19);
     EXPECT_EQ(row("E01", feb).number("VABS"), 1);
     EXPECT_EQ(row("E01", feb).number("VT_LATE"), 90);
@@ -172,6 +177,23 @@ TEST_F(MaintenanceWindow, CorrectsAMonthAndWalksOn)
     w->cmdOk->click();
     messages->verify();
     EXPECT_EQ(w->txtPaycode->text(), "");
+}
+
+// A head of D01 walks on from E01 to E03: E02 of D02 lies outside his login.
+TEST_F(MaintenanceWindow, AHeadWalksOnToTheNextEmployeeOfHisLogin)
+{
+    for (const char* code : {"E01", "E02", "E03"})
+        month(code, feb, {{"VPRE", 20}, {"VWO", 8}});
+    conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D02' WHERE PAYCODE = 'E02'");
+    shell::g().gstrEmpDeptFilter = shell::LoginFilterState::of("tblEmployee", "DEPARTMENTCODE", {"D01"});
+    frmDataMaintenance* w = open();
+    ASSERT_NE(w, nullptr);
+    load(w, "E01");
+    w->txtDaysWorked->setText("19.00");
+    w->txtAbsent->setText("01.00");
+    saveAndGoOn(w);
+    EXPECT_EQ(w->txtPaycode->text(), "E03");
+    EXPECT_EQ(w->txtDaysWorked->value(), 20);
 }
 
 TEST_F(MaintenanceWindow, SavesOnlyWhatWasLoaded)

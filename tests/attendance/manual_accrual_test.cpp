@@ -48,11 +48,11 @@ TEST_F(ManualAccrual, EachBoxWritesItsTypesCreditedColumn)
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[2].field, "L05");
     EXPECT_EQ(boxes[0].description, "CASUAL LEAVE OF YEA");  // trimmed, then 19 characters
-    EXPECT_EQ(startingCredits(conn(), "E01", "E01", 2024, boxes), (std::vector<double>{8, 7, 15}));
-    EXPECT_EQ(startingCredits(conn(), "E03", "E03", 2024, boxes), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(startingCredits(conn(), "E01", "E01", 2024, boxes, db::Fragment::all()), (std::vector<double>{8, 7, 15}));
+    EXPECT_EQ(startingCredits(conn(), "E03", "E03", 2024, boxes, db::Fragment::all()), (std::vector<double>{0, 0, 0}));
 
     // A range: the active E01 and E03 get the typed credits, E02 nothing.
-    EXPECT_EQ(writeManualCredits(conn(), "E01", "E03", 2024, boxes, {10, 6, 12.5}), 2);
+    EXPECT_EQ(writeManualCredits(conn(), "E01", "E03", 2024, boxes, {10, 6, 12.5}, db::Fragment::all()), 2);
     const auto e1 = ledger("E01");
     EXPECT_EQ(e1->number("L01_Add"), 10);
     EXPECT_EQ(e1->number("L02_Add"), 6);
@@ -139,6 +139,18 @@ TEST_F(ManualAccrual, ALoginCreditsItsOwnEmployeesOnly)
         w->txtPaycodeFrom_LostFocus();
         messages->verify();
         EXPECT_NE(w->lblName->text(), "E015");
+        // A range holding none of the login's employees, only E015, is
+        // refused the same way.
+        w->txtPaycodeFrom->setText("E010");
+        w->txtPaycodeTo->setText("E019");
+        messages->expect(
+            {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
+        EXPECT_FALSE(w->loadRange());
+        messages->verify();
+        // The refused range stays for the operator: leaving its box as the
+        // window closes asks once more.
+        messages->expect(
+            {shell::outsideLoginMessage(), false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Exclamation});
         w->CmdCancel->click();
     });
     EXPECT_TRUE(shell::openWindow("frmLeaveAccural"));

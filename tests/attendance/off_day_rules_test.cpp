@@ -346,7 +346,7 @@ TEST_F(OffDayRuns, ReverificationAppliesTheRulesOfThePolicyInForce)
     policy("2", "Y", "Y", "Y", 4);
     policy("1", "N", "N", "N", 0);
 
-    reverifyAttendance(conn(), {2021, 3, 10});
+    reverifyAttendance(conn(), {2021, 3, 10}, db::Fragment::all());
 
     EXPECT_EQ(letters("E1"), "PPPPPPWPPPPPA1APPPAAWPPPAA11P1");
     EXPECT_EQ(letters("X9"), "1P");
@@ -360,7 +360,7 @@ TEST_F(OffDayRuns, WithoutAutoAbsentNothingChanges)
     days("E1", {2021, 3, 1}, "1PAWAPPPWP");
     const QStringList before = dump();
     policy("1", "N", "Y", "Y", 4);
-    reverifyAttendance(conn(), {2021, 3, 1});
+    reverifyAttendance(conn(), {2021, 3, 1}, db::Fragment::all());
     EXPECT_EQ(dump(), before);
 }
 

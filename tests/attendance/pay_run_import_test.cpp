@@ -185,9 +185,8 @@ TEST_F(PayRunImport, OnePressImportsCapturesAndProcessesInOneTransaction)
         return ::attendance::importAttendance(from, payroll, selection, ::attendance::ImportOptions::payRun(), day,
                                               progress);
     };
-    payrun::MonthRunRequest request;
+    payrun::MonthRunRequest request(june());
     request.mode = payrun::RunMode::Capture;
-    request.selection = june();
     request.today = today();
     QStringList asked;
     payrun::RunOperator answers;

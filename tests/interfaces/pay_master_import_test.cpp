@@ -91,7 +91,7 @@ protected:
                 ADD_FAILURE() << "asked about " << missing.join(", ").toStdString();
                 return false;
             },
-            progress);
+            progress, db::Fragment::all());
     }
 
     QString refusal(const QString& path)
@@ -434,9 +434,9 @@ TEST_F(PayMasterImportTest, AMissingColumnIsAskedAboutOnceAndKeepsItsDefault)
             return yes;
         };
     };
-    EXPECT_EQ(interfaces::importPayMaster(conn(), path, answer(false)), std::nullopt);
+    EXPECT_EQ(interfaces::importPayMaster(conn(), path, answer(false), {}, db::Fragment::all()), std::nullopt);
     EXPECT_EQ(book(), before);
-    EXPECT_EQ(interfaces::importPayMaster(conn(), path, answer(true)), 2);
+    EXPECT_EQ(interfaces::importPayMaster(conn(), path, answer(true), {}, db::Fragment::all()), 2);
     EXPECT_EQ(asked, (std::vector<QStringList>{{"VBankAcc", "VD_10"}, {"VBankAcc", "VD_10"}}));
     const auto e1 = conn().queryRow("SELECT * FROM pay_master WHERE PAYCODE = 'E1'");
     ASSERT_TRUE(e1);
@@ -449,17 +449,17 @@ TEST_F(PayMasterImportTest, AMissingColumnIsAskedAboutOnceAndKeepsItsDefault)
 
     // Bad rows (E1 is there now) are refused before any question.
     asked.clear();
-    EXPECT_THROW(
-        interfaces::importPayMaster(conn(), workbook({{{"PayCode", str("E1")}}}, false, {"VD_10"}), answer(true)),
-        ImportRefused);
+    EXPECT_THROW(interfaces::importPayMaster(conn(), workbook({{{"PayCode", str("E1")}}}, false, {"VD_10"}),
+                                             answer(true), {}, db::Fragment::all()),
+                 ImportRefused);
     EXPECT_TRUE(asked.empty());
 
     // The older format's fixture holds PayCode, VBASIC, VBankAcc and a Name
     // the import does not read: 1001 with account "00123" pays by bank, E002
     // (no account) and E003 (blanks only) as the template.
-    EXPECT_EQ(
-        interfaces::importPayMaster(conn(), test::sourceFile("platform/excel_fixtures/pay_master.xls"), answer(true)),
-        3);
+    EXPECT_EQ(interfaces::importPayMaster(conn(), test::sourceFile("platform/excel_fixtures/pay_master.xls"),
+                                          answer(true), {}, db::Fragment::all()),
+              3);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].size(), interfaces::importedColumns().size() - 3);
     EXPECT_EQ(asked[0].first(), "VCPF_NO");

@@ -200,6 +200,57 @@ TEST_F(EmployeeWindow, EveryStoredColumnComesBackUnchangedThroughLoadAndSave)
     EXPECT_EQ(rowsOf("E01").join('\n').toStdString(), before.join('\n').toStdString());
 }
 
+// Every list shows a code with its name; the code read back must be the
+// whole code however short, or an employee of company "9" is saved as "9 A"
+// and drops out of his head's login and his department's reports.
+TEST_F(EmployeeWindow, CodesOfOneToThreeCharactersAreSavedWhole)
+{
+    struct Case {
+        QString company, department, section, grade, category;
+    };
+    const Case cases[] = {
+        {"9", "7", "S", "G", "K"},
+        {"C2", "D2", "S2", "G2", "K2"},
+        {"C03", "D03", "S03", "G03", "K03"},
+    };
+    // Terminal ids are typed as one or two digits.
+    insert("INSERT INTO tblmachine (ID_NO, LOCATION) VALUES ('5', 'GATE'), ('12', 'CANTEEN'), ('3', 'STORE')");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company.toStdString());
+        for (const char* table : {"tblEmployee", "tblEmployeeShiftMaster", "tblCompany", "tblDepartment", "tblDivision",
+                                  "tblGrade", "tblCatagory"})
+            conn().execute(QString("DELETE FROM %1").arg(table));
+        // Each name starts with a letter, so a code cut at three characters
+        // picks up a blank and that letter.
+        conn().execute("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES (?, 'ACME')", {c.company});
+        conn().execute("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES (?, 'DYEING')",
+                       {c.department});
+        conn().execute("INSERT INTO tblDivision (DivisionCode, DivisionNAME) VALUES (?, 'NORTH')", {c.section});
+        conn().execute("INSERT INTO tblGrade (GradeCode, GradeNAME) VALUES (?, 'CLERK')", {c.grade});
+        conn().execute("INSERT INTO tblCatagory (CAT, CATAGORYNAME) VALUES (?, 'STAFF')", {c.category});
+        conn().execute(
+            "INSERT INTO tblEmployee (PAYCODE, PRESENTCARDNO, EMPNAME, COMPANYCODE, DEPARTMENTCODE, DivisionCode, "
+            "GradeCode, CAT, ACTIVE, AUTHORISEDMACHINE) VALUES ('E01', '00000001', 'ONE', ?, ?, ?, ?, ?, 'Y', '5,12')",
+            {c.company, c.department, c.section, c.grade, c.category});
+        conn().execute("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT, SHIFTTYPE) VALUES ('E01', 'GEN', 'F')");
+        open("E01", [&](frmEmployee* w) {
+            // The grade's name is offered as the designation.
+            w->DBCombGrade_Click();
+            EXPECT_EQ(w->txtDesignation->text(), "CLERK");
+            w->cmdOK->click();
+        });
+        const auto row = conn().queryRow(
+            "SELECT COMPANYCODE, DEPARTMENTCODE, DivisionCode, GradeCode, CAT, AUTHORISEDMACHINE FROM tblEmployee");
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->text(0), c.company);
+        EXPECT_EQ(row->text(1), c.department);
+        EXPECT_EQ(row->text(2), c.section);
+        EXPECT_EQ(row->text(3), c.grade);
+        EXPECT_EQ(row->text(4), c.category);
+        EXPECT_EQ(row->text(5), "5,12");
+    }
+}
+
 TEST_F(EmployeeWindow, PicturesAreStoredByteForByteRemovedAndNeverCarriedOver)
 {
     const QString gif = folder() + "/photo.gif";
@@ -465,7 +516,7 @@ TEST_F(EmployeeWindow, AHeadOfDepartmentListsOnlyHisCompaniesAndDepartments)
     loginAs("H", "C02", "D02");
     open({}, [&](frmEmployee* w) {
         EXPECT_EQ(w->CboCompany->count(), 1);
-        EXPECT_EQ(w->CboCompany->currentText(), "C02 BETA");
+        EXPECT_EQ(w->CboCompany->currentText(), "C02 - BETA");
         EXPECT_EQ(w->DBCombDept->count(), 1);
         EXPECT_EQ(w->DBCombGrade->count(), 2) << "grades are not filtered";
         w->reject();

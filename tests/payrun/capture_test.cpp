@@ -11,9 +11,9 @@ using namespace payrun::testing;
 
 class Capture : public PayRunTest {
 protected:
-    bool capture(bool overwrite = false, const RunSelection& s = RunSelection())
+    bool capture(bool overwrite = false, const std::optional<RunSelection>& s = std::nullopt)
     {
-        const RunSelection selection = s.dateTo.isValid() ? s : june();
+        const RunSelection selection = s ? *s : june();
         return DATACAPTURE(conn(), selection, overwrite, QDate(2021, 7, 2), {});
     }
     int registerRows(const QString& code)

@@ -135,9 +135,8 @@ TEST_F(CaptureWindow, TheRunWritesUnderAnApplicationModalProgressWhoseCloseCance
 // the other run has ended, with nothing changed.
 TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
 {
-    MonthRunRequest theirs;
+    MonthRunRequest theirs(june());
     theirs.mode = RunMode::Capture;
-    theirs.selection = june();
     theirs.today = QDate(2021, 7, 2);
     Seat other(conn().settings(), theirs);
     other.holdWhenWriting();

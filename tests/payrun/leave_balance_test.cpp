@@ -40,7 +40,10 @@ protected:
                                    {"LeaveAmount", leave},
                                    {"PresentValue", present}});
     }
-    void build() { BuildLeaveBalance(conn(), conn(), QDate(2021, 6, 1), QDate(2021, 6, 30), "E01", "E09"); }
+    void build()
+    {
+        BuildLeaveBalance(conn(), conn(), QDate(2021, 6, 1), QDate(2021, 6, 30), "E01", "E09", {}, db::Fragment::all());
+    }
     std::optional<db::Row> balance(const char* code)
     {
         return conn().queryRow("SELECT * FROM tblLeaveBalance WHERE Paycode = ?", {code});

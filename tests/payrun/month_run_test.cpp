@@ -32,9 +32,8 @@ protected:
     // records the questions and the start of writing in `events`.
     MonthRunResult run(RunMode mode, const RunSelection& selection, std::map<RunQuestion, bool> answers = {})
     {
-        MonthRunRequest request;
+        MonthRunRequest request(selection);
         request.mode = mode;
-        request.selection = selection;
         request.today = QDate(2021, 7, 2);
         RunOperator op;
         op.ask = [this, answers](RunQuestion q) {

@@ -156,7 +156,7 @@ protected:
 
     RunSelection june(const QString& from = "0000000000", const QString& to = "ZZZZZZZZZZ") const
     {
-        RunSelection s;
+        RunSelection s(db::Fragment::all());
         s.paycodeFrom = from;
         s.paycodeTo = to;
         s.dateFrom = QDate(2021, 6, 1);
@@ -170,9 +170,8 @@ protected:
     // `overwrite` answers.
     MonthRunResult captureAndProcess(bool overwrite = false, const RunProgress& progress = {})
     {
-        MonthRunRequest request;
+        MonthRunRequest request(june());
         request.mode = RunMode::Capture;
-        request.selection = june();
         request.today = QDate(2021, 7, 2);
         RunOperator answers;
         answers.ask = [overwrite](RunQuestion q) { return q == RunQuestion::OverwriteRegister ? overwrite : true; };
@@ -184,9 +183,8 @@ protected:
     // One press of OK in processing mode ("Pay Processing").
     MonthRunResult process()
     {
-        MonthRunRequest request;
+        MonthRunRequest request(june());
         request.mode = RunMode::Processing;
-        request.selection = june();
         request.today = QDate(2021, 7, 2);
         RunOperator answers;
         answers.ask = [](RunQuestion) { return true; };

@@ -231,9 +231,8 @@ TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
             twoSteps = dump();
         }  // rolled back
 
-        MonthRunRequest request;
+        MonthRunRequest request(s);
         request.mode = RunMode::Capture;
-        request.selection = s;
         request.today = QDate(2021, 7, 2);
         RunOperator answers;
         answers.ask = [](RunQuestion q) { return q != RunQuestion::OverwriteRegister; };

@@ -85,9 +85,8 @@ protected:
 
     MonthRunRequest request(const Press& p) const
     {
-        MonthRunRequest r;
+        MonthRunRequest r(june(p.from, p.to));
         r.mode = p.mode;
-        r.selection = june(p.from, p.to);
         r.selection.dateFrom = p.month;
         r.selection.dateTo = p.month.addMonths(1).addDays(-1);
         r.selection.companyCode = p.company;

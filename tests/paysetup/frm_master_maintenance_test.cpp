@@ -218,6 +218,22 @@ TEST_F(PayMasterWindowTest, ModifyWithoutIncrementsSavesAndCloses)
     EXPECT_EQ(masters::browseFind(), QStringLiteral("(Paycode='E001')"));
 }
 
+// The head of D1 is offered his own next employee, E004, not E003 of D9.
+TEST_F(PayMasterWindowTest, AHeadsNextNewRowIsTheNextEmployeeOfHisLogin)
+{
+    shell::g().gstrEmpDeptFilter = shell::LoginFilterState::of("tblEmployee", "DEPARTMENTCODE", {"D1"});
+    open(true, [this](frmMasterMaintenance* w) {
+        w->txtPaycode->setText("E002");
+        w->txtBasic->setText("7000");
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes);
+        w->cmdOk->click();
+        messages->verify();
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E004"));
+        EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Mina"));
+    });
+    messages->verify();
+}
+
 TEST_F(PayMasterWindowTest, NewRowsOneAfterAnother)
 {
     conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = 'D1' WHERE PAYCODE = 'E003'");

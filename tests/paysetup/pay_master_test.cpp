@@ -358,9 +358,9 @@ TEST_F(PayMasterTest, LookupsTotalAndNextEmployee)
     EXPECT_TRUE(paysetup::findEmployee(conn(), "E001"));
     EXPECT_FALSE(paysetup::findEmployee(conn(), "E001", true)) << "a stored row's employee needs its company";
 
-    EXPECT_EQ(paysetup::nextEmployeePaycode(conn(), "E001"), QStringLiteral("E002"));
-    EXPECT_EQ(paysetup::nextEmployeePaycode(conn(), "e003"), QStringLiteral("E004"));
-    EXPECT_EQ(paysetup::nextEmployeePaycode(conn(), "E004"), QString());
+    EXPECT_EQ(paysetup::nextEmployeePaycode(conn(), "E001", db::Fragment::all()), QStringLiteral("E002"));
+    EXPECT_EQ(paysetup::nextEmployeePaycode(conn(), "e003", db::Fragment::all()), QStringLiteral("E004"));
+    EXPECT_EQ(paysetup::nextEmployeePaycode(conn(), "E004", db::Fragment::all()), QString());
 
     // Basic 1000, DA 200, HRA 300 and earning 1 100 count; earning 6 does not:
     // 1000 + 200 + 300 + 100 = 1600.

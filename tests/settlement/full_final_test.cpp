@@ -110,7 +110,7 @@ protected:
     // "Pay Processing" of E01's month.
     void process(const QDate& month)
     {
-        payrun::RunSelection s;
+        payrun::RunSelection s(db::Fragment::all());
         s.paycodeFrom = "E01";
         s.paycodeTo = "E01";
         s.dateFrom = month;
@@ -787,7 +787,7 @@ TEST_P(FullFinal, TheThreeWindowsPriceOnTheRatesInForce)
                                 {"Presentvalue", 11},
                                 {"WO_VALUE", 2}});
     {
-        payrun::RunSelection month;
+        payrun::RunSelection month(db::Fragment::all());
         month.paycodeFrom = month.paycodeTo = "E01";
         month.dateFrom = QDate(2025, 6, 1);
         month.dateTo = QDate(2025, 6, 30);
