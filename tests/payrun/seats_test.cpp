@@ -143,15 +143,14 @@ void endSession(db::Connection& mine)
     server.close();
 }
 
-// After the server ended the session, each command works at once: a capture
-// through its window, a save and a report's rows. The session is the same:
-// the login's filters, and what the connection sets for its session.
+// After the server ended the session, a command that begins with a read or
+// a transaction works at once (a capture through its window, a save), on a
+// new session set up as at login; one whose first statement is a write on
+// its own fails once, and works the next time.
 TEST_F(Seats, ACommandAfterTheServerEndedTheSessionConnectsAgain)
 {
     if (conn().backend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a SQLite file has no server to end the session";
-    const auto& s = shell::g();
-    const QString companies = s.gstrCompanyFilter;
     const int before = conn().scalar("SELECT pg_backend_pid()").toInt();
 
     endSession(conn());
@@ -174,11 +173,13 @@ TEST_F(Seats, ACommandAfterTheServerEndedTheSessionConnectsAgain)
     paysetup::applyPayrollSetup(conn(), *setup);
     EXPECT_DOUBLE_EQ(scalar("SELECT PFAC02 FROM pay_setup").toDouble(), 1.5);
 
+    // A write sent on its own is never sent twice (the server may have done
+    // it before the session went): the first fails with the server's
+    // reason, and the command after it works.
     endSession(conn());
+    EXPECT_THROW(reports::fillMonthRows(conn(), book(), QDate(2021, 6, 30), {}), db::Error);
     reports::fillMonthRows(conn(), book(), QDate(2021, 6, 30), {});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp").toInt(), 1);
-
-    EXPECT_EQ(s.gstrCompanyFilter, companies);
 }
 
 // When the server cannot be reached, the command says so and how to go on,

@@ -343,6 +343,17 @@ bool endedByServer(const Connection& c)
     return !c.inTransaction() && c.hasSettings() && QSqlDatabase::contains(c.name()) && !c.database().isOpen();
 }
 
+// A statement answered by the server ending the session (PostgreSQL's
+// shutdown codes): the client library may not know yet that the session is
+// gone, so the driver is closed too, and the connection counts as ended.
+bool sessionEndedBy(Connection& c, const QString& code)
+{
+    if (!code.startsWith(QLatin1String("57P0")) || c.inTransaction())
+        return endedByServer(c);
+    c.database().close();
+    return endedByServer(c);
+}
+
 }  // namespace
 
 Connection::Connection(const QString& name) : name_(name + "_" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
@@ -502,15 +513,6 @@ bool Connection::isOpen() const
 // live in the program and are kept.
 void Connection::ensureOpen() const
 {
-    // The client library learns that the server ended the session only as
-    // it next reads from it: what the server sent meanwhile is read now,
-    // without waiting, so that the command's first statement (a write,
-    // which is never sent twice) does not go to a session that is gone.
-    if (depth_ == 0 && settings_.backend == Backend::PostgreSQL && isOpen()) {
-        if (PGconn* pg = const_cast<Connection*>(this)->nativePg())
-            for (int look = 0; look < 2 && PQstatus(pg) == CONNECTION_OK; ++look)
-                PQconsumeInput(pg);
-    }
     if (depth_ == 0 && (endedByServer(*this) || toRetry(this))) {
         auto& self = const_cast<Connection&>(*this);
         const Settings settings = settings_;
@@ -567,7 +569,7 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
         return q;
     // A read found the connection ended by the server: it changes nothing,
     // so it is sent once more on the connection opened again.
-    if (!endedByServer(*this))
+    if (!sessionEndedBy(*this, q.lastError().nativeErrorCode()))
         throw statementError(q, sql);
     q = QSqlQuery();
     ensureOpen();
@@ -582,8 +584,12 @@ int Connection::execute(const QString& sql, const Params& params)
     QSqlQuery q;
     // A write is never sent twice: the server may have done it before the
     // connection went. The next command finds the connection opened again.
-    if (!runOnce(*this, q, sql, params))
-        throw statementError(q, sql);
+    if (!runOnce(*this, q, sql, params)) {
+        const Error failed = statementError(q, sql);
+        q = QSqlQuery();
+        sessionEndedBy(*this, failed.code());
+        throw failed;
+    }
     return q.numRowsAffected();
 }
 
@@ -871,7 +877,7 @@ Transaction::Transaction(Connection& connection, const std::function<bool()>& ke
         const QString text = c.database().lastError().text();
         // Nothing was begun, so a BEGIN that found the connection ended by
         // the server is simply sent again on the connection opened again.
-        if (!endedByServer(c))
+        if (!sessionEndedBy(c, c.database().lastError().nativeErrorCode()))
             throw Error(text);
         c.ensureOpen();
         if (!c.database().transaction())

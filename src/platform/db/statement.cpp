@@ -816,6 +816,9 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
             // connection ended by the server.
             const Error failed = queryError(query_, sql_);
             query_ = QSqlQuery();
+            // PostgreSQL's codes of a session the server ended.
+            if (failed.code().startsWith(QLatin1String("57P0")) && !connection_.inTransaction())
+                connection_.database().close();
             if (!reopened())
                 throw failed;
             query_ = QSqlQuery(connection_.database());
