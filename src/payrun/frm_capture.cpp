@@ -24,7 +24,6 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace payrun {
 
@@ -36,45 +35,6 @@ AttendanceSource& attendanceSource()
     return source;
 }
 
-// The run's progress while it writes. Closing it asks the run to stop.
-class RunProgressWindow : public QWidget {
-public:
-    RunProgressWindow(const QString& title, std::function<void()> cancel)
-        : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), cancel_(std::move(cancel))
-    {
-        setObjectName("RunProgress");
-        setWindowTitle(title);
-        setWindowModality(Qt::ApplicationModal);
-        auto* layout = new QVBoxLayout(this);
-        status = new QLabel;
-        status->setObjectName("lblStatus");
-        status->setAlignment(Qt::AlignCenter);
-        status->setMinimumWidth(360);
-        bar = new QProgressBar;
-        bar->setObjectName("barProgress");
-        cmdClose = new QPushButton("&Close");
-        cmdClose->setObjectName("cmdClose");
-        layout->addWidget(status);
-        layout->addWidget(bar);
-        layout->addWidget(cmdClose, 0, Qt::AlignHCenter);
-        QObject::connect(cmdClose, &QPushButton::clicked, this, [this] { cancel_(); });
-    }
-
-    QLabel* status;
-    QProgressBar* bar;
-    QPushButton* cmdClose;
-
-protected:
-    // The window goes when the run is over; until then closing it cancels.
-    void closeEvent(QCloseEvent* event) override
-    {
-        cancel_();
-        event->ignore();
-    }
-
-private:
-    std::function<void()> cancel_;
-};
 
 QString monthName(const QDate& d)
 {
@@ -231,11 +191,9 @@ void frmCapture::startRun()
     cmdOk->setEnabled(false);
     Progress->setValue(0);
     Progress->show();
-    auto* window = new RunProgressWindow(windowTitle(), [this] { cancelRequested_ = true; });
-    progressWindow_ = window;
-    progressStatus_ = window->status;
-    progressBar_ = window->bar;
-    window->show();
+    progressWindow_ = new ui::ProgressWindow(windowTitle(), [this] { cancelRequested_ = true; });
+    progressWindow_->setObjectName("RunProgress");
+    progressWindow_->show();
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
@@ -250,17 +208,15 @@ void frmCapture::finishRun()
     lblDisplay->clear();
     delete progressWindow_;
     progressWindow_ = nullptr;
-    progressStatus_ = nullptr;
-    progressBar_ = nullptr;
 }
 
 void frmCapture::showProgress(const QString& status, int percent)
 {
     lblDisplay->setText(status);
     Progress->setValue(percent);
-    if (progressStatus_) {
-        progressStatus_->setText(status);
-        progressBar_->setValue(percent);
+    if (progressWindow_) {
+        progressWindow_->setStatus(status);
+        progressWindow_->bar->setValue(percent);
     }
     QApplication::processEvents();
 }

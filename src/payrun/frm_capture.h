@@ -4,6 +4,7 @@
 // runPayMonth asks its questions and does the run, in one transaction, so a
 // failure or Close during the run leaves every table as it was.
 #include "payrun/month_run.h"
+#include "platform/ui/progress_window.h"
 
 #include <QWidget>
 
@@ -63,9 +64,7 @@ private:
     bool processing_ = false;
     bool running_ = false;
     bool cancelRequested_ = false;
-    QWidget* progressWindow_ = nullptr;
-    QLabel* progressStatus_ = nullptr;
-    QProgressBar* progressBar_ = nullptr;
+    ui::ProgressWindow* progressWindow_ = nullptr;
 };
 
 // The attendance database the window offers to import from before a run,

@@ -4,6 +4,7 @@
 #include "shell/schema.h"
 #include "shell/user_rights.h"
 
+#include "platform/ui/progress_window.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/frm_password_change.h"
@@ -26,6 +27,9 @@ void registerSchema()
 
 void registerWindows()
 {
+    // Every write that finds SQLite's one write lock held by another
+    // workstation says so, and can be stopped.
+    ui::registerWaitingWindow();
     // Administrator > Updates.
     registerWindow("SchemaUpdater", [] { runUpdates(); });
     // Shown modeless beside the main window (or on its own when the command

@@ -3,6 +3,7 @@
 #include "payrun/frm_capture.h"
 #include "masters/employee_search.h"
 #include "pay_run_fixture.h"
+#include "platform/ui/screen_fit.h"
 #include "seat.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
@@ -22,6 +23,25 @@ namespace {
 
 using namespace payrun;
 using namespace payrun::testing;
+
+// The size a window of this name had as it came on screen.
+class ShownSize : public QObject {
+public:
+    explicit ShownSize(const QString& name) : name_(name) { QApplication::instance()->installEventFilter(this); }
+    ~ShownSize() override { QApplication::instance()->removeEventFilter(this); }
+    QSize size;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == name_ && !size.isValid())
+            size = static_cast<QWidget*>(watched)->size();
+        return false;
+    }
+
+private:
+    QString name_;
+};
 
 class CaptureWindow : public PayRunTest {
 protected:
@@ -147,6 +167,7 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
     ASSERT_NE(w, nullptr);
     QString told;
     bool otherOverWhenStopped = true;
+    ShownSize shown("RunProgress");
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -157,6 +178,22 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
         told = status->text();
         otherOverWhenStopped = other.over();
         watch.stop();
+        // The whole text shows, wrapped: drawn as the label draws it, its
+        // lines lie within the label, in the size the window had when it
+        // came on screen (a fixed-size window is not grown by the desktop
+        // afterwards), and the window with its frame fits a laptop's screen.
+        const int flags = int(status->alignment()) | (status->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect room = status->contentsRect();
+        const QRect drawn = status->fontMetrics().boundingRect(QRect(room.topLeft(), QSize(room.width(), 10000)), flags,
+                                                               status->text());
+        EXPECT_GT(drawn.height(), status->fontMetrics().lineSpacing()) << "on one line";
+        EXPECT_LE(drawn.width(), room.width());
+        EXPECT_LE(drawn.height(), room.height());
+        EXPECT_TRUE(progress->rect().contains(QRect(status->mapTo(progress, QPoint()), status->size())));
+        EXPECT_EQ(progress->size(), shown.size);
+        const QSize outer = progress->size().grownBy(ui::kFrameAllowance);
+        EXPECT_LE(outer.width(), 1366);
+        EXPECT_LE(outer.height(), 768);
         progress->findChild<QPushButton*>("cmdClose")->click();
     });
     watch.start();

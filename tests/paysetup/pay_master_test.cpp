@@ -1,10 +1,13 @@
 #include "paysetup/pay_master.h"
 
 #include "paysetup/pay_master_fixture.h"
+#include "platform/ui/progress_window.h"
 #include "shell/globals.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -288,10 +291,10 @@ TEST_F(PayMasterTest, AStructureChangedOnAnotherWorkstationIsNotOverwritten)
 }
 
 // Two workstations save one pay master on SQLite in the same instant: the
-// later save waits for the earlier one's lock, and one that waited in vain
-// is told so in the program's words, not the driver's "database is locked".
-// Its edit is not lost: saved again once the other has finished, it is told
-// that the structure changed on another workstation.
+// later save waits for the earlier one's lock, saying so, and one whose wait
+// was stopped has written nothing. Its edit is not lost: saved again once
+// the other has finished, it is told that the structure changed on another
+// workstation.
 TEST_F(PayMasterTest, ASaveThatMeetsAnotherWorkstationsLockSaysSo)
 {
     if (conn().backend() != db::Backend::SQLite)
@@ -306,14 +309,22 @@ TEST_F(PayMasterTest, ASaveThatMeetsAnotherWorkstationsLockSaysSo)
         // The other workstation's save is between its write and its commit.
         db::Transaction theirs(other);
         other.execute("UPDATE pay_master SET VBASIC = 11000 WHERE PAYCODE = 'E001'");
-        // Waited for briefly here; the program waits ten seconds.
-        sqlite3_busy_timeout(conn().nativeSqlite(), 100);
-        try {
-            paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held);
-            ADD_FAILURE() << "saved past the other's lock";
-        } catch (const db::Error& e) {
-            EXPECT_EQ(e.text(), db::lockedText());
-        }
+        // The operator stops the wait as soon as the save says it waits.
+        QString told;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* waiting = test::topLevel("frmWaiting");
+            if (!waiting)
+                return;
+            told = waiting->findChild<QLabel*>("lblStatus")->text();
+            watch.stop();
+            waiting->findChild<QPushButton*>("cmdClose")->click();
+        });
+        watch.start();
+        EXPECT_THROW(paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held),
+                     db::WaitStopped);
+        EXPECT_EQ(told, ui::waitingText());
         theirs.commit();
     }
     const auto refused = paysetup::savePayMaster(conn(), mine.entry, mine.bankCode, false, october, mine.held);

@@ -6,6 +6,7 @@
 #include "support/program_test.h"
 
 #include <sqlite3.h>
+#include <QTimer>
 
 namespace {
 
@@ -228,8 +229,10 @@ TEST_F(DbTransaction, AStepNeedsARunningTransaction)
 
 // Two workstations on one SQLite file: a transaction takes the write lock
 // when it begins, so it waits for the other's lock rather than failing after
-// it has read; a wait in vain, on whichever road the statement takes, is told
-// in the program's words. Once the lock is free the same work goes through.
+// it has read, and says that it waits; a statement on its own waits the
+// connection's busy time, and a wait in vain, on whichever road the statement
+// takes, is told in the program's words. Once the lock is free the same
+// work goes through.
 TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
 {
     if (conn().backend() != db::Backend::SQLite)
@@ -244,13 +247,6 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
         std::function<void()> run;
     };
     const Road roads[] = {
-        {"a transaction that reads, then writes",
-         [&] {
-             db::Transaction mine(conn());
-             conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'");
-             conn().execute("UPDATE tblSteps SET QTY = 2 WHERE CODE = 'A01'");
-             mine.commit();
-         }},
         {"a statement on its own", [&] { conn().execute("UPDATE tblSteps SET QTY = 2 WHERE CODE = 'A01'"); }},
         {"a prepared statement",
          [&] { db::Statement(conn(), "UPDATE tblSteps SET QTY = ? WHERE CODE = 'A01'").execute({2}); }},
@@ -272,6 +268,33 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
         road.run();
         EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 2);
     }
+
+    // A transaction that reads, then writes, waits however long the other
+    // writes, its waiting window showing; it goes on once the other is done.
+    auto theirs = std::make_unique<db::Transaction>(other);
+    other.execute("UPDATE tblSteps SET QTY = 3 WHERE CODE = 'A01'");
+    int looks = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!test::topLevel("frmWaiting") || !theirs)
+            return;
+        // Past the connection's busy time before the other lets go.
+        if (++looks < 10)
+            return;
+        theirs->commit();
+        theirs.reset();
+    });
+    watch.start();
+    {
+        db::Transaction mine(conn());
+        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 3);
+        conn().execute("UPDATE tblSteps SET QTY = 4 WHERE CODE = 'A01'");
+        mine.commit();
+    }
+    EXPECT_EQ(theirs, nullptr) << "never waited";
+    EXPECT_EQ(test::topLevel("frmWaiting"), nullptr);
+    EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 4);
     other.close();
 }
 

@@ -4,10 +4,14 @@
 #include <sqlite3.h>
 
 #include "platform/db/decimal_columns.h"
+#include "platform/db/waiting.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
@@ -41,6 +45,15 @@ Error::Error(const QString& driverText, const QString& statement, const QString&
 QString lockedText()
 {
     return QStringLiteral("The database is busy on another workstation. Try again in a moment.");
+}
+
+QString unreachableText(const QString& reason)
+{
+    return QStringLiteral(
+               "The database server cannot be reached, so nothing has been changed. Check that the server is "
+               "running and that this workstation's network reaches it, then try again: the program connects "
+               "again by itself.\n\nThe server reported: ") +
+           reason;
 }
 
 QVariant Row::value(const QString& column) const
@@ -291,6 +304,58 @@ QString sqliteFile(const Settings& settings, const QString& databaseName)
     return QDir(settings.sqliteFolder).filePath(QStringLiteral("DataBase/") + databaseName + QStringLiteral(".sqlite"));
 }
 
+namespace {
+
+// Connections the server ended whose opening again failed: still wanted
+// open, so the next command tries again. Whatever closes a connection
+// forgets it. Never destroyed: connections held by the program's statics
+// close after every other static has gone.
+struct Retried {
+    QMutex mutex;
+    QSet<const Connection*> connections;
+};
+Retried& retried()
+{
+    static auto* r = new Retried;
+    return *r;
+}
+
+bool toRetry(const Connection* c)
+{
+    QMutexLocker lock(&retried().mutex);
+    return retried().connections.contains(c);
+}
+
+void setToRetry(const Connection* c, bool retry)
+{
+    QMutexLocker lock(&retried().mutex);
+    if (retry)
+        retried().connections.insert(c);
+    else
+        retried().connections.remove(c);
+}
+
+// The server ended the connection that the program opened and still holds
+// (a restart, a terminated session), and no transaction of it runs: it can
+// be opened again with nothing lost.
+bool endedByServer(const Connection& c)
+{
+    return !c.inTransaction() && c.hasSettings() && QSqlDatabase::contains(c.name()) && !c.database().isOpen();
+}
+
+// A statement answered by the server ending the session (PostgreSQL's
+// shutdown codes): the client library may not know yet that the session is
+// gone, so the driver is closed too, and the connection counts as ended.
+bool sessionEndedBy(Connection& c, const QString& code)
+{
+    if (!code.startsWith(QLatin1String("57P0")) || c.inTransaction())
+        return endedByServer(c);
+    c.database().close();
+    return endedByServer(c);
+}
+
+}  // namespace
+
 Connection::Connection(const QString& name) : name_(name + "_" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 // A closed connection touches nothing of the driver layer on its way out, so
@@ -375,6 +440,7 @@ void Connection::openServer(const Settings& settings)
 
 void Connection::close()
 {
+    setToRetry(this, false);
     if (registered_) {
         {
             QSqlDatabase d = QSqlDatabase::database(name_, false);
@@ -442,41 +508,88 @@ bool Connection::isOpen() const
     return registered_ && database().isOpen();
 }
 
+// A connection the server ended is opened again here, as it was opened,
+// before the next command uses it: the session's login, rights and filters
+// live in the program and are kept.
 void Connection::ensureOpen() const
 {
+    if (depth_ == 0 && (endedByServer(*this) || toRetry(this))) {
+        auto& self = const_cast<Connection&>(*this);
+        const Settings settings = settings_;
+        const bool server = serverOnly_;
+        try {
+            if (server)
+                self.openServer(settings);
+            else
+                self.open(settings);
+        } catch (const Error& e) {
+            self.settings_ = settings;
+            self.hasSettings_ = true;
+            self.serverOnly_ = server;
+            setToRetry(this, true);
+            throw Error(unreachableText(e.text()), QString(), e.code());
+        }
+    }
     if (!isOpen() || (serverOnly_ && settings_.backend == Backend::SQLite))
         throw Error(QStringLiteral("The connection to the database is not open."));
 }
 
+namespace {
+
+// Runs a statement; false with the query's error when it failed.
+bool runOnce(Connection& c, QSqlQuery& q, const QString& sql, const Params& params)
+{
+    q = QSqlQuery(c.database());
+    q.setForwardOnly(true);
+    if (params.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    const auto decimals = DecimalTargets::of(sql);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, bindable(decimals ? decimals->fit(i, params.at(i)) : params.at(i)));
+    return q.exec();
+}
+
+Error statementError(const QSqlQuery& q, const QString& sql)
+{
+    QString text = q.lastError().databaseText();
+    if (text.isEmpty())
+        text = q.lastError().text();
+    return Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
+}
+
+}  // namespace
+
 QSqlQuery Connection::run(const QString& sql, const Params& params)
 {
     ensureOpen();
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    bool ok;
-    if (params.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            const auto decimals = DecimalTargets::of(sql);
-            for (int i = 0; i < params.size(); ++i)
-                q.bindValue(i, bindable(decimals ? decimals->fit(i, params.at(i)) : params.at(i)));
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        QString text = q.lastError().databaseText();
-        if (text.isEmpty())
-            text = q.lastError().text();
-        throw Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
-    }
+    QSqlQuery q;
+    if (runOnce(*this, q, sql, params))
+        return q;
+    // A read found the connection ended by the server: it changes nothing,
+    // so it is sent once more on the connection opened again.
+    if (!sessionEndedBy(*this, q.lastError().nativeErrorCode()))
+        throw statementError(q, sql);
+    q = QSqlQuery();
+    ensureOpen();
+    if (!runOnce(*this, q, sql, params))
+        throw statementError(q, sql);
     return q;
 }
 
 int Connection::execute(const QString& sql, const Params& params)
 {
-    QSqlQuery q = run(sql, params);
+    ensureOpen();
+    QSqlQuery q;
+    // A write is never sent twice: the server may have done it before the
+    // connection went. The next command finds the connection opened again.
+    if (!runOnce(*this, q, sql, params)) {
+        const Error failed = statementError(q, sql);
+        q = QSqlQuery();
+        sessionEndedBy(*this, failed.code());
+        throw failed;
+    }
     return q.numRowsAffected();
 }
 
@@ -676,6 +789,74 @@ bool waitInTries(const std::function<bool()>& attempt, const std::function<bool(
     return true;
 }
 
+namespace {
+
+std::function<std::unique_ptr<Waiting>()>& waitingShown()
+{
+    static std::function<std::unique_ptr<Waiting>()> show;
+    return show;
+}
+
+// Takes SQLite's write lock for a transaction. The waiting is done here, in
+// short tries, rather than by the connection's busy wait, which cannot be
+// stopped and says nothing; only where nothing can show the wait is the
+// busy wait left to do it.
+void beginImmediate(Connection& c, const std::function<bool()>& keepWaiting)
+{
+    QSqlQuery begin(c.database());
+    QSqlQuery pragma(c.database());
+    int busyWait = 0;
+    if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
+        busyWait = pragma.value(0).toInt();
+    pragma.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    const auto restore = [&] { pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait)); };
+    bool begun = false;
+    // Done unless the lock is held elsewhere.
+    const auto tryBegin = [&] {
+        begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        return begun || !sqliteBusy(begin.lastError());
+    };
+    std::unique_ptr<Waiting> shown;
+    bool unseen = false;  // nothing can show the wait
+    const auto wait = [&] {
+        if (keepWaiting)
+            return keepWaiting();
+        if (!shown && waitingShown())
+            shown = waitingShown()();
+        if (!shown) {
+            unseen = true;
+            return false;
+        }
+        return shown->keepWaiting();
+    };
+    bool stopped = false;
+    try {
+        stopped = !waitInTries(tryBegin, wait);
+        shown.reset();
+        restore();
+        if (unseen) {
+            stopped = false;
+            begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        }
+    } catch (...) {
+        shown.reset();
+        restore();
+        throw;
+    }
+    if (stopped)
+        throw WaitStopped();
+    if (!begun)
+        throw Error(begin.lastError().databaseText().isEmpty() ? begin.lastError().text()
+                                                               : begin.lastError().databaseText());
+}
+
+}  // namespace
+
+void registerWaiting(std::function<std::unique_ptr<Waiting>()> show)
+{
+    waitingShown() = std::move(show);
+}
+
 Transaction::Transaction(Connection& connection, const std::function<bool()>& keepWaiting) : connection_(connection)
 {
     Connection& c = connection_;
@@ -689,47 +870,18 @@ Transaction::Transaction(Connection& connection, const std::function<bool()>& ke
     c.ensureOpen();
     // SQLite takes the write lock at the start: a transaction that read
     // first and wrote later could not wait for another workstation's lock
-    // (SQLite refuses at once rather than risk a deadlock), while one that
-    // asks for it first waits the connection's busy time like any statement.
+    // (SQLite refuses at once rather than risk a deadlock).
     if (c.backend() == Backend::SQLite && !c.settings().readOnly) {
-        QSqlQuery begin(c.database());
-        // The waiting done here, in short tries, instead of by the
-        // connection's busy wait, which cannot be stopped.
-        QSqlQuery pragma(c.database());
-        int busyWait = 0;
-        if (keepWaiting) {
-            if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
-                busyWait = pragma.value(0).toInt();
-            pragma.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-        }
-        const auto restore = [&] {
-            if (keepWaiting)
-                pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait));
-        };
-        bool begun = false;
-        // Done unless the lock is held elsewhere.
-        const auto tryBegin = [&] {
-            begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-            return begun || !sqliteBusy(begin.lastError());
-        };
-        bool stopped = false;
-        try {
-            if (keepWaiting)
-                stopped = !waitInTries(tryBegin, keepWaiting);
-            else
-                tryBegin();
-        } catch (...) {
-            restore();
-            throw;
-        }
-        restore();
-        if (stopped)
-            throw WaitStopped();
-        if (!begun)
-            throw Error(begin.lastError().databaseText().isEmpty() ? begin.lastError().text()
-                                                                   : begin.lastError().databaseText());
+        beginImmediate(c, keepWaiting);
     } else if (!c.database().transaction()) {
-        throw Error(c.database().lastError().text());
+        const QString text = c.database().lastError().text();
+        // Nothing was begun, so a BEGIN that found the connection ended by
+        // the server is simply sent again on the connection opened again.
+        if (!sessionEndedBy(c, c.database().lastError().nativeErrorCode()))
+            throw Error(text);
+        c.ensureOpen();
+        if (!c.database().transaction())
+            throw Error(c.database().lastError().text());
     }
     epoch_ = ++c.epoch_;
     c.depth_ = 1;

@@ -445,9 +445,10 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
     const QString cursor = QStringLiteral("payroll_read_%1").arg(++counter);
     // Outside a transaction the cursor must outlive the statement that opens it.
     const bool hold = depth_ == 0;
-    execute(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR ") +
-            (hold ? QStringLiteral("WITH HOLD ") : QString()) + QStringLiteral("FOR ") +
-            withLiterals(database().driver(), sql, params));
+    // A read: sent again should the server have ended the connection.
+    run(QStringLiteral("DECLARE ") + cursor + QStringLiteral(" NO SCROLL CURSOR ") +
+        (hold ? QStringLiteral("WITH HOLD ") : QString()) + QStringLiteral("FOR ") +
+        withLiterals(database().driver(), sql, params));
     const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(kCursorBatch) + cursor;
     try {
         ColumnIndex index;
@@ -504,6 +505,7 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
 
 void Connection::eachReadAhead(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
 {
+    ensureOpen();
     PGconn* pg = backend() == Backend::PostgreSQL ? nativePg() : nullptr;
     if (!pg) {
         each(sql, params, fn);
@@ -793,8 +795,15 @@ struct NativeReset {
 
 Statement::Statement(Connection& connection, const QString& sql) : connection_(connection), sql_(sql)
 {
-    if (!connection_.isOpen())
-        throw Error(QStringLiteral("The connection to the database is not open."), sql);
+    // A read opens again a connection that the server ended (or says why
+    // it cannot, or that the connection is closed).
+    const auto reopened = [this] {
+        if (connection_.isOpen() || connection_.inTransaction())
+            return false;
+        connection_.scalar(QStringLiteral("SELECT 1"));
+        return true;
+    };
+    reopened();
     if (sqlite3* d = connection_.nativeSqlite())
         native_ = prepareNative(d, sql_);
     if (native_)
@@ -802,8 +811,21 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
     if (!native_) {
         query_ = QSqlQuery(connection_.database());
         query_.setForwardOnly(true);
-        if (!query_.prepare(sql_))
-            throw queryError(query_, sql_);
+        if (!query_.prepare(sql_)) {
+            // Preparing changes nothing: once more, should it have found the
+            // connection ended by the server.
+            const Error failed = queryError(query_, sql_);
+            query_ = QSqlQuery();
+            // PostgreSQL's codes of a session the server ended.
+            if (failed.code().startsWith(QLatin1String("57P0")) && !connection_.inTransaction())
+                connection_.database().close();
+            if (!reopened())
+                throw failed;
+            query_ = QSqlQuery(connection_.database());
+            query_.setForwardOnly(true);
+            if (!query_.prepare(sql_))
+                throw queryError(query_, sql_);
+        }
     }
     decimals_ = DecimalTargets::of(sql_);
 }

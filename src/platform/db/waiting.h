@@ -1,0 +1,31 @@
+#pragma once
+// Work beside other workstations: how a transaction shows that it waits for
+// another workstation's writing, and what a command says when a connection
+// the server ended cannot be opened again.
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace db {
+
+// Made when a transaction's first try finds SQLite's write lock held by
+// another workstation and its caller gave no keepWaiting of its own; asked
+// before each next try (false stops the wait: WaitStopped, nothing begun);
+// destroyed when the wait is over.
+class Waiting {
+public:
+    virtual ~Waiting() = default;
+    virtual bool keepWaiting() = 0;
+};
+
+// Registered once by the program. `show` may give nothing (work off the
+// thread that shows windows); such a transaction, and every one while
+// nothing is registered, waits the connection's busy time instead.
+void registerWaiting(std::function<std::unique_ptr<Waiting>()> show);
+
+// What a command says when the connection the server ended (a restart, a
+// terminated session) cannot be opened again: the server's reason, and how
+// to go on. Every command tries to connect again first.
+QString unreachableText(const QString& reason);
+
+}  // namespace db
