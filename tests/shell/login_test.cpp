@@ -353,7 +353,7 @@ TEST_F(Login, AFullDiskKeepsNoLoginOut)
     messages->verify();
     ASSERT_FALSE(messages->shown().empty());
     EXPECT_TRUE(messages->shown().back().text.contains("not kept")) << messages->shown().back().text.toStdString();
-    EXPECT_NE(mainWindow(), nullptr);
+    ASSERT_NE(mainWindow(), nullptr);
     EXPECT_EQ(shell::g().gstrWorkstationRole, "Server") << "the login goes on with the role chosen";
     EXPECT_TRUE(mainWindow()->button("cmdProcessing")->isEnabled());
     EXPECT_EQ(configLines(folder()), kept);
