@@ -1,6 +1,7 @@
 #include "shell/command_rights.h"
 
 #include "shell/globals.h"
+#include "shell/passwords.h"
 #include "shell/session.h"
 #include "shell/user_rights.h"
 
@@ -110,7 +111,9 @@ bool anotherUserHoldsUserRights(db::Connection& c)
         bool holds = true;
         for (const QString& right : userRightsRights())
             holds = holds && rightOn(row, right);
-        if (holds && !isBuiltInUser(row.text("user_r")))
+        // A row that can never log in (one the built-in login left under a
+        // name no longer its own) opens nothing and keeps no one out.
+        if (holds && !isBuiltInUser(row.text("user_r")) && !isLockedPassword(row.text("Password")))
             return true;
     }
     return false;

@@ -48,7 +48,7 @@ private:
 
 // The rights "User Rights" needs.
 const QStringList& userRightsRights();
-// Whether a user other than the built-in one holds them.
+// Whether a user other than the built-in one, who can log in, holds them.
 bool anotherUserHoldsUserRights(db::Connection& connection);
 
 }  // namespace shell

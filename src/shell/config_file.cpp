@@ -14,28 +14,34 @@ QString configFilePath()
     return platform::programFile(QStringLiteral("Config.ini"));
 }
 
-void WriteConfigFile(const ConnectionFields& f)
+namespace {
+
+QByteArray fileBytes(const ConnectionFields& f)
 {
-    g().gintLinesPerPage = 58;
     const QStringList lines = {
         f.server, f.dsn, f.userId, QString(), f.database, QStringLiteral("0"), QString::number(f.roleIndex)};
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toLocal8Bit() + "\r\n";
-    files::saveWhole(configFilePath(), bytes);
+    return bytes;
 }
 
-int ReadConfigFile(ConnectionFields& f)
+// Takes the lines of the file, the first seven at most, into the globals and
+// the fields; returns how many it took.
+int takeLines(const QByteArray& bytes, ConnectionFields& f)
 {
     g().gintLinesPerPage = 58;
-    QFile file(configFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
+    QList<QByteArray> raw = bytes.split('\n');
+    // The end of the last line is no line of its own.
+    if (!raw.isEmpty() && raw.constLast().isEmpty())
+        raw.removeLast();
     int read = 0;
     bool roleRead = false;
-    while (read < 7 && !file.atEnd()) {
-        QString line = QString::fromLocal8Bit(file.readLine());
-        while (line.endsWith('\n') || line.endsWith('\r'))
+    for (const QByteArray& bytesOfLine : raw) {
+        if (read == 7)
+            break;
+        QString line = QString::fromLocal8Bit(bytesOfLine);
+        while (line.endsWith('\r'))
             line.chop(1);
         ++read;
         switch (read) {
@@ -75,6 +81,34 @@ int ReadConfigFile(ConnectionFields& f)
         g().gstrWorkstationRole = "Server";
     }
     return read;
+}
+
+}  // namespace
+
+void WriteConfigFile(const ConnectionFields& f)
+{
+    g().gintLinesPerPage = 58;
+    const QByteArray bytes = fileBytes(f);
+    QFile kept(configFilePath());
+    if (kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes)
+        return;
+    kept.close();
+    files::saveWhole(configFilePath(), bytes);
+}
+
+int ReadConfigFile(ConnectionFields& f)
+{
+    QFile file(configFilePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        g().gintLinesPerPage = 58;
+        return 0;
+    }
+    return takeLines(file.readAll(), f);
+}
+
+void TakeConnectionFields(ConnectionFields& f)
+{
+    takeLines(fileBytes(f), f);
 }
 
 db::Backend configuredBackend()

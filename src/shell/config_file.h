@@ -21,14 +21,19 @@ struct ConnectionFields {
 
 QString configFilePath();
 
-// Writes the file whole from the settings fields; line 4 stays empty.
-// Throws std::runtime_error when the file cannot be written.
+// Writes the file whole from the settings fields; line 4 stays empty. A file
+// that already holds them is left alone, so a login that changes nothing
+// writes nothing. Throws files::Error when the file cannot be written.
 void WriteConfigFile(const ConnectionFields& fields);
 
 // Reads line by line into the globals and the fields. A missing or short file
 // stops the reading; what was not read keeps its previous value. An empty
 // line 4 keeps the password already typed. Returns the number of lines read.
 int ReadConfigFile(ConnectionFields& fields);
+// Sets the globals and the fields from the fields as ReadConfigFile would
+// from a file that holds them: what a login goes on with when the file could
+// not be written.
+void TakeConnectionFields(ConnectionFields& fields);
 
 // The driver settings the globals name, for the given database.
 db::Settings connectionSettings(const QString& databaseName);

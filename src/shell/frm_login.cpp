@@ -1,5 +1,6 @@
 #include "shell/frm_login.h"
 
+#include "platform/files/safe_save.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/config_file.h"
@@ -154,12 +155,20 @@ void frmLogin::cmdCancel_Click()
     endProgram(0);
 }
 
-void frmLogin::writeAndReadSettings()
+void frmLogin::keepSettings()
 {
     ConnectionFields f{txtServer->text(),    txtserverName->text(), txtuserId->text(),
                        txtgPassword->text(), txtDataBase->text(),   cmbSoftwareType->currentIndex()};
-    WriteConfigFile(f);
-    ReadConfigFile(f);
+    try {
+        WriteConfigFile(f);
+        ReadConfigFile(f);
+    } catch (const files::Error& e) {
+        // A full disk costs the next start these settings, not this login.
+        TakeConnectionFields(f);
+        ui::msgBox(
+            "These connection settings were not kept for the next start; this login goes on with them.\n\n" + e.text(),
+            ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+    }
     txtServer->setText(f.server);
     txtserverName->setText(f.dsn);
     txtuserId->setText(f.userId);
@@ -171,17 +180,6 @@ void frmLogin::writeAndReadSettings()
 void frmLogin::LoginDelay()
 {
     QCoreApplication::processEvents();
-}
-
-bool frmLogin::saveSettings()
-{
-    try {
-        writeAndReadSettings();
-        return true;
-    } catch (const std::exception& e) {
-        ui::msgBox(QString::fromStdString(e.what()), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
-        return false;
-    }
 }
 
 void frmLogin::cmdOK_Click()
@@ -196,16 +194,14 @@ void frmLogin::cmdOK_Click()
         txtDataBase->selectAll();
         return;
     }
-    if (!saveSettings())
-        return;
+    keepSettings();
     if (!CheckPayrollDatabase())
         return;
     // The attach may have created the database under another name: the login
     // goes on with that one, and the settings keep it.
     if (g().gstrDatabaseName.trimmed() != txtDataBase->text().trimmed()) {
         txtDataBase->setText(g().gstrDatabaseName.trimmed());
-        if (!saveSettings())
-            return;
+        keepSettings();
     }
     if (!OpenPayrollConnection())
         return;
@@ -266,23 +262,25 @@ bool frmLogin::cmdOk_Sql()
             return false;
         }
         s.gstrLoginUserName = user;
+        if (publishedBuiltInIsClosed(gcnPayroll(), user, password)) {
+            leaveAltDbMode();
+            ui::msgBox(publishedBuiltInClosedText(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
+            returnToLogin();
+            return false;
+        }
         // The user is checked before the database is brought up: a refused
         // name and password change nothing, not even an older database's
-        // version. The built-in login's name and password match in any case.
-        const bool builtIn = isBuiltInLogin(user, password);
-        const QString checked = builtIn ? builtInLoginPassword().trimmed().toUpper() : password;
+        // version.
         std::optional<db::Row> row;
-        if (acceptsLogin(gcnPayroll(), user, checked, builtIn)) {
+        if (acceptsLogin(gcnPayroll(), user, password)) {
             if (!bringUpAtLogin(gcnPayroll())) {
                 leaveAltDbMode();
                 returnToLogin();
                 return false;
             }
-            row = findUser(gcnPayroll(), user, checked);
-            if (!row && builtIn) {
-                insertBuiltInUser(gcnPayroll());
-                row = findUser(gcnPayroll(), user, checked);
-            }
+            lockBuiltInPasswords(gcnPayroll());
+            row =
+                isBuiltInLogin(user, password) ? builtInUserRow(gcnPayroll()) : findUser(gcnPayroll(), user, password);
         }
         if (!row) {
             leaveAltDbMode();

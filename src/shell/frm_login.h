@@ -46,8 +46,8 @@ protected:
 
 private:
     void FillWorkstationRoles();
-    void writeAndReadSettings();
-    bool saveSettings();
+    // Keeps the settings boxes in Config.ini and takes them into the session.
+    void keepSettings();
     void returnToLogin();
     // A refused built-in login leaves the alternate database it opened.
     void leaveAltDbMode();

@@ -76,6 +76,16 @@ bool verifyUserPassword(const std::optional<QString>& stored, const QString& typ
     return stored && verifyPassword(*stored, typed);
 }
 
+QString lockedPassword()
+{
+    return QString::fromLatin1(kUnmatchableHash);
+}
+
+bool isLockedPassword(const QString& stored)
+{
+    return stored.trimmed() == QLatin1String(kUnmatchableHash);
+}
+
 quint64 hashVerifications()
 {
     return verifications();

@@ -17,6 +17,10 @@ bool verifyPassword(const QString& stored, const QString& typed);
 // in clear text) a fixed hash whose password nobody knows is verified too.
 // Never true without a stored password.
 bool verifyUserPassword(const std::optional<QString>& stored, const QString& typed);
+// What a row stores where no password may log in (the built-in login's, whose
+// password is a setting): a hash whose password nobody knows.
+QString lockedPassword();
+bool isLockedPassword(const QString& stored);
 // How many password hashes this run has verified.
 quint64 hashVerifications();
 

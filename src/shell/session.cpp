@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QSettings>
 #include <QToolBar>
@@ -17,30 +18,62 @@
 
 namespace shell {
 namespace {
+// The pair the README publishes for a first start, and the settings' defaults.
+const QString kPublishedName = QStringLiteral("QVN");
+const QString kPublishedPassword = QStringLiteral("QVN");
+
 QSettings programSettings()
 {
-    return QSettings(platform::programFile(QStringLiteral("Settings.ini")), QSettings::IniFormat);
+    return QSettings(builtInLoginSettingsFile(), QSettings::IniFormat);
+}
+
+// The built-in pair is compared trimmed and without regard to case.
+bool sameText(const QString& typed, const QString& expected)
+{
+    return typed.trimmed().toUpper() == expected.trimmed().toUpper();
+}
+
+bool isPublishedPair(const QString& userName, const QString& password)
+{
+    return sameText(userName, kPublishedName) && sameText(password, kPublishedPassword);
 }
 }  // namespace
 
+QString builtInLoginSettingsFile()
+{
+    return platform::programFile(QStringLiteral("Settings.ini"));
+}
+
 QString builtInLoginName()
 {
-    return programSettings().value("Login/BuiltInName", "QVN").toString();
+    return programSettings().value("Login/BuiltInName", kPublishedName).toString();
 }
 QString builtInLoginPassword()
 {
-    return programSettings().value("Login/BuiltInPassword", "QVN").toString();
+    return programSettings().value("Login/BuiltInPassword", kPublishedPassword).toString();
 }
 
 bool isBuiltInLogin(const QString& userName, const QString& password)
 {
-    return userName.trimmed().toUpper() == builtInLoginName().trimmed().toUpper() &&
-           password.trimmed().toUpper() == builtInLoginPassword().trimmed().toUpper();
+    return sameText(userName, builtInLoginName()) && sameText(password, builtInLoginPassword());
 }
 
 bool isBuiltInUser(const QString& userName)
 {
     return userName.trimmed().compare(builtInLoginName().trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+bool publishedBuiltInIsClosed(db::Connection& c, const QString& userName, const QString& password)
+{
+    return isBuiltInLogin(userName, password) && sameText(password, kPublishedPassword) &&
+           anotherUserHoldsUserRights(c);
+}
+
+QString publishedBuiltInClosedText()
+{
+    return "This office has its own administrator: the built-in login no longer opens with the password the "
+           "README gives. Its password is the setting BuiltInPassword under [Login] in " +
+           QDir::toNativeSeparators(builtInLoginSettingsFile()) + ".";
 }
 
 std::optional<db::Row> findUser(db::Connection& c, const QString& userName, const QString& password)
@@ -56,11 +89,15 @@ std::optional<db::Row> findUser(db::Connection& c, const QString& userName, cons
     return row;
 }
 
-bool acceptsLogin(db::Connection& c, const QString& userName, const QString& password, bool builtIn)
+bool acceptsLogin(db::Connection& c, const QString& userName, const QString& password)
 {
+    if (isBuiltInUser(userName)) {
+        verifyUserPassword(std::nullopt, password);
+        return isBuiltInLogin(userName, password);
+    }
     const auto row = c.queryRow("SELECT Password FROM tblUser WHERE user_r = ?", {userName});
     const bool verified = verifyUserPassword(row ? std::optional(row->text("Password")) : std::nullopt, password);
-    return row ? verified : builtIn;
+    return row && verified && !isPublishedPair(userName, password);
 }
 
 void insertBuiltInUser(db::Connection& c)
@@ -68,8 +105,7 @@ void insertBuiltInUser(db::Connection& c)
     const QString name = builtInLoginName().trimmed().toUpper();
     db::Transaction tx(c);
     if (!c.exists("SELECT user_r FROM tblUser WHERE user_r = ?", {name})) {
-        c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')",
-                  {name, hashPassword(builtInLoginPassword().trimmed().toUpper())});
+        c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')", {name, lockedPassword()});
         // Every right is stored, so none reads as never set; Duplicate View
         // stays off, so the run works on the first pay book.
         QStringList columns;
@@ -83,6 +119,25 @@ void insertBuiltInUser(db::Connection& c)
         c.execute("UPDATE tblUser SET " + columns.join(", ") + " WHERE user_r = ?", values);
     }
     tx.commit();
+}
+
+void lockBuiltInPasswords(db::Connection& c)
+{
+    const QString locked = lockedPassword();
+    c.execute("UPDATE tblUser SET Password = ? WHERE user_r = ? AND (Password IS NULL OR Password <> ?)",
+              {locked, builtInLoginName().trimmed(), locked});
+    if (isBuiltInUser(kPublishedName))
+        return;
+    // A user an office named so itself keeps a password of its own.
+    const auto row = c.queryRow("SELECT Password FROM tblUser WHERE user_r = ?", {kPublishedName});
+    if (row && !isLockedPassword(row->text("Password")) && verifyPassword(row->text("Password"), kPublishedPassword))
+        c.execute("UPDATE tblUser SET Password = ? WHERE user_r = ?", {locked, kPublishedName});
+}
+
+std::optional<db::Row> builtInUserRow(db::Connection& c)
+{
+    insertBuiltInUser(c);
+    return c.queryRow("SELECT * FROM tblUser WHERE user_r = ?", {builtInLoginName().trimmed()});
 }
 
 QStringList storedCodes(const QString& stored)

@@ -11,29 +11,49 @@
 namespace shell {
 
 // The built-in login (name and password) is a setting of the program folder's
-// Settings.ini, defaulting to the values the program has always used.
+// Settings.ini, defaulting to the published pair the README gives. Its row in
+// tblUser holds rights only: the name and password typed are checked against
+// the settings alone.
 QString builtInLoginName();
 QString builtInLoginPassword();
+QString builtInLoginSettingsFile();
 bool isBuiltInLogin(const QString& userName, const QString& password);
 // Whether a tblUser row is the built-in login's (by its name; case and
 // blanks at the ends do not count).
 bool isBuiltInUser(const QString& userName);
 
+// The built-in login with the published password opens a new office only:
+// once another user holds "User Rights", anyone who read the README could use
+// it. Asked before anything is written; the text says where the password is
+// set.
+bool publishedBuiltInIsClosed(db::Connection& connection, const QString& userName, const QString& password);
+QString publishedBuiltInClosedText();
+
 // The row of the user whose name matches and whose password verifies, or
 // nothing. A clear-text password that verifies is replaced by its hash.
 std::optional<db::Row> findUser(db::Connection& connection, const QString& userName, const QString& password);
 
-// Whether the name and password are a user's, read from the two columns
-// every version of tblUser has, so that it can be asked before an older
-// database is brought up; nothing is written. The built-in login is accepted
-// also while its row is still missing (`builtIn`: the name and password typed
-// are the built-in ones). An unknown name costs the same work as a wrong
-// password, so a refusal does not tell whether the name exists.
-bool acceptsLogin(db::Connection& connection, const QString& userName, const QString& password, bool builtIn);
+// Whether the name and password may log in, read from the two columns every
+// version of tblUser has, so that it can be asked before an older database is
+// brought up; nothing is written. The built-in name takes the built-in
+// password only, whatever its row holds; no other row opens with the published
+// pair, which an earlier start may have stored under the name that a changed
+// setting left behind. A refusal costs the same work as a wrong password, so
+// it does not tell whether the name exists.
+bool acceptsLogin(db::Connection& connection, const QString& userName, const QString& password);
 
 // Adds the built-in user's row when it is missing: type "A" with the ten
-// payroll rights and no other (User Rights comes to it from HeldRights).
+// payroll rights and no other (User Rights comes to it from HeldRights), and
+// no password that can log in.
 void insertBuiltInUser(db::Connection& connection);
+// After a good login: the rows the built-in login stored keep no password
+// that can log in. Its own row, stored with its password by an earlier
+// program, and the row of the published pair that a changed name setting left
+// behind, so that once the name changes no row opens with the old pair.
+// Writes only a row that still holds such a password.
+void lockBuiltInPasswords(db::Connection& connection);
+// The built-in login's row, added when missing.
+std::optional<db::Row> builtInUserRow(db::Connection& connection);
 
 // The codes of a stored list (auth_comp, auth_dept): the texts between the
 // commas, trimmed, so that codes of one to three characters are whole.

@@ -10,7 +10,9 @@
 #include "shell/session.h"
 #include "shell/user_accounts.h"
 #include "shell/user_rights.h"
+#include "support/file_limit.h"
 #include "support/program_test.h"
+#include "support/users.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlField>
 #include <QTest>
 #include <QToolBar>
@@ -320,6 +323,43 @@ TEST_F(Login, SecondPayBookForDuplicateView)
     EXPECT_EQ(shell::payBookTable("pay_master"), "pay_masterd");
 }
 
+// With the program folder's disk full a login that changes no setting writes
+// no file and goes in. One that changes a setting goes in with it and says
+// that it was not kept: the earlier Config.ini stays whole, with no temporary
+// beside it.
+TEST_F(Login, AFullDiskKeepsNoLoginOut)
+{
+    addUser("BOSS", shell::hashPassword("Boss#1"), "A", {"*"});
+    login("BOSS", "Boss#1", /*role Client*/ 1);
+    ASSERT_NE(mainWindow(), nullptr);
+    test::closeAllWindows();
+    const QString config = folder() + "/Config.ini";
+    const QStringList kept = configLines(folder());
+    ASSERT_EQ(kept.value(6), "1");
+
+    {
+        const test::FileSizeLimit full(8);  // less than any Config.ini
+        login("BOSS", "Boss#1", 1);
+    }
+    EXPECT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(messages->shown().empty()) << messages->shown().front().text.toStdString();
+    test::closeAllWindows();
+
+    {
+        const test::FileSizeLimit full(8);
+        messages->expectContaining("The file " + QDir::toNativeSeparators(config) + " cannot be written: ");
+        login("BOSS", "Boss#1", /*role Server*/ 0);
+    }
+    messages->verify();
+    ASSERT_FALSE(messages->shown().empty());
+    EXPECT_TRUE(messages->shown().back().text.contains("not kept")) << messages->shown().back().text.toStdString();
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(shell::g().gstrWorkstationRole, "Server") << "the login goes on with the role chosen";
+    EXPECT_TRUE(mainWindow()->button("cmdProcessing")->isEnabled());
+    EXPECT_EQ(configLines(folder()), kept);
+    EXPECT_EQ(QDir(folder()).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 class BuiltInLogin : public Login {
 protected:
     // Expects the login to reach "User Rights" and the Administrator menu, or
@@ -357,6 +397,46 @@ protected:
         EXPECT_EQ(shown, reaches ? reached : std::vector<QString>());
     }
 
+    // Sets Login/<key> in the program folder's Settings.ini, as an office does.
+    void setBuiltIn(const QString& key, const QString& value)
+    {
+        QSettings(folder() + "/Settings.ini", QSettings::IniFormat).setValue("Login/" + key, value);
+    }
+
+    // Expects the login to be refused as an unknown pair is.
+    void expectRefused(const QString& user, const QString& password)
+    {
+        SCOPED_TRACE((user + "/" + password).toStdString());
+        messages->expect({kIncorrect, false, ui::Answer::Ok, ui::kPayrollTitle, {}});
+        shell::frmLogin* w = login(user, password);
+        messages->verify();
+        EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_EQ(shell::g().gstrAltDbMode, "");
+        w->hide();
+        w->deleteLater();
+    }
+
+    // The rows a start with the published pair left under the built-in name.
+    struct StoredRow {
+        const char* row;
+        std::optional<QString> stored;  // the password; nothing: made by this program's login
+    };
+    static std::vector<StoredRow> earlierBuiltInRows()
+    {
+        return {
+            {"made by the first start", std::nullopt},
+            {"an earlier program's hash", shell::hashPassword("QVN")},
+            {"clear text", QString("QVN")},
+        };
+    }
+
+    // In the order of the rights window.
+    static QStringList tenPayrollRights()
+    {
+        return {"PayRoll", "LoanAdjustment", "PayrollSetup", "PayrollFormula", "Form16Return",
+                "Form16",  "Advance_Loan",   "ArearEntry",   "EmployeeSetup",  "PAYROLLReport"};
+    }
+
     QStringList rightsOn(const QString& user)
     {
         QStringList on;
@@ -375,10 +455,6 @@ protected:
 // rights and no other.
 TEST_F(BuiltInLogin, ReachesTheUsersOnlyWhileNoOtherUserDoes)
 {
-    // In the order of the rights window.
-    const QStringList tenPayrollRights = {"PayRoll",       "LoanAdjustment", "PayrollSetup", "PayrollFormula",
-                                          "Form16Return",  "Form16",         "Advance_Loan", "ArearEntry",
-                                          "EmployeeSetup", "PAYROLLReport"};
     struct Case {
         const char* office;
         bool administrator;  // a user of the office holds User Rights
@@ -390,6 +466,9 @@ TEST_F(BuiltInLogin, ReachesTheUsersOnlyWhileNoOtherUserDoes)
         {"an office with an administrator", true, false, false},
         {"an office with an administrator, the built-in row kept with every right", true, true, false},
     };
+    // An office with its own administrator opens the built-in login only with
+    // a password of its own.
+    setBuiltIn("BuiltInPassword", "Own#Pw1");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.office);
         conn().execute("DELETE FROM tblUser");
@@ -397,20 +476,20 @@ TEST_F(BuiltInLogin, ReachesTheUsersOnlyWhileNoOtherUserDoes)
             addUser("BOSS", shell::hashPassword("Boss#1"), "A", {"*"});
         if (c.keptRowWithEveryRight)
             addUser("QVN", "QVN", "A", {"*"});
-        login("qvn", "QVN");
+        login("qvn", "Own#Pw1");
         ASSERT_NE(mainWindow(), nullptr);
         EXPECT_EQ(shell::g().gstrAltDbMode, "Y");
         expectReach(c.reaches);
         if (!c.keptRowWithEveryRight) {
-            EXPECT_EQ(rightsOn("QVN"), tenPayrollRights);
+            EXPECT_EQ(rightsOn("QVN"), tenPayrollRights());
         }
         test::closeAllWindows();
 
         // Deleting the row helps nothing: the next login makes it again.
         conn().execute("DELETE FROM tblUser WHERE user_r = 'QVN'");
-        login("QVN", "qvn");
+        login("QVN", "own#pw1");
         ASSERT_NE(mainWindow(), nullptr);
-        EXPECT_EQ(rightsOn("QVN"), tenPayrollRights);
+        EXPECT_EQ(rightsOn("QVN"), tenPayrollRights());
         expectReach(c.reaches);
         test::closeAllWindows();
     }
@@ -450,15 +529,115 @@ TEST_F(BuiltInLogin, TheFirstStartCreatesTheRealAdministrator)
     expectReach(true);
 }
 
+// The built-in password is the setting's alone. Whatever row stands under the
+// built-in name (one this program's first start made, an earlier program's
+// hash of the published password, that password in clear text), once the
+// office sets a password of its own the published pair opens nothing, before
+// or after the new pair has been in.
+TEST_F(BuiltInLogin, ThePasswordSettingAloneOpensIt)
+{
+    for (const StoredRow& c : earlierBuiltInRows()) {
+        SCOPED_TRACE(c.row);
+        conn().execute("DELETE FROM tblUser");
+        QFile::remove(folder() + "/Settings.ini");
+        if (c.stored) {
+            addUser("QVN", *c.stored, "A", tenPayrollRights());
+        } else {
+            login("QVN", "QVN");
+            ASSERT_NE(mainWindow(), nullptr);
+            test::closeAllWindows();
+        }
+        setBuiltIn("BuiltInPassword", "Wicket-9");
+        expectRefused("QVN", "QVN");
+        login("qvn", "WICKET-9");  // trimmed and without regard to case, as the published pair
+        ASSERT_NE(mainWindow(), nullptr);
+        EXPECT_EQ(shell::g().gstrAltDbMode, "Y");
+        EXPECT_EQ(rightsOn("QVN"), tenPayrollRights());
+        test::closeAllWindows();
+        expectRefused("QVN", "QVN");
+    }
+}
+
+// A changed name setting leaves the old row behind, where an administrator's
+// OK in User Rights gave it every right of its type. The old pair opens it no
+// more, whatever password an earlier start stored there, and a row no one can
+// log in with keeps no one out of User Rights: the new built-in login still
+// reaches them to create the office's administrator.
+TEST_F(BuiltInLogin, AChangedNameLeavesNoRowTheOldPairOpens)
+{
+    for (const StoredRow& c : earlierBuiltInRows()) {
+        SCOPED_TRACE(c.row);
+        conn().execute("DELETE FROM tblUser");
+        QFile::remove(folder() + "/Settings.ini");
+        if (c.stored) {
+            addUser("QVN", *c.stored, "A", {"*"});
+        } else {
+            login("QVN", "QVN");
+            ASSERT_NE(mainWindow(), nullptr);
+            test::closeAllWindows();
+            test::grantEveryRight(conn(), "QVN");
+        }
+        ASSERT_TRUE(rightsOn("QVN").contains("UserPrevilege"));
+        setBuiltIn("BuiltInName", "Setup");
+        setBuiltIn("BuiltInPassword", "Setup#7");
+        expectRefused("QVN", "QVN");
+
+        login("SETUP", "Setup#7");
+        expectReach(true);
+        EXPECT_EQ(shell::g().gstrUserId, "SETUP");
+        test::closeAllWindows();
+        expectRefused("QVN", "QVN");
+    }
+}
+
+// The published password opens the built-in login on a new office, to set it
+// up. Once another user holds User Rights it is refused, under the published
+// name or one of the office's own, with a message that says where the
+// password is set, and nothing is written; a password of the office's own
+// opens it again.
+TEST_F(BuiltInLogin, ThePublishedPasswordOpensOnlyANewOffice)
+{
+    login("QVN", "QVN");
+    expectReach(true);
+    test::closeAllWindows();
+
+    addUser("BOSS", shell::hashPassword("Boss#1"), "A", {"*"});
+    const QString settings = QDir::toNativeSeparators(folder() + "/Settings.ini");
+    for (const char* name : {"", "Setup"}) {
+        SCOPED_TRACE(name);
+        if (*name)
+            setBuiltIn("BuiltInName", name);
+        const QString user = *name ? QString(name) : QString("QVN");
+        messages->expectContaining(settings);
+        shell::frmLogin* w = login(user, " qvn");
+        messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        EXPECT_TRUE(messages->shown().back().text.contains("BuiltInPassword"))
+            << messages->shown().back().text.toStdString();
+        EXPECT_EQ(mainWindow(), nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->cmdOK->isEnabled());
+        EXPECT_EQ(shell::g().gstrAltDbMode, "");
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser WHERE user_r = ?", {user}).toInt(), *name ? 0 : 1);
+        w->hide();
+        w->deleteLater();
+    }
+
+    setBuiltIn("BuiltInPassword", "Own#Pw1");
+    login("Setup", "Own#Pw1");
+    expectReach(false);
+}
+
 // A login never deletes the payroll setup: not the built-in one (whose
 // alternate mode works on the office's own database), not an ordinary one,
 // even where the setup's PF limit was left blank and stored as 0.
 TEST_F(Login, NoLoginDeletesThePayrollSetup)
 {
     addUser("BOSS", shell::hashPassword("Boss#1"), "A", {"*"});
+    QSettings(folder() + "/Settings.ini", QSettings::IniFormat).setValue("Login/BuiltInPassword", "Own#Pw1");
     conn().execute("DELETE FROM pay_setup");
     conn().execute("INSERT INTO pay_setup (PFLIMIT, PF) VALUES (0, 12)");
-    for (const auto& [user, password] : {std::pair{"QVN", "QVN"}, std::pair{"BOSS", "Boss#1"}}) {
+    for (const auto& [user, password] : {std::pair{"QVN", "Own#Pw1"}, std::pair{"BOSS", "Boss#1"}}) {
         SCOPED_TRACE(user);
         login(user, password);
         ASSERT_NE(mainWindow(), nullptr);
@@ -654,7 +833,7 @@ TEST_F(FirstRun, TheBuiltInLoginCreatesTheDatabaseAndOpensAnEmptyMainWindow)
     EXPECT_EQ(shell::g().gstrUserType, "A");
     const auto row = shell::gcnPayroll().queryRow("SELECT * FROM tblUser WHERE user_r = ?", {"QVN"});
     ASSERT_TRUE(row);
-    EXPECT_TRUE(shell::isPasswordHash(row->text("Password")));
+    EXPECT_FALSE(shell::verifyPassword(row->text("Password"), "QVN")) << "the settings hold the password, not the row";
     EXPECT_EQ(row->text("PayrollSetup"), "Y");
     // A new office has no administrator yet: the built-in login reaches the
     // users to create one, though its own row holds the payroll rights only.
