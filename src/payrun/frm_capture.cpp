@@ -35,7 +35,6 @@ AttendanceSource& attendanceSource()
     return source;
 }
 
-
 QString monthName(const QDate& d)
 {
     return QLocale::c().monthName(d.month());
