@@ -288,13 +288,13 @@ TEST_P(FullFinal, ASettlementNotConfirmedChangesNoRow)
 // never confirmed, or one that was stored and undone.
 TEST_P(FullFinal, AMonthProcessedAgainHoldsTheRowOfAFreshProcessing)
 {
-    const QStringList tables = {book().payResult, book().reimbursh, "Pay_Bonus"};
+    const QStringList tables = {book().payResult, book().reimbursh, book().payBonus};
     process(QDate(2025, 6, 1));
     const QStringList fresh = dumpTables(tables);
-    // The pay run pays no bonus with the month: it keeps it in Pay_Bonus
-    // (8.33 % of 7000 / 30 x 14 = 272.11 -> 272).
+    // The pay run pays no bonus with the month: it keeps it in its book's
+    // bonus table (8.33 % of 7000 / 30 x 14 = 272.11 -> 272).
     EXPECT_EQ(june("Bonus_Amt"), 0);
-    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM Pay_Bonus WHERE Paycode = 'E01'").toDouble(), 272);
+    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM " + book().payBonus + " WHERE Paycode = 'E01'").toDouble(), 272);
 
     drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
         applyWorked(w);
