@@ -144,9 +144,8 @@ void endSession(db::Connection& mine)
 }
 
 // After the server ended the session, a command that begins with a read or
-// a transaction works at once (a capture through its window, a save), on a
-// new session set up as at login; one whose first statement is a write on
-// its own fails once, and works the next time.
+// a transaction or a write on its own works at once (a capture through its
+// window, a save, a report), on a new session set up as at login.
 TEST_F(Seats, ACommandAfterTheServerEndedTheSessionConnectsAgain)
 {
     if (conn().backend() != db::Backend::PostgreSQL)
@@ -173,11 +172,10 @@ TEST_F(Seats, ACommandAfterTheServerEndedTheSessionConnectsAgain)
     paysetup::applyPayrollSetup(conn(), *setup);
     EXPECT_DOUBLE_EQ(scalar("SELECT PFAC02 FROM pay_setup").toDouble(), 1.5);
 
-    // A write sent on its own is never sent twice (the server may have done
-    // it before the session went): the first fails with the server's
-    // reason, and the command after it works.
+    // A report whose first statement is a write on its own: the session's
+    // end is found before the write goes, so the write is sent once, on the
+    // new session.
     endSession(conn());
-    EXPECT_THROW(reports::fillMonthRows(conn(), book(), QDate(2021, 6, 30), {}), db::Error);
     reports::fillMonthRows(conn(), book(), QDate(2021, 6, 30), {});
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_temp").toInt(), 1);
 }

@@ -6,6 +6,7 @@
 #include "platform/db/decimal_columns.h"
 #include "platform/db/waiting.h"
 
+#include <poll.h>
 #include <QDir>
 #include <QFile>
 #include <QMutex>
@@ -578,9 +579,32 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
     return q;
 }
 
+namespace {
+
+// A session the server ended while the connection sat idle has already said
+// so on its socket (the server's farewell, or the end of the stream), so a
+// write sent on its own can learn it before it goes: a read sent first finds
+// the session gone and opens it again. A live idle session has nothing to
+// read, and the look costs no round trip.
+void reopenIfTheServerEndedIt(Connection& c)
+{
+    if (c.backend() != Backend::PostgreSQL || c.inTransaction())
+        return;
+    PGconn* pg = c.nativePg();
+    if (!pg)
+        return;
+    const int socket = PQsocket(pg);
+    pollfd look{socket, POLLIN, 0};
+    if (socket < 0 || ::poll(&look, 1, 0) > 0)
+        c.run(QStringLiteral("SELECT 1"));
+}
+
+}  // namespace
+
 int Connection::execute(const QString& sql, const Params& params)
 {
     ensureOpen();
+    reopenIfTheServerEndedIt(*this);
     QSqlQuery q;
     // A write is never sent twice: the server may have done it before the
     // connection went. The next command finds the connection opened again.
