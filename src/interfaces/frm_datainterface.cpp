@@ -5,6 +5,7 @@
 #include "platform/dbf/table.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/today.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
@@ -23,10 +24,10 @@ namespace interfaces {
 
 namespace {
 
-std::function<QDate()>& todaySource()
+ui::Today& todaySource()
 {
-    static std::function<QDate()> source = [] { return QDate::currentDate(); };
-    return source;
+    static ui::Today today;
+    return today;
 }
 
 QDate today()
@@ -57,7 +58,7 @@ void failed(int number, const QString& text)
 
 void frmdatainterface::setToday(std::function<QDate()> source)
 {
-    todaySource() = source ? std::move(source) : [] { return QDate::currentDate(); };
+    todaySource().set(std::move(source));
 }
 
 frmdatainterface::frmdatainterface(QWidget* parent) : QDialog(parent)

@@ -7,6 +7,7 @@
 #include "interfaces/ostrelinterface.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/today.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
@@ -31,10 +32,10 @@ namespace interfaces {
 
 namespace {
 
-std::function<QDate()>& todaySource()
+ui::Today& todaySource()
 {
-    static std::function<QDate()> source = [] { return QDate::currentDate(); };
-    return source;
+    static ui::Today today;
+    return today;
 }
 
 template <typename W>
@@ -56,7 +57,7 @@ QDateEdit* dateBox(const char* name)
 
 void frmUtility::setToday(std::function<QDate()> source)
 {
-    todaySource() = source ? std::move(source) : [] { return QDate::currentDate(); };
+    todaySource().set(std::move(source));
 }
 
 frmUtility::frmUtility(QWidget* parent) : QDialog(parent)

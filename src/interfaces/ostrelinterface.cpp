@@ -4,6 +4,7 @@
 #include "platform/dbf/table.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/today.h"
 #include "shell/globals.h"
 
 #include <QApplication>
@@ -16,17 +17,17 @@ namespace interfaces {
 
 namespace {
 
-std::function<QDate()>& todaySource()
+ui::Today& todaySource()
 {
-    static std::function<QDate()> source = [] { return QDate::currentDate(); };
-    return source;
+    static ui::Today today;
+    return today;
 }
 
 }  // namespace
 
 void Ostrelinterface::setToday(std::function<QDate()> source)
 {
-    todaySource() = source ? std::move(source) : [] { return QDate::currentDate(); };
+    todaySource().set(std::move(source));
 }
 
 Ostrelinterface::Ostrelinterface(QWidget* parent) : QDialog(parent)

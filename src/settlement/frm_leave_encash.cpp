@@ -6,6 +6,7 @@
 #include "platform/ui/month_box.h"
 #include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/today.h"
 #include "platform/ui/window_host.h"
 #include "settlement/leave_encash.h"
 #include "shell/connections.h"
@@ -48,17 +49,17 @@ QDate firstOfMonth(const QDate& d)
     return QDate(d.year(), d.month(), 1);
 }
 
-std::function<QDate()>& todaySource()
+ui::Today& todaySource()
 {
-    static std::function<QDate()> source = [] { return QDate::currentDate(); };
-    return source;
+    static ui::Today today;
+    return today;
 }
 
 }  // namespace
 
 void frmLeaveEncash::setToday(std::function<QDate()> today)
 {
-    todaySource() = today ? std::move(today) : [] { return QDate::currentDate(); };
+    todaySource().set(std::move(today));
 }
 
 frmLeaveEncash::frmLeaveEncash(QWidget* parent) : QDialog(parent)
