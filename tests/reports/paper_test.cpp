@@ -144,6 +144,32 @@ TEST_F(OnThePaper, ALoginWithNoLeaverInReachGetsAStatementOfNone)
     EXPECT_EQ(printedLines(), QStringList({"Full and Final  Statement", "Total: 0 leavers"}));
 }
 
+// An employee's own login, whose employee has no Form 16 sheet of the year:
+// each computation chart and certificate prints its heading and a line that
+// there is no employee, as the full and final statement does, never a blank
+// sheet.
+TEST_F(OnThePaper, AnEmployeeLoginWithNoForm16SheetGetsAStatementOfNone)
+{
+    shell::Globals& g = shell::g();
+    g.gstrUserType = "U";
+    g.gstrDeptFilter = shell::LoginFilterState::of("tblEmployee", "PayCode", {"E02"});
+    const QString proposed = "No employee has a proposed computation for the accounting year 2025-2026.";
+    const QString final = "No employee has a final computation for the accounting year 2025-2026.";
+    const std::pair<const char*, QStringList> cases[] = {
+        {"STATURYRep1", {"Proposed computation of income tax", proposed}},
+        {"STATURYRep2", {"FORM No. 16", proposed}},
+        {"STATURYRep3", {"Final computation of income tax", final}},
+        {"STATURYRep4", {"FORM No. 16", final}},
+    };
+    for (const auto& [key, lines] : cases) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(leftInJune(key)).ran) << key;
+        ASSERT_EQ(sink->printed.size(), 1u) << key;
+        EXPECT_EQ(printedLines(), lines) << key;
+        EXPECT_EQ(test::misplacedTexts(sink->printed[0]), QStringList()) << key;
+    }
+}
+
 // The reimbursement statement heads the earnings with the names the setup
 // gives them, as the register does; in both windows that print it.
 TEST_F(OnThePaper, TheReimbursementStatementNamesItsHeads)

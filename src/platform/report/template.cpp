@@ -182,7 +182,8 @@ private:
             else
                 fail(QStringLiteral("The element <%1> is not known").arg(name));
         }
-        if (spec_.source.mainTable.isEmpty())
+        // A template others build on may leave the data to them.
+        if (depth == 0 && spec_.source.mainTable.isEmpty())
             fail(QStringLiteral("The template has no <data> element"));
     }
 
