@@ -209,15 +209,22 @@ QString wholeRupeeWords(long long r)
 
 QString AmountInWords(double amount)
 {
-    if (!(amount >= 0) || amount >= 1e15)
+    if (!std::isfinite(amount) || std::fabs(amount) >= 1e15)
         throw std::invalid_argument("Invalid procedure call or argument");
-    const double whole = std::floor(amount);
-    const double paise = roundHalfEven((amount - whole) * 100.0);
-    if (paise > 99)
-        throw std::invalid_argument("Invalid procedure call or argument");
-    QString words = wholeRupeeWords(static_cast<long long>(whole));
+    // Spelled as the amount reads to the paisa: heads summed in floating
+    // point arrive as 41999.99999999999 and read as 42,000, 99.995 reads as
+    // 100 (a half paisa to the even neighbour), never as 100 paise.
+    const double rounded = script::roundHalfEven(amount, 2);
+    if (rounded < 0) {
+        const QString size = AmountInWords(-rounded);
+        return QStringLiteral("Minus ") + (size.startsWith(u' ') ? size.mid(1) : size);
+    }
+    const long long inPaise = script::roundedDigits(rounded, 2).toLongLong();
+    const long long whole = inPaise / 100;
+    const int paise = static_cast<int>(inPaise % 100);
+    QString words = wholeRupeeWords(whole);
     if (paise > 0)
-        words += " And Paise " + numberWord(static_cast<int>(paise));
+        words += " And Paise " + numberWord(paise);
     // No rupees and no paise read as a word too, never as a blank before
     // "Only.".
     if (whole == 0 && paise == 0)

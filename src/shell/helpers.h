@@ -32,8 +32,10 @@ bool ValidateTimeBox(QLineEdit* box);
 // "thu " -> "THURSDAY"; anything but the seven day abbreviations -> "NONE".
 QString FullDayName(const QString& day);
 int DaysInMonth(const QDate& date);
-// Rupees and paise in words with Indian grouping (Lac, Thousand, Hundred);
-// nothing is "Zero Only.". A negative amount or more than 99 paise throws std::invalid_argument.
+// Rupees and paise in words with Indian grouping (Crore, Lac, Thousand,
+// Hundred) of the amount rounded to the paisa; nothing is "Zero Only.", a
+// negative amount "Minus " and the words of its size. An amount that is not
+// a number or reaches 10^15 throws std::invalid_argument.
 QString AmountInWords(double amount);
 // Sets the company names of the logged-in user (mainState().gstrCompanyName).
 void LoadUserCompanyNames();

@@ -5,7 +5,10 @@
 #include "separation_fixture.h"
 
 #include "platform/report/engine.h"
+#include "platform/report/lexer.h"
 #include "reports/catalogue.h"
+#include "reports/work_tables.h"
+#include "shell/helpers.h"
 #include "support/page_geometry.h"
 
 #include <QRegularExpression>
@@ -142,6 +145,84 @@ TEST_F(OnThePaper, ALoginWithNoLeaverInReachGetsAStatementOfNone)
     ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
     EXPECT_EQ(payTemp(), QStringList());
     EXPECT_EQ(printedLines(), QStringList({"Full and Final  Statement", "Total: 0 leavers"}));
+}
+
+// An employee's own login, whose employee has no Form 16 sheet of the year:
+// each computation chart and certificate prints its heading and a line that
+// there is no employee, as the full and final statement does, never a blank
+// sheet.
+TEST_F(OnThePaper, AnEmployeeLoginWithNoForm16SheetGetsAStatementOfNone)
+{
+    shell::Globals& g = shell::g();
+    g.gstrUserType = "U";
+    g.gstrDeptFilter = shell::LoginFilterState::of("tblEmployee", "PayCode", {"E02"});
+    const QString proposed = "No employee has a proposed computation for the accounting year 2025-2026.";
+    const QString final = "No employee has a final computation for the accounting year 2025-2026.";
+    const std::pair<const char*, QStringList> cases[] = {
+        {"STATURYRep1", {"Proposed computation of income tax", proposed}},
+        {"STATURYRep2", {"FORM No. 16", proposed}},
+        {"STATURYRep3", {"Final computation of income tax", final}},
+        {"STATURYRep4", {"FORM No. 16", final}},
+    };
+    for (const auto& [key, lines] : cases) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(leftInJune(key)).ran) << key;
+        ASSERT_EQ(sink->printed.size(), 1u) << key;
+        EXPECT_EQ(printedLines(), lines) << key;
+        EXPECT_EQ(test::misplacedTexts(sink->printed[0]), QStringList()) << key;
+    }
+}
+
+// Every field that prints an amount in words, filled with the longest amount
+// that reaches it, wraps within its box rather than being cut at the margin.
+// The longest spellings put every group at its longest word ("Seventy
+// Seven", "Seven Hundred"):
+// | template                               | words of                    | column        | longest amount          |
+// | esimonthlychallan.rpt TOTAMTTEXT       | the cheque paid             | decimal(12,2) | 7,77,77,77,777.77       |
+// | pfmonthlychallan.rpt, pfForm12A.rpt    | the challan's total         | sums of pay   | 77,77,777,77,77,777.77  |
+// |   amt2                                 |                             | decimal(18,2) |                         |
+// | salaryslip.rpt, hindisalaryslip.rpt    | the net pay, either sign    | decimal(18,2) | -77,77,777,77,77,777.77 |
+// | BankTransfer.rpt (a bank's total)      | the bank's nets             | decimal(18,2) | -77,77,777,77,77,777.77 |
+// | Arrearslip.rpt (an employee's total)   | the net arrear              | decimal(18,2) | -77,77,777,77,77,777.77 |
+// Pay amounts are spelled up to 10^15; of those, 77,77,777,77,77,777.77
+// (read to 15 significant digits, so ".80", "And Paise Eighty") spells
+// longest, and "Minus " adds to a net that is negative. The slips, the
+// bank letter and the arrear slip run on every dept and section variant
+// built on them.
+TEST_F(OnThePaper, EveryAmountInWordsWrapsWithinItsBox)
+{
+    const double cheque = 7777777777.77;
+    const double pay = 77777777777777.77;
+    useSessionWorkTables(conn());
+    conn().execute("DELETE FROM pay_temp");
+    conn().execute("UPDATE " + book().payMaster + " SET VBANKCODE = 'B02' WHERE PAYCODE = 'E01'");
+    // E01 earns the amount; E02 earns nothing and owes it: a net of minus it.
+    insert("pay_temp", {{"PAYCODE", "E01"}, {"MON_YEAR", QDate(2025, 6, 1)}, {"VSALARY", pay}});
+    insert("pay_temp", {{"PAYCODE", "E02"}, {"MON_YEAR", QDate(2025, 6, 1)}, {"VFINE", pay}});
+    conn().execute("DELETE FROM arrearreg");
+    insert("arrearreg", {{"paycode", "E01"}, {"mon_year", QDate(2025, 6, 1)}, {"arrearbasic_amt", pay}});
+    insert("arrearreg", {{"paycode", "E02"}, {"mon_year", QDate(2025, 6, 1)}, {"arrearpf", pay}});
+    const auto words = [](double amount) { return report::formulaText(shell::AmountInWords(amount)); };
+    const std::pair<const char*, QStringList> fields[] = {
+        {"esimonthlychallan.rpt", {"TOTAMTTEXT=" + words(cheque)}},
+        {"pfmonthlychallan.rpt", {"amt2=" + words(pay)}},
+        {"pfForm12A.rpt", {"amt2=" + words(pay)}},
+        {"salaryslip.rpt", {}},
+        {"hindisalaryslip.rpt", {}},
+        {"BankTransfer.rpt", {}},
+        {"Arrearslip.rpt", {}},
+    };
+    for (const auto& [file, slots] : fields) {
+        report::RunSettings settings;
+        settings.templateFile = folder() + "/Reports/" + file;
+        settings.formulaSlots = slots;
+        const report::PageModel model = report::fillReport(conn(), settings);
+        QStringList lines;
+        for (const report::Page& p : model.pages)
+            lines += report::pageLines(p);
+        EXPECT_GE(lines.filter(QRegularExpression("Crore .* Only\\.")).size(), slots.isEmpty() ? 2 : 1) << file;
+        EXPECT_EQ(test::misplacedTexts(model).join('\n').toStdString(), "") << file;
+    }
 }
 
 // The reimbursement statement heads the earnings with the names the setup

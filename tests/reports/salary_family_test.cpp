@@ -394,3 +394,64 @@ TEST_F(SalaryFamily, AStoppedReportNarrowsNoLaterOne)
 }
 
 }  // namespace
+
+namespace {
+
+// A month of two employees whose nets could not be spelled before: heads kept
+// to the paisa that sum to 42,000.00 and arrive as 41,999.99999999999, and an
+// employee absent the whole month who still owes a loan instalment and TDS.
+class SlipsOfAWorkedMonth : public ReportRunTest {
+protected:
+    void SetUp() override
+    {
+        ReportRunTest::SetUp();
+        if (IsSkipped())
+            return;
+        const Values bank = {{"VPAYMENTBY", "B"}, {"VBANKACC", "30012345678901"}, {"VBANKCODE", "B01"}};
+        staff("E01", "C01", "D01", bank);
+        staff("E02", "C01", "D01", bank);
+        insert("tblBankInformation", {{"BankCode", "B01"}, {"BankName", "Canara Bank"}});
+        // Gross 25,195.01 + 7,713.25 + 7,951.85 + 1,600 + 1,250 + 500 + 1,297.45
+        // = 45,507.56; deductions 1,800 + 200 + 1,000 + 507.56 = 3,507.56;
+        // net 42,000.00 (in floating point 45,507.55999999999 - 3,507.56).
+        workedPay("E01", {{"VSALARY", 25195.01},
+                          {"VDA_AMT", 7713.25},
+                          {"VHRA_AMT", 7951.85},
+                          {"VOT_AMT", 1297.45},
+                          {"VD_1_AMT", 507.56}});
+        // Nothing earned; the loan's instalment 2,500 and TDS 1,000 still
+        // deducted: net -3,500.00.
+        Values absent;
+        for (const char* head :
+             {"VBASIC", "VSALARY", "VDA_AMT", "VHRA_AMT", "VCONV_AMT", "VMED_AMT", "VI_1_AMT", "VOT_AMT", "VOT",
+              "VPF_AMT", "PROF_TAX_AMT", "VD_1_AMT", "VADVANCE", "AMTONPF", "VTDAYS", "VPRE"})
+            absent.push_back({head, 0});
+        absent.push_back({"VFINE", 2500});
+        absent.push_back({"VTDS_AMT", 1000});
+        workedPay("E02", absent);
+    }
+};
+
+// Every slip report prints both employees' slips, each net in words:
+// 42,000 is forty-two thousand with empty hundreds and units (the blank of
+// the empty group stays); -3,500 is "Minus " and three thousand five
+// hundred. The bank's letter spells their sum, 38,500.
+TEST_F(SlipsOfAWorkedMonth, EverySlipPrintsWithItsNetInWords)
+{
+    const QString first = "In words: Forty Two Thousand  Only.";
+    const QString second = "In words: Minus Three Thousand Five Hundred  Only.";
+    for (const char* key : {"Salary2", "Salary10", "Salary12", "Salary13"}) {
+        sink->printed.clear();
+        ASSERT_TRUE(generate(june(key)).ran) << key;
+        ASSERT_EQ(sink->printed.size(), 1u) << key;
+        const QStringList lines = printedLines();
+        EXPECT_EQ(lines.filter(QRegularExpression("^In words: ")), QStringList({first, second})) << key;
+        EXPECT_EQ(lines.filter(QRegularExpression("Employee E0[12]")).size(), 2) << key;
+    }
+    sink->printed.clear();
+    ASSERT_TRUE(generate(june("BankStatment")).ran);
+    EXPECT_TRUE(printedLines().contains("Rupees Thirty Eight Thousand Five Hundred  Only."))
+        << printedLines().join('\n').toStdString();
+}
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTest>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -117,10 +118,32 @@ TEST(AmountInWords, SpellsRupeesAndPaiseWithIndianGrouping)
         {20305, "Twenty Thousand Three Hundred Five Only."},
         {1100011, "Eleven Lac Eleven Only."},
         {17.05, "Seventeen And Paise Five Only."},
+        // The amount is read to the paisa first. Heads kept to the paisa and
+        // summed in floating point: 42,000.00 arrives a hair below, and reads
+        // 42 thousand with empty hundreds and units.
+        {41999.99999999999, "Forty Two Thousand  Only."},
+        {5.999, "Six Only."},  // 5.999 is 6.00 to the paisa
+        // A half paisa goes to the even neighbour: 0.125 to 12 paise, 0.135
+        // to 14; 99.995 to 100.00 (0 is even, 99 is not), never 100 paise.
+        {0.125, " And Paise Twelve Only."},
+        {0.135, " And Paise Fourteen Only."},
+        {99.995, "One Hundred  Only."},
+        {9999999.995, "One Crore  Only."},
+        // A negative amount: "Minus " and the words of its size. -3,500 =
+        // three thousand, five hundred, no units (the blank stays).
+        {-3500, "Minus Three Thousand Five Hundred  Only."},
+        {-0.5, "Minus And Paise Fifty Only."},  // no rupees: no second blank after Minus
+        {-0.004, "Zero Only."},                 // less than half a paisa below nothing is nothing
+        // 1,23,45,67,890.25 = 123 crore, 45 lac, 67 thousand, 8 hundred, 90, 25 paise.
+        {1234567890.25,
+         "One Hundred Twenty Three Crore Forty Five Lac Sixty Seven Thousand Eight Hundred Ninty And "
+         "Paise Twenty Five Only."},
     };
     for (const auto& [amount, expected] : cases)
         EXPECT_EQ(shell::AmountInWords(amount).toStdString(), expected) << amount;
-    EXPECT_THROW(shell::AmountInWords(-1), std::invalid_argument);
+    // What cannot be spelled: no number, and amounts of 10^15 and more.
+    for (const double amount : {std::nan(""), HUGE_VAL, 1e15, -1e15})
+        EXPECT_THROW(shell::AmountInWords(amount), std::invalid_argument) << amount;
 }
 
 TEST(SmallHelpers, MonthsBlanksAndOffsets)

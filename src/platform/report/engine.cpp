@@ -15,6 +15,7 @@
 #include <deque>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace report {
@@ -154,6 +155,11 @@ public:
             c.start = c.end = start;
         }
         const long long saved = row_;
+        struct Restore {
+            long long& row;
+            long long value;
+            ~Restore() { row = value; }
+        } restore{row_, saved};
         const Node& of = *node.args[0];
         // A sum or count of a plain field reads its cells as they are.
         const bool sum = node.op == QLatin1String("sum"), count = node.op == QLatin1String("count");
@@ -168,7 +174,6 @@ public:
             row_ = c.end;
             c.acc.add(node.op, evaluate(of, *this));
         }
-        row_ = saved;
         return c.acc.result(node.op);
     }
     int pageNumber() override { return pageNumber_; }
@@ -266,6 +271,7 @@ private:
                                       .arg(e.position() + int(slotName(settings_.formulaSlots[f.slot]).size()) + 1));
             }
         }
+        recordName_ = compile(spec_.recordName);
         for (const GroupSpec& g : spec_.groups)
             groupKeys_.push_back(compile(g.on));
         for (const BandSpec& b : spec_.bands) {
@@ -485,10 +491,12 @@ private:
             groupEnd_ = d.groupEnd;
             cache_.clear();
             PageItems& items = model_.pages[size_t(d.page)].items;
-            if (!d.element->visible.empty() && !evaluate(d.element->visible, *this).isTrue())
-                items.setText(d.item, {});
-            else
-                items.setText(d.item, text(*d.element, evaluate(d.element->value, *this)));
+            const CompiledElement& e = *d.element;
+            const std::optional<Value> visible =
+                e.visible.empty() ? std::optional<Value>(Value::ofBool(true)) : worked(*d.band, e, e.visible);
+            const std::optional<Value> value =
+                visible && visible->isTrue() ? worked(*d.band, e, e.value) : std::nullopt;
+            items.setText(d.item, value ? text(e, *value) : ItemText());
         }
     }
 
@@ -650,8 +658,11 @@ private:
             if (itemTop < from - 1e-9 || (to < b.height && itemTop >= to - 1e-9))
                 continue;
             const bool deferred = e.value.usesTotalPages || e.visible.usesTotalPages;
-            if (!deferred && !e.visible.empty() && !evaluate(e.visible, *this).isTrue())
-                continue;
+            if (!deferred && !e.visible.empty()) {
+                const std::optional<Value> visible = worked(b, e, e.visible);
+                if (!visible || !visible->isTrue())
+                    continue;
+            }
             const std::uint32_t style = styleOf(e);
             switch (s.kind) {
                 case ElementSpec::Kind::Line:
@@ -660,19 +671,21 @@ private:
                     break;
                 case ElementSpec::Kind::Image: {
                     QImage image = e.fileImage;
-                    if (image.isNull())
-                        image = QImage::fromData(evaluate(e.value, *this).bytes);
+                    if (image.isNull()) {
+                        if (const std::optional<Value> picture = worked(b, e, e.value))
+                            image = QImage::fromData(picture->bytes);
+                    }
                     if (!image.isNull())
                         page.items.add(style, top, image);
                     break;
                 }
                 case ElementSpec::Kind::Text:
                     if (deferred) {
-                        deferred_.push_back({int(model_.pages.size()) - 1, page.items.size(), &e, row_, pageFirst_,
+                        deferred_.push_back({int(model_.pages.size()) - 1, page.items.size(), &b, &e, row_, pageFirst_,
                                              pageLast_, groupStart_, groupEnd_});
                         page.items.add(style, top);
                     } else {
-                        putText(page.items, style, top, e);
+                        putText(page.items, style, top, b, e);
                     }
                     break;
             }
@@ -719,7 +732,7 @@ private:
 
     // The element's text for this record; an amount straight from its
     // field goes to the page as the number it is.
-    void putText(PageItems& items, std::uint32_t style, double top, const CompiledElement& e)
+    void putText(PageItems& items, std::uint32_t style, double top, const CompiledBand& b, const CompiledElement& e)
     {
         if (e.value.empty()) {
             items.add(style, top, ItemText(e.spec->literal));
@@ -735,7 +748,51 @@ private:
                 items.addAmount(style, top, n);
             return;
         }
-        items.add(style, top, text(e, evaluate(e.value, *this)));
+        const std::optional<Value> value = worked(b, e, e.value);
+        items.add(style, top, value ? text(e, *value) : ItemText());
+    }
+
+    // A value of the band's element for this record. One that cannot be
+    // worked out (a function refusing its argument) prints blank and is
+    // noted with whose it was, so one record never costs the others their
+    // pages.
+    std::optional<Value> worked(const CompiledBand& b, const CompiledElement& e, const Expression& x)
+    {
+        try {
+            return evaluate(x, *this);
+        } catch (const ValueError& error) {
+            const SourceText& source = &x == &e.visible ? e.spec->visible : e.spec->value;
+            model_.faults.push_back({pageNumber_, whose(b),
+                                     QStringLiteral("the %1 %2 (line %3)")
+                                         .arg(&x == &e.visible ? QStringLiteral("condition") : QStringLiteral("value"),
+                                              source.text.simplified())
+                                         .arg(source.line),
+                                     error.description()});
+            return std::nullopt;
+        }
+    }
+
+    // The record a band prints for, as a message names it: the template's
+    // record name (or the record's number), its group's value for a group
+    // band, the report for the others.
+    QString whose(const CompiledBand& b)
+    {
+        if (row_ < 0 || row_ >= rowCount_)
+            return QStringLiteral("the report");
+        const BandKind kind = b.spec->kind;
+        try {
+            if ((kind == BandKind::GroupHeader || kind == BandKind::GroupFooter) && b.group >= 0)
+                return QStringLiteral("group %1 %2")
+                    .arg(spec_.groups[size_t(b.group)].name,
+                         evaluate(groupKeys_[size_t(b.group)], *this).toText().trimmed());
+            if (kind != BandKind::Detail)
+                return QStringLiteral("the report");
+            if (!recordName_.empty())
+                return evaluate(recordName_, *this).toText().trimmed();
+        } catch (const ReportError&) {
+            // Named by its number below.
+        }
+        return QStringLiteral("record %1").arg(row_ + 1);
     }
 
     ItemText text(const CompiledElement& e, const Value& v)
@@ -758,6 +815,7 @@ private:
     struct Deferred {
         int page;
         size_t item;
+        const CompiledBand* band;
         const CompiledElement* element;
         long long row;
         long long pageFirst;
@@ -775,6 +833,7 @@ private:
     QHash<QString, int> slots_;
     std::vector<FormulaDef> formulas_;
     std::vector<Expression> groupKeys_;
+    Expression recordName_;
     std::vector<CompiledBand> bands_;
     std::vector<SortKey> sorts_;
     bool sqlOrder_ = true;

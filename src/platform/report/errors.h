@@ -29,6 +29,13 @@ private:
     QString description_;
 };
 
+// A function that refused the value one record gave it: the run prints that
+// value blank, notes it and goes on with the other records.
+class ValueError : public ReportError {
+public:
+    using ReportError::ReportError;
+};
+
 // A text that could not be read, with the 1-based character position where
 // reading stopped; callers turn it into a ReportError with their context.
 class SyntaxError : public std::runtime_error {

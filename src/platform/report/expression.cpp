@@ -435,7 +435,7 @@ Value evaluate(const Node& node, EvalContext& context)
             } catch (const ReportError&) {
                 throw;
             } catch (const std::exception& e) {
-                throw ReportError(kExpressionFailed, f.name + ": " + QString::fromLocal8Bit(e.what()));
+                throw ValueError(kExpressionFailed, f.name + ": " + QString::fromLocal8Bit(e.what()));
             }
         }
     }

@@ -193,4 +193,21 @@ QStringList pageLines(const Page& page)
     return lines;
 }
 
+QString faultsText(const PageModel& model)
+{
+    if (model.faults.empty())
+        return {};
+    // A fault repeated on every record is told by its first few.
+    constexpr size_t kShown = 20;
+    QStringList lines;
+    lines << QStringLiteral("These values could not be worked out and print blank; the rest of the report printed:");
+    for (size_t i = 0; i < model.faults.size() && i < kShown; ++i) {
+        const ValueFault& f = model.faults[i];
+        lines << QStringLiteral("Page %1, %2: %3: %4").arg(f.page).arg(f.record, f.field, f.description);
+    }
+    if (model.faults.size() > kShown)
+        lines << QStringLiteral("... and %1 more.").arg(model.faults.size() - kShown);
+    return lines.join(u'\n');
+}
+
 }  // namespace report

@@ -199,12 +199,26 @@ struct Page {
     PageItems items;
 };
 
+// A value of one record that could not be worked out: it printed blank and
+// the run went on with the rest.
+struct ValueFault {
+    int page = 0;         // from 1
+    QString record;       // whose value it was: the record's name, or its group's
+    QString field;        // the template's file and line and the value's text
+    QString description;  // why
+};
+
 struct PageModel {
     QSizeF size{210, 297};  // mm as the page stands (landscape is wider)
     bool landscape = false;
     QString title;
     std::vector<Page> pages;
+    std::vector<ValueFault> faults;
 };
+
+// The faults of a run as one message, one a line ("Page 2, 0002 Sita: the
+// value ... of salaryslip.rpt line 164 printed blank: ..."); empty without.
+QString faultsText(const PageModel& model);
 
 // The texts of a page, top to bottom, the items on one line left to right
 // joined by a blank: what a reader of the page sees, for tests and search.

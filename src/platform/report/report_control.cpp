@@ -5,6 +5,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/render.h"
 #include "platform/report/template.h"
+#include "platform/ui/messages.h"
 
 #include <QFileInfo>
 
@@ -98,7 +99,11 @@ void ReportControl::run()
             showPreview(model, windowState_ == kWindowMaximised);
             break;
     }
+    // Whatever could not be worked out on a page is told once the rest is out.
+    const QString faults = faultsText(*model);
     lastPages_ = std::move(model);
+    if (!faults.isEmpty())
+        ui::msgBox(faults, ui::Buttons::Ok, ui::Icon::Exclamation);
 }
 
 }  // namespace report

@@ -50,7 +50,9 @@ public:
     // Setting the action to 1 runs the report, as the report windows do.
     void setAction(int action);
     // Reads the data and sends the pages to the destination. Throws
-    // ReportError for every failure; nothing is shown or printed then.
+    // ReportError for every failure; nothing is shown or printed then. A
+    // value of a record that cannot be worked out is no such failure: it
+    // prints blank, and one box after the output names each (PageModel::faults).
     void run();
     // Every setting back to its default but the connection and the table map.
     void reset();

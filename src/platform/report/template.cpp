@@ -131,7 +131,7 @@ private:
 
     void reportElement(int depth)
     {
-        allow({"extends", "page", "orientation", "margins", "font", "size"});
+        allow({"extends", "page", "orientation", "margins", "font", "size", "record"});
         if (has("extends")) {
             if (depth >= kMaxDepth)
                 fail(QStringLiteral("Templates build on each other too deeply"));
@@ -160,6 +160,8 @@ private:
         }
         if (has("font"))
             spec_.font = attr("font");
+        if (has("record"))
+            spec_.recordName = source("record");
         spec_.size = number("size", spec_.size);
         spec_.file = file_;
         spec_.folder = QFileInfo(file_).absolutePath();
@@ -180,7 +182,8 @@ private:
             else
                 fail(QStringLiteral("The element <%1> is not known").arg(name));
         }
-        if (spec_.source.mainTable.isEmpty())
+        // A template others build on may leave the data to them.
+        if (depth == 0 && spec_.source.mainTable.isEmpty())
             fail(QStringLiteral("The template has no <data> element"));
     }
 

@@ -71,6 +71,7 @@ struct TemplateSpec {
     QMarginsF margins{10, 10, 10, 10};
     QString font = QStringLiteral("Noto Sans");
     double size = 9;
+    SourceText recordName;  // an expression naming a record in the run's messages
     DataSourceSpec source;
     std::vector<FormulaSpec> formulas;  // the slots may set these
     std::vector<FormulaSpec> computed;  // the template's own
