@@ -1,10 +1,12 @@
 #include "app/wiring.h"
+#include "platform/files/safe_save.h"
 #include "shell/last_resort.h"
 #include "shell/program.h"
 #include "shell/startup.h"
 
 int main(int argc, char* argv[])
 {
+    files::refuseWritesPastTheSizeLimit();
     shell::PayrollApplication app(argc, argv);
     const shell::ProgramScope scope;
     QApplication::setApplicationName("Carrowby Payroll");

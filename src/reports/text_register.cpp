@@ -159,7 +159,7 @@ QString orderClause(const QString& sortOrder)
 
 class RegisterWriter {
 public:
-    RegisterWriter(const RegisterTemplate& t, bool departmentWise, QIODevice& file)
+    RegisterWriter(const RegisterTemplate& t, bool departmentWise, files::SafeSave& file)
         : t_(t), deptWise_(departmentWise), file_(file)
     {
         dash_ = QString(t.heading2.size(), QLatin1Char('-'));
@@ -248,8 +248,7 @@ private:
 
     void flush()
     {
-        if (file_.write(out_) != out_.size())
-            throw std::runtime_error(file_.errorString().toStdString());
+        file_.write(out_);
         out_.clear();
     }
 
@@ -377,7 +376,7 @@ private:
 
     const RegisterTemplate& t_;
     const bool deptWise_;
-    QIODevice& file_;
+    files::SafeSave& file_;
     QString dash_, company_;
     QStringList addresses_;
     QByteArray out_;
@@ -405,7 +404,7 @@ QString writeSalaryRegister(db::Connection& conn, const TextRegisterInputs& in)
         // without rows leaves the previous file as it was.
         const QString path = platform::programFile(kRegisterFile);
         files::SafeSave file(path);
-        RegisterWriter writer(t, in.sortOrder.startsWith(QLatin1Char('D')), file.device());
+        RegisterWriter writer(t, in.sortOrder.startsWith(QLatin1Char('D')), file);
         db::Params params{in.from, in.to};
         params += in.filter.params;
         bool any = false;

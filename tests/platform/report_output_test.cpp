@@ -11,12 +11,16 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -338,6 +342,91 @@ TEST_F(ReportOutput, AnExportThatCannotBeWrittenWholeKeepsTheEarlierFile)
     } catch (const report::ReportError& e) {
         EXPECT_TRUE(e.description().startsWith("The file " + QDir::toNativeSeparators(nowhere) + " cannot be written"))
             << e.description().toStdString();
+    }
+}
+
+// A register of 40 pages, 45 lines each, under a company's logo: some
+// 150 kB as a PDF. Its writer hands the file many small pieces and the
+// logo's picture in one large piece, and a limit meets one of them midway.
+report::PageModel fortyPages()
+{
+    report::PageModel model;
+    model.title = "forty pages";
+    model.pages.resize(40);
+    report::PageItem logo;
+    logo.kind = report::PageItem::Kind::Image;
+    logo.rect = QRectF(170, 2, 30, 7);
+    logo.image = QImage(128, 128, QImage::Format_RGB32);
+    QRandomGenerator grain(63);  // a photograph's grain: it does not compress
+    for (int y = 0; y < logo.image.height(); ++y)
+        for (int x = 0; x < logo.image.width(); ++x)
+            logo.image.setPixel(x, y, grain.generate() & 0xFFFFFF);
+    model.pages[0].items.push_back(logo);
+    for (size_t p = 0; p < model.pages.size(); ++p)
+        for (int l = 0; l < 45; ++l) {
+            report::PageItem item;
+            item.rect = QRectF(10, 10 + l * 6, 190, 5);
+            item.text = QString("%1 E%2 Employee of page %3 line %4 %5.00")
+                            .arg(l + 1, 3)
+                            .arg(p * 45 + l, 5, 10, QChar('0'))
+                            .arg(p + 1)
+                            .arg(l + 1)
+                            .arg(10000 + 37 * (p * 45 + l));
+            item.font = "DejaVu Sans";
+            item.size = 8;
+            model.pages[p].items.push_back(item);
+        }
+    return model;
+}
+
+// What a PDF that could not be written whole must leave: the error names the
+// file and the system's reason, the earlier PDF is as it was, and nothing
+// half-written lies beside it.
+void expectRefused(const report::PageModel& model, const QString& file, int reason)
+{
+    const QByteArray earlier = test::readFile(file);
+    try {
+        report::writePdf(model, file);
+        ADD_FAILURE() << "written whole: " << QFileInfo(file).size() << " bytes";
+    } catch (const report::ReportError& e) {
+        EXPECT_EQ(e.description(), "The file " + QDir::toNativeSeparators(file) +
+                                       " cannot be written: " + QString::fromLocal8Bit(std::strerror(reason)));
+    }
+    EXPECT_EQ(test::readFile(file), earlier);
+    EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// The PDF of a long report written under a limit on how far a file may grow,
+// a limit met at the start, inside the writer's buffer, and well into the
+// file: each is refused as "File too large", not put in place cut.
+TEST_F(ReportOutput, ALongReportCutShortByAFileSizeLimitIsRefused)
+{
+    const report::PageModel model = fortyPages();
+    const QString file = folder() + "/register.pdf";
+    report::writePdf(model, file);
+    ASSERT_GT(QFileInfo(file).size(), 80000);
+    for (const rlim_t limit : {2048, 4096, 8192, 20000, 65536}) {
+        SCOPED_TRACE(limit);
+        const test::FileSizeLimit limited(limit);
+        expectRefused(model, file, EFBIG);
+    }
+    report::writePdf(model, file);  // and whole again once there is room
+    EXPECT_TRUE(run("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+40\\n")));
+}
+
+// The same on a disk with a few kilobytes left: "No space left on device".
+TEST_F(ReportOutput, ALongReportCutShortByAFullDiskIsRefused)
+{
+    const report::PageModel model = fortyPages();
+    test::SmallDisk disk(folder() + "/disk", 1024 * 1024);
+    if (!disk.made())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString file = disk.path("register.pdf");
+    report::writePdf(model, file);
+    for (const qint64 room : {4096, 8192, 65536}) {
+        SCOPED_TRACE(room);
+        ASSERT_TRUE(disk.fill(room));
+        expectRefused(model, file, ENOSPC);
     }
 }
 

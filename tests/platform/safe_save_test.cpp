@@ -79,6 +79,49 @@ TEST_F(SafeSaveTest, ModesAreThoseAPlainWriteWouldLeave)
     }
 }
 
+// The temporary file of a rewrite has the finished file's mode before its
+// first byte and while it is written, whether the file is named directly or
+// through a link: under umask 022 a plain open would make it rw-r--r-- and
+// let everyone read a private register while it is rewritten. A new file's
+// temporary file has the umask's mode.
+TEST_F(SafeSaveTest, TheTemporaryFileHasTheFinishedModeFromItsFirstByte)
+{
+    ASSERT_TRUE(QDir(folder()).mkpath("shared"));
+    struct Case {
+        mode_t earlier;  // 0 when there is no earlier file
+        mode_t umask;
+        bool link;
+        mode_t mode;  // of the temporary file and of the finished file
+    };
+    const Case cases[] = {
+        {0600, 022, false, 0600}, {0640, 022, false, 0640}, {0600, 022, true, 0600},
+        {0640, 022, true, 0640},  {0666, 077, false, 0666}, {0, 027, false, 0640},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "mode " << c.earlier << ", umask " << c.umask
+                                        << (c.link ? ", through a link" : ""));
+        const QString real = path(QStringLiteral("shared/REGISTER%1.TXT").arg(++n));
+        if (c.earlier != 0) {
+            test::writeFile(real, "earlier");
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), c.earlier), 0);
+        }
+        QString target = real;
+        if (c.link) {
+            target = path(QStringLiteral("register%1.txt").arg(n));
+            ASSERT_TRUE(QFile::link(real, target));
+        }
+        const Umask mask(c.umask);
+        files::SafeSave save(target);
+        EXPECT_EQ(modeOf(save.temporaryPath()), c.mode) << "before the first byte";
+        ASSERT_EQ(save.device().write(QByteArray(100000, 'x')), 100000);
+        EXPECT_EQ(modeOf(save.temporaryPath()), c.mode) << "while written";
+        save.commit();
+        EXPECT_EQ(modeOf(real), c.mode);
+        EXPECT_EQ(test::readFile(real).size(), 100000);
+    }
+}
+
 // A save through a link replaces the file the link names, in that file's
 // folder, and the link stays a link; a link to a file not made yet makes
 // it, as a plain open does.

@@ -1,11 +1,17 @@
 // The text-printing road without windows: the page-range copy, the print loop
 // into a recording sink, and the runner that hands raw jobs to `lp`.
 #include "platform/print/text_print.h"
+#include "support/dbf_files.h"
+#include "support/file_limit.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 #include "support/recording_printers.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -162,6 +168,105 @@ TEST_F(TextPrintLoop, AMissingFileFailsWithoutAJob)
     EXPECT_THROW(print::PrintTextFile(QDir(folder()).filePath("none.txt"), job, 1), std::runtime_error);
     EXPECT_FALSE(print::printState().gbPrintJobActive);
     EXPECT_FALSE(sink->calls.contains("end"));
+}
+
+// Writers of whole files cut short by a limit: the print work file
+// (writeLines) and a text printed to a PDF file, each 40 pages long. Either
+// is refused with the system's reason, naming the file, and leaves the
+// earlier file as it was with nothing half-written beside it.
+class TextFilesCutShort : public TextPrintLoop {
+protected:
+    static QStringList fortyPages()
+    {
+        QStringList lines;
+        for (int p = 1; p <= 40; ++p) {
+            for (int l = 1; l <= 50; ++l)
+                lines << QString("%1|E%2|Employee of page %3|%4.00|")
+                             .arg(l, 5)
+                             .arg(p * 100 + l, 6, 10, QChar('0'))
+                             .arg(p, -20)
+                             .arg(10000 + 37 * l, 10);
+            lines << FF;
+        }
+        return lines;
+    }
+
+    // The file's writers, each putting its file in place or throwing.
+    struct Writer {
+        const char* name;
+        std::function<void(TextFilesCutShort&, const QString& file)> write;
+    };
+    std::vector<Writer> writers()
+    {
+        return {
+            {"writeLines", [](TextFilesCutShort&, const QString& file) { print::writeLines(file, fortyPages()); }},
+            {"text printed to a PDF file",
+             [](TextFilesCutShort& t, const QString& file) {
+                 print::setTextPrintSink(nullptr);  // the program's own printing
+                 t.job.printer = print::kPdfPrinter;
+                 t.job.pdfFile = file;
+                 print::PrintTextFile(t.source, t.job, 1);
+             }},
+        };
+    }
+
+    void SetUp() override
+    {
+        TextPrintLoop::SetUp();
+        source = QDir(folder()).filePath("register.txt");
+        print::writeLines(source, fortyPages());
+    }
+
+    void expectRefused(const Writer& w, const QString& file, int reason)
+    {
+        const QByteArray earlier = test::readFile(file);
+        try {
+            w.write(*this, file);
+            ADD_FAILURE() << "written whole: " << test::readFile(file).size() << " bytes";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), ("The file " + QDir::toNativeSeparators(file) +
+                                              " cannot be written: " + QString::fromLocal8Bit(std::strerror(reason)))
+                                                 .toStdString());
+        }
+        EXPECT_EQ(test::readFile(file), earlier);
+        EXPECT_EQ(QDir(QFileInfo(file).path()).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden), QStringList());
+        EXPECT_FALSE(print::printState().gbPrintJobActive);
+    }
+
+    QString source;
+};
+
+TEST_F(TextFilesCutShort, ByAFileSizeLimit)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const QString file = QDir(folder()).filePath("earlier.out");
+        w.write(*this, file);
+        ASSERT_GT(test::readFile(file).size(), 70000);
+        for (const rlim_t limit : {2048, 8192, 20000, 65536}) {
+            SCOPED_TRACE(limit);
+            const test::FileSizeLimit limited(limit);
+            expectRefused(w, file, EFBIG);
+        }
+    }
+}
+
+TEST_F(TextFilesCutShort, ByAFullDisk)
+{
+    test::SmallDisk disk(QDir(folder()).filePath("disk"), 1024 * 1024);
+    if (!disk.made())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        const QString file = disk.path("earlier.out");
+        QFile::remove(disk.path("filler"));
+        w.write(*this, file);
+        for (const qint64 room : {4096, 65536}) {
+            SCOPED_TRACE(room);
+            ASSERT_TRUE(disk.fill(room));
+            expectRefused(w, file, ENOSPC);
+        }
+    }
 }
 
 // The default runner starts its program with an argument list and reads its

@@ -6,6 +6,8 @@
 #include "reports/frm_pay_report.h"
 #include "reports/frm_print.h"
 #include "reports/report_fixture.h"
+#include "support/dbf_files.h"
+#include "support/file_limit.h"
 #include "support/qt_print.h"
 
 #include <QComboBox>
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTextEdit>
+#include <cerrno>
+#include <cstring>
 
 namespace reports {
 namespace {
@@ -253,6 +257,60 @@ TEST_F(TextRegisterTest, RefusalsWriteNothing)
                       "Yearly_SalaryRegister", ui::Icon::Information});
     EXPECT_EQ(run(""), QString());
     EXPECT_FALSE(QFile::exists(registerFile()));
+}
+
+// A register too long for the room left: 200 employees make some 30 kB,
+// handed to the file in one piece that a limit cuts midway. The refusal
+// names the file and the system's reason, and the earlier register stays.
+class TextRegisterCutShort : public TextRegisterTest {
+protected:
+    void SetUp() override
+    {
+        TextRegisterTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (int i = 1; i <= 200; ++i) {
+            const QString code = QString("E%1").arg(i, 3, 10, QChar('0'));
+            employee(code, "D01");
+            pay(code, kApril, 15000, 24800);
+        }
+    }
+
+    void expectRefused(const QString& folderOfFile, int reason)
+    {
+        const QByteArray earlier = test::readFile(registerFile());
+        ASSERT_GT(earlier.size(), 25000);
+        messages->expect({"The file " + QDir::toNativeSeparators(registerFile()) +
+                              " cannot be written: " + QString::fromLocal8Bit(std::strerror(reason)),
+                          false, ui::Answer::Ok, "Yearly_SalaryRegister", ui::Icon::Information});
+        EXPECT_EQ(run("", kApril, QDate(2021, 4, 30)), QString());
+        messages->verify();
+        EXPECT_EQ(test::readFile(registerFile()), earlier);
+        EXPECT_EQ(QDir(folderOfFile).entryList({"*unfinished*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+TEST_F(TextRegisterCutShort, ByAFileSizeLimit)
+{
+    ASSERT_EQ(run("", kApril, QDate(2021, 4, 30)), registerFile());
+    for (const rlim_t limit : {4096, 20000}) {
+        SCOPED_TRACE(limit);
+        const test::FileSizeLimit limited(limit);
+        expectRefused(folder(), EFBIG);
+    }
+}
+
+// The register reached through a link into a small disk, filled but for a
+// few kilobytes.
+TEST_F(TextRegisterCutShort, ByAFullDisk)
+{
+    test::SmallDisk disk(QDir(folder()).filePath("disk"), 512 * 1024);
+    if (!disk.made())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    ASSERT_TRUE(QFile::link(disk.path("Dialmere.srp"), registerFile()));
+    ASSERT_EQ(run("", kApril, QDate(2021, 4, 30)), registerFile());
+    ASSERT_TRUE(disk.fill(8192));
+    expectRefused(disk.path("."), ENOSPC);
 }
 
 TEST_F(TextRegisterTest, SelectionAndReportByMenu)

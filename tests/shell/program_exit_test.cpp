@@ -139,6 +139,9 @@ TEST_F(ProgramExit, TheLoginWindowsCloseBoxEndsTheProgramCleanly)
     EXPECT_EQ(run.code, 0) << describe(run);
     EXPECT_TRUE(run.log.contains("close box: frmLogin")) << describe(run);
     EXPECT_EQ(contents(), before);
+    // A file that meets the process's size limit fails like one on a full
+    // disk, and is refused; the program goes on.
+    EXPECT_TRUE(run.log.contains("hook: SIGXFSZ ignored")) << describe(run);
 }
 
 // A second copy started while one runs says so and ends cleanly. The test

@@ -1,4 +1,5 @@
 #include "app/wiring.h"
+#include "platform/files/safe_save.h"
 #include "shell/last_resort.h"
 #include "support/program_test.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // As the program starts: a file-size limit is a write error, not the end.
+    files::refuseWritesPastTheSizeLimit();
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     // The program's own application object: every event is delivered as the

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -76,6 +77,55 @@ QString SafeSave::failureText(const QString& target, const QString& why)
     return QStringLiteral("The file %1 cannot be written: %2").arg(QDir::toNativeSeparators(target), why);
 }
 
+CheckedDevice::CheckedDevice(QFile& file) : file_(file) {}
+
+bool CheckedDevice::seek(qint64 pos)
+{
+    if (!failure_.isEmpty())
+        return false;
+    return QIODevice::seek(pos) && file_.seek(pos);
+}
+
+qint64 CheckedDevice::writeData(const char* data, qint64 length)
+{
+    if (!failure_.isEmpty())
+        return -1;
+    if (file_.write(data, length) == length)
+        return length;
+    failure_ = systemReason();
+    setErrorString(failure_);
+    return -1;
+}
+
+void CheckedDevice::check(bool ok)
+{
+    if (!ok && failure_.isEmpty()) {
+        failure_ = systemReason();
+        setErrorString(failure_);
+    }
+}
+
+// Why the system refused the file's bytes. A write it took in part is
+// reported without a reason ("Unknown error"); the bytes it left, or one byte
+// more at the end of the file, which is dropped anyway, are refused outright
+// and say why: the disk is full, the file too large.
+QString CheckedDevice::systemReason()
+{
+    const QString unknown = QFile().errorString();
+    auto known = [&] { return file_.error() != QFileDevice::NoError && file_.errorString() != unknown; };
+    if (known())
+        return file_.errorString();
+    if (!file_.isOpen() && !file_.open(QIODevice::WriteOnly | QIODevice::Append))
+        return file_.errorString();
+    file_.unsetError();
+    if (!file_.flush() && known())
+        return file_.errorString();
+    file_.unsetError();
+    if ((file_.write("\n", 1) != 1 || !file_.flush()) && known())
+        return file_.errorString();
+    return QStringLiteral("the system took only part of its bytes.");
+}
+
 SafeSave::SafeSave(const QString& target) : target_(target)
 {
     const QFileInfo info(realPath(target));
@@ -88,9 +138,17 @@ SafeSave::SafeSave(const QString& target) : target_(target)
     real_ = info.absoluteFilePath();
     const QDir folder = info.absoluteDir();
     removeUnfinished(folder, info);
-    // Made by a plain open, so that a new file gets what the umask allows,
-    // as any other file the operator saves; the name is tried again only
-    // when another file has it already.
+    // A replaced file's mode is the temporary file's from its creation, which
+    // the umask can only narrow, and exactly so before the first byte: a
+    // private file is never readable by others while it is rewritten. A new
+    // file gets what the umask allows, as a plain open gives any other file
+    // the operator saves. The name is tried again only when another file has
+    // it already.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status earlier = fs::status(fs::path(real_.toStdU16String()), error);
+    const bool replacing = !error && fs::exists(earlier);
+    const QFileDevice::Permissions mode = replacing ? info.permissions() : QFileDevice::Permissions();
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
     for (int tries = 0;; ++tries) {
         QString mark;
@@ -98,15 +156,23 @@ SafeSave::SafeSave(const QString& target) : target_(target)
             mark += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
         temporary_ = folder.filePath(info.completeBaseName() + unfinishedPart() + mark + suffixOf(info));
         file_.setFileName(temporary_);
-        if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        const QIODevice::OpenMode flags = QIODevice::WriteOnly | QIODevice::NewOnly;
+        if (replacing ? file_.open(flags, mode) : file_.open(flags))
             break;
         if (!QFileInfo::exists(temporary_) || tries == 100)
             throw Error(failureText(target, file_.errorString()));
     }
+    if (replacing) {
+        fs::permissions(fs::path(temporary_.toStdU16String()), earlier.permissions(), error);
+        if (error)
+            fail(QString::fromLocal8Bit(error.message()));
+    }
+    checked_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 SafeSave::~SafeSave()
 {
+    checked_.close();
     if (file_.isOpen())
         file_.close();
     if (!committed_)
@@ -115,7 +181,8 @@ SafeSave::~SafeSave()
 
 void SafeSave::fail(const QString& why)
 {
-    const QString reason = why.isEmpty() ? systemReason() : why;
+    const QString reason = why.isEmpty() ? checked_.failure() : why;
+    checked_.close();
     if (file_.isOpen())
         file_.close();
     QFile::remove(temporary_);
@@ -123,50 +190,42 @@ void SafeSave::fail(const QString& why)
     throw Error(failureText(target_, reason));
 }
 
-// Why the system refused the file's bytes. A write it took in part is
-// reported without a reason ("Unknown error"); one byte more at the end of
-// the temporary file, which is dropped anyway, is refused outright and says
-// why: the disk is full, the file too large.
-QString SafeSave::systemReason()
+void SafeSave::abandon(const QString& why)
 {
-    const QString reported = file_.errorString();
-    if (reported != QFile().errorString())
-        return reported;
-    if (!file_.isOpen() && !file_.open(QIODevice::WriteOnly | QIODevice::Append))
-        return file_.errorString();
-    file_.unsetError();
-    if (file_.seek(file_.size()) && file_.write("\n", 1) == 1 && file_.flush())
-        return reported;
-    return file_.errorString();
+    fail(checked_.failure().isEmpty() ? why : QString());
 }
 
 void SafeSave::write(const QByteArray& bytes)
 {
-    if (file_.write(bytes) != bytes.size())
+    if (checked_.write(bytes) != bytes.size())
         fail({});
 }
 
 void SafeSave::closeDevice()
 {
-    if (!file_.isOpen())
-        return;
-    // A write that failed leaves its error on the device until the close,
-    // which would clear it: it is read first.
-    if (!file_.flush() || file_.error() != QFileDevice::NoError)
+    checked_.close();
+    if (file_.isOpen()) {
+        // A write that failed leaves its error on the file until the close,
+        // which would clear it: the flush is checked first.
+        if (checked_.failure().isEmpty())
+            checked_.check(file_.flush() && file_.error() == QFileDevice::NoError);
+        const bool synced = checked_.failure().isEmpty() && syncToDisk(file_);
+        if (checked_.failure().isEmpty()) {
+            file_.close();
+            checked_.check(file_.error() == QFileDevice::NoError);
+        }
+        if (checked_.failure().isEmpty() && !synced)
+            fail(QStringLiteral("the system did not confirm that it is on the disk."));
+    }
+    if (!checked_.failure().isEmpty())
         fail({});
-    const bool synced = syncToDisk(file_);
-    file_.close();
-    if (file_.error() != QFileDevice::NoError)
-        fail({});
-    if (!synced)
-        fail(QStringLiteral("the system did not confirm that it is on the disk."));
 }
 
 void SafeSave::commit()
 {
     if (committed_)
         return;
-    if (file_.isOpen()) {
+    if (file_.isOpen() || !checked_.failure().isEmpty()) {
         closeDevice();
     } else {
         // Written by name: its writer closed it.
@@ -175,17 +234,8 @@ void SafeSave::commit()
             fail(written.errorString());
     }
     namespace fs = std::filesystem;
-    const fs::path real(real_.toStdU16String());
     std::error_code error;
-    // A replaced file keeps who may read it; a new one has the umask's mode
-    // from its open.
-    const fs::file_status earlier = fs::status(real, error);
-    if (!error && fs::exists(earlier)) {
-        fs::permissions(fs::path(temporary_.toStdU16String()), earlier.permissions(), error);
-        if (error)
-            fail(QString::fromLocal8Bit(error.message()));
-    }
-    fs::rename(fs::path(temporary_.toStdU16String()), real, error);
+    fs::rename(fs::path(temporary_.toStdU16String()), fs::path(real_.toStdU16String()), error);
     if (error)
         fail(QString::fromLocal8Bit(error.message()));
     committed_ = true;
@@ -196,6 +246,13 @@ void saveWhole(const QString& target, const QByteArray& bytes)
     SafeSave save(target);
     save.write(bytes);
     save.commit();
+}
+
+void refuseWritesPastTheSizeLimit()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 }
 
 }  // namespace files

@@ -53,7 +53,6 @@ public:
             } catch (const files::Error& e) {
                 throw failure(e.text());
             }
-            pdfFile_ = job.pdfFile;
             writer_ = std::make_unique<QPdfWriter>(&pdf_->device());
             writer_->setResolution(kPdfResolution);
             writer_->setPageLayout(page);
@@ -95,8 +94,13 @@ public:
 
     void newPage() override
     {
-        if (!device_->newPage())
+        if (!device_->newPage()) {
+            // A PDF's page is refused when its file could not take the last
+            // one: the system's reason is the one to give.
+            if (pdf_)
+                abandonPdf(QStringLiteral("the PDF could not be drawn."));
             throw failure(QStringLiteral("The printer refused a new page."));
+        }
         y_ = 0;
     }
 
@@ -109,9 +113,9 @@ public:
         device_ = nullptr;
         if (!pdf_)
             return;
-        const std::unique_ptr<files::SafeSave> pdf = std::move(pdf_);
         if (!drawn)
-            throw failure(files::SafeSave::failureText(pdfFile_, QStringLiteral("the PDF could not be drawn.")));
+            abandonPdf(QStringLiteral("the PDF could not be drawn."));
+        const std::unique_ptr<files::SafeSave> pdf = std::move(pdf_);
         try {
             pdf->commit();
         } catch (const files::Error& e) {
@@ -129,6 +133,21 @@ public:
 private:
     static constexpr int kPdfResolution = 1200;  // what a high-resolution PDF printer draws at
 
+    // Drops the PDF and throws its failure: the system's reason, or `why`.
+    [[noreturn]] void abandonPdf(const QString& why)
+    {
+        // The painter and the writer let go of the file's device first.
+        painter_.reset();
+        writer_.reset();
+        device_ = nullptr;
+        const std::unique_ptr<files::SafeSave> pdf = std::move(pdf_);
+        try {
+            pdf->abandon(why);
+        } catch (const files::Error& e) {
+            throw failure(e.text());
+        }
+    }
+
     // Ends the job without sending it: a PDF not yet in place is removed.
     void drop()
     {
@@ -141,7 +160,6 @@ private:
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<files::SafeSave> pdf_;
-    QString pdfFile_;
     std::unique_ptr<QPdfWriter> writer_;
     QPagedPaintDevice* device_ = nullptr;
     int resolution_ = 0;

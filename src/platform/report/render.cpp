@@ -301,13 +301,15 @@ void writePdf(const PageModel& model, const QString& file)
             writer.setTitle(model.title);
             writer.setCreator(QStringLiteral("Carrowby Payroll"));
             writer.setPageLayout(layoutOf(model));
-            const QString notDrawn = files::SafeSave::failureText(file, QStringLiteral("the PDF could not be drawn."));
+            // The PDF writer takes no notice of a write the system refused;
+            // the save's device does, and names the system's reason.
+            const QString notDrawn = QStringLiteral("the PDF could not be drawn.");
             QPainter painter;
             if (!painter.begin(&writer))
-                throw files::Error(notDrawn);
+                save.abandon(notDrawn);
             paintAll(model, writer, painter);
             if (!painter.end())
-                throw files::Error(notDrawn);
+                save.abandon(notDrawn);
         }
         save.commit();
     } catch (const files::Error& e) {

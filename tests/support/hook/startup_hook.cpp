@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 #include <cstdlib>
 
 namespace {
@@ -67,6 +68,12 @@ public:
             std::_Exit(97);
         });
         connect(qApp, &QCoreApplication::aboutToQuit, [] { note(QStringLiteral("hook: the event loop ends")); });
+        // What the program made of a file-size limit as it started: a write
+        // error, or the end of the process.
+        struct sigaction xfsz {};
+        ::sigaction(SIGXFSZ, nullptr, &xfsz);
+        note(xfsz.sa_handler == SIG_IGN ? QStringLiteral("hook: SIGXFSZ ignored")
+                                        : QStringLiteral("hook: SIGXFSZ not ignored"));
     }
 
 private:
