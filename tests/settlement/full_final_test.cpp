@@ -311,6 +311,9 @@ TEST_P(FullFinal, AMonthProcessedAgainHoldsTheRowOfAFreshProcessing)
     ASSERT_EQ(june("Bonus_Amt"), 272);
     messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
     drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { check(w); });
+    // The undo leaves the month as the pay run prices it, before any
+    // processing: a register or slip printed now pays no bonus.
+    EXPECT_EQ(dumpTables(tables), fresh);
     process(QDate(2025, 6, 1));
     EXPECT_EQ(dumpTables(tables), fresh);
 }
@@ -480,7 +483,7 @@ TEST_P(FullFinal, OkWaitsForApplyAfterEveryChange)
             else
                 EXPECT_EQ(row->number(column), c.stored.toDouble());
         });
-        undoSettlement(conn(), "E01");
+        undoSettlement(conn(), book(), "E01");
     }
 
     // An APPLY refused (a month without pay results) or failing leaves
