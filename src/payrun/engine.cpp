@@ -398,6 +398,17 @@ private:
     bool monthInBonusYear_ = false;
 };
 
+// The employees whose settlement paid their last month in the month
+// [start, end), under paycodeKey. The settlement stored that month's row with
+// the bonus paid in it, which no pay run prices: a run of the month keeps it.
+QSet<QString> settledLeavers(db::Connection& conn, const QDate& start, const QDate& end)
+{
+    QSet<QString> codes;
+    conn.each("SELECT PAYCODE FROM pay_fullfinal WHERE LEAVING_DATE >= ? AND LEAVING_DATE < ?", {start, end},
+              [&](const db::RowView& r) { codes.insert(paycodeKey(r.text(0))); });
+    return codes;
+}
+
 // Once per run, after the month's rows are written: empty amounts read as
 // 0, and month rows without a pay master row go, whatever range was
 // processed; of the selection's employees only, when it has some.
@@ -446,17 +457,19 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     // the attendance keep what they hold.
     const QStringList stored = pricing.storedColumns();
     const paybook::StoredValues storedValues(stored);
+    // The bonus paid with the month (Bonus_Amt) goes with the row's other
+    // figures. It is a leaver's alone: the settlement pays it, and a pay run
+    // keeps what a stored settlement paid in the leaver's last month and
+    // writes 0 for everyone else, so nothing a settlement no longer stored
+    // outlives the month's next processing.
+    const bool paysBonus = variant.storeBonusAmount || (variant.monthExtras && extras);
+    const QSet<QString> settled =
+        paysBonus && !variant.storeBonusAmount ? settledLeavers(conn, start, end) : QSet<QString>{};
     const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
-    db::BulkUpdate updateRow(conn, book.payResult, stored, {"PAYCODE"}, inMonth, {"MON_YEAR"});
+    db::BulkUpdate updateRow(conn, book.payResult, paysBonus ? stored + QStringList{"Bonus_Amt"} : stored, {"PAYCODE"},
+                             inMonth, {"MON_YEAR"});
     db::BulkUpdate updateReimb(conn, book.reimbursh, MonthPricing::reimbursedColumns(), {"PAYCODE"}, inMonth,
                                {"MON_YEAR"});
-    // The bonus paid with the month is a leaver's alone: any other run of
-    // the month's extras writes 0 there, so nothing a settlement once
-    // stored outlives the month's next processing.
-    std::optional<db::BulkUpdate> updateBonusAmount;
-    if (variant.storeBonusAmount || (variant.monthExtras && extras))
-        updateBonusAmount.emplace(conn, book.payResult, QStringList{"Bonus_Amt"}, QStringList{"PAYCODE"}, inMonth,
-                                  QStringList{"MON_YEAR"});
     db::BulkInsert insertBonus(conn, book.payBonus, MonthPricing::bonusColumns());
 
     // The month rows are read one at a time and each employee's figures
@@ -467,7 +480,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const qint64 total = qint64(db::toNumber(conn.scalar("SELECT COUNT(*)" + from, params)));
     // The columns are found once, in the first row read.
     std::optional<paybook::MonthRowReader> reader;
-    int woLessAt = -1;
+    int woLessAt = -1, bonusPaidAt = -1;
     ProgressPacer pacer(progress);
     int done = 0;
     conn.each(
@@ -479,25 +492,30 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
             if (!reader) {
                 reader.emplace(dbRow);
                 woLessAt = dbRow.indexOf("EmployeeWoLess");
+                bonusPaidAt = dbRow.indexOf("Bonus_Amt");
             }
             const MonthRow row = reader->read(dbRow);
             pacer.stepWith([&] { return "Processing of " + row.paycode + " number "; },
                            int(done * 100 / std::max<qint64>(total, 1)));
             const SalaryResult result = pricing.price(row, dbRow.number(woLessAt) != 0);
 
-            updateRow.add(storedValues(result) + db::Params{row.paycode});
+            db::Params values = storedValues(result);
+            if (paysBonus) {
+                if (variant.storeBonusAmount)
+                    values << result.bonus;
+                else
+                    values << (settled.contains(paycodeKey(row.paycode)) ? dbRow.number(bonusPaidAt) : 0.0);
+            }
+            values << row.paycode;
+            updateRow.add(std::move(values));
             updateReimb.add(MonthPricing::reimbursedValues(result) + db::Params{row.paycode});
             if (result.bonusAction == BonusAction::Store)
                 insertBonus.add(pricing.bonusValues(row.paycode, result));
-            if (updateBonusAmount)
-                updateBonusAmount->add({variant.storeBonusAmount ? result.bonus : 0.0, row.paycode});
             if (last)
                 *last = result;
             ++done;
         });
     updateRow.flush();
-    if (updateBonusAmount)
-        updateBonusAmount->flush();
     updateReimb.flush();
     insertBonus.flush();
 

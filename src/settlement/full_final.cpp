@@ -293,8 +293,14 @@ std::optional<QString> storeSettlement(db::Connection& conn, const payrun::PayBo
 
 void undoSettlement(db::Connection& conn, const QString& paycode)
 {
+    undoSettlement(conn, payrun::PayBook::current(), paycode);
+}
+
+void undoSettlement(db::Connection& conn, const payrun::PayBook& book, const QString& paycode)
+{
     const QString code = paycode.trimmed();
     db::Transaction tx(conn);
+    QDate leavingMonth;
     conn.execute("UPDATE tblEmployee SET ACTIVE = 'Y', LEAVINGDATE = NULL, LEAVINGREASON = NULL WHERE PAYCODE = ?",
                  {code});
     conn.execute("DELETE FROM PAY_GRATUITY WHERE PAYCODE = ?", {code});
@@ -304,6 +310,7 @@ void undoSettlement(db::Connection& conn, const QString& paycode)
             if (s->number(field + "_CASH") != 0)
                 booked.push_back({field, s->number(field + "_CASH")});
         const QDate leaving = s->date("LEAVING_DATE");
+        leavingMonth = leaving.isValid() ? leaving : s->date("mon_year");
         // A settlement stored before the row kept its encashment year (and
         // the encashment row as it stood) was folded into the leaving year's
         // row: its amount and days come off that row, the rest stays.
@@ -334,6 +341,11 @@ void undoSettlement(db::Connection& conn, const QString& paycode)
             addCashDays(conn, "tblLeaveLedger", "paycode = ? AND lyear = ?", {code, leaving.year()}, booked, -1);
     }
     conn.execute("DELETE FROM pay_fullfinal WHERE PAYCODE = ?", {code});
+    // The month the settlement priced and stored goes back to the pay run's
+    // figures at once, not at the month's next processing: a register or a
+    // slip printed in between pays what the pay run pays.
+    if (leavingMonth.isValid())
+        payrun::processEmployeeMonth(conn, book, code, leavingMonth, payrun::SalaryVariant{}, 0);
     tx.commit();
 }
 

@@ -84,7 +84,12 @@ std::optional<QString> storeSettlement(db::Connection& conn, const payrun::PayBo
 // Gives back everything a stored settlement booked and deletes it: the
 // employee active again, the gratuity row gone, the leave amount and days
 // off the encashment row and the ledger, the row's PF, ESI and payment month
-// as they were before. One transaction.
+// as they were before, and the leaving month of the book priced again as the
+// pay run prices it (no bonus paid with it). One transaction; raises
+// db::Error and payrun::SalaryFormulaError after the rollback.
+void undoSettlement(db::Connection& conn, const payrun::PayBook& book, const QString& paycode);
+// The same in the pay book the program works in, where the settlement
+// window settles.
 void undoSettlement(db::Connection& conn, const QString& paycode);
 
 // The leave balances of the leaving year for the list: encashable kinds,

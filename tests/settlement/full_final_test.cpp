@@ -107,12 +107,12 @@ protected:
         w->cmdAccept->click();
     }
 
-    // "Pay Processing" of E01's month.
-    void process(const QDate& month)
+    // "Pay Processing" of a month over the paycodes `from` to `to`.
+    void process(const QDate& month, const QString& from = "E01", const QString& to = "E01")
     {
         payrun::RunSelection s(db::Fragment::all());
-        s.paycodeFrom = "E01";
-        s.paycodeTo = "E01";
+        s.paycodeFrom = from;
+        s.paycodeTo = to;
         s.dateFrom = month;
         s.dateTo = month.addMonths(1).addDays(-1);
         s.book = &book();
@@ -311,8 +311,50 @@ TEST_P(FullFinal, AMonthProcessedAgainHoldsTheRowOfAFreshProcessing)
     ASSERT_EQ(june("Bonus_Amt"), 272);
     messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
     drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { check(w); });
+    // The undo leaves the month as the pay run prices it, before any
+    // processing: a register or slip printed now pays no bonus.
+    EXPECT_EQ(dumpTables(tables), fresh);
     process(QDate(2025, 6, 1));
     EXPECT_EQ(dumpTables(tables), fresh);
+}
+
+// "Pay Processing" of the month over a range holding a settled leaver keeps
+// his leaving month as the settlement stored it, the bonus paid with it
+// included, so the statement's net salary is still the month row's; the
+// others of the range are paid no bonus with the month.
+TEST_P(FullFinal, ProcessingKeepsWhatTheSettlementStored)
+{
+    // E02: the worked leaver's rates, not settled, his row holding a bonus
+    // that no settlement stored.
+    leaver("E02", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+    for (int m = 0; m < 12; ++m)
+        insert(book().payResult, {{"PAYCODE", "E02"}, {"MON_YEAR", QDate(2024, 4, 1).addMonths(m)}, {"VPRE", 24}});
+    conn().execute("UPDATE " + book().payResult + " SET Bonus_Amt = 99 WHERE PAYCODE = 'E02' AND MON_YEAR = ?",
+                   {QDate(2025, 6, 1)});
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    const QStringList tables = {book().payResult, book().reimbursh, book().payBonus};
+    auto e01 = [&] {
+        QStringList rows = dumpTables(tables).filter("paycode=E01");
+        EXPECT_EQ(rows.size(), 15) << "June and the bonus year's 12 month rows, June's reimbursement and bonus rows";
+        return rows;
+    };
+    const QStringList settled = e01();
+
+    process(QDate(2025, 6, 1), "E01", "E02");
+    // E01's month as the settlement stored it: the bonus 8.33 % of 7000 /
+    // 30 x 14 = 272.11 -> 272 paid with it, and its net 7840 + 272 - (300
+    // + 1000 + 56 + 672 + 175) = 5909, the statement's.
+    EXPECT_EQ(e01(), settled);
+    EXPECT_EQ(june("Bonus_Amt"), 272);
+    EXPECT_EQ(monthNetSalary(conn(), book(), "E01", QDate(2025, 6, 1)), 5909.0);
+    EXPECT_EQ(scalar("SELECT VNETSALARY FROM pay_fullfinal WHERE PAYCODE = 'E01'").toDouble(), 5909);
+    // E02's bonus (272 as well) is kept in the bonus table, not paid with
+    // the month.
+    EXPECT_EQ(june("Bonus_Amt", "E02"), 0);
+    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM " + book().payBonus + " WHERE Paycode = 'E02'").toDouble(), 272);
 }
 
 // "&Ok" stores the month as APPLY priced it; when what APPLY priced on has
@@ -441,7 +483,7 @@ TEST_P(FullFinal, OkWaitsForApplyAfterEveryChange)
             else
                 EXPECT_EQ(row->number(column), c.stored.toDouble());
         });
-        undoSettlement(conn(), "E01");
+        undoSettlement(conn(), book(), "E01");
     }
 
     // An APPLY refused (a month without pay results) or failing leaves
