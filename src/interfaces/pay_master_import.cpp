@@ -56,8 +56,13 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
     const bool flag = column.endsWith(u"_ALLOWED", Qt::CaseInsensitive);
     // Taken as empty, it would import as 0 or "N" what the sheet shows as
     // 25,001 or "Y".
-    if ((number || flag) && cell.formulaWithoutValue()) {
+    if ((number || flag) && cell.formulaWithoutResult()) {
         *cause = QStringLiteral("holds a formula whose result the workbook does not hold");
+        return {};
+    }
+    if ((number || flag) && cell.formulaWithEmptyText()) {
+        *cause = QStringLiteral("holds a formula whose stored result is empty text; the column needs %1")
+                     .arg(number ? QStringLiteral("a number") : QStringLiteral("Y or N"));
         return {};
     }
     if (cell.isError()) {
@@ -103,7 +108,19 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
     return text;
 }
 
-QString refusalText(const QString& file, const std::vector<Problem>& problems, bool uncalculated)
+// Why formula cells were refused, for the word on storing their results.
+struct Formulas {
+    bool withoutResult = false;  // the file holds no result
+    bool emptyText = false;      // the stored result is the empty text
+
+    void note(const excel::Cell& cell)
+    {
+        withoutResult = withoutResult || cell.formulaWithoutResult();
+        emptyText = emptyText || cell.formulaWithEmptyText();
+    }
+};
+
+QString refusalText(const QString& file, const std::vector<Problem>& problems, const Formulas& formulas)
 {
     QStringList lines = {QStringLiteral("Nothing was imported from %1. These rows of the sheet %2 need correcting:")
                              .arg(file, kImportSheet)};
@@ -118,10 +135,17 @@ QString refusalText(const QString& file, const std::vector<Problem>& problems, b
     }
     if (static_cast<int>(problems.size()) > shown)
         lines << QStringLiteral("... and %1 more.").arg(problems.size() - static_cast<std::size_t>(shown));
-    if (uncalculated)
+    // Some writers store no results, or the empty text for every formula: the
+    // sheet may show a value the file does not hold.
+    if (formulas.withoutResult)
         lines << QStringLiteral(
             "The program that wrote the workbook stored its formulas without their results: open it in a "
             "spreadsheet program and save it there, and the results are stored with them.");
+    else if (formulas.emptyText)
+        lines << QStringLiteral(
+            "If the sheet shows a value in such a cell, the program that wrote the workbook did not store it: open "
+            "the workbook in a spreadsheet program and save it there, and the results are stored with their "
+            "formulas.");
     return lines.join(u'\n');
 }
 
@@ -210,7 +234,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
     columns << templateColumns();
 
     std::vector<Problem> problems;
-    bool uncalculated = false;  // a refused cell is a formula without its result
+    Formulas refusedFormulas;
     std::vector<db::Params> rows;
     QSet<QString> seen;
     // Paycodes match as the database matches them: without regard to case.
@@ -230,7 +254,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
         };
         if (code.isError()) {
             bad(importedColumns().first(), QStringLiteral("cannot be read (%1)").arg(code.textValue));
-            uncalculated = uncalculated || code.formulaWithoutValue();
+            refusedFormulas.note(code);
         } else if (paycode.size() > 8)
             bad(QString(), QStringLiteral("a paycode has at most 8 characters"));
         else if (seen.contains(paycode.toUpper()))
@@ -250,7 +274,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
             values << valueFor(cell, column, &cause);
             if (!cause.isEmpty()) {
                 bad(column, cause);
-                uncalculated = uncalculated || cell.formulaWithoutValue();
+                refusedFormulas.note(cell);
             }
         }
         for (const QString& c : templateColumns())
@@ -258,7 +282,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
         rows.push_back(std::move(values));
     }
     if (!problems.empty())
-        throw ImportRefused(refusalText(file, problems, uncalculated));
+        throw ImportRefused(refusalText(file, problems, refusedFormulas));
     if (rows.empty())
         throw ImportRefused(QStringLiteral("Nothing was imported: the sheet %1 of %2 holds no row with a %3.")
                                 .arg(sheet.name, file, importedColumns().first()));

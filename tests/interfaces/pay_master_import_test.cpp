@@ -297,8 +297,9 @@ TEST_F(PayMasterImportTest, AnXlsSheetImportsTheValuesItShows)
 // =IF(B3>20000,"Y","N") and =1/0 would import as a basic of 0, PF "N" and
 // 0. The other writes 0 for every formula of an .xlsx and asks the reader to
 // calculate on opening. Such a cell in a number or Y/N column is a cell to
-// correct, with a word on storing the results; an empty text from a formula
-// in a text column is the empty text it shows. Nothing is written.
+// correct, saying what the file holds and what the column needs, with a word
+// on storing the results; an empty text from a formula in a text column is
+// the empty text it shows. Nothing is written.
 TEST_F(PayMasterImportTest, AFormulaWhoseResultTheFileDoesNotHoldIsRefused)
 {
     const QStringList headings = interfaces::importedColumns();
@@ -340,23 +341,30 @@ TEST_F(PayMasterImportTest, AFormulaWhoseResultTheFileDoesNotHoldIsRefused)
     sheet[2][std::size_t(basic)] = num(9000);
     ASSERT_TRUE(test::writeXlsx(xlsxPath, {{"Pay_Master", sheet}}, true));
 
-    const QString hint =
-        "The program that wrote the workbook stored its formulas without their results: open it in a spreadsheet "
-        "program and save it there, and the results are stored with them.";
+    // The .xls holds the empty text as each result: the message says so, and
+    // what the column needs. The .xlsx holds no result at all.
+    auto refused = [](const QString& path, const QString& basicCause, const QString& daCause, const QString& pfCause,
+                      const QString& hint) {
+        return "Nothing was imported from " + QFileInfo(path).fileName() +
+               ". These rows of the sheet Pay_Master need correcting:\n"
+               "Row 2, paycode E1, VBASIC: " +
+               basicCause + "\nRow 2, paycode E1, VDA_RATE: " + daCause +
+               "\nRow 2, paycode E1, PF_ALLOWED: " + pfCause + "\n" + hint;
+    };
+    const QString noResult = "holds a formula whose result the workbook does not hold";
     const QStringList before = book();
-    for (const QString& path : {xlsPath, xlsxPath}) {
-        SCOPED_TRACE(path.toStdString());
-        EXPECT_EQ(refusal(path), "Nothing was imported from " + QFileInfo(path).fileName() +
-                                     ". These rows of the sheet Pay_Master need correcting:\n"
-                                     "Row 2, paycode E1, VBASIC: holds a formula whose result the workbook does not "
-                                     "hold\n"
-                                     "Row 2, paycode E1, VDA_RATE: holds a formula whose result the workbook does not "
-                                     "hold\n"
-                                     "Row 2, paycode E1, PF_ALLOWED: holds a formula whose result the workbook does "
-                                     "not hold\n" +
-                                     hint);
-        EXPECT_EQ(book(), before);
-    }
+    EXPECT_EQ(refusal(xlsPath),
+              refused(xlsPath, "holds a formula whose stored result is empty text; the column needs a number",
+                      "holds a formula whose stored result is empty text; the column needs a number",
+                      "holds a formula whose stored result is empty text; the column needs Y or N",
+                      "If the sheet shows a value in such a cell, the program that wrote the workbook did not store "
+                      "it: open the workbook in a spreadsheet program and save it there, and the results are "
+                      "stored with their formulas."));
+    EXPECT_EQ(refusal(xlsxPath),
+              refused(xlsxPath, noResult, noResult, noResult,
+                      "The program that wrote the workbook stored its formulas without their results: open it in a "
+                      "spreadsheet program and save it there, and the results are stored with them."));
+    EXPECT_EQ(book(), before);
 
     // The same formulas with their results stored, as a spreadsheet program
     // saves them: 25,001, "Y" and 12.5 import as the sheet shows them.

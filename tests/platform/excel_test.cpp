@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST_F(ExcelReaderTest, AnXlsThatCannotBeOpenedSaysWhyInWords)
     test::XlsBook small;
     small.sheet("Pay_Master");
     small.text(0, 0, "PayCode");
-    const QByteArray mini = test::compoundFile("Workbook", small.stream());
+    const QByteArray mini = excel::biff::compoundFile("Workbook", small.stream());
     QByteArray miniNowhere = mini;
     const int root = 512 * (1 + int(qFromLittleEndian<quint32>(mini.constData() + 48)));
     qToLittleEndian<quint32>(0x7FFF, miniNowhere.data() + root + 116);
@@ -342,33 +343,174 @@ TEST_F(ExcelReaderTest, AnXlsSheetGivesTheValuesItShows)
     }
 }
 
+// A number shown as a date or time reads as the date or time it shows, the
+// same from an .xls (whose reader decides by the cell's number format) and
+// from an .xlsx: built-in date, time and date-and-time formats, the
+// workbook's own (dd/mm/yyyy), and both calendars. 1 March 2021 is day
+// 44,256 from 1900: 2021-01-01 is day 44,197, then 31 days of January and
+// 28 of February; from 1904 it is 1,462 days fewer, 42,794. Day 60 is the
+// 29 February 1900 spreadsheets show. A number in a format with no date in
+// it stays a number.
+TEST_F(ExcelReaderTest, ANumberShownAsADateReadsAsTheDateInBothFormats)
+{
+    struct Case {
+        double value;
+        int formatId;
+        const char* code;  // for the workbook's own formats, from 164
+        const char* reads;
+    };
+    const Case cases[] = {
+        {44256, 14, "", "t 2021-03-01"},
+        {44256.5, 164, "dd/mm/yyyy", "t 2021-03-01"},
+        {44256.75, 165, "dd-mm-yyyy hh:mm", "t 2021-03-01 18:00:00"},
+        {44256.75, 22, "", "t 2021-03-01 18:00:00"},
+        {0.375, 20, "", "t 09:00:00"},
+        {60, 14, "", "t 1900-02-29"},
+        {61, 14, "", "t 1900-03-01"},
+        {1, 14, "", "t 1900-01-01"},
+        {12.5, 2, "", "n 12.5"},
+        {30, 166, "0.0", "n 30"},
+    };
+    QStringList expected = {"PayCode|From"};
+    std::vector<std::vector<test::XlsxCell>> rows = {{test::str("PayCode"), test::str("From")}};
+    test::XlsBook xls;
+    xls.sheet("Data");
+    xls.text(0, 0, "PayCode");
+    xls.text(0, 1, "From");
+    for (const Case& c : cases)
+        if (c.formatId >= 164)
+            xls.numberFormat(quint16(c.formatId), QString::fromLatin1(c.code));
+    int row = 1;
+    for (const Case& c : cases) {
+        const QString code = QStringLiteral("E%1").arg(row);
+        xls.text(row, 0, code);
+        xls.number(row, 1, c.value, quint16(c.formatId));
+        rows.push_back({test::str(code), test::formatted(c.value, c.formatId, QString::fromLatin1(c.code))});
+        expected << QStringLiteral("%1:t %2|%3").arg(row + 1).arg(code, QString::fromLatin1(c.reads));
+        ++row;
+    }
+    const QString xlsPath = folder() + "/dates.xls";
+    ASSERT_TRUE(xls.write(xlsPath));
+    const QString xlsxPath = folder() + "/dates.xlsx";
+    ASSERT_TRUE(test::writeXlsx(xlsxPath, {{"Data", rows}}));
+    for (const QString& path : {xlsPath, xlsxPath}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(describe(excel::readSheet(path, "Data")), expected);
+    }
+
+    test::XlsBook xls1904;
+    xls1904.from1904();
+    xls1904.sheet("Data");
+    xls1904.text(0, 0, "From");
+    xls1904.number(1, 0, 42794, 14);
+    ASSERT_TRUE(xls1904.write(folder() + "/1904.xls"));
+    ASSERT_TRUE(test::writeXlsx(folder() + "/1904.xlsx",
+                                {{"Data", {{test::str("From")}, {test::formatted(42794, 14)}}}}, false, true));
+    for (const char* name : {"/1904.xls", "/1904.xlsx"})
+        EXPECT_EQ(describe(excel::readSheet(folder() + name, "Data")), (QStringList{"From", "2:t 2021-03-01"})) << name;
+}
+
+TEST_F(ExcelReaderTest, ANumberFormatIsADateByItsDayMonthAndYear)
+{
+    using excel::DateKind;
+    const std::tuple<int, const char*, DateKind> cases[] = {
+        {14, "", DateKind::Date},
+        {0, "", DateKind::None},
+        {164, "[$-409]d-mmm-yy;@", DateKind::Date},
+        {164, "mmmm yyyy", DateKind::Date},
+        {164, "dd/mm/yyyy hh:mm:ss", DateKind::DateTime},
+        {164, "[h]:mm", DateKind::Time},
+        {164, "h:mm AM/PM", DateKind::Time},
+        {164, "[Red]#,##0.00", DateKind::None},
+        {164, "#,##0 \"dd mm yy\"", DateKind::None},
+        {164, "0\\d\\m", DateKind::None},
+        {164, "General", DateKind::None},
+    };
+    for (const auto& [id, code, kind] : cases)
+        EXPECT_EQ(excel::dateKind(id, QString::fromLatin1(code)), kind) << id << ' ' << code;
+}
+
+// A workbook written by SheetJS, as BIFF8 (stream "Workbook") or BIFF5
+// ("Book"), small enough for the mini stream or not, and with its last
+// sector cut to the bytes it holds: its compound file is sound, only laid
+// out otherwise than Excel's (its root entry named "R", a stream of its own
+// before the workbook in the mini stream), and it reads as any other.
+TEST_F(ExcelReaderTest, AnXlsLaidOutAsSheetJsWritesItIsRead)
+{
+    for (const int biff : {8, 5}) {
+        for (const bool padded : {false, true}) {
+            for (const bool trimmed : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "BIFF" << biff << (padded ? " in sectors" : " in the mini stream")
+                                                << (trimmed ? ", its end trimmed" : ""));
+                test::XlsBook book(biff);
+                book.sheet("Notes");
+                book.text(0, 0, "not read");
+                book.sheet("Pay_Master");
+                book.text(0, 0, "PayCode");
+                book.text(0, 1, "VBASIC");
+                book.text(0, 2, "Name");
+                book.text(1, 0, "E001");
+                book.number(1, 1, 12500.5);
+                book.text(1, 2, QStringLiteral("Ñandu"));
+                book.text(2, 0, "E002");
+                book.formula(2, 1, 25001);
+                book.number(2, 2, 44256, 14);
+                QByteArray file = test::sheetJsCompoundFile(biff == 8 ? "Workbook" : "Book", book.stream(padded));
+                ASSERT_EQ(book.stream(padded).size() >= 4096, padded);
+                if (trimmed)
+                    while (file.endsWith('\0'))
+                        file.chop(1);
+                const QString path = folder() + "/sheetjs.xls";
+                QFile out(path);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                out.write(file);
+                out.close();
+                EXPECT_EQ(excel::sheetNames(path), (QStringList{"Notes", "Pay_Master"}));
+                EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")),
+                          (QStringList{"PayCode|VBASIC|Name", QStringLiteral("2:t E001|n 12500.5|t Ñandu"),
+                                       "3:t E002|n 25001|t 2021-03-01"}));
+            }
+        }
+    }
+}
+
 // The compound file's chains are followed only where they lead: a chain
-// that loops or leaves the file, or a stream said to be longer than the file,
-// is refused, never read as bytes it does not hold.
+// that loops is refused as damage, one that leads past the file's end, or a
+// stream said to be longer than the file, as a file cut short; never read as
+// bytes it does not hold. The workbook is the stream at the top of the file,
+// not one of the same name inside an embedded object.
 TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
 {
     test::XlsBook book;
     book.sheet("Data");
     book.text(0, 0, "PayCode");
     const QByteArray stream = book.stream(true);
-    const QByteArray good = test::compoundFile("Workbook", stream);
+    const QByteArray good = excel::biff::compoundFile("Workbook", stream);
     EXPECT_EQ(excel::biff::compoundStream(good, "WORKBOOK", "good.xls"), stream);
     EXPECT_TRUE(excel::biff::compoundStream(good, "Book", "good.xls").isEmpty());
+    // Sectors of 4,096 bytes hold the same.
+    EXPECT_EQ(excel::biff::compoundStream(excel::biff::compoundFile("Workbook", stream, 12), "Workbook", "big.xls"),
+              stream);
 
     // The FAT's first entry is the stream's first sector; the directory's
     // second entry is the stream, its size 120 bytes in.
     const int fat = 512 * (1 + int(qFromLittleEndian<quint32>(good.constData() + 76)));
     const int size = 512 * (1 + int(qFromLittleEndian<quint32>(good.constData() + 48))) + 128 + 120;
+    const QString damaged = "The workbook bad.xls cannot be read: its compound file is damaged.";
+    const QString cutShort =
+        "The workbook bad.xls cannot be read: it ends before the parts its own index lists; it may have been cut "
+        "short.";
     struct Case {
         const char* what;
         int at;
         QByteArray bytes;
+        QString refusal;
     };
     const Case cases[] = {
-        {"a chain that loops", fat, QByteArray::fromHex("00000000")},
-        {"a chain beyond the file", fat, QByteArray::fromHex("ffff0000")},
-        {"a stream longer than the file", size, QByteArray::fromHex("ffffff00")},
-        {"a file cut short", 600, {}},
+        {"a chain that loops", fat, QByteArray::fromHex("00000000"), damaged},
+        {"a chain beyond the file", fat, QByteArray::fromHex("ffff0000"), cutShort},
+        {"a stream longer than the file", size, QByteArray::fromHex("ffffff00"), cutShort},
+        {"a file cut short", 600, {}, cutShort},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -381,9 +523,21 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
             excel::biff::compoundStream(bad, "Workbook", folder() + "/bad.xls");
             ADD_FAILURE() << "read";
         } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook bad.xls cannot be read: its compound file is damaged.");
+            EXPECT_EQ(e.text(), c.refusal);
         }
     }
+
+    // The directory's first stream renamed "Workbook" and left out of the
+    // root's tree, as a stream inside a storage is: the root's child is the
+    // real workbook, which is read.
+    QByteArray nested = test::sheetJsCompoundFile("Workbook", stream);
+    const int directory = 512 * (1 + int(qFromLittleEndian<quint32>(nested.constData() + 48)));
+    for (int i = 0; i < 8; ++i)
+        qToLittleEndian<quint16>(QStringLiteral("Workbook").at(i).unicode(), nested.data() + directory + 128 + 2 * i);
+    ASSERT_EQ(qFromLittleEndian<quint32>(nested.constData() + directory + 128 + 72), 2u);  // its right sibling
+    qToLittleEndian<quint32>(2, nested.data() + directory + 76);                           // the root's child
+    qToLittleEndian<quint32>(0xFFFFFFFF, nested.data() + directory + 128 + 72);
+    EXPECT_EQ(excel::biff::compoundStream(nested, "Workbook", "nested.xls"), stream);
 }
 
 // A cell or row beyond XFD1048576, or a reference that is no reference, is

@@ -1,7 +1,10 @@
 #include "support/xls_writer.h"
 
+#include "platform/excel/stored_results.h"
+
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace test {
@@ -44,17 +47,6 @@ QByteArray unicode16(const QString& s)
     return b;
 }
 
-// ShortXLUnicodeString: an 8-bit count, in UTF-16.
-QByteArray unicode8(const QString& s)
-{
-    QByteArray b;
-    b.append(char(s.size()));
-    b.append(char(1));
-    for (const QChar c : s)
-        put16(b, c.unicode());
-    return b;
-}
-
 QByteArray doubleBytes(double v)
 {
     QByteArray b(8, '\0');
@@ -62,25 +54,27 @@ QByteArray doubleBytes(double v)
     return b;
 }
 
-QByteArray bof(quint16 kind)
+QByteArray bof(int biff, quint16 kind)
 {
     QByteArray b;
-    put16(b, 0x0600);  // BIFF8
+    put16(b, biff == 8 ? 0x0600 : 0x0500);
     put16(b, kind);
     put16(b, 0x0DBB);
     put16(b, 0x07CC);
-    put32(b, 0);
-    put32(b, 0x06);
+    if (biff == 8) {
+        put32(b, 0);
+        put32(b, 0x06);
+    }
     return biffRecord(0x0809, b);
 }
 
-QByteArray xf(bool style)
+QByteArray xf(int biff, bool style, quint16 format = 0)
 {
     QByteArray b;
-    put16(b, 0);                                // font
-    put16(b, 0);                                // General
-    put16(b, style ? 0xFFF5 : 0x0001);          // style XF, or a cell XF of parent 0
-    b.append(QByteArray(20 - b.size(), '\0'));  // alignment, borders, colours
+    put16(b, 0);                                                   // font
+    put16(b, format);                                              // 0: General
+    put16(b, style ? 0xFFF5 : 0x0001);                             // style XF, or a cell XF of parent 0
+    b.append(QByteArray((biff == 8 ? 20 : 16) - b.size(), '\0'));  // alignment, borders, colours
     return biffRecord(0x00E0, b);
 }
 
@@ -91,13 +85,30 @@ void XlsBook::sheet(const QString& name)
     sheets_.push_back({name, {}, 0, 0});
 }
 
-void XlsBook::cell(quint16 type, int row, int col, const QByteArray& rest)
+// A text with its count: BIFF8's in UTF-16 after a flags byte, BIFF5's in
+// the code page 1252.
+QByteArray XlsBook::string(const QString& s, bool wideCount) const
+{
+    QByteArray b;
+    if (wideCount)
+        put16(b, quint16(s.size()));
+    else
+        b.append(char(s.size()));
+    if (biff_ == 5)
+        return b + s.toLatin1();
+    b.append(char(1));
+    for (const QChar c : s)
+        put16(b, c.unicode());
+    return b;
+}
+
+void XlsBook::cell(quint16 type, int row, int col, const QByteArray& rest, quint16 xf)
 {
     Sheet& s = sheets_.back();
     QByteArray b;
     put16(b, quint16(row));
     put16(b, quint16(col));
-    put16(b, 15);  // the default cell XF
+    put16(b, xf);  // 15: the default cell XF
     s.cells += biffRecord(type, b + rest);
     s.lastRow = std::max(s.lastRow, row);
     s.lastCol = std::max(s.lastCol, col);
@@ -105,6 +116,10 @@ void XlsBook::cell(quint16 type, int row, int col, const QByteArray& rest)
 
 void XlsBook::text(int row, int col, const QString& value)
 {
+    if (biff_ == 5) {
+        cell(0x0204, row, col, string(value, true));
+        return;
+    }
     int at = int(shared_.indexOf(value));
     if (at < 0) {
         at = int(shared_.size());
@@ -115,9 +130,21 @@ void XlsBook::text(int row, int col, const QString& value)
     cell(0x00FD, row, col, b);
 }
 
-void XlsBook::number(int row, int col, double value)
+void XlsBook::numberFormat(quint16 id, const QString& code)
 {
-    cell(0x0203, row, col, doubleBytes(value));
+    formats_.emplace_back(id, code);
+}
+
+void XlsBook::number(int row, int col, double value, quint16 formatId)
+{
+    quint16 xf = 15;
+    if (formatId != 0) {
+        auto at = std::find(cellFormats_.begin(), cellFormats_.end(), formatId);
+        if (at == cellFormats_.end())
+            at = cellFormats_.insert(at, formatId);
+        xf = quint16(16 + (at - cellFormats_.begin()));
+    }
+    cell(0x0203, row, col, doubleBytes(value), xf);
 }
 
 namespace {
@@ -155,7 +182,7 @@ void XlsBook::formulaResult(int row, int col, XlsResult type, quint8 value, cons
     result[7] = char(0xFF);
     cell(0x0006, row, col, result + formulaTail());
     if (type == XlsResult::Text && withString)
-        record(0x0207, unicode16(cachedText));
+        record(0x0207, string(cachedText, true));
 }
 
 void XlsBook::boolErr(int row, int col, quint8 value, bool isError)
@@ -173,10 +200,15 @@ void XlsBook::record(quint16 type, const QByteArray& body)
 
 QByteArray XlsBook::stream(bool padded) const
 {
-    QByteArray globals = bof(0x0005);
+    QByteArray globals = bof(biff_, 0x0005);
     QByteArray codePage;
-    put16(codePage, 1200);
+    put16(codePage, biff_ == 8 ? 1200 : 1252);
     globals += biffRecord(0x0042, codePage);
+    if (from1904_) {
+        QByteArray mode;
+        put16(mode, 1);
+        globals += biffRecord(0x0022, mode);
+    }
     QByteArray font;
     put16(font, 200);
     put16(font, 0);
@@ -184,27 +216,34 @@ QByteArray XlsBook::stream(bool padded) const
     put16(font, 400);
     put16(font, 0);
     font.append(QByteArray(4, '\0'));
-    font += unicode8(QStringLiteral("Arial"));
+    font += string(QStringLiteral("Arial"), false);
     globals += biffRecord(0x0031, font);
+    for (const auto& [id, code] : formats_) {
+        QByteArray format;
+        put16(format, id);
+        globals += biffRecord(0x041E, format + string(code, biff_ == 8));
+    }
     for (int i = 0; i < 15; ++i)
-        globals += xf(true);
-    globals += xf(false);
+        globals += xf(biff_, true);
+    globals += xf(biff_, false);
+    for (const quint16 format : cellFormats_)
+        globals += xf(biff_, false, format);
     // More cell formats make the stream long enough for ordinary sectors.
     if (padded)
         while (globals.size() < 4200)
-            globals += xf(false);
+            globals += xf(biff_, false);
 
     QByteArray sst;
     put32(sst, quint32(shared_.size()));
     put32(sst, quint32(shared_.size()));
     for (const QString& s : shared_)
         sst += unicode16(s);
-    const QByteArray tail = biffRecord(0x00FC, sst) + biffRecord(0x000A, {});
+    const QByteArray tail = (biff_ == 8 ? biffRecord(0x00FC, sst) : QByteArray()) + biffRecord(0x000A, {});
 
     // The sheet list: each entry gives where its sheet's BOF starts.
     int sheetListSize = 0;
     for (const Sheet& s : sheets_)
-        sheetListSize += 4 + 6 + int(unicode8(s.name).size());
+        sheetListSize += 4 + 6 + int(string(s.name, false).size());
     qsizetype at = globals.size() + sheetListSize + tail.size();
     QByteArray sheetList;
     QByteArray bodies;
@@ -213,84 +252,124 @@ QByteArray XlsBook::stream(bool padded) const
         put32(entry, quint32(at));
         entry.append(char(0));  // visible
         entry.append(char(0));  // worksheet
-        entry += unicode8(s.name);
+        entry += string(s.name, false);
         sheetList += biffRecord(0x0085, entry);
         QByteArray dimension;
-        put32(dimension, 0);
-        put32(dimension, quint32(s.lastRow + 1));
+        if (biff_ == 8) {
+            put32(dimension, 0);
+            put32(dimension, quint32(s.lastRow + 1));
+        } else {
+            put16(dimension, 0);
+            put16(dimension, quint16(s.lastRow + 1));
+        }
         put16(dimension, 0);
         put16(dimension, quint16(s.lastCol + 1));
         put16(dimension, 0);
-        const QByteArray body = bof(0x0010) + biffRecord(0x0200, dimension) + s.cells + biffRecord(0x000A, {});
+        const QByteArray body = bof(biff_, 0x0010) + biffRecord(0x0200, dimension) + s.cells + biffRecord(0x000A, {});
         bodies += body;
         at += body.size();
     }
     return globals + sheetList + tail + bodies;
 }
 
-QByteArray compoundFile(const QString& streamName, const QByteArray& stream)
+QByteArray sheetJsCompoundFile(const QString& streamName, const QByteArray& stream)
 {
     constexpr quint32 kEnd = 0xFFFFFFFE;
-    constexpr quint32 kFree = 0xFFFFFFFF;
-    constexpr quint32 kFatSector = 0xFFFFFFFD;
-    const bool mini = stream.size() < 4096;
-    auto sectorsOf = [](qsizetype bytes, int size) { return quint32((bytes + size - 1) / size); };
-
-    // Sectors in order: the data (the stream, or the mini stream holding
-    // it), the mini FAT, the directory, the FAT.
-    QByteArray data = stream;
-    QByteArray miniFat;
-    if (mini) {
-        const quint32 miniSectors = sectorsOf(stream.size(), 64);
-        for (quint32 i = 0; i < miniSectors; ++i)
-            put32(miniFat, i + 1 < miniSectors ? i + 1 : kEnd);
-        data.append(QByteArray(qsizetype(miniSectors) * 64 - stream.size(), '\0'));
-        miniFat.append(QByteArray((512 - miniFat.size() % 512) % 512, char(0xFF)));
-    }
-    const quint32 dataSectors = sectorsOf(data.size(), 512);
-    data.append(QByteArray(qsizetype(dataSectors) * 512 - data.size(), '\0'));
-    const quint32 miniFatSectors = sectorsOf(miniFat.size(), 512);
-    const quint32 dirSector = dataSectors + miniFatSectors;
-    quint32 fatSectors = 1;
-    while ((dirSector + 1 + fatSectors) > fatSectors * 128)
-        ++fatSectors;
+    constexpr quint32 kNone = 0xFFFFFFFF;
+    struct File {
+        QString name;
+        QByteArray content;
+        quint32 start = kEnd;
+    };
+    // Sorted as the library sorts names: the shorter first, then by code.
+    std::vector<File> files = {{QStringLiteral("\x01Sh33tJ5"), QByteArrayLiteral("7262")}, {streamName, stream}};
+    std::sort(files.begin(), files.end(), [](const File& a, const File& b) {
+        return a.name.size() != b.name.size() ? a.name.size() < b.name.size() : a.name < b.name;
+    });
+    auto up = [](qsizetype n, int size) { return quint32((n + size - 1) / size); };
+    quint32 miniSize = 0;  // in 64-byte mini sectors
+    quint32 bigSize = 0;   // in 512-byte sectors
+    for (const File& f : files)
+        (f.content.size() < 4096 ? miniSize : bigSize) += up(f.content.size(), f.content.size() < 4096 ? 64 : 512);
+    const quint32 dirCount = 1;  // four entries: the root, two streams, one empty
+    const quint32 miniStreamCount = (miniSize + 7) / 8;
+    const quint32 miniFatCount = (miniSize + 127) / 128;
+    const quint32 base = miniStreamCount + bigSize + dirCount + miniFatCount;
+    quint32 fatCount = (base + 127) / 128;
+    while ((base + fatCount + 127) / 128 > fatCount)
+        ++fatCount;
+    // Sector ids: the FAT, the mini FAT, the directory, the big streams, the
+    // mini stream.
+    const quint32 miniFatStart = fatCount;
+    const quint32 dirStart = miniFatStart + miniFatCount;
+    const quint32 miniStreamStart = dirStart + dirCount + bigSize;
+    const quint32 total = miniStreamStart + miniStreamCount;
 
     QByteArray fat;
-    auto chain = [&](quint32 first, quint32 count) {
-        for (quint32 i = 0; i < count; ++i)
-            put32(fat, i + 1 < count ? first + i + 1 : kEnd);
+    quint32 at = 0;
+    auto chain = [&](quint32 count) {
+        for (quint32 i = 0; i < count; ++i, ++at)
+            put32(fat, i + 1 < count ? at + 1 : kEnd);
     };
-    chain(0, dataSectors);
-    chain(dataSectors, miniFatSectors);
-    chain(dirSector, 1);
-    for (quint32 i = 0; i < fatSectors; ++i)
-        put32(fat, kFatSector);
-    fat.append(QByteArray(qsizetype(fatSectors) * 512 - fat.size(), char(0xFF)));
+    for (quint32 i = 0; i < fatCount; ++i, ++at)
+        put32(fat, 0xFFFFFFFD);
+    chain(miniFatCount);
+    chain(dirCount);
+    for (File& f : files)
+        if (f.content.size() >= 4096) {
+            f.start = at;
+            chain(up(f.content.size(), 512));
+        }
+    chain(miniStreamCount);
+    while (fat.size() % 512 != 0)
+        put32(fat, kEnd);
+    QByteArray miniFat;
+    at = 0;
+    auto miniChain = [&](quint32 count) {
+        for (quint32 i = 0; i < count; ++i, ++at)
+            put32(miniFat, i + 1 < count ? at + 1 : kEnd);
+    };
+    for (File& f : files)
+        if (!f.content.isEmpty() && f.content.size() < 4096) {
+            f.start = at;
+            miniChain(up(f.content.size(), 64));
+        }
+    while (miniFat.size() % 512 != 0)
+        put32(miniFat, kEnd);
 
-    auto entry = [](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+    auto entry = [](const QString& name, quint8 type, quint32 right, quint32 child, quint32 start, quint32 size) {
         QByteArray e(128, '\0');
         for (int i = 0; i < name.size(); ++i)
             qToLittleEndian(name.at(i).unicode(), e.data() + 2 * i);
         qToLittleEndian(quint16((name.size() + 1) * 2), e.data() + 64);
         e[66] = char(type);
-        e[67] = char(1);  // black
-        qToLittleEndian(kFree, e.data() + 68);
-        qToLittleEndian(kFree, e.data() + 72);
+        e[67] = char(1);
+        qToLittleEndian(kNone, e.data() + 68);
+        qToLittleEndian(right, e.data() + 72);
         qToLittleEndian(child, e.data() + 76);
         qToLittleEndian(start, e.data() + 116);
         qToLittleEndian(size, e.data() + 120);
         return e;
     };
-    QByteArray directory =
-        entry(QStringLiteral("Root Entry"), 5, 1, mini ? 0 : kEnd, mini ? sectorsOf(stream.size(), 64) * 64 : 0);
-    directory += entry(streamName, 2, kFree, 0, quint32(stream.size()));
-    for (int i = 0; i < 2; ++i) {
+    QByteArray directory = entry(QStringLiteral("R"), 5, kNone, 1, miniSize ? miniStreamStart : kEnd, miniSize * 64);
+    for (std::size_t i = 0; i < files.size(); ++i)
+        directory += entry(files[i].name, 2, i + 1 < files.size() ? quint32(i + 2) : kNone, kNone, files[i].start,
+                           quint32(files[i].content.size()));
+    while (directory.size() < 512) {
         QByteArray empty(128, '\0');
-        qToLittleEndian(kFree, empty.data() + 68);
-        qToLittleEndian(kFree, empty.data() + 72);
-        qToLittleEndian(kFree, empty.data() + 76);
+        for (int k = 68; k < 80; k += 4)
+            qToLittleEndian(kNone, empty.data() + k);
         directory += empty;
     }
+
+    QByteArray big;
+    QByteArray mini;
+    for (const File& f : files) {
+        QByteArray& to = f.content.size() < 4096 ? mini : big;
+        const int unit = f.content.size() < 4096 ? 64 : 512;
+        to += f.content + QByteArray(qsizetype(up(f.content.size(), unit)) * unit - f.content.size(), '\0');
+    }
+    mini.append(QByteArray(qsizetype(miniStreamCount) * 512 - mini.size(), '\0'));
 
     QByteArray header(512, '\0');
     const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
@@ -300,22 +379,25 @@ QByteArray compoundFile(const QString& streamName, const QByteArray& stream)
     qToLittleEndian(quint16(0xFFFE), header.data() + 28);
     qToLittleEndian(quint16(9), header.data() + 30);
     qToLittleEndian(quint16(6), header.data() + 32);
-    set32(header, 44, fatSectors);
-    set32(header, 48, dirSector);
+    set32(header, 44, fatCount);
+    set32(header, 48, dirStart);
     set32(header, 56, 4096);
-    set32(header, 60, mini ? dataSectors : kEnd);
-    set32(header, 64, miniFatSectors);
+    set32(header, 60, miniFatCount ? miniFatStart : kEnd);
+    set32(header, 64, miniFatCount);
     set32(header, 68, kEnd);
     set32(header, 72, 0);
     for (int i = 0; i < 109; ++i)
-        set32(header, 76 + 4 * i, quint32(i) < fatSectors ? dirSector + 1 + quint32(i) : kFree);
-    return header + data + miniFat + directory + fat;
+        set32(header, 76 + 4 * i, quint32(i) < fatCount ? quint32(i) : kNone);
+    const QByteArray file = header + fat + miniFat + directory + big + mini;
+    Q_ASSERT(file.size() == qsizetype(total + 1) * 512);
+    return file;
 }
 
 bool XlsBook::write(const QString& path, bool padded) const
 {
     QFile f(path);
-    const QByteArray bytes = compoundFile(QStringLiteral("Workbook"), stream(padded));
+    const QByteArray bytes =
+        excel::biff::compoundFile(biff_ == 8 ? QStringLiteral("Workbook") : QStringLiteral("Book"), stream(padded));
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
 }
 

@@ -1,10 +1,11 @@
 #pragma once
-// Writes small binary .xls workbooks (BIFF8 in a compound file) for tests,
-// record by record, so that a test can make the shapes other writers leave:
-// formulas with their stored result (and the STRING record a text result
-// takes), typed booleans and errors, and records cut short. A workbook
-// stream under 4,096 bytes goes into the compound file's mini stream, as
-// real writers put it; `padded` makes it long enough for ordinary sectors.
+// Writes small binary .xls workbooks (BIFF8, or the older BIFF5, in a
+// compound file) for tests, record by record, so that a test can make the
+// shapes other writers leave: formulas with their stored result (and the
+// STRING record a text result takes), typed booleans and errors, numbers in
+// a date format, and records cut short. A workbook stream under 4,096 bytes
+// goes into the compound file's mini stream, as real writers put it;
+// `padded` makes it long enough for ordinary sectors.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,12 +21,21 @@ inline constexpr quint8 kXlsNa = 0x2A;
 
 class XlsBook {
 public:
+    // BIFF8 (Excel 97 and later) or BIFF5 (Excel 5 and 95), whose texts are
+    // in the code page 1252 and stand in the cells (LABEL records).
+    explicit XlsBook(int biff = 8) : biff_(biff) {}
+    int biff() const { return biff_; }
     // Starts a sheet; the cell calls after it add to it, in order.
     void sheet(const QString& name);
-    // A text cell (LABELSST into the workbook's shared texts).
+    // A text cell (LABELSST into the workbook's shared texts, or LABEL).
     void text(int row, int col, const QString& value);
-    // A NUMBER record.
-    void number(int row, int col, double value);
+    // A number format the workbook defines (a FORMAT record), by id from
+    // 164; ids below are built in.
+    void numberFormat(quint16 id, const QString& code);
+    // The date system: days counted from 1904 (the DATEMODE record).
+    void from1904() { from1904_ = true; }
+    // A NUMBER record, shown in the number format `formatId` (0: General).
+    void number(int row, int col, double value, quint16 formatId = 0);
     // A FORMULA record (=B2*2, its parsed tokens) whose stored result is a number.
     void formula(int row, int col, double cached);
     // A FORMULA record with a result that is not a number: for Text, the
@@ -50,12 +60,23 @@ private:
         int lastRow = 0;
         int lastCol = 0;
     };
-    void cell(quint16 type, int row, int col, const QByteArray& rest);
+    void cell(quint16 type, int row, int col, const QByteArray& rest, quint16 xf = 15);
+    QByteArray string(const QString& s, bool wideCount) const;
+    int biff_ = 8;
+    bool from1904_ = false;
     std::vector<Sheet> sheets_;
     QStringList shared_;
+    std::vector<std::pair<quint16, QString>> formats_;
+    std::vector<quint16> cellFormats_;  // the number format of cell XF 16 on
 };
 
-// A compound file holding one stream named `streamName`.
-QByteArray compoundFile(const QString& streamName, const QByteArray& stream);
+// A compound file laid out as the SheetJS library writes one: its root entry
+// named "R", a four-byte stream "\x01Sh33tJ5" before the workbook stream
+// (so in the mini stream the workbook does not start at its first byte),
+// the directory a chain of right siblings, the FAT, mini FAT and directory
+// before the data and the mini stream last, free FAT entries marked as ends
+// of chains, and no summary streams. `streamName` is "Workbook" for BIFF8
+// and "Book" for BIFF5.
+QByteArray sheetJsCompoundFile(const QString& streamName, const QByteArray& stream);
 
 }  // namespace test

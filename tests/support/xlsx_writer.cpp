@@ -7,6 +7,7 @@
 #include <quazipnewinfo.h>
 
 #include <QStringList>
+#include <algorithm>
 
 namespace test {
 
@@ -38,8 +39,19 @@ const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relati
 
 }  // namespace
 
-bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool calculateOnOpening)
+bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool calculateOnOpening, bool from1904)
 {
+    // Cell formats: 0 is General, then one for each number format used.
+    std::vector<std::pair<int, QString>> formats;
+    auto styleOf = [&formats](const XlsxCell& cell) {
+        if (cell.formatId == 0)
+            return 0;
+        const std::pair<int, QString> f{cell.formatId, cell.formatCode};
+        auto at = std::find(formats.begin(), formats.end(), f);
+        if (at == formats.end())
+            at = formats.insert(formats.end(), f);
+        return int(at - formats.begin()) + 1;
+    };
     QStringList shared;
     auto sharedIndex = [&shared](const QString& s) {
         qsizetype i = shared.indexOf(s);
@@ -71,9 +83,13 @@ bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool c
                         xml += QStringLiteral("<c r=\"%1\" t=\"inlineStr\"><is><t>%2</t></is></c>")
                                    .arg(ref, esc(cell.text));
                         break;
-                    case XlsxCell::Kind::Number:
-                        xml += QStringLiteral("<c r=\"%1\"><v>%2</v></c>").arg(ref, number(cell.number));
+                    case XlsxCell::Kind::Number: {
+                        const int style = styleOf(cell);
+                        xml += QStringLiteral("<c r=\"%1\"%2><v>%3</v></c>")
+                                   .arg(ref, style ? QStringLiteral(" s=\"%1\"").arg(style) : QString(),
+                                        number(cell.number));
                         break;
+                    }
                     case XlsxCell::Kind::Boolean:
                         xml += QStringLiteral("<c r=\"%1\" t=\"b\"><v>%2</v></c>").arg(ref).arg(cell.number != 0);
                         break;
@@ -98,7 +114,8 @@ bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool c
         sst += QStringLiteral("<si><t xml:space=\"preserve\">%1</t></si>").arg(esc(s));
     sst += QStringLiteral("</sst>");
 
-    QString workbook = QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\"><sheets>").arg(kMain, kRel);
+    QString workbook = QStringLiteral("<workbook xmlns=\"%1\" xmlns:r=\"%2\">%3<sheets>")
+                           .arg(kMain, kRel, from1904 ? QStringLiteral("<workbookPr date1904=\"1\"/>") : QString());
     QString rels =
         QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     QString types = QStringLiteral(
@@ -108,7 +125,9 @@ bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool c
         "<Override PartName=\"/xl/workbook.xml\" "
         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
         "<Override PartName=\"/xl/sharedStrings.xml\" "
-        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>");
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>");
     for (qsizetype i = 0; i < sheetParts.size(); ++i) {
         const qsizetype n = i + 1;
         workbook += QStringLiteral("<sheet name=\"%1\" sheetId=\"%2\" r:id=\"rId%2\"/>")
@@ -128,8 +147,34 @@ bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool c
     rels += QStringLiteral(
                 "<Relationship Id=\"rId%1\" "
                 "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-                "Target=\"sharedStrings.xml\"/></Relationships>")
-                .arg(sstId);
+                "Target=\"sharedStrings.xml\"/>"
+                "<Relationship Id=\"rId%2\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles\" "
+                "Target=\"styles.xml\"/></Relationships>")
+                .arg(sstId)
+                .arg(sstId + 1);
+    QString numFmts;
+    QString cellXfs = QStringLiteral("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>");
+    for (const auto& [id, code] : formats) {
+        if (!code.isEmpty())
+            numFmts += QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(id).arg(esc(code));
+        cellXfs += QStringLiteral(
+                       "<xf numFmtId=\"%1\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" "
+                       "applyNumberFormat=\"1\"/>")
+                       .arg(id);
+    }
+    // A style's own number format, which no cell uses, must not count.
+    const QString styles =
+        QStringLiteral(
+            "<styleSheet xmlns=\"%1\">%2<fonts count=\"1\"><font/></fonts><fills count=\"1\"><fill/></fills>"
+            "<borders count=\"1\"><border/></borders>"
+            "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+            "<cellXfs count=\"%3\">%4</cellXfs></styleSheet>")
+            .arg(kMain, numFmts.isEmpty()
+                            ? QString()
+                            : QStringLiteral("<numFmts count=\"%1\">%2</numFmts>").arg(formats.size()).arg(numFmts))
+            .arg(formats.size() + 1)
+            .arg(cellXfs);
     workbook += QStringLiteral("</sheets>");
     if (calculateOnOpening)
         workbook += QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>");
@@ -146,7 +191,7 @@ bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool c
         return false;
     bool ok = add(zip, "[Content_Types].xml", types) && add(zip, "_rels/.rels", rootRels) &&
               add(zip, "xl/workbook.xml", workbook) && add(zip, "xl/_rels/workbook.xml.rels", rels) &&
-              add(zip, "xl/sharedStrings.xml", sst);
+              add(zip, "xl/sharedStrings.xml", sst) && add(zip, "xl/styles.xml", styles);
     for (qsizetype i = 0; ok && i < sheetParts.size(); ++i)
         ok = add(zip, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheetParts.at(i));
     zip.close();

@@ -12,6 +12,10 @@ struct XlsxCell {
     QString text;  // the string, or the formula
     double number = 0;
     QString cachedText;  // a text formula's cached result
+    // A number's format: a built-in id, or from 164 one written out with
+    // `formatCode`; 0 is General.
+    int formatId = 0;
+    QString formatCode;
 };
 
 inline XlsxCell gap()
@@ -20,27 +24,32 @@ inline XlsxCell gap()
 }
 inline XlsxCell str(const QString& t)
 {
-    return {XlsxCell::Kind::Shared, t, 0, {}};
+    return {XlsxCell::Kind::Shared, t, 0, {}, 0, {}};
 }
 inline XlsxCell inlineStr(const QString& t)
 {
-    return {XlsxCell::Kind::Inline, t, 0, {}};
+    return {XlsxCell::Kind::Inline, t, 0, {}, 0, {}};
 }
 inline XlsxCell num(double n)
 {
-    return {XlsxCell::Kind::Number, {}, n, {}};
+    return {XlsxCell::Kind::Number, {}, n, {}, 0, {}};
+}
+// A number shown in a number format (a date's, say), as a cell style.
+inline XlsxCell formatted(double n, int formatId, const QString& formatCode = {})
+{
+    return {XlsxCell::Kind::Number, {}, n, {}, formatId, formatCode};
 }
 inline XlsxCell boolean(bool b)
 {
-    return {XlsxCell::Kind::Boolean, {}, b ? 1.0 : 0.0, {}};
+    return {XlsxCell::Kind::Boolean, {}, b ? 1.0 : 0.0, {}, 0, {}};
 }
 inline XlsxCell formula(const QString& f, double cached)
 {
-    return {XlsxCell::Kind::Formula, f, cached, {}};
+    return {XlsxCell::Kind::Formula, f, cached, {}, 0, {}};
 }
 inline XlsxCell formulaText(const QString& f, const QString& cached)
 {
-    return {XlsxCell::Kind::FormulaText, f, 0, cached};
+    return {XlsxCell::Kind::FormulaText, f, 0, cached, 0, {}};
 }
 
 struct XlsxSheet {
@@ -53,7 +62,9 @@ struct XlsxSheet {
 // `calculateOnOpening` writes the workbook part's <calcPr
 // fullCalcOnLoad="1"/>, which writers that store no results (0 for every
 // formula) put there.
-bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool calculateOnOpening = false);
+// `from1904` writes <workbookPr date1904="1"/>: days count from 1904.
+bool writeXlsx(const QString& path, const std::vector<XlsxSheet>& sheets, bool calculateOnOpening = false,
+               bool from1904 = false);
 
 // A file of the tests' source folder (tests/...), e.g. "platform/fixtures/x.xls".
 QString sourceFile(const QString& relativePath);

@@ -31,24 +31,28 @@ class Container {
 public:
     Container(const QByteArray& file, const QString& path) : file_(file), path_(path)
     {
-        if (file.size() < 512 || !file.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
-            bad();
+        if (file.size() < 512)
+            cutShort();
+        if (!file.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+            unreadable(path_, QStringLiteral("its file header is not an Excel workbook's."));
         const char* h = file.constData();
         const int shift = u16(h + 30);
         if ((shift != 9 && shift != 12) || u16(h + 32) != 6)
-            bad();
+            unreadable(path_, QStringLiteral("its file header gives a block size no workbook has."));
         sectorSize_ = 1 << shift;
         sectorCount_ = quint32((file.size() - 1) / sectorSize_);  // the header takes the first
         miniCutoff_ = u32(h + 56);
         // The FAT's own sectors: the first 109 in the header, the rest along
         // the DIFAT chain.
         const quint32 fatCount = u32(h + 44);
+        if (fatCount > sectorCount_)
+            cutShort();
         std::vector<quint32> fatSectors;
         for (quint32 i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(u32(h + 76 + 4 * i));
         quint32 difat = u32(h + 68);
         for (quint32 hops = 0; fatSectors.size() < fatCount; ++hops) {
-            if (difat >= sectorCount_ || hops > sectorCount_)
+            if (hops > sectorCount_)
                 bad();
             const QByteArray s = sector(difat);
             const int perSector = sectorSize_ / 4 - 1;
@@ -65,55 +69,84 @@ public:
         miniFatStart_ = u32(h + 60);
     }
 
+    // The stream `name` at the top of the root storage (one of the same
+    // name inside an embedded object is another workbook's), or, where the
+    // tree of the root's children leads nowhere, the first stream of that
+    // name the directory lists.
     QByteArray stream(const QString& name)
     {
         const qsizetype entries = directory_.size() / 128;
         if (entries == 0)
             bad();
-        for (qsizetype i = 0; i < entries; ++i) {
-            const char* e = directory_.constData() + 128 * i;
-            const int nameBytes = u16(e + 64);
-            if (e[66] != 2 || nameBytes < 2 || nameBytes > 64)
+        std::optional<qsizetype> found;
+        std::vector<bool> seen(std::size_t(entries), false);
+        std::vector<quint32> pending = {u32(directory_.constData() + 76)};
+        while (!pending.empty() && !found) {
+            const quint32 id = pending.back();
+            pending.pop_back();
+            if (id >= quint32(entries) || seen[id])
                 continue;
-            const QString entryName = QString::fromUtf16(reinterpret_cast<const char16_t*>(e), (nameBytes - 2) / 2);
-            if (entryName.compare(name, Qt::CaseInsensitive) != 0)
-                continue;
-            const quint32 start = u32(e + 116);
-            const qint64 size = u32(e + 120);
-            if (size > file_.size())
-                bad();
-            QByteArray data;
-            if (size < miniCutoff_) {
-                const char* root = directory_.constData();
-                const QByteArray miniStream = chain(u32(root + 116), fat_, [this](quint32 id) { return sector(id); });
-                std::vector<quint32> miniFat;
-                const QByteArray miniFatBytes = chain(miniFatStart_, fat_, [this](quint32 id) { return sector(id); });
-                for (qsizetype k = 0; k + 4 <= miniFatBytes.size(); k += 4)
-                    miniFat.push_back(u32(miniFatBytes.constData() + k));
-                data = chain(start, miniFat, [&](quint32 id) {
-                    if ((qint64(id) + 1) * 64 > miniStream.size())
-                        bad();
-                    return miniStream.mid(qsizetype(id) * 64, 64);
-                });
-            } else {
-                data = chain(start, fat_, [this](quint32 id) { return sector(id); });
-            }
-            if (data.size() < size)
-                bad();
-            data.truncate(qsizetype(size));
-            return data;
+            seen[id] = true;
+            const char* e = directory_.constData() + 128 * qsizetype(id);
+            if (named(e, name))
+                found = id;
+            pending.push_back(u32(e + 68));  // left sibling
+            pending.push_back(u32(e + 72));  // right sibling
         }
-        return {};
+        for (qsizetype i = 1; i < entries && !found; ++i)
+            if (named(directory_.constData() + 128 * i, name))
+                found = i;
+        if (!found)
+            return {};
+        const char* e = directory_.constData() + 128 * *found;
+        const quint32 start = u32(e + 116);
+        const qint64 size = u32(e + 120);
+        if (size > file_.size())
+            cutShort();
+        QByteArray data;
+        if (size < miniCutoff_) {
+            const char* root = directory_.constData();
+            const QByteArray miniStream = chain(u32(root + 116), fat_, [this](quint32 id) { return sector(id); });
+            std::vector<quint32> miniFat;
+            const QByteArray miniFatBytes = chain(miniFatStart_, fat_, [this](quint32 id) { return sector(id); });
+            for (qsizetype k = 0; k + 4 <= miniFatBytes.size(); k += 4)
+                miniFat.push_back(u32(miniFatBytes.constData() + k));
+            data = chain(start, miniFat, [&](quint32 id) {
+                if ((qint64(id) + 1) * 64 > miniStream.size())
+                    bad();
+                return miniStream.mid(qsizetype(id) * 64, 64);
+            });
+        } else {
+            data = chain(start, fat_, [this](quint32 id) { return sector(id); });
+        }
+        if (data.size() < size)
+            bad();
+        data.truncate(qsizetype(size));
+        return data;
     }
 
 private:
     [[noreturn]] void bad() const { unreadable(path_, QStringLiteral("its compound file is damaged.")); }
+    [[noreturn]] void cutShort() const
+    {
+        unreadable(path_, QStringLiteral("it ends before the parts its own index lists; it may have been cut short."));
+    }
+
+    static bool named(const char* e, const QString& name)
+    {
+        const int nameBytes = u16(e + 64);
+        return e[66] == 2 && nameBytes >= 2 && nameBytes <= 64 &&
+               QString::fromUtf16(reinterpret_cast<const char16_t*>(e), (nameBytes - 2) / 2)
+                       .compare(name, Qt::CaseInsensitive) == 0;
+    }
 
     // A sector; the last one of the file may be cut short.
     QByteArray sector(quint32 id) const
     {
-        if (id >= sectorCount_)
+        if (id >= kLastSectorId)
             bad();
+        if (id >= sectorCount_)
+            cutShort();
         QByteArray s = file_.mid((qsizetype(id) + 1) * sectorSize_, sectorSize_);
         s.append(QByteArray(sectorSize_ - s.size(), '\0'));
         return s;
@@ -127,9 +160,11 @@ private:
         QByteArray out;
         std::size_t hops = 0;
         while (id != kEndOfChain) {
-            if (id >= kLastSectorId || id >= table.size() || ++hops > table.size())
+            if (id >= kLastSectorId || ++hops > table.size())
                 bad();
             out += read(id);
+            if (id >= table.size())
+                bad();
             id = table[id];
         }
         return out;
@@ -260,7 +295,7 @@ QByteArray compoundStream(const QByteArray& file, const QString& name, const QSt
     return Container(file, path).stream(name);
 }
 
-std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetName, int sheetIndex)
+QByteArray workbookStream(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -268,10 +303,111 @@ std::map<CellAt, Cell> storedResults(const QString& path, const QString& sheetNa
     if (f.size() > kMaxFileSize)
         throw Error(kTooLarge);
     const QByteArray file = f.readAll();
-    QByteArray stream = compoundStream(file, QStringLiteral("Workbook"), path);
+    Container container(file, path);
+    QByteArray stream = container.stream(QStringLiteral("Workbook"));
     if (stream.isEmpty())
-        stream = compoundStream(file, QStringLiteral("Book"), path);
+        stream = container.stream(QStringLiteral("Book"));
+    if (stream.isEmpty())
+        unreadable(path, QStringLiteral("it holds no workbook this program can read."));
+    return stream;
+}
 
+QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int sectorShift)
+{
+    constexpr quint32 kFree = 0xFFFFFFFF;
+    constexpr quint32 kFatSector = 0xFFFFFFFD;
+    const int sectorSize = 1 << sectorShift;
+    const quint32 perSector = quint32(sectorSize / 4);
+    const bool mini = stream.size() < 4096;
+    auto sectorsOf = [](qsizetype bytes, int size) { return quint32((bytes + size - 1) / size); };
+
+    // Sectors in order: the data (the stream, or the mini stream holding
+    // it), the mini FAT, the directory, the FAT.
+    QByteArray data = stream;
+    QByteArray miniFat;
+    if (mini) {
+        const quint32 miniSectors = sectorsOf(stream.size(), 64);
+        for (quint32 i = 0; i < miniSectors; ++i) {
+            miniFat.append(4, '\0');
+            qToLittleEndian(i + 1 < miniSectors ? i + 1 : kEndOfChain, miniFat.data() + 4 * i);
+        }
+        data.append(QByteArray(qsizetype(miniSectors) * 64 - stream.size(), '\0'));
+        miniFat.append(QByteArray((sectorSize - miniFat.size() % sectorSize) % sectorSize, char(0xFF)));
+    }
+    const quint32 dataSectors = sectorsOf(data.size(), sectorSize);
+    data.append(QByteArray(qsizetype(dataSectors) * sectorSize - data.size(), '\0'));
+    const quint32 miniFatSectors = sectorsOf(miniFat.size(), sectorSize);
+    const quint32 dirSector = dataSectors + miniFatSectors;
+    quint32 fatSectors = 1;
+    while (dirSector + 1 + fatSectors > fatSectors * perSector)
+        ++fatSectors;
+    if (fatSectors > 109)
+        throw Error(kTooLarge);  // past what the header alone indexes
+
+    std::vector<quint32> fat;
+    auto chain = [&](quint32 first, quint32 count) {
+        for (quint32 i = 0; i < count; ++i)
+            fat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
+    };
+    chain(0, dataSectors);
+    chain(dataSectors, miniFatSectors);
+    chain(dirSector, 1);
+    fat.insert(fat.end(), fatSectors, kFatSector);
+    fat.resize(std::size_t(fatSectors) * perSector, kFree);
+    QByteArray fatBytes(qsizetype(fat.size()) * 4, '\0');
+    for (std::size_t i = 0; i < fat.size(); ++i)
+        qToLittleEndian(fat[i], fatBytes.data() + 4 * i);
+
+    auto entry = [](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        QByteArray e(128, '\0');
+        for (int i = 0; i < name.size(); ++i)
+            qToLittleEndian(name.at(i).unicode(), e.data() + 2 * i);
+        qToLittleEndian(quint16((name.size() + 1) * 2), e.data() + 64);
+        e[66] = char(type);
+        e[67] = char(1);  // black
+        qToLittleEndian(kFree, e.data() + 68);
+        qToLittleEndian(kFree, e.data() + 72);
+        qToLittleEndian(child, e.data() + 76);
+        qToLittleEndian(start, e.data() + 116);
+        qToLittleEndian(size, e.data() + 120);
+        return e;
+    };
+    QByteArray directory =
+        entry(QStringLiteral("Root Entry"), 5, 1, mini ? 0 : kEndOfChain, mini ? sectorsOf(stream.size(), 64) * 64 : 0);
+    directory += entry(streamName, 2, kFree, 0, quint32(stream.size()));
+    while (directory.size() < sectorSize) {
+        QByteArray empty(128, '\0');
+        for (int k = 68; k < 80; k += 4)
+            qToLittleEndian(kFree, empty.data() + k);
+        directory += empty;
+    }
+
+    QByteArray header(sectorSize, '\0');
+    const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    std::memcpy(header.data(), signature.constData(), 8);
+    auto set16 = [&](int at, quint16 v) { qToLittleEndian(v, header.data() + at); };
+    auto set32 = [&](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+    set16(24, 0x003E);
+    set16(26, sectorShift == 12 ? 4 : 3);
+    set16(28, 0xFFFE);
+    set16(30, quint16(sectorShift));
+    set16(32, 6);
+    set32(40, sectorShift == 12 ? 1 : 0);  // directory sectors, counted from version 4 on
+    set32(44, fatSectors);
+    set32(48, dirSector);
+    set32(56, 4096);
+    set32(60, mini ? dataSectors : kEndOfChain);
+    set32(64, miniFatSectors);
+    set32(68, kEndOfChain);
+    set32(72, 0);
+    for (int i = 0; i < 109; ++i)
+        set32(76 + 4 * i, quint32(i) < fatSectors ? dirSector + 1 + quint32(i) : kFree);
+    return header + data + miniFat + directory + fatBytes;
+}
+
+std::map<CellAt, Cell> storedResults(const QByteArray& stream, const QString& path, const QString& sheetName,
+                                     int sheetIndex)
+{
     // The globals: the BIFF version and where each sheet starts.
     Records globals(stream, 0);
     const auto bof = globals.next();

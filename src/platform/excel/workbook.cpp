@@ -6,10 +6,12 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -40,6 +42,82 @@ QString Cell::toText() const
             break;
     }
     return QString();
+}
+
+DateKind dateKind(int formatId, QStringView code)
+{
+    if (formatId >= 14 && formatId <= 17)
+        return DateKind::Date;
+    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47))
+        return DateKind::Time;
+    if (formatId == 22)
+        return DateKind::DateTime;
+    bool y = false, m = false, d = false, h = false, s = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const char16_t c = QChar::toLower(code[i].unicode());
+        if (c == u'"') {
+            while (++i < code.size() && code[i] != u'"') {
+            }
+        } else if (c == u'[') {
+            // A colour or locale, or the hours, minutes or seconds of a time
+            // that runs past a day ([h]:mm).
+            const qsizetype from = i + 1;
+            while (++i < code.size() && code[i] != u']') {
+            }
+            const QStringView inside = code.mid(from, std::max<qsizetype>(0, std::min(i, code.size()) - from));
+            if (!inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [&](QChar ch) {
+                    return QChar::toLower(ch.unicode()) == QChar::toLower(inside[0].unicode());
+                })) {
+                const char16_t unit = QChar::toLower(inside[0].unicode());
+                h = h || unit == u'h';
+                m = m || unit == u'm';
+                s = s || unit == u's';
+            }
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;  // the character after it is shown as it is, or spaced by
+        } else {
+            y = y || c == u'y';
+            m = m || c == u'm';
+            d = d || c == u'd';
+            h = h || c == u'h';
+            s = s || c == u's';
+        }
+    }
+    if (y && m && d && h)
+        return DateKind::DateTime;
+    if ((y && m) || (m && d))
+        return DateKind::Date;
+    if ((h && m) || (m && s))
+        return DateKind::Time;
+    return DateKind::None;
+}
+
+QString dateText(double serial, DateKind kind, bool from1904)
+{
+    constexpr double kLastDay = 2958465;  // 9999-12-31 from 1900
+    if (kind == DateKind::None || !std::isfinite(serial) || serial < 0 || serial >= kLastDay + 1)
+        return QString();
+    qint64 day = qint64(std::floor(serial));
+    qint64 seconds = std::llround((serial - double(day)) * 86400);
+    if (seconds == 86400 && kind != DateKind::Time) {
+        ++day;
+        seconds = 0;
+    }
+    seconds %= 86400;
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(seconds / 3600, 2, 10, QChar(u'0'))
+                             .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
+                             .arg(seconds % 60, 2, 10, QChar(u'0'));
+    if (kind == DateKind::Time)
+        return time;
+    QString date;
+    if (from1904)
+        date = QDate(1904, 1, 1).addDays(day).toString(Qt::ISODate);
+    else if (day == 60)
+        date = QStringLiteral("1900-02-29");
+    else
+        date = QDate(1899, 12, 31).addDays(day < 60 ? day : day - 1).toString(Qt::ISODate);
+    return kind == DateKind::Date ? date : date + u' ' + time;
 }
 
 QString cellName(int row, int col)
@@ -186,6 +264,7 @@ public:
         if (i < 0)
             noSheet(path_, sheetName);
         readSharedStrings();
+        readStyles();
         return toSheet(sheets_[static_cast<std::size_t>(i)].name, readCells(sheets_[static_cast<std::size_t>(i)].part));
     }
 
@@ -253,8 +332,10 @@ private:
                 const QString target = xml.attributes().value("Target").toString();
                 // Targets are relative to the folder of the workbook part or,
                 // with a leading slash, to the package's root.
-                const QString resolved = target.startsWith(u'/') ? target.mid(1) : "xl/" + target;
-                targets[xml.attributes().value("Id").toString()] = QDir::cleanPath(resolved);
+                const QString resolved = QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : "xl/" + target);
+                targets[xml.attributes().value("Id").toString()] = resolved;
+                if (xml.attributes().value("Type").endsWith(u"/styles"))
+                    stylesPart_ = resolved;
             }
             checkXml(xml, path_, relsName);
         }
@@ -265,6 +346,10 @@ private:
             if (xml.isStartElement() && xml.name() == u"calcPr") {
                 const auto all = xml.attributes().value("fullCalcOnLoad");
                 calculateOnOpening_ = all == u"1" || all == u"true";
+            }
+            if (xml.isStartElement() && xml.name() == u"workbookPr") {
+                const auto from1904 = xml.attributes().value("date1904");
+                from1904_ = from1904 == u"1" || from1904 == u"true";
             }
             if (!xml.isStartElement() || xml.name() != u"sheet")
                 continue;
@@ -305,6 +390,49 @@ private:
             }
         }
         checkXml(xml, path_, name);
+    }
+
+    // Which cell formats show a number as a date or time: the cell formats
+    // (cellXfs) in order, each naming a number format by id, built in or
+    // written out in numFmts.
+    void readStyles()
+    {
+        if (stylesPart_.isEmpty())
+            return;
+        const auto data = part(stylesPart_);
+        if (!data)
+            return;
+        BoundedXml xml(*data);
+        std::map<int, QString> codes;
+        std::vector<int> formatOfStyle;
+        // Only the workbook's number formats and the cells' own formats
+        // count: those of conditional formats (dxfs) and of named styles
+        // (cellStyleXfs) are not what a cell shows.
+        bool inFormats = false;
+        bool inCellFormats = false;
+        while (!xml.atEnd()) {
+            xml.next();
+            if (xml.isStartElement()) {
+                if (xml.name() == u"numFmts")
+                    inFormats = true;
+                else if (xml.name() == u"numFmt" && inFormats)
+                    codes[xml.attributes().value("numFmtId").toInt()] = xml.attributes().value("formatCode").toString();
+                else if (xml.name() == u"cellXfs")
+                    inCellFormats = true;
+                else if (xml.name() == u"xf" && inCellFormats)
+                    formatOfStyle.push_back(xml.attributes().value("numFmtId").toInt());
+            } else if (xml.isEndElement()) {
+                if (xml.name() == u"numFmts")
+                    inFormats = false;
+                else if (xml.name() == u"cellXfs")
+                    inCellFormats = false;
+            }
+        }
+        checkXml(xml, path_, stylesPart_);
+        for (const int id : formatOfStyle) {
+            const auto code = codes.find(id);
+            dateStyles_.push_back(dateKind(id, code == codes.end() ? QString() : code->second));
+        }
     }
 
     // "AB12" -> column 27 (from 0). Nothing for a reference that is not
@@ -354,6 +482,7 @@ private:
         int row = -1;
         int col = -1;
         QString type;
+        DateKind style = DateKind::None;
         QString value;
         QString inlineText;
         bool hasValue = false;
@@ -386,6 +515,9 @@ private:
                         col = *at;
                     }
                     type = xml.attributes().value("t").toString();
+                    bool styled = false;
+                    const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
+                    style = styled && styleIndex < dateStyles_.size() ? dateStyles_[styleIndex] : DateKind::None;
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
@@ -415,6 +547,12 @@ private:
                     grid[row][col] = cellOf(type, value, inlineText).asFormula();
                 } else if (hasValue) {
                     grid[row][col] = cellOf(type, value, inlineText);
+                    // A number shown as a date or time reads as the .xls
+                    // reader gives it, not as the count of days it is.
+                    const QString date =
+                        grid[row][col].isNumber() ? dateText(grid[row][col].numberValue, style, from1904_) : QString();
+                    if (!date.isEmpty())
+                        grid[row][col] = Cell::text(date);
                 }
             }
         }
@@ -450,7 +588,10 @@ private:
     QuaZip zip_;
     std::vector<SheetEntry> sheets_;
     QStringList shared_;
+    QString stylesPart_;
+    std::vector<DateKind> dateStyles_;  // by cell format
     bool calculateOnOpening_ = false;
+    bool from1904_ = false;
 };
 
 // ---- .xls: the binary workbook, read by freexl ----
@@ -494,11 +635,24 @@ QString xlsCause(int rc)
     }
 }
 
+// freexl follows a compound file only as Excel lays one out: it looks for
+// the entry named "Root Entry" and for the workbook among the first
+// directory entries, and takes the mini stream's first byte for the
+// workbook's. Other writers lay theirs out otherwise (SheetJS names its root
+// "R" and puts a stream of its own before the workbook), and those files
+// are sound. So the workbook stream is read here, where the compound file is
+// followed as the format defines it, and freexl is given a copy holding that
+// stream alone, laid out as it expects.
 class Xls {
 public:
-    explicit Xls(const QString& path) : path_(path)
+    explicit Xls(const QString& path) : path_(path), stream_(biff::workbookStream(path))
     {
-        const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
+        copy_.setFileTemplate(QDir::tempPath() + QStringLiteral("/payroll-workbook-XXXXXX.xls"));
+        const QByteArray copy = biff::compoundFile(QStringLiteral("Workbook"), stream_, 12);
+        if (!copy_.open() || copy_.write(copy) != copy.size() || !copy_.flush())
+            unreadable(path, QStringLiteral("no working copy of it can be made (%1).").arg(copy_.errorString()));
+        copy_.close();
+        const int rc = freexl_open(QFile::encodeName(copy_.fileName()).constData(), &handle_);
         if (rc != FREEXL_OK) {
             handle_ = nullptr;
             unreadable(path, xlsCause(rc));
@@ -547,7 +701,7 @@ public:
         }
         // freexl reads a formula as empty and a typed TRUE or #DIV/0! as 1:
         // those cells are taken from the sheet's own records.
-        for (const auto& [at, cell] : biff::storedResults(path_, names_.at(index), index))
+        for (const auto& [at, cell] : biff::storedResults(stream_, path_, names_.at(index), index))
             grid[at.first][at.second] = cell;
         return toSheet(names_.at(index), grid);
     }
@@ -572,6 +726,8 @@ private:
     }
 
     QString path_;
+    QByteArray stream_;
+    QTemporaryFile copy_;  // what freexl reads
     const void* handle_ = nullptr;
     QStringList names_;
 };

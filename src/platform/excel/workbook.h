@@ -45,13 +45,14 @@ struct Cell {
     bool isEmpty() const { return kind == Kind::Empty; }
     bool isNumber() const { return kind == Kind::Number; }
     bool isError() const { return kind == Kind::Error; }
-    // A formula that gives no number or flag to read: one without a stored
-    // result, or one whose result is the empty text, which is also what
-    // writers that never calculate store for every formula.
-    bool formulaWithoutValue() const
+    // A formula whose result the file does not hold.
+    bool formulaWithoutResult() const { return formula == Formula::NoResult; }
+    // A formula whose stored result is the empty text: what the sheet shows
+    // where a formula means "nothing", and also what writers that never
+    // calculate store for every formula, so it gives no number or flag.
+    bool formulaWithEmptyText() const
     {
-        return formula == Formula::NoResult ||
-               (formula == Formula::Result && kind == Kind::Text && textValue.isEmpty());
+        return formula == Formula::Result && kind == Kind::Text && textValue.isEmpty();
     }
     Cell asFormula() const
     {
@@ -67,6 +68,20 @@ struct Cell {
 
 // The shortest decimal text of a number, never in exponent form.
 QString numberText(double value);
+// What a number format shows a number as: a date, a time of day, or both.
+enum class DateKind { None, Date, Time, DateTime };
+// The kind of a number format, by its id (the built-in ones: 14 to 17 dates,
+// 18 to 21 and 45 to 47 times, 22 both) or else by its code: a code with a
+// year or day beside a month is a date, with hours too a date and time, and
+// with hours or seconds beside minutes a time. Quoted and escaped text and
+// what stands in brackets ([Red], [$-409]) are no part of it.
+DateKind dateKind(int formatId, QStringView code);
+// A number formatted as a date or time, as the .xls reader gives it:
+// "2021-03-01", "2021-03-01 09:30:00" or "09:30:00". Days count from
+// 1 January 1900 as day 1, keeping the 29 February 1900 spreadsheets show
+// (day 60), or from 1 January 1904 as day 0. Nothing for a number no date
+// has (below 0, past 9999).
+QString dateText(double serial, DateKind kind, bool from1904);
 // The cell's name in the sheet ("B3" for row 2, column 1, both from 0).
 QString cellName(int row, int col);
 // Throws Error: "The workbook <file name> cannot be read: <cause>".
