@@ -397,7 +397,7 @@ ImportResult importAttendance(db::Connection& attendance, db::Connection& payrol
     ImportResult result;
     // The month's register and month rows are the pay run's too: held
     // already when the import is a pay run's first step.
-    db::Transaction tx(payroll, payMonthWait(s, progress));
+    db::Transaction tx(payroll, payMonthWait(payroll, s, progress));
     lockPayMonth(payroll, s, progress);
     if (!options.fromRegister)
         result.found = importDays(attendance, payroll, s, options, today, progress, result);

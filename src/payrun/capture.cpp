@@ -5,6 +5,7 @@
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
+#include "platform/db/waiting.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
 
@@ -234,9 +235,20 @@ QString waitingText(const QDate& payMonth)
         .arg(payMonthText(payMonth));
 }
 
-std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress)
+QString updatesWaitingText()
 {
-    return [text = waitingText(selection.payMonth()), &progress] {
+    return QStringLiteral(
+        "Another workstation is bringing the database up to date (Updates). This run waits until it has finished; "
+        "Close stops it.");
+}
+
+namespace {
+
+// A wait that shows `text` and raises RunCancelled once the operator
+// cancelled.
+std::function<bool()> shownWait(const QString& text, const RunProgress& progress)
+{
+    return [text, &progress] {
         if (progress.show)
             progress.show(text, 0);
         if (progress.cancelled && progress.cancelled())
@@ -245,11 +257,22 @@ std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgr
     };
 }
 
+}  // namespace
+
+std::function<bool()> payMonthWait(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
+{
+    // On SQLite the one write lock stands for every work lock: who holds it
+    // is told by Updates' mark alone.
+    return [&conn, month = shownWait(waitingText(selection.payMonth()), progress),
+            updates = shownWait(updatesWaitingText(), progress)] {
+        return db::updatesRunning(conn) ? updates() : month();
+    };
+}
+
 void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress)
 {
-    const auto wait = payMonthWait(selection, progress);
-    if (!db::takeWorkLock(conn, db::schemaLock(db::LockMode::Shared), wait) ||
-        !db::takeWorkLock(conn, payMonthLock(selection.payMonth()), wait))
+    if (!db::takeWorkLock(conn, db::schemaLock(db::LockMode::Shared), shownWait(updatesWaitingText(), progress)) ||
+        !db::takeWorkLock(conn, payMonthLock(selection.payMonth()), payMonthWait(conn, selection, progress)))
         throw RunCancelled();
 }
 

@@ -102,14 +102,18 @@ db::WorkLock payMonthLock(const QDate& payMonth);
 QString payMonthText(const QDate& payMonth);
 // What a run shows while another workstation runs the month's pay.
 QString waitingText(const QDate& payMonth);
-// What a run of `selection` asks while it waits for another workstation:
-// shows waitingText and raises RunCancelled once the operator cancelled.
-// Give it to the run's db::Transaction, which waits on SQLite.
-std::function<bool()> payMonthWait(const RunSelection& selection, const RunProgress& progress);
+// What a run shows while another workstation's Updates brings the database
+// up to date.
+QString updatesWaitingText();
+// What a run of `selection` on `conn` asks while it waits for another
+// workstation: shows waitingText (updatesWaitingText while Updates holds its
+// mark) and raises RunCancelled once the operator cancelled. Give it to the
+// run's db::Transaction, which waits on SQLite.
+std::function<bool()> payMonthWait(db::Connection& conn, const RunSelection& selection, const RunProgress& progress);
 // Takes the selection's month lock for the transaction running on `conn`,
-// first in it, waiting as payMonthWait says: the schema's lock shared (so
-// that Updates, which holds it alone, never alters a table under a run),
-// then the month's.
+// first in it: the schema's lock shared (so that Updates, which holds it
+// alone, never alters a table under a run), showing updatesWaitingText while
+// it waits, then the month's, waiting as payMonthWait says.
 void lockPayMonth(db::Connection& conn, const RunSelection& selection, const RunProgress& progress);
 
 // The date of the placeholder row of an employee without attendance.

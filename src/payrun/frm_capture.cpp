@@ -2,6 +2,7 @@
 
 #include "masters/employee_search.h"
 #include "payrun/engine.h"
+#include "platform/db/waiting.h"
 #include "platform/script/evaluator.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
@@ -254,6 +255,11 @@ bool frmCapture::runMonth()
     } catch (const RunCancelled&) {
         finishRun();
         ui::msgBox(kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
+        return false;
+    } catch (const db::Unreachable& e) {
+        // Nothing was begun: the server's absence is the whole story.
+        finishRun();
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical);
         return false;
     } catch (const std::exception& e) {
         // Whichever step failed (a database error, or anything else on the

@@ -88,7 +88,7 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
     try {
         // Before anything is read: a press over the same month on another
         // workstation runs to its end first.
-        db::Transaction tx(payroll, payMonthWait(s, progress));
+        db::Transaction tx(payroll, payMonthWait(payroll, s, progress));
         lockPayMonth(payroll, s, progress);
         if (import) {
             // The import covers the range whatever the company.

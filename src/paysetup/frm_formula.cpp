@@ -254,7 +254,7 @@ void frmFormula::cmdOk_Click()
             return;
         }
     } catch (const db::Error& e) {
-        ui::msgBox(QString::number(kStatementFailed) + u'\n' + e.text(), ui::Buttons::Ok);
+        ui::msgBox(statementFailedText(e), ui::Buttons::Ok);
         return;
     }
     if (browser_)

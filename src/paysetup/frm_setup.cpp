@@ -642,7 +642,7 @@ void frmSetup::cmdSave_Click()
     try {
         applyPayrollSetup(shell::gcnPayroll(), setup);
     } catch (const db::Error& e) {
-        ui::msgBox(QString::number(kStatementFailed) + u'\n' + e.text(), ui::Buttons::Ok, ui::Icon::Critical);
+        ui::msgBox(statementFailedText(e), ui::Buttons::Ok, ui::Icon::Critical);
         return;
     }
     lvField_ = setup.lvField;

@@ -3,6 +3,7 @@
 #include "paybook/heads.h"
 #include "paysetup/formula_engine.h"
 #include "paysetup/schema.h"
+#include "platform/db/waiting.h"
 
 #include <QSet>
 #include <functional>
@@ -305,6 +306,11 @@ db::Table paySetupTable()
     }
     t.seedRows = {seed};
     return t;
+}
+
+QString statementFailedText(const db::Error& e)
+{
+    return db::inProgramWords(e) ? e.text() : QString::number(kStatementFailed) + u'\n' + e.text();
 }
 
 QString boxNumber(double value, int wholeDigits, int decimals)

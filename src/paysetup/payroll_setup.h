@@ -22,6 +22,9 @@ inline const QString kNoFormula = QStringLiteral("None");
 // database refuses it: the one operators have always seen for a refused
 // command.
 inline constexpr int kStatementFailed = -2147217900;
+// The box of a refused statement: that number, then the database's text; the
+// program's own words (a wait for another workstation given up) alone.
+QString statementFailedText(const db::Error& error);
 
 // One earning or deduction head (or the TDS row, whose name is unused).
 // `rate` is the text of its number box; `formula` the text of its formula

@@ -1,5 +1,6 @@
 #include "shell/connections.h"
 
+#include "platform/db/waiting.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
 #include "shell/config_file.h"
@@ -80,12 +81,8 @@ bool AttendanceDbExists()
         server.openServer(connectionSettings(QString()));
         return server.databaseExists(attendanceDatabaseName());
     } catch (const db::Error& e) {
-        ui::msgBox(ui::framed("Unable to establish Connection. check your ODBC settings or your networking."),
-                   ui::Buttons::Ok, ui::Icon::Critical, "Login Failed Information");
-        ui::msgBox("From Check DataBase", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
-        showServerReason(e);
-        endProgram(1);
-        return false;
+        // The command asking stops here; the program stays for the next one.
+        throw db::Unreachable(e.text(), e.code());
     }
 }
 

@@ -35,7 +35,8 @@ db::Settings attendanceSettings(const QString& databaseName = QString());
 bool OpenAttendanceConnection();
 
 // Whether the attendance product's database is on the server. A server that
-// cannot be reached ends the program after saying so; the answer is false then.
+// cannot be reached throws db::Unreachable, which the command shows before it
+// stops, having changed nothing.
 bool AttendanceDbExists();
 
 // A yes/no question; `answer` is preset by the caller and receives the reply.

@@ -1,5 +1,6 @@
 #include "shell/frm_login.h"
 
+#include "platform/db/waiting.h"
 #include "platform/files/safe_save.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
@@ -314,8 +315,12 @@ bool frmLogin::cmdOk_Sql()
     }
     // After a good login only: the attendance product's codes, shifts and
     // employees, when its database is on the server.
-    if (hasWindow(QStringLiteral("CopyMastersFromAttendance")) && AttendanceDbExists())
-        openWindow(QStringLiteral("CopyMastersFromAttendance"));
+    try {
+        if (hasWindow(QStringLiteral("CopyMastersFromAttendance")) && AttendanceDbExists())
+            openWindow(QStringLiteral("CopyMastersFromAttendance"));
+    } catch (const db::Unreachable& e) {
+        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
+    }
     QApplication::restoreOverrideCursor();
     close();
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
+#include "shell/session.h"
 #include "shell/user_accounts.h"
 
 #include <QFormLayout>
@@ -84,6 +85,11 @@ void FrmPasswordChange::cmdOk_Click()
             case PasswordChange::NoSuchUser:
                 ui::msgBox("The user " + g().gstrUserId + " was not found.", ui::Buttons::Ok, ui::Icon::Information,
                            ui::kPayrollTitle);
+                return;
+            case PasswordChange::BuiltIn:
+                ui::msgBox("The built-in login's password is not changed here. " + builtInPasswordSettingText(),
+                           ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+                close();
                 return;
             case PasswordChange::Changed:
                 break;

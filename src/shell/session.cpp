@@ -33,10 +33,6 @@ bool sameText(const QString& typed, const QString& expected)
     return typed.trimmed().toUpper() == expected.trimmed().toUpper();
 }
 
-bool isPublishedPair(const QString& userName, const QString& password)
-{
-    return sameText(userName, kPublishedName) && sameText(password, kPublishedPassword);
-}
 }  // namespace
 
 QString builtInLoginSettingsFile()
@@ -63,6 +59,32 @@ bool isBuiltInUser(const QString& userName)
     return userName.trimmed().compare(builtInLoginName().trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+bool isEarlierBuiltInUser(const QString& userName)
+{
+    return userName.trimmed().compare(kPublishedName, Qt::CaseInsensitive) == 0 && !isBuiltInUser(kPublishedName);
+}
+
+bool isReservedUserName(const QString& userName)
+{
+    return isBuiltInUser(userName) || isEarlierBuiltInUser(userName);
+}
+
+QString builtInPasswordSettingText()
+{
+    return "Its password is the setting BuiltInPassword under [Login] in " +
+           QDir::toNativeSeparators(builtInLoginSettingsFile()) + ".";
+}
+
+QString reservedUserNameText(const QString& userName)
+{
+    if (isBuiltInUser(userName))
+        return userName.trimmed() + " is the name of the built-in login, which no user's password opens. " +
+               builtInPasswordSettingText() + " Give this user another name.";
+    return userName.trimmed() +
+           " is the name the built-in login had before its name was changed in the settings: no password opens it. "
+           "Give this user another name.";
+}
+
 bool publishedBuiltInIsClosed(db::Connection& c, const QString& userName, const QString& password)
 {
     return isBuiltInLogin(userName, password) && sameText(password, kPublishedPassword) &&
@@ -72,8 +94,8 @@ bool publishedBuiltInIsClosed(db::Connection& c, const QString& userName, const 
 QString publishedBuiltInClosedText()
 {
     return "This office has its own administrator: the built-in login no longer opens with the password the "
-           "README gives. Its password is the setting BuiltInPassword under [Login] in " +
-           QDir::toNativeSeparators(builtInLoginSettingsFile()) + ".";
+           "README gives. " +
+           builtInPasswordSettingText();
 }
 
 std::optional<db::Row> findUser(db::Connection& c, const QString& userName, const QString& password)
@@ -95,16 +117,28 @@ bool acceptsLogin(db::Connection& c, const QString& userName, const QString& pas
         verifyUserPassword(std::nullopt, password);
         return isBuiltInLogin(userName, password);
     }
+    // Whatever an earlier program stored under the built-in login's old name
+    // (a hash of the password setting of that time, upper-cased, or the
+    // published password in clear), it opens nothing.
+    if (isEarlierBuiltInUser(userName)) {
+        verifyUserPassword(std::nullopt, password);
+        return false;
+    }
     const auto row = c.queryRow("SELECT Password FROM tblUser WHERE user_r = ?", {userName});
     const bool verified = verifyUserPassword(row ? std::optional(row->text("Password")) : std::nullopt, password);
-    return row && verified && !isPublishedPair(userName, password);
+    return row && verified;
 }
 
 void insertBuiltInUser(db::Connection& c)
 {
     const QString name = builtInLoginName().trimmed().toUpper();
+    // Asked before the transaction too: a login that finds the row writes
+    // nothing, so it does not wait for another workstation's writing.
+    const auto missing = [&] { return !c.exists("SELECT user_r FROM tblUser WHERE user_r = ?", {name}); };
+    if (!missing())
+        return;
     db::Transaction tx(c);
-    if (!c.exists("SELECT user_r FROM tblUser WHERE user_r = ?", {name})) {
+    if (missing()) {
         c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')", {name, lockedPassword()});
         // Every right is stored, so none reads as never set; Duplicate View
         // stays off, so the run works on the first pay book.
@@ -124,14 +158,26 @@ void insertBuiltInUser(db::Connection& c)
 void lockBuiltInPasswords(db::Connection& c)
 {
     const QString locked = lockedPassword();
-    c.execute("UPDATE tblUser SET Password = ? WHERE user_r = ? AND (Password IS NULL OR Password <> ?)",
-              {locked, builtInLoginName().trimmed(), locked});
-    if (isBuiltInUser(kPublishedName))
+    QStringList names = {builtInLoginName().trimmed()};
+    if (!isBuiltInUser(kPublishedName))
+        names << kPublishedName;
+    // Read first: a login beside another workstation's writing writes
+    // nothing, and so waits for nothing, once the rows are locked.
+    const auto unlocked = [&] {
+        QStringList found;
+        for (const QString& name : names) {
+            const auto row = c.queryRow("SELECT user_r, Password FROM tblUser WHERE user_r = ?", {name});
+            if (row && !isLockedPassword(row->text("Password")))
+                found << row->text("user_r");
+        }
+        return found;
+    };
+    if (unlocked().isEmpty())
         return;
-    // A user an office named so itself keeps a password of its own.
-    const auto row = c.queryRow("SELECT Password FROM tblUser WHERE user_r = ?", {kPublishedName});
-    if (row && !isLockedPassword(row->text("Password")) && verifyPassword(row->text("Password"), kPublishedPassword))
-        c.execute("UPDATE tblUser SET Password = ? WHERE user_r = ?", {locked, kPublishedName});
+    db::Transaction tx(c);
+    for (const QString& name : unlocked())
+        c.execute("UPDATE tblUser SET Password = ? WHERE user_r = ?", {locked, name});
+    tx.commit();
 }
 
 std::optional<db::Row> builtInUserRow(db::Connection& c)

@@ -22,6 +22,17 @@ bool isBuiltInLogin(const QString& userName, const QString& password);
 // blanks at the ends do not count).
 bool isBuiltInUser(const QString& userName);
 
+// Whether a tblUser row is the one the built-in login kept under its
+// published name before an office changed the name setting: earlier programs
+// stored a password there that logged in. No password opens it.
+bool isEarlierBuiltInUser(const QString& userName);
+// Whether no ordinary user may be made under the name: the built-in login's,
+// or its published one once the name setting changed; and what to say then.
+bool isReservedUserName(const QString& userName);
+QString reservedUserNameText(const QString& userName);
+// Where the built-in login's password is set.
+QString builtInPasswordSettingText();
+
 // The built-in login with the published password opens a new office only:
 // once another user holds "User Rights", anyone who read the README could use
 // it. Asked before anything is written; the text says where the password is
@@ -36,10 +47,10 @@ std::optional<db::Row> findUser(db::Connection& connection, const QString& userN
 // Whether the name and password may log in, read from the two columns every
 // version of tblUser has, so that it can be asked before an older database is
 // brought up; nothing is written. The built-in name takes the built-in
-// password only, whatever its row holds; no other row opens with the published
-// pair, which an earlier start may have stored under the name that a changed
-// setting left behind. A refusal costs the same work as a wrong password, so
-// it does not tell whether the name exists.
+// password only, whatever its row holds; the published name, once the name
+// setting changed, takes none (an earlier start may have stored a password
+// there). A refusal costs the same work as a wrong password, so it does not
+// tell whether the name exists.
 bool acceptsLogin(db::Connection& connection, const QString& userName, const QString& password);
 
 // Adds the built-in user's row when it is missing: type "A" with the ten
@@ -48,9 +59,11 @@ bool acceptsLogin(db::Connection& connection, const QString& userName, const QSt
 void insertBuiltInUser(db::Connection& connection);
 // After a good login: the rows the built-in login stored keep no password
 // that can log in. Its own row, stored with its password by an earlier
-// program, and the row of the published pair that a changed name setting left
-// behind, so that once the name changes no row opens with the old pair.
-// Writes only a row that still holds such a password.
+// program, and the row its published name kept once a changed name setting
+// left it behind, whatever password an earlier program stored there. Reads
+// first and writes, in a transaction of its own (which on SQLite waits for
+// another workstation's writing in the waiting window), only a row that still
+// holds a password.
 void lockBuiltInPasswords(db::Connection& connection);
 // The built-in login's row, added when missing.
 std::optional<db::Row> builtInUserRow(db::Connection& connection);

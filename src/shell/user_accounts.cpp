@@ -2,6 +2,7 @@
 
 #include "shell/helpers.h"
 #include "shell/passwords.h"
+#include "shell/session.h"
 #include "shell/user_rights.h"
 
 namespace shell {
@@ -139,6 +140,9 @@ std::optional<UserRefusal> saveUser(db::Connection& c, UserAccount& a, bool isNe
     clearEmptyGroups(a);
     if (isNew)
         a.name = RemoveBlanks(a.name);
+    // No password stored under the built-in login's names ever opens them.
+    if (isReservedUserName(a.name) && (isNew || !a.password.isEmpty()))
+        return UserRefusal{reservedUserNameText(a.name), isNew ? "txtUser" : "txtPassword"};
     const QChar t = typeLetter(a.typeText);
     if (t == QLatin1Char('H') && (a.authComp.isEmpty() || a.authDept.isEmpty()))
         return UserRefusal{"For Department Head Company and Department both selections required", "cmdselectction"};
@@ -206,6 +210,8 @@ std::optional<UserAccount> loadUser(db::Connection& c, const QString& name)
 PasswordChange changePassword(db::Connection& c, const QString& userId, const QString& oldPassword,
                               const QString& newPassword, const QString& confirmedPassword)
 {
+    if (isBuiltInUser(userId))
+        return PasswordChange::BuiltIn;
     if (newPassword.trimmed().isEmpty())
         return PasswordChange::EmptyPassword;
     if (newPassword.contains(u'\''))

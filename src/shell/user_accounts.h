@@ -79,7 +79,8 @@ void clearEmptyGroups(UserAccount& account);
 
 // Checks and writes the account in one statement: a new user (isNew) with
 // every right, or the stored user `account.name`. Returns the refusal when the
-// rules refuse; database errors reach the caller with nothing written.
+// rules refuse (a new user, or a password, under the built-in login's names
+// among them); database errors reach the caller with nothing written.
 // Clears the groups and removes the blanks of a new name first, as the window
 // shows them.
 std::optional<UserRefusal> saveUser(db::Connection& connection, UserAccount& account, bool isNew);
@@ -88,8 +89,9 @@ std::optional<UserRefusal> saveUser(db::Connection& connection, UserAccount& acc
 std::optional<UserAccount> loadUser(db::Connection& connection, const QString& name);
 
 // Password change of the logged-in user. The new password and its
-// confirmation must match exactly, as the login compares passwords.
-enum class PasswordChange { Changed, EmptyPassword, Apostrophe, Mismatch, WrongOldPassword, NoSuchUser };
+// confirmation must match exactly, as the login compares passwords. The
+// built-in login's password is a setting, never changed here.
+enum class PasswordChange { Changed, EmptyPassword, Apostrophe, Mismatch, WrongOldPassword, NoSuchUser, BuiltIn };
 PasswordChange changePassword(db::Connection& connection, const QString& userId, const QString& oldPassword,
                               const QString& newPassword, const QString& confirmedPassword);
 

@@ -3,6 +3,9 @@
 #include "payrun/frm_capture.h"
 #include "masters/employee_search.h"
 #include "pay_run_fixture.h"
+#include "platform/db/schema.h"
+#include "platform/db/waiting.h"
+#include "platform/db/work_lock.h"
 #include "platform/ui/screen_fit.h"
 #include "seat.h"
 #include "shell/globals.h"
@@ -219,6 +222,48 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
     yes.ask = [](RunQuestion) { return true; };
     ASSERT_EQ(runPayMonth(conn(), {}, theirs, yes).end, RunEnd::Done);
     EXPECT_EQ(dump(), afterBoth);
+}
+
+// While another workstation's Updates brings the database up to date, a
+// press waits for it: the progress says that, not that someone runs a
+// month's pay, and Close stops the press with nothing changed.
+TEST_F(CaptureWindow, APressWaitingForUpdatesSaysTheDatabaseIsBeingBroughtUpToDate)
+{
+    const QStringList before = dump();
+    // What Updates holds while it changes tables.
+    db::Connection updates("updating workstation");
+    updates.open(conn().settings());
+    db::Transaction theirs(updates);
+    ASSERT_TRUE(db::takeWorkLock(updates, db::schemaLock(db::LockMode::Exclusive), {}));
+    std::optional<db::UpdatingMark> mark(std::in_place, updates);
+
+    frmCapture* w = open(true);
+    ASSERT_NE(w, nullptr);
+    QString told;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* progress = w->runProgressWindow();
+        auto* status = progress ? progress->findChild<QLabel*>("lblStatus") : nullptr;
+        if (!status || status->text().isEmpty())
+            return;
+        told = status->text();
+        watch.stop();
+        progress->findChild<QPushButton*>("cmdClose")->click();
+    });
+    watch.start();
+    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+    expect(kRunCancelled, ui::Icon::Information);
+    w->cmdOk->click();
+    messages->verify();
+    EXPECT_EQ(told,
+              "Another workstation is bringing the database up to date (Updates). This run waits until it has "
+              "finished; Close stops it.");
+    EXPECT_TRUE(w->isVisible());
+    mark.reset();
+    theirs.commit();
+    updates.close();
+    EXPECT_EQ(dump(), before);
 }
 
 // A database error in any step of a press: the box says in the program's

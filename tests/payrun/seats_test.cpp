@@ -6,6 +6,7 @@
 #include "pay_run_fixture.h"
 #include "paybook/heads.h"
 #include "payrun/frm_capture.h"
+#include "paysetup/formula_store.h"
 #include "paysetup/head_clearing.h"
 #include "paysetup/payroll_setup.h"
 #include "platform/db/waiting.h"
@@ -39,7 +40,7 @@ protected:
     }
 
     // Everything the three writes below could touch.
-    QStringList written() { return dump({book().payMaster, "PAY_GRATUITY", "pay_setup"}); }
+    QStringList written() { return dump({book().payMaster, "PAY_GRATUITY", "pay_setup", "pay_formula"}); }
 
     struct Work {
         const char* what;
@@ -59,6 +60,8 @@ protected:
              [this] { settlement::runGratuity(conn(), book(), QDate(2021, 6, 30), shell::loginEmployeeColumns()); }},
             {"a head clearing",
              [this] { paysetup::clearHeads(conn(), paysetup::HeadKind::Earning, {1}, shell::loginEmployeeColumns()); }},
+            // One statement, outside any transaction.
+            {"a formula's save", [this] { paysetup::insertFormula(conn(), "Q", "( BASIC * 2 )"); }},
         };
     }
 };
@@ -143,6 +146,18 @@ void endSession(db::Connection& mine)
     server.close();
 }
 
+// The server takes no connection to the database for a while.
+struct Refused {
+    db::Connection server{"server administrator"};
+    QString database;
+    explicit Refused(const db::Settings& s) : database(s.database.toLower())
+    {
+        server.openServer(s);
+        server.execute("ALTER DATABASE " + database + " WITH ALLOW_CONNECTIONS false");
+    }
+    ~Refused() { server.execute("ALTER DATABASE " + database + " WITH ALLOW_CONNECTIONS true"); }
+};
+
 // After the server ended the session, a command that begins with a read or
 // a transaction or a write on its own works at once (a capture through its
 // window, a save, a report), on a new session set up as at login.
@@ -189,17 +204,7 @@ TEST_F(Seats, ACommandThatCannotConnectAgainSaysTheServerCannotBeReached)
         GTEST_SKIP() << "a SQLite file has no server to end the session";
     endSession(conn());
     {
-        // The server takes no connection to the database for a while.
-        struct Refused {
-            db::Connection server{"server administrator"};
-            QString database;
-            explicit Refused(const db::Settings& s) : database(s.database.toLower())
-            {
-                server.openServer(s);
-                server.execute("ALTER DATABASE " + database + " WITH ALLOW_CONNECTIONS false");
-            }
-            ~Refused() { server.execute("ALTER DATABASE " + database + " WITH ALLOW_CONNECTIONS true"); }
-        } refused(conn().settings());
+        Refused refused(conn().settings());
         try {
             paysetup::clearHeads(conn(), paysetup::HeadKind::Earning, {1}, shell::loginEmployeeColumns());
             ADD_FAILURE() << "wrote without a connection";
@@ -211,6 +216,43 @@ TEST_F(Seats, ACommandThatCannotConnectAgainSaysTheServerCannotBeReached)
     EXPECT_EQ(scalar(firstEarning).toDouble(), 500) << "nothing was cleared";
     paysetup::clearHeads(conn(), paysetup::HeadKind::Earning, {1}, shell::loginEmployeeColumns());
     EXPECT_EQ(scalar(firstEarning).toDouble(), 0);
+}
+
+// A capture pressed while the server is out of reach (stopped: it takes no
+// connection, the payroll database's nor the server's own) says so in the
+// words every command uses, with nothing changed, and the program stays; the
+// same press once the server is back captures the month.
+TEST_F(Seats, ACapturePressedWhileTheServerIsOutOfReachLeavesTheProgramReady)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no server to lose";
+    const QStringList before = dump({book().payResult, book().payRegister});
+    frmCapture* w = openCapture(true);
+    ASSERT_NE(w, nullptr);
+    endSession(conn());
+    {
+        Refused refused(conn().settings());
+        // What the program's settings name: a port no server listens on.
+        struct Stopped {
+            QString server = shell::g().gstrServerName;
+            Stopped() { shell::g().gstrServerName = "127.0.0.1:1"; }
+            ~Stopped() { shell::g().gstrServerName = server; }
+        } stopped;
+        messages->expect({db::unreachableText(QString()), true, ui::Answer::Ok, QString(), ui::Icon::Critical});
+        w->cmdOk->click();
+        messages->verify();
+    }
+    EXPECT_FALSE(ended.has_value()) << "the program ended";
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(dump({book().payResult, book().payRegister}), before);
+
+    messages->expect({"You have already imported data.Do you want to overwrite ?", false, ui::Answer::No, QString(),
+                      ui::Icon::Question});
+    messages->expect({"Capturing data successful of June  2021", false, ui::Answer::Ok, QString(), ui::Icon::Question});
+    w->cmdOk->click();
+    messages->verify();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + book().payResult + " WHERE PAYCODE = 'E01'").toInt(), 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -288,6 +289,40 @@ TEST_F(SetupWindowTest, LeaveEncashmentOptions)
     });
     EXPECT_EQ(column("LIOnMonDay"), QStringLiteral("N"));
     EXPECT_DOUBLE_EQ(column("NoOfLIDay").toDouble(), 15);
+}
+
+// On SQLite another workstation's writing holds the file: Apply waits in the
+// waiting window, whose Close stops it. The box then says so in the
+// program's words alone, with no driver's number before them; nothing is
+// written and the window keeps the entry.
+TEST_F(SetupWindowTest, AnApplyStoppedWhileItWaitsSaysSoInTheProgramsWords)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL locks rows, not the file";
+    const QStringList before = row();
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    auto theirs = std::make_unique<db::Transaction>(other);
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* waiting = test::topLevel("frmWaiting"))
+            waiting->findChild<QPushButton*>("cmdClose")->click();
+    });
+    watch.start();
+    open([this](frmSetup* w) {
+        w->txtErn[0]->setText(QStringLiteral("CHANGED"));
+        messages->expect({db::WaitStopped().text(), false, ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::Critical});
+        w->cmdSave->click();
+        messages->verify();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->txtErn[0]->text(), QStringLiteral("CHANGED"));
+        w->cmdCancel->click();
+    });
+    watch.stop();
+    theirs.reset();
+    other.close();
+    expectSameRow(row(), before);
 }
 
 }  // namespace

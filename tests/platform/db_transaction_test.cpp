@@ -3,9 +3,12 @@
 // connection.
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
+#include "platform/db/waiting.h"
+#include "platform/ui/progress_window.h"
 #include "support/program_test.h"
 
 #include <sqlite3.h>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -229,10 +232,11 @@ TEST_F(DbTransaction, AStepNeedsARunningTransaction)
 
 // Two workstations on one SQLite file: a transaction takes the write lock
 // when it begins, so it waits for the other's lock rather than failing after
-// it has read, and says that it waits; a statement on its own waits the
-// connection's busy time, and a wait in vain, on whichever road the statement
-// takes, is told in the program's words. Once the lock is free the same
-// work goes through.
+// it has read, and says that it waits. A write sent on its own, on either
+// road, waits so too: the waiting window shows, and its Close stops the
+// write with nothing written. Only where nothing can show the wait does the
+// connection's busy time do the waiting, and a wait in vain is told in the
+// program's words. Once the lock is free the same work goes through.
 TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
 {
     if (conn().backend() != db::Backend::SQLite)
@@ -247,27 +251,46 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
         std::function<void()> run;
     };
     const Road roads[] = {
-        {"a statement on its own", [&] { conn().execute("UPDATE tblSteps SET QTY = 2 WHERE CODE = 'A01'"); }},
+        {"a statement on its own", [&] { conn().execute("UPDATE tblSteps SET QTY = QTY + 1 WHERE CODE = 'A01'"); }},
         {"a prepared statement",
-         [&] { db::Statement(conn(), "UPDATE tblSteps SET QTY = ? WHERE CODE = 'A01'").execute({2}); }},
+         [&] { db::Statement(conn(), "UPDATE tblSteps SET QTY = QTY + ? WHERE CODE = 'A01'").execute({1}); }},
     };
+    conn().execute("UPDATE tblSteps SET QTY = 0");
+    int shown = 0;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* w = test::topLevel("frmWaiting")) {
+            ++shown;
+            w->findChild<QPushButton*>("cmdClose")->click();
+        }
+    });
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
+        const int before = conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt();
         {
             db::Transaction theirs(other);
-            other.execute("UPDATE tblSteps SET QTY = 1 WHERE CODE = 'A01'");
+            shown = 0;
+            closer.start();
+            EXPECT_THROW(road.run(), db::WaitStopped);
+            closer.stop();
+            EXPECT_GT(shown, 0);
+            db::registerWaiting({});
             try {
                 road.run();
                 ADD_FAILURE() << "wrote past the other's lock";
             } catch (const db::Error& e) {
                 EXPECT_EQ(e.text(), db::lockedText());
             }
+            ui::registerWaitingWindow();
             theirs.commit();
         }
-        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 1);
+        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), before);
+        EXPECT_EQ(conn().scalar("PRAGMA busy_timeout").toInt(), 50) << "the connection's own wait is back";
         road.run();
-        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 2);
+        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), before + 1);
     }
+    conn().execute("UPDATE tblSteps SET QTY = 2");
 
     // A transaction that reads, then writes, waits however long the other
     // writes, its waiting window showing; it goes on once the other is done.

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSqlField>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 
@@ -588,6 +589,128 @@ TEST_F(BuiltInLogin, AChangedNameLeavesNoRowTheOldPairOpens)
         test::closeAllWindows();
         expectRefused("QVN", "QVN");
     }
+}
+
+// An office that followed the earlier README set its own built-in password,
+// and an earlier program stored, under the published name, a hash of that
+// password upper-cased (or the oldest release the published one in clear),
+// perhaps of a password the office has changed since. Once the name setting
+// changes, that row opens with no password (the published one, the setting's
+// current or earlier one, in any case), before or after the first login locks
+// it; and no new user may take the name where no password would ever open it.
+TEST_F(BuiltInLogin, NoRowAnEarlierBuiltInLoginLeftOpensOnceTheNameChanges)
+{
+    const StoredRow rows[] = {
+        {"a hash of the upper-cased setting", shell::hashPassword("OWN#PW1")},
+        {"a hash of an earlier setting", shell::hashPassword("FIRST#1")},
+        {"the setting in clear", QString("Own#Pw1")},
+        {"the published password in clear", QString("QVN")},
+    };
+    const QString passwords[] = {"QVN", "Own#Pw1", "OWN#PW1", "FIRST#1"};
+    for (const StoredRow& r : rows) {
+        SCOPED_TRACE(r.row);
+        conn().execute("DELETE FROM tblUser");
+        QFile::remove(folder() + "/Settings.ini");
+        addUser("BOSS", shell::hashPassword("Boss#1"), "A", {"*"});
+        addUser("QVN", *r.stored, "A", tenPayrollRights());
+        setBuiltIn("BuiltInPassword", "Own#Pw1");
+        setBuiltIn("BuiltInName", "Setup");
+        for (const QString& password : passwords)
+            expectRefused("QVN", password);
+
+        login("BOSS", "Boss#1");
+        ASSERT_NE(mainWindow(), nullptr);
+        test::closeAllWindows();
+        EXPECT_TRUE(shell::isLockedPassword(scalar("SELECT Password FROM tblUser WHERE user_r = 'QVN'").toString()));
+        for (const QString& password : passwords)
+            expectRefused("QVN", password);
+    }
+
+    // User Rights makes no user under either name, and stores no password
+    // for the rows that hold them.
+    for (const char* name : {"qvn", "SETUP", " Set up"}) {
+        SCOPED_TRACE(name);
+        shell::UserAccount a;
+        a.name = name;
+        a.password = "Pass#1";
+        a.typeText = shell::kUserTypeEntries[0];
+        const auto refusal = shell::saveUser(conn(), a, true);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_EQ(refusal->focus, "txtUser");
+        EXPECT_TRUE(refusal->text.contains(QString(name).remove(' ').trimmed())) << refusal->text.toStdString();
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser WHERE user_r = ?", {"SETUP"}).toInt(), 0);
+    }
+    const QString locked = scalar("SELECT Password FROM tblUser WHERE user_r = 'QVN'").toString();
+    auto kept = shell::loadUser(conn(), "QVN");
+    ASSERT_TRUE(kept.has_value());
+    kept->password = "Pass#1";
+    const auto refusal = shell::saveUser(conn(), *kept, false);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->focus, "txtPassword");
+    EXPECT_EQ(scalar("SELECT Password FROM tblUser WHERE user_r = 'QVN'").toString(), locked);
+    kept->password.clear();
+    EXPECT_FALSE(shell::saveUser(conn(), *kept, false).has_value()) << "its rights are still kept";
+}
+
+// Another workstation's writing (its pay run, a save) holds SQLite's one
+// write lock. A login that finds nothing to lock reads only, so it neither
+// waits nor is refused: the ordinary user's and the built-in one's whose row
+// is locked already. The built-in login that must lock a row an earlier
+// program left with a password writes, and that write waits in the waiting
+// window until the other workstation is done.
+TEST_F(BuiltInLogin, ALoginBesideAnotherWorkstationsWritingWaitsOnlyToLockARow)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL locks rows, not the file";
+    addUser("CLERK", shell::hashPassword("Clerk#1"), "A", {"*"});
+    setBuiltIn("BuiltInPassword", "Own#Pw1");
+    login("QVN", "Own#Pw1");
+    ASSERT_NE(mainWindow(), nullptr);
+    test::closeAllWindows();
+
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    auto theirs = std::make_unique<db::Transaction>(other);
+    other.execute("UPDATE tblCalander SET mDate = mDate");
+    // Any wait is noted and stopped; `release` lets the other workstation
+    // finish instead.
+    int waits = 0;
+    bool release = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* w = test::topLevel("frmWaiting");
+        if (!w || !w->isVisible())
+            return;
+        ++waits;
+        if (release && theirs) {
+            theirs->commit();
+            theirs.reset();
+        } else if (!release) {
+            w->findChild<QPushButton*>("cmdClose")->click();
+        }
+    });
+    watch.start();
+    for (const auto& [user, password] : {std::pair{"CLERK", "Clerk#1"}, std::pair{"QVN", "Own#Pw1"}}) {
+        SCOPED_TRACE(user);
+        login(user, password);
+        EXPECT_NE(mainWindow(), nullptr);
+        EXPECT_EQ(waits, 0);
+        test::closeAllWindows();
+    }
+
+    // The row as an earlier program stored it: its lock waits for the other.
+    theirs->commit();
+    conn().execute("UPDATE tblUser SET Password = ? WHERE user_r = 'QVN'", {shell::hashPassword("OWN#PW1")});
+    theirs = std::make_unique<db::Transaction>(other);
+    other.execute("UPDATE tblCalander SET mDate = mDate");
+    release = true;
+    login("QVN", "Own#Pw1");
+    EXPECT_GT(waits, 0);
+    EXPECT_EQ(theirs, nullptr) << "went in before the other workstation was done";
+    ASSERT_NE(mainWindow(), nullptr);
+    EXPECT_TRUE(shell::isLockedPassword(scalar("SELECT Password FROM tblUser WHERE user_r = 'QVN'").toString()));
+    other.close();
 }
 
 // The published password opens the built-in login on a new office, to set it

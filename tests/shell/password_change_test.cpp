@@ -5,8 +5,10 @@
 #include "shell/passwords.h"
 #include "support/program_test.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
 
 namespace {
 
@@ -95,6 +97,27 @@ TEST_F(PasswordChange, AUserWithoutARowIsToldAndNothingIsWritten)
     shell::g().gstrUserId = "GHOST";
     messages->expectContaining("GHOST");
     EXPECT_FALSE(change("x", "y", "y"));
+}
+
+// The built-in login's password is a setting, whatever its name: the window
+// says where it is set, stores nothing and closes.
+TEST_F(PasswordChange, TheBuiltInLoginIsToldWhereItsPasswordIsSet)
+{
+    for (const char* name : {"QVN", "SETUP"}) {
+        SCOPED_TRACE(name);
+        if (QString(name) != "QVN")
+            QSettings(folder() + "/Settings.ini", QSettings::IniFormat).setValue("Login/BuiltInName", "Setup");
+        conn().execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')",
+                       {QString(name), shell::lockedPassword()});
+        shell::g().gstrUserId = name;
+        messages->expectContaining(QDir::toNativeSeparators(folder() + "/Settings.ini"));
+        EXPECT_TRUE(change("anything", "New#1", "New#1"));
+        messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        EXPECT_TRUE(messages->shown().back().text.contains("BuiltInPassword"));
+        EXPECT_TRUE(shell::isLockedPassword(
+            scalar("SELECT Password FROM tblUser WHERE user_r = ?", {QString(name)}).toString()));
+    }
 }
 
 }  // namespace

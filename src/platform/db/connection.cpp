@@ -48,6 +48,11 @@ QString lockedText()
     return QStringLiteral("The database is busy on another workstation. Try again in a moment.");
 }
 
+bool inProgramWords(const Error& e)
+{
+    return dynamic_cast<const WaitStopped*>(&e) || dynamic_cast<const Unreachable*>(&e) || e.text() == lockedText();
+}
+
 QString unreachableText(const QString& reason)
 {
     return QStringLiteral(
@@ -528,7 +533,7 @@ void Connection::ensureOpen() const
             self.hasSettings_ = true;
             self.serverOnly_ = server;
             setToRetry(this, true);
-            throw Error(unreachableText(e.text()), QString(), e.code());
+            throw Unreachable(e.text(), e.code());
         }
     }
     if (!isOpen() || (serverOnly_ && settings_.backend == Backend::SQLite))
@@ -605,16 +610,21 @@ int Connection::execute(const QString& sql, const Params& params)
 {
     ensureOpen();
     reopenIfTheServerEndedIt(*this);
-    QSqlQuery q;
-    // A write is never sent twice: the server may have done it before the
-    // connection went. The next command finds the connection opened again.
-    if (!runOnce(*this, q, sql, params)) {
-        const Error failed = statementError(q, sql);
-        q = QSqlQuery();
-        sessionEndedBy(*this, failed.code());
-        throw failed;
-    }
-    return q.numRowsAffected();
+    int changed = 0;
+    runAlone(*this, [&] {
+        QSqlQuery q;
+        // A write is never sent twice: the server may have done it before
+        // the connection went. The next command finds the connection opened
+        // again.
+        if (!runOnce(*this, q, sql, params)) {
+            const Error failed = statementError(q, sql);
+            q = QSqlQuery();
+            sessionEndedBy(*this, failed.code());
+            throw failed;
+        }
+        changed = q.numRowsAffected();
+    });
+    return changed;
 }
 
 std::vector<Row> Connection::query(const QString& sql, const Params& params)
@@ -821,25 +831,21 @@ std::function<std::unique_ptr<Waiting>()>& waitingShown()
     return show;
 }
 
-// Takes SQLite's write lock for a transaction. The waiting is done here, in
-// short tries, rather than by the connection's busy wait, which cannot be
-// stopped and says nothing; only where nothing can show the wait is the
-// busy wait left to do it.
-void beginImmediate(Connection& c, const std::function<bool()>& keepWaiting)
+// Tries `attempt` until it no longer finds SQLite's write lock held by
+// another workstation (it answers false while it does). The waiting is done
+// here, in short tries with the connection's busy wait off, rather than by
+// the busy wait, which cannot be stopped and says nothing: between tries
+// `keepWaiting` is asked, or else the registered waiting window. Only where
+// nothing can show the wait is one last try left to the busy wait; what that
+// try found stands. Throws WaitStopped when the wait was given up.
+void waitForWriteLock(Connection& c, const std::function<bool()>& attempt, const std::function<bool()>& keepWaiting)
 {
-    QSqlQuery begin(c.database());
     QSqlQuery pragma(c.database());
     int busyWait = 0;
     if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
         busyWait = pragma.value(0).toInt();
     pragma.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     const auto restore = [&] { pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait)); };
-    bool begun = false;
-    // Done unless the lock is held elsewhere.
-    const auto tryBegin = [&] {
-        begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        return begun || !sqliteBusy(begin.lastError());
-    };
     std::unique_ptr<Waiting> shown;
     bool unseen = false;  // nothing can show the wait
     const auto wait = [&] {
@@ -855,12 +861,12 @@ void beginImmediate(Connection& c, const std::function<bool()>& keepWaiting)
     };
     bool stopped = false;
     try {
-        stopped = !waitInTries(tryBegin, wait);
+        stopped = !waitInTries(attempt, wait);
         shown.reset();
         restore();
         if (unseen) {
             stopped = false;
-            begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            attempt();
         }
     } catch (...) {
         shown.reset();
@@ -869,6 +875,20 @@ void beginImmediate(Connection& c, const std::function<bool()>& keepWaiting)
     }
     if (stopped)
         throw WaitStopped();
+}
+
+// Takes SQLite's write lock for a transaction.
+void beginImmediate(Connection& c, const std::function<bool()>& keepWaiting)
+{
+    QSqlQuery begin(c.database());
+    bool begun = false;
+    waitForWriteLock(
+        c,
+        [&] {
+            begun = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            return begun || !sqliteBusy(begin.lastError());
+        },
+        keepWaiting);
     if (!begun)
         throw Error(begin.lastError().databaseText().isEmpty() ? begin.lastError().text()
                                                                : begin.lastError().databaseText());
@@ -879,6 +899,35 @@ void beginImmediate(Connection& c, const std::function<bool()>& keepWaiting)
 void registerWaiting(std::function<std::unique_ptr<Waiting>()> show)
 {
     waitingShown() = std::move(show);
+}
+
+void runAlone(Connection& c, const std::function<void()>& statement)
+{
+    if (c.backend() != Backend::SQLite || c.settings().readOnly || c.inTransaction()) {
+        statement();
+        return;
+    }
+    // A statement on its own is its own transaction: one that found the
+    // lock held has done nothing, and is simply sent again.
+    std::optional<Error> held;
+    waitForWriteLock(c,
+                     [&] {
+                         try {
+                             held.reset();
+                             statement();
+                             return true;
+                         } catch (const Error& e) {
+                             bool numbered = false;
+                             const int code = e.code().toInt(&numbered);
+                             if (!numbered || (code & 0xff) != SQLITE_BUSY)
+                                 throw;
+                             held = e;
+                             return false;
+                         }
+                     },
+                     {});
+    if (held)
+        throw *held;
 }
 
 Transaction::Transaction(Connection& connection, const std::function<bool()>& keepWaiting) : connection_(connection)

@@ -1,6 +1,7 @@
 #include "platform/db/schema.h"
 
 #include "platform/db/catalogue.h"
+#include "platform/db/waiting.h"
 #include "platform/db/work_lock.h"
 
 #include <algorithm>
@@ -319,6 +320,8 @@ UpgradeRun upgrade(Connection& connection, const Schema& schema, const UpgradeOp
     // SQLite the transaction's write lock has seen to both).
     if (!takeWorkLock(connection, schemaLock(LockMode::Exclusive), keepWaiting))
         throw UpgradeStopped();
+    // So that a run waiting for SQLite's lock can say what it waits for.
+    const UpdatingMark updating(connection);
     const Catalogue catalogue = readCatalogue(connection);
     run.fresh = true;
     for (const auto& t : schema.tables())

@@ -3,6 +3,7 @@
 #include "platform/db/copy_text.h"
 #include "platform/db/decimal_columns.h"
 #include "platform/db/staged_rows.h"
+#include "platform/db/waiting.h"
 
 #include <libpq-fe.h>
 
@@ -886,9 +887,13 @@ bool Statement::runNative(const Params* rows, std::size_t count)
 int Statement::executeRows(const std::vector<Params>& rows)
 {
     if (native_) {
-        const NativeReset reset{native_};
-        runNative(rows.data(), rows.size());
-        return sqlite3_changes(sqlite3_db_handle(native_));
+        int changed = 0;
+        runAlone(connection_, [&] {
+            const NativeReset reset{native_};
+            runNative(rows.data(), rows.size());
+            changed = sqlite3_changes(sqlite3_db_handle(native_));
+        });
+        return changed;
     }
     Params all;
     for (const Params& row : rows)
@@ -898,14 +903,18 @@ int Statement::executeRows(const std::vector<Params>& rows)
 
 int Statement::execute(const Params& params)
 {
-    if (native_) {
-        const NativeReset reset{native_};
-        runNative(params);
-        return sqlite3_changes(sqlite3_db_handle(native_));
-    }
-    run(params);
-    const int changed = query_.numRowsAffected();
-    query_.finish();
+    int changed = 0;
+    runAlone(connection_, [&] {
+        if (native_) {
+            const NativeReset reset{native_};
+            runNative(params);
+            changed = sqlite3_changes(sqlite3_db_handle(native_));
+            return;
+        }
+        run(params);
+        changed = query_.numRowsAffected();
+        query_.finish();
+    });
     return changed;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// Work beside other workstations: how a transaction shows that it waits for
-// another workstation's writing, and what a command says when a connection
-// the server ended cannot be opened again.
+// Work beside other workstations: how a transaction, or a statement on its
+// own, shows that it waits for another workstation's writing, and what a
+// command says when a connection the server ended cannot be opened again.
+#include "platform/db/connection.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -27,5 +29,47 @@ void registerWaiting(std::function<std::unique_ptr<Waiting>()> show);
 // terminated session) cannot be opened again: the server's reason, and how
 // to go on. Every command tries to connect again first.
 QString unreachableText(const QString& reason);
+
+// Whether an error's text is the program's own words rather than the
+// driver's (a wait given up, a lock waited for in vain, a server out of
+// reach): a box shows it as it is, without a driver's number before it.
+bool inProgramWords(const Error& error);
+
+// Sends one statement on its own (`statement` runs it and throws Error when
+// it fails). Outside a transaction on SQLite it waits for another
+// workstation's write lock as a transaction does, in the waiting window that
+// Close stops (WaitStopped, nothing done), rather than the connection's busy
+// time; everywhere else it is simply run.
+void runAlone(Connection& connection, const std::function<void()>& statement);
+
+// SQLite cannot say who holds its write lock, so Updates says it of itself:
+// while the mark lives (made inside Updates' transaction), a lock on a small
+// file beside the database, which the system lets go however the program
+// ends. Nothing on PostgreSQL, where a run waits for the schema's lock itself.
+class UpdatingMark {
+public:
+    explicit UpdatingMark(Connection& connection);
+    ~UpdatingMark();
+    UpdatingMark(const UpdatingMark&) = delete;
+    UpdatingMark& operator=(const UpdatingMark&) = delete;
+
+private:
+    sqlite3* mark_ = nullptr;
+};
+
+// Whether another workstation's Updates holds its mark on the database of
+// `connection` at this moment: what a run waiting for SQLite's write lock
+// asks to say what it waits for. Always false on PostgreSQL.
+bool updatesRunning(Connection& connection);
+
+// What every command meets when the server cannot be reached: nothing was
+// sent, and the text (unreachableText) says so and how to go on.
+class Unreachable : public Error {
+public:
+    explicit Unreachable(const QString& reason, const QString& code = QString())
+        : Error(unreachableText(reason), QString(), code)
+    {
+    }
+};
 
 }  // namespace db

@@ -1,5 +1,9 @@
 #include "platform/db/work_lock.h"
 
+#include "platform/db/waiting.h"
+
+#include <sqlite3.h>
+
 namespace db {
 
 namespace {
@@ -33,6 +37,54 @@ bool takeWorkLock(Connection& connection, const WorkLock& lock, const std::funct
     if (connection.backend() != Backend::PostgreSQL)
         return true;
     return waitInTries([&] { return tryTake(connection, lock); }, keepWaiting);
+}
+
+namespace {
+
+QByteArray markFile(const Connection& connection)
+{
+    return (sqliteFile(connection.settings(), connection.settings().database) + QStringLiteral("-updating")).toUtf8();
+}
+
+// Opens the mark's file and asks for its write lock without waiting:
+// the handle when taken, nullptr when another holds it or it cannot be had.
+sqlite3* takeMark(const QByteArray& file, int flags)
+{
+    sqlite3* mark = nullptr;
+    if (sqlite3_open_v2(file.constData(), &mark, flags, nullptr) == SQLITE_OK &&
+        sqlite3_exec(mark, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return mark;
+    sqlite3_close(mark);
+    return nullptr;
+}
+
+}  // namespace
+
+UpdatingMark::UpdatingMark(Connection& connection)
+{
+    if (connection.backend() == Backend::SQLite)
+        mark_ = takeMark(markFile(connection), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+UpdatingMark::~UpdatingMark()
+{
+    // Closing ends the mark's transaction and lets its lock go.
+    sqlite3_close(mark_);
+}
+
+bool updatesRunning(Connection& connection)
+{
+    if (connection.backend() != Backend::SQLite)
+        return false;
+    const QByteArray file = markFile(connection);
+    sqlite3* probe = nullptr;
+    if (sqlite3_open_v2(file.constData(), &probe, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(probe);
+        return false;  // never made: no Updates ever ran here
+    }
+    const int rc = sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_close(probe);
+    return rc == SQLITE_BUSY;
 }
 
 }  // namespace db
