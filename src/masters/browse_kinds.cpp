@@ -1,5 +1,6 @@
 #include "masters/browse_kinds.h"
 
+#include "masters/holiday_master.h"
 #include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
@@ -313,6 +314,7 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             q.columns = {col("Holiday", "HDate", "DATE"), col("Holiday", "HOLIDAY"), col("Holiday", "companycode")};
             q.distinct = true;
             q.from = "Holiday";
+            addCondition(q, {}, loginHolidays());
             q.orderBy = "HDate";
             break;
         case 19:

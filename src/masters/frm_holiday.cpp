@@ -5,6 +5,7 @@
 #include "shell/frm_option_user.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
+#include "shell/login_codes.h"
 #include "shell/master_browser.h"
 
 #include <QFormLayout>
@@ -21,6 +22,21 @@ namespace masters {
 
 using shell::errorText;
 using shell::showError;
+
+namespace {
+
+// The date of the browser's current row.
+QDate browsedDate(const shell::MasterBrowser& browser)
+{
+    const QString key = browser.GrdBrowseText(0).trimmed();
+    QDate day;
+    for (const char* format : {"dd/MM/yyyy", "yyyy-MM-dd"})
+        if (!day.isValid())
+            day = QDate::fromString(key.left(QString(format).size()), format);
+    return day;
+}
+
+}  // namespace
 
 frmHoliday::frmHoliday(QWidget* parent) : QDialog(parent)
 {
@@ -86,13 +102,8 @@ frmHoliday::frmHoliday(QWidget* parent) : QDialog(parent)
     shell::MasterBrowser* browser = shell::activeBrowser();
     isNew_ = !browser || browser->m_bModeNew;
     if (!isNew_) {
-        const QString key = browser->GrdBrowseText(0).trimmed();
-        QDate day;
-        for (const char* format : {"dd/MM/yyyy", "yyyy-MM-dd"})
-            if (!day.isValid())
-                day = QDate::fromString(key.left(QString(format).size()), format);
         try {
-            if (const std::optional<HolidayEntry> stored = loadHoliday(shell::gcnPayroll(), day)) {
+            if (const std::optional<HolidayEntry> stored = loadHoliday(shell::gcnPayroll(), browsedDate(*browser))) {
                 txtDate->setText(stored->date);
                 txtHoliday->setText(stored->reason);
                 txtOtFactor->setText(stored->otFactor);
@@ -143,8 +154,11 @@ void frmHoliday::cmdOk_Click()
     if (!validateHoliday())
         return;
     try {
-        saveHoliday(shell::gcnPayroll(), entry(), pickedCodes(holidayPicks().companies),
-                    pickedCodes(holidayPicks().departments));
+        if (!saveHoliday(shell::gcnPayroll(), entry(), pickedCodes(holidayPicks().companies),
+                         pickedCodes(holidayPicks().departments))) {
+            shell::refuseOutsideLogin();
+            return;
+        }
     } catch (const std::exception& e) {
         // The entry and the picks stay for another try.
         showError(errorText(e));
@@ -180,6 +194,18 @@ void frmHoliday::done(int result)
 void openHolidayMaster()
 {
     shell::MasterBrowser* browser = shell::activeBrowser();
+    // A holiday of another company or department is neither shown nor changed.
+    if (browser && !browser->m_bModeNew) {
+        try {
+            if (!holidayWithinLogin(shell::gcnPayroll(), browsedDate(*browser), browser->GrdBrowseText(2))) {
+                shell::refuseOutsideLogin();
+                return;
+            }
+        } catch (const std::exception& e) {
+            showError(errorText(e));
+            return;
+        }
+    }
     QPointer<frmHoliday> w = new frmHoliday(browser ? browser->browserWindow() : nullptr);
     ui::showModal(w);
     delete w.data();

@@ -1,6 +1,8 @@
 #include "masters/holiday_master.h"
 
 #include "shell/globals.h"
+#include "shell/login_codes.h"
+#include "shell/login_filters.h"
 
 namespace masters {
 namespace {
@@ -74,8 +76,26 @@ std::optional<HolidayRefusal> validateHoliday(const HolidayEntry& e, const QStri
     return std::nullopt;
 }
 
-void saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& companies, const QStringList& departments)
+db::Fragment loginHolidays()
 {
+    return shell::loginCompanyCodes(QStringLiteral("Holiday.CompanyCode")) &&
+           shell::loginDepartmentCodes(QStringLiteral("Holiday.DepartmentCode"));
+}
+
+bool holidayWithinLogin(db::Connection& c, const QDate& date, const QString& company)
+{
+    db::Fragment rows = db::Fragment::eq(QStringLiteral("HDate"), date);
+    if (!company.trimmed().isEmpty())
+        rows = rows && db::Fragment::eq(QStringLiteral("CompanyCode"), company.trimmed());
+    const db::Fragment reached = rows && loginHolidays();
+    return c.exists("SELECT 1 FROM Holiday WHERE " + reached.sql, reached.params) ||
+           !c.exists("SELECT 1 FROM Holiday WHERE " + rows.sql, rows.params);
+}
+
+bool saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& companies, const QStringList& departments)
+{
+    if (!shell::codesWithinLogin(c, companies, departments))
+        return false;
     const QDate day = typedDate(e.date);
     const QDate adjusted = noDate(e.adjustment) ? QDate() : typedDate(e.adjustment);
     db::Transaction tx(c);
@@ -107,8 +127,10 @@ void saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& co
         picked << company;
     for (const QString& department : departments)
         picked << department;
+    const db::Fragment login = shell::loginEmployeeColumns();
+    picked += login.params;
     const QString employees = "SELECT PAYCODE FROM tblEmployee WHERE COMPANYCODE IN (" + marks(companies.size()) +
-                              ") AND DEPARTMENTCODE IN (" + marks(departments.size()) + ")";
+                              ") AND DEPARTMENTCODE IN (" + marks(departments.size()) + ") AND " + login.sql;
     if (!processed) {
         c.execute("UPDATE tblTimeRegister SET STATUS = 'HLD', HOLIDAY_VALUE = 1 WHERE DATEOFFICE = ? AND PAYCODE IN (" +
                       employees + ")",
@@ -126,11 +148,13 @@ void saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& co
             db::Params{day, adjusted} + picked + db::Params{day});
     }
     tx.commit();
+    return true;
 }
 
 std::optional<HolidayEntry> loadHoliday(db::Connection& c, const QDate& date)
 {
-    const std::optional<db::Row> row = holidayBinding().load(c, "HDate = ?", {date});
+    const db::Fragment rows = db::Fragment::eq(QStringLiteral("HDate"), date) && loginHolidays();
+    const std::optional<db::Row> row = holidayBinding().load(c, rows.sql, rows.params);
     if (!row)
         return std::nullopt;
     const ui::Entry shown = holidayBinding().shown(*row);

@@ -3,6 +3,7 @@
 // departments, with a reason, an OT factor and perhaps an adjustment day on
 // which they work in exchange. Saving also marks the employees' day rows.
 #include "platform/db/connection.h"
+#include "platform/db/statement.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
 
@@ -50,16 +51,24 @@ struct HolidayRefusal {
 std::optional<HolidayRefusal> validateHoliday(const HolidayEntry& entry, const QStringList& companies,
                                               const QStringList& departments, int minYear, int maxYear);
 
+// The holiday rows of the login's companies and departments, as a condition
+// on Holiday's columns: the rows a login lists, shows, adds to and deletes.
+db::Fragment loginHolidays();
+// Whether the holiday of `date` (of `company`, when one is given) has a row
+// the login reaches, or no row at all.
+bool holidayWithinLogin(db::Connection& connection, const QDate& date, const QString& company = QString());
+
 // Saves a checked entry in one transaction: a row for each picked company and
 // department that has none for the date; then, for a day not yet through
 // attendance processing, the day marked "HLD" for their employees, else each
 // of their employees with a time-office row working his holiday-date shift on
-// the adjustment day. A date the calendar lacks saves nothing. Throws
-// db::Error.
-void saveHoliday(db::Connection& connection, const HolidayEntry& entry, const QStringList& companies,
+// the adjustment day. Only the login's employees are marked or moved. A date
+// the calendar lacks saves nothing. False, with nothing saved, when a picked
+// company or department lies outside the login. Throws db::Error.
+bool saveHoliday(db::Connection& connection, const HolidayEntry& entry, const QStringList& companies,
                  const QStringList& departments);
 
-// The boxes of the first row of a date, or nothing.
+// The boxes of the first row of a date that the login reaches, or nothing.
 std::optional<HolidayEntry> loadHoliday(db::Connection& connection, const QDate& date);
 
 }  // namespace masters

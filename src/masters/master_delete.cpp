@@ -1,12 +1,14 @@
 #include "masters/master_delete.h"
 
 #include "masters/browse_kinds.h"
+#include "masters/holiday_master.h"
 #include "paybook/books.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "shell/connections.h"
 #include "shell/error_box.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/master_browser.h"
 #include "shell/session.h"
 #include "shell/time_office_state.h"
@@ -161,28 +163,40 @@ QDate gridDate(const QString& text)
     return {};
 }
 
-// The holiday of the date for every department of the company; each
-// department's adjustment day (a working day moved for the holiday) gets its
-// planned shift back.
+// A holiday of a company or department outside the login is not deleted.
+std::optional<DeleteRefusal> holidayCheck(db::Connection& c, const DeleteKeys& k)
+{
+    if (!mayHold(c, "Holiday") || holidayWithinLogin(c, gridDate(k.key), k.second))
+        return std::nullopt;
+    return DeleteRefusal{shell::outsideLoginMessage(), ui::Icon::Exclamation, ui::kPayrollTitle};
+}
+
+// The holiday of the date for every department of the company that the
+// login reaches; each department's adjustment day (a working day moved for
+// the holiday) gets its planned shift back for the login's employees.
 void deleteHoliday(db::Connection& c, const DeleteKeys& k, bool)
 {
     if (!mayHold(c, "Holiday"))
         return;
     const QDate day = gridDate(k.key);
-    const auto rows = c.query("SELECT * FROM Holiday WHERE COMPANYCODE = ? AND HDate = ?", {k.second, day});
+    const db::Fragment holiday =
+        db::Fragment::eq("Holiday.CompanyCode", k.second) && db::Fragment::eq("Holiday.HDate", day) && loginHolidays();
+    const auto rows = c.query("SELECT * FROM Holiday WHERE " + holiday.sql, holiday.params);
     if (rows.empty())
         return;
-    c.execute("DELETE FROM Holiday WHERE HDate = ? AND COMPANYCODE = ?", {day, k.second});
+    c.execute("DELETE FROM Holiday WHERE " + holiday.sql, holiday.params);
     if (!mayHold(c, "tblTimeRegister"))
         return;
+    const db::Fragment login = shell::loginEmployeeColumns();
     for (const db::Row& r : rows) {
         const QDate adjusted = r.date("ADJUSTMENTHOLIDAY");
         if (!adjusted.isValid())
             continue;
         c.execute(
             "UPDATE tblTimeRegister SET ShiftAttended = Shift WHERE PAYCODE IN (SELECT PAYCODE FROM tblEmployee "
-            "WHERE COMPANYCODE = ? AND DEPARTMENTCODE = ?) AND DateOffice = ?",
-            {r.text("COMPANYCODE"), r.text("DEPARTMENTCODE"), adjusted});
+            "WHERE COMPANYCODE = ? AND DEPARTMENTCODE = ? AND " +
+                login.sql + ") AND DateOffice = ?",
+            db::Params{r.text("COMPANYCODE"), r.text("DEPARTMENTCODE")} + login.params + db::Params{adjusted});
     }
 }
 
@@ -210,7 +224,7 @@ const std::vector<KindDelete>& kindDeletes()
         {12, {}, {}},
         {13, {userCheck}, deleteWhere("tblUser", "User_R")},
         {14, {lastSetupCheck}, deleteWhere("tblSetup", "SETUPID")},
-        {18, {}, deleteHoliday},
+        {18, {holidayCheck}, deleteHoliday},
         {19, {}, deleteWhere("tblCardReplace", "New_Number")},
         {20, {}, deleteWhere("tblmachine", "id_no")},
         {21, {}, [](db::Connection& c, const DeleteKeys& k, bool first) { runCascade(c, payMasterCascade(), k, first); }},

@@ -16,7 +16,9 @@ const std::vector<CommandRight>& commandRights()
     // the work it belongs to: the increment by the arrear entry it feeds, the
     // leave encashment by the settlement it pays, the professional tax slab by
     // the Form 16 slabs it sits with, the hand-kept register by the attendance
-    // maintenance, the imports and exports by Import Data.
+    // maintenance, the imports and exports by Import Data. The pay rules, the
+    // month's runs and their attendance and the settling of loans are set on
+    // the server workstation only (the last "true" of an entry).
     static const std::vector<CommandRight> table = {
         // Menu "&Utility"
         {"mnueditor", "", {"PAYROLLReport"}},
@@ -39,23 +41,23 @@ const std::vector<CommandRight>& commandRights()
         {"mnuReasonCard", "", {"Main", "Reason_Card"}, true},
         // Menu "Setup Window"
         {"mnuEmployeeSetup", "cmdEmpsetup", {"EmployeeSetup"}},
-        {"mnuFormula", "cmdformula", {"PayrollFormula"}},
-        {"mnuPayrollSetup", "cmdpayrollSetup", {"PayrollSetup"}},
+        {"mnuFormula", "cmdformula", {"PayrollFormula"}, false, true},
+        {"mnuPayrollSetup", "cmdpayrollSetup", {"PayrollSetup"}, false, true},
         {"mnuPieceMaster", "cmdPieceMaster", {"piecemaster"}},
         {"MnuReportHeader", "", {"PAYROLLReport"}},
         {"MnuPersonalFile", "", {"PAYROLLReport"}},
         // Menu "Entry Window"
-        {"mnuDatamaintain", "cmdPerformance", {"Peranalysis"}},
+        {"mnuDatamaintain", "cmdPerformance", {"Peranalysis"}, false, true},
         {"mnuArear", "cmdArearEntry", {"ArearEntry"}},
         {"Increment", "cmdIncrement", {"ArearEntry"}},
         {"mnuAdvanceLoan", "cmdLoanSetup", {"Advance_Loan"}},
-        {"mnuLoanAdjustment", "cmdLoanAdjustment", {"LoanAdjustment"}},
+        {"mnuLoanAdjustment", "cmdLoanAdjustment", {"LoanAdjustment"}, false, true},
         {"mnuPieceEntry", "cmdPieceEntry", {"PieceEntry"}},
         {"mnuLvEncash", "cmdLeaveEncash", {"fullfinalEntry"}},
         {"mnuGratuityProc", "cmdGratuityProc", {"gratuityprocessing"}},
         {"mnuFullFinal", "cmdFullnFinal", {"fullfinalEntry"}},
-        {"mnuMonthlyPayCapture", "CmdCapture", {"PayCapture"}},
-        {"mnuMonthlyPayProcess", "cmdProcessing", {"payprocess"}},
+        {"mnuMonthlyPayCapture", "CmdCapture", {"PayCapture"}, false, true},
+        {"mnuMonthlyPayProcess", "cmdProcessing", {"payprocess"}, false, true},
         // Menu "&Form 16"
         {"mnuStandardDeduction", "cmdStanDeduction", {"Form16"}},
         {"mnuTDSSetup", "cmdTDSSetup", {"Form16"}},
@@ -90,6 +92,31 @@ const std::vector<CommandRight>& commandRights()
         {"mnuPayrollReport", "cmdReport", {"PAYROLLReport"}},
     };
     return table;
+}
+
+namespace {
+
+const CommandRight* commandOf(const QString& control)
+{
+    for (const CommandRight& c : commandRights())
+        if (control == QLatin1String(c.command) || (*c.button && control == QLatin1String(c.button)))
+            return &c;
+    return nullptr;
+}
+
+}  // namespace
+
+bool needsServer(const CommandRight& c)
+{
+    return c.serverOnly || c.rights.contains(QStringLiteral("Admin"), Qt::CaseInsensitive);
+}
+
+bool workstationRuns(const QString& control)
+{
+    if (g().gstrWorkstationRole == QLatin1String("Server"))
+        return true;
+    const CommandRight* c = commandOf(control);
+    return !c || !needsServer(*c);
 }
 
 const QStringList& userRightsRights()
@@ -142,14 +169,12 @@ bool HeldRights::has(const QString& column) const
 
 bool HeldRights::allows(const QString& control) const
 {
-    for (const CommandRight& c : commandRights()) {
-        if (control != QLatin1String(c.command) && (!*c.button || control != QLatin1String(c.button)))
-            continue;
-        for (const QString& right : c.rights)
-            if (!has(right))
-                return false;
+    const CommandRight* c = commandOf(control);
+    if (!c)
         return true;
-    }
+    for (const QString& right : c->rights)
+        if (!has(right))
+            return false;
     return true;
 }
 

@@ -19,11 +19,21 @@ struct CommandRight {
     // Without the rights the menu entry is hidden (the master lists and the
     // users list, as the login has always done) rather than disabled.
     bool hideEntry = false;
+    // Runs on the server workstation only, though it needs no Administration.
+    bool serverOnly = false;
 };
 
 // Every command that a right governs. A command not listed (the password,
 // the calculator, the calendar, the quit question) is open to every login.
 const std::vector<CommandRight>& commandRights();
+
+// Whether a command runs on the server workstation only: every command that
+// needs Administration, as the whole Administrator menu, and those the table
+// marks so.
+bool needsServer(const CommandRight& command);
+// Whether this workstation runs the command of a menu entry or shortcut
+// button (by its name): a client workstation runs none that needs the server.
+bool workstationRuns(const QString& control);
 
 // The rights columns of one user's row that hold exactly "Y". The built-in
 // login is the exception: its row never makes it an administrator. It holds

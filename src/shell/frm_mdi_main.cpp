@@ -250,7 +250,7 @@ QAction* frmMdiMain::addEntry(QMenu* menu, const QString& name, const QString& c
     a->setVisible(visible);
     if (handler)
         connect(a, &QAction::triggered, this, [this, name, handler] {
-            if (allows(name))
+            if (allows(name) && (workstationRuns(name) || workstationAllows()))
                 (this->*handler)();
         });
     return a;
@@ -570,7 +570,7 @@ void frmMdiMain::buildPanels()
     };
     for (const auto& [name, handler] : buttonHandlers_)
         connect(button(name), &QPushButton::clicked, this, [this, name = name, handler = handler] {
-            if (allows(name))
+            if (allows(name) && (workstationRuns(name) || workstationAllows()))
                 (this->*handler)();
         });
 
@@ -854,6 +854,8 @@ void frmMdiMain::openMaster(int kind, bool busy, ShowRequest request)
     open("frmBrowse");
 }
 
+// Asked of a command that only the server runs (workstationRuns()): another
+// workstation is told so.
 bool frmMdiMain::workstationAllows()
 {
     if (g().gstrWorkstationRole == "Server")
@@ -1170,39 +1172,33 @@ void frmMdiMain::mnuPayrollReport_Click()
     load_report();
 }
 
-// Shortcut buttons that check the workstation first.
+// Shortcut buttons of their own: the two runs are told which work they do.
+// Every road to them has checked the rights and the workstation first.
 void frmMdiMain::CmdCapture_Click()
 {
-    if (!workstationAllows())
-        return;
     g().gstrCaptureMode = "True";
     mnuMonthlyPayCapture_Click();
 }
 
 void frmMdiMain::cmdProcessing_Click()
 {
-    if (!workstationAllows())
-        return;
     g().gstrCaptureMode = "False";
     mnuMonthlyPayProcess_Click();
 }
 
 void frmMdiMain::cmdformula_Click()
 {
-    if (workstationAllows())
-        mnuFormula_Click();
+    mnuFormula_Click();
 }
 
 void frmMdiMain::cmdpayrollSetup_Click()
 {
-    if (workstationAllows())
-        mnuPayrollSetup_Click();
+    mnuPayrollSetup_Click();
 }
 
 void frmMdiMain::cmdPerformance_Click()
 {
-    if (workstationAllows())
-        mnuDatamaintain_Click();
+    mnuDatamaintain_Click();
 }
 
 // ---------------------------------------------------------------- toolbars
@@ -1239,7 +1235,8 @@ void frmMdiMain::Toolbar2_ButtonClick(const QString& key)
         const QString name = QString::fromLatin1(k.button);
         QPushButton* b = button(name);
         const auto handler = buttonHandlers_.find(name);
-        if (!b || !b->isEnabledTo(this) || !allows(name) || handler == buttonHandlers_.end())
+        if (!b || !b->isEnabledTo(this) || handler == buttonHandlers_.end() || !allows(name) ||
+            !(workstationRuns(name) || workstationAllows()))
             return;
         (this->*(handler->second))();
         return;

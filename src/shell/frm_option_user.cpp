@@ -4,6 +4,7 @@
 #include "shell/error_box.h"
 #include "shell/globals.h"
 #include "shell/input_box.h"
+#include "shell/login_codes.h"
 #include "shell/login_filters.h"
 #include "shell/session.h"
 
@@ -266,22 +267,23 @@ ListPair FrmOptionuser::departments() const
 }
 
 namespace {
-// Before any login has set a filter the pickers list every row.
-db::Fragment pickerFilter(const LoginFilterState& state, const QString& table)
+// The login's companies or departments; before any login has set a filter
+// the pickers list every row.
+db::Fragment pickerFilter(const LoginFilterState& state, const db::Fragment& reached)
 {
-    return state.mode == LoginFilterState::Mode::Unset ? db::Fragment::all() : filterFor(state, {table});
+    return state.mode == LoginFilterState::Mode::Unset ? db::Fragment::all() : reached;
 }
 }  // namespace
 
 db::Fragment FrmOptionuser::companyQuery() const
 {
-    const db::Fragment f = pickerFilter(g().gstrCompanyFilter, "tblCompany");
+    const db::Fragment f = pickerFilter(g().gstrCompanyFilter, loginCompanyCodes("tblCompany.CompanyCode"));
     return {"SELECT CompanyCode, CompanyName FROM tblCompany WHERE " + f.sql + " ORDER BY CompanyCode", f.params};
 }
 
 db::Fragment FrmOptionuser::departmentQuery() const
 {
-    const db::Fragment f = pickerFilter(g().gstrDeptFilter, "tblDepartment");
+    const db::Fragment f = pickerFilter(g().gstrDeptFilter, loginDepartmentCodes("tblDepartment.DepartmentCode"));
     return {"SELECT DepartmentCode, DepartmentName FROM tblDepartment WHERE " + f.sql + " ORDER BY DepartmentCode",
             f.params};
 }
@@ -289,8 +291,8 @@ db::Fragment FrmOptionuser::departmentQuery() const
 void FrmOptionuser::Form_Load()
 {
     SSTab1->setCurrentIndex(0);
-    // The department tab is for heads of department; the holiday picker is
-    // only ever opened by an administrator and keeps it on.
+    // The department tab is for heads of department; a holiday is always for
+    // departments, so its picker keeps it on.
     SSTab1->setTabEnabled(1, quoted_ || userType_ == "H");
     const db::Fragment companies = companyQuery();
     AddDataToSourceLists(LstCompanySource, LstCompanyTarget, companies.sql, companies.params);

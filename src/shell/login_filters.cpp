@@ -3,6 +3,7 @@
 #include "paybook/paycode.h"
 #include "platform/ui/messages.h"
 #include "shell/globals.h"
+#include "shell/login_codes.h"
 
 namespace shell {
 
@@ -107,20 +108,78 @@ bool employeeWithinLogin(db::Connection& conn, const QString& paycode)
     return conn.scalar("SELECT COUNT(*) FROM tblEmployee WHERE PAYCODE = ? AND " + filters.sql, params).toInt() > 0;
 }
 
+namespace {
+
+// The codes a login's filter on a master table (tblCompany, tblDepartment)
+// reaches, on `codeColumn`; a user who sees only himself reaches no more than
+// the code his own row holds in `employeeColumn`.
+db::Fragment loginCodes(const LoginFilterState& state, const QString& masterTable, const QString& employeeColumn,
+                        const QString& codeColumn)
+{
+    if (state.mode == LoginFilterState::Mode::Unset)
+        return db::Fragment::none();
+    db::Fragment codes = db::Fragment::all();
+    // A filter on another table (his own paycode) says nothing of the codes.
+    if (state.mode == LoginFilterState::Mode::Codes && state.table.compare(masterTable, Qt::CaseInsensitive) == 0)
+        codes = db::Fragment::in(codeColumn, state.codes);
+    const LoginFilterState& dept = g().gstrDeptFilter;
+    if (ownPaycodeOnly(dept)) {
+        const db::Fragment own = loginEmployeeColumns();
+        codes = codes &&
+                db::Fragment{codeColumn + " IN (SELECT " + employeeColumn + " FROM tblEmployee WHERE " + own.sql + ")",
+                             own.params};
+    }
+    return codes;
+}
+
+// Whether every code is one of `table`'s rows that `reached` finds.
+bool allReached(db::Connection& conn, const QString& table, const QString& column, const QStringList& codes,
+                const db::Fragment& reached)
+{
+    if (reached.isAll())
+        return true;
+    QSet<QString> found;
+    const db::Fragment picked = db::Fragment::in(column, codes) && reached;
+    conn.each("SELECT " + column + " FROM " + table + " WHERE " + picked.sql, picked.params,
+              [&](const db::RowView& r) { found.insert(r.text(0).trimmed().toUpper()); });
+    for (const QString& code : codes)
+        if (!found.contains(code.trimmed().toUpper()))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+db::Fragment loginCompanyCodes(const QString& codeColumn)
+{
+    return loginCodes(g().gstrCompanyFilter, QStringLiteral("tblCompany"), QStringLiteral("COMPANYCODE"), codeColumn);
+}
+
+db::Fragment loginDepartmentCodes(const QString& codeColumn)
+{
+    return loginCodes(g().gstrDeptFilter, QStringLiteral("tblDepartment"), QStringLiteral("DEPARTMENTCODE"),
+                      codeColumn);
+}
+
+bool codesWithinLogin(db::Connection& conn, const QStringList& companies, const QStringList& departments)
+{
+    // Tables and columns are fixed here; only the codes are bound.
+    return allReached(conn, QStringLiteral("tblCompany"), QStringLiteral("CompanyCode"), companies,
+                      loginCompanyCodes(QStringLiteral("CompanyCode"))) &&
+           allReached(conn, QStringLiteral("tblDepartment"), QStringLiteral("DepartmentCode"), departments,
+                      loginDepartmentCodes(QStringLiteral("DepartmentCode")));
+}
+
 QString outsideLoginMessage()
 {
     return QStringLiteral("This employee is outside your companies and departments.");
 }
-
-namespace {
 
 bool refuseOutsideLogin()
 {
     ui::msgBox(outsideLoginMessage(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
     return false;
 }
-
-}  // namespace
 
 bool checkEmployeeWithinLogin(db::Connection& conn, const QString& paycode)
 {

@@ -363,12 +363,17 @@ void applyRights(QObject* w, const db::Row& row)
 
 void applyWorkstationRole(QObject* w)
 {
-    if (g().gstrWorkstationRole == "Server")
-        return;
-    for (const char* name :
-         {"cmdpayrollSetup", "cmdformula", "CmdCapture", "cmdPerformance", "cmdProcessing", "cmdLoanAdjustment"})
-        setProp(w, QString::fromLatin1(name), Prop::Enabled, false);
-    setProp(w, "mnuadmin", Prop::Enabled, false);
+    // Every road to a command that needs the server closes on a client, as
+    // the Administrator menu does; the toolbar keys follow their buttons.
+    for (const CommandRight& c : commandRights()) {
+        if (workstationRuns(QString::fromLatin1(c.command)))
+            continue;
+        setProp(w, QString::fromLatin1(c.command), Prop::Enabled, false);
+        if (*c.button)
+            setProp(w, QString::fromLatin1(c.button), Prop::Enabled, false);
+    }
+    if (g().gstrWorkstationRole != "Server")
+        setProp(w, "mnuadmin", Prop::Enabled, false);
 }
 
 }  // namespace shell

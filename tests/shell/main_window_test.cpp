@@ -833,6 +833,52 @@ TEST_F(MainWindowRights, AClientWorkstationCannotReachServerScreensThroughTheToo
     EXPECT_TRUE(keyEnabled("loan"));
 }
 
+// A client workstation is closed to every command that needs Administration,
+// as the Administrator menu is: the Time Office's terminals, setup and
+// verification as much as the Administrator menu's own entries. Asked through
+// an entry still usable (the role read as Client before the window was set),
+// such a command says why it opens nothing. The Time Office's other commands
+// stay open on a client.
+TEST_F(MainWindowRights, AClientWorkstationRunsNoCommandThatNeedsAdministration)
+{
+    enterWhatThePreChecksAskFor();
+    QStringList everyRight;
+    for (const auto& r : shell::rightDefinitions())
+        everyRight << QString::fromLatin1(r.column);
+    const char* const administration[] = {"mnuMachine",      "mnuTimeOfficeSetup", "mnuVerification",
+                                          "mnuuser",         "MnuUpdates",         "mnuClearDeduction",
+                                          "mnuClearEarning", "mnuwoLessGrade",     "mnuImportMasterData"};
+    const std::pair<const char*, const char*> stayOpen[] = {{"mnuHoliday", "frmBrowse"},
+                                                            {"mnuBackDate", "frmRTCBackDayProcess"}};
+    shell::applyRights(w, userOfType("A", everyRight));
+    for (const char* entry : administration)
+        EXPECT_TRUE(offered(entry) || hiddenByTheWindow(entry)) << "on the server: " << entry;
+
+    shell::g().gstrWorkstationRole = "Client";
+    opened.clear();
+    for (const char* entry : administration) {
+        SCOPED_TRACE(entry);
+        messages->expect({shell::kClientRefusal, false, ui::Answer::Ok, ui::kDefaultTitle, ui::Icon::None});
+        activate(entry);
+        messages->verify();
+    }
+    EXPECT_TRUE(opened.isEmpty());
+
+    shell::applyWorkstationRole(w);
+    for (const char* entry : administration) {
+        EXPECT_FALSE(offered(entry)) << entry;
+        activate(entry);
+    }
+    EXPECT_TRUE(opened.isEmpty());
+    for (const auto& [entry, window] : stayOpen) {
+        EXPECT_TRUE(offered(entry)) << entry;
+        opened.clear();
+        activate(entry);
+        EXPECT_EQ(opened, QStringList{window}) << entry;
+    }
+    messages->verify();
+}
+
 TEST_F(MainWindowRights, TheToolbarRunsTheWorkstationCheckOfItsButton)
 {
     // Role read from the settings as Client while the buttons are still usable.
