@@ -212,15 +212,15 @@ TEST_F(OnThePaper, EveryAmountInWordsWrapsWithinItsBox)
         {"BankTransfer.rpt", {}},
         {"Arrearslip.rpt", {}},
     };
-    for (const auto& [file, slots] : fields) {
+    for (const auto& [file, formulas] : fields) {
         report::RunSettings settings;
         settings.templateFile = folder() + "/Reports/" + file;
-        settings.formulaSlots = slots;
+        settings.formulaSlots = formulas;
         const report::PageModel model = report::fillReport(conn(), settings);
         QStringList lines;
         for (const report::Page& p : model.pages)
             lines += report::pageLines(p);
-        EXPECT_GE(lines.filter(QRegularExpression("Crore .* Only\\.")).size(), slots.isEmpty() ? 2 : 1) << file;
+        EXPECT_GE(lines.filter(QRegularExpression("Crore .* Only\\.")).size(), formulas.isEmpty() ? 2 : 1) << file;
         EXPECT_EQ(test::misplacedTexts(model).join('\n').toStdString(), "") << file;
     }
 }
