@@ -1,7 +1,8 @@
 #pragma once
 // Work beside other workstations: how a transaction shows that it waits for
-// another workstation's writing, and what a command says when a connection
-// the server ended cannot be opened again.
+// another workstation's writing, what a command says when a connection the
+// server ended cannot be opened again, and a key another workstation stored
+// first.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -27,5 +28,11 @@ void registerWaiting(std::function<std::unique_ptr<Waiting>()> show);
 // terminated session) cannot be opened again: the server's reason, and how
 // to go on. Every command tries to connect again first.
 QString unreachableText(const QString& reason);
+
+class Error;
+// Whether a write failed because a row with the same key is stored: on
+// PostgreSQL, one that another workstation committed after this one looked
+// for it and before its own insert went.
+bool isDuplicateKey(const Error& e);
 
 }  // namespace db
