@@ -122,6 +122,7 @@ void frmCorporatePolicy::loadPolicy()
     try {
         if (const std::optional<ui::Entry> policy = policyInForce(shell::gcnPayroll()))
             show(*policy);
+        valuesRead_.markRead();
     } catch (const std::exception& e) {
         ui::msgBox(shell::errorText(e), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
     }
@@ -202,6 +203,8 @@ bool frmCorporatePolicy::validateCorp()
 
 void frmCorporatePolicy::cmdOK_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     db::Connection& c = shell::gcnPayroll();
     try {
         if (!validSetupNumber(c, txtSetupNo->text())) {

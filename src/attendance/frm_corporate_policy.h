@@ -2,6 +2,7 @@
 // The time-office policy editor: shows the version in force and saves a new
 // version under the next number.
 #include "attendance/corporate_policy.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 #include <QMap>
@@ -59,6 +60,7 @@ private:
     void loadPolicy();
     QMap<QString, QLineEdit*> boxes_;
     QMap<QString, QAbstractButton*> buttons_;
+    ui::ValuesRead valuesRead_;
     bool unloaded_ = false;
 };
 

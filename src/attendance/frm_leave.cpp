@@ -124,6 +124,7 @@ frmLeave::frmLeave(QWidget* parent) : QDialog(parent)
         } else {
             e.field = browser->GrdBrowseText(0).trimmed();
         }
+        valuesRead_.markRead();
     } catch (const std::exception& ex) {
         shell::showError(shell::errorText(ex));
     }
@@ -224,6 +225,8 @@ bool frmLeave::validateEntry()
 
 void frmLeave::Cmdok_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     if (!validateEntry())
         return;
     const LeaveTypeEntry e = entry();

@@ -2,6 +2,7 @@
 // "Leave Master": the edit window of a leave type, opened by the master
 // browser's Append and Modify.
 #include "attendance/leave_master.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 
@@ -67,6 +68,7 @@ private:
     void showCarried(bool on);
     bool refused(const LeaveRefusal& r);
     bool isNew_ = true;
+    ui::ValuesRead valuesRead_;
     bool unloaded_ = false;
 };
 

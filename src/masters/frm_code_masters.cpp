@@ -95,14 +95,17 @@ void CodeMasterForm::Form_Load()
     shell::MasterBrowser* browser = shell::activeBrowser();
     isNew_ = !browser || browser->m_bModeNew;
     codeTyped_ = "FALSE";
+    valuesRead_.markRead(isNew_);
     if (!isNew_) {
         key_ = browser->GrdBrowseText(0);
         try {
             const std::optional<CodeEntry> stored = loadCodeMaster(shell::gcnPayroll(), def_, key_);
-            if (stored)
+            if (stored) {
                 GETVALUE(*stored);
-            else
+                valuesRead_.markRead();
+            } else {
                 showError("The record " + key_.trimmed() + " no longer exists.");
+            }
         } catch (const std::exception& e) {
             showError(errorText(e));
         }
@@ -141,6 +144,8 @@ bool CodeMasterForm::Validate()
 
 void CodeMasterForm::cmdOK_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     if (!Validate())
         return;
     try {

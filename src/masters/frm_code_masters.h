@@ -3,6 +3,7 @@
 // more boxes, OK and Cancel) described by their CodeMasterDef; each is its
 // own class with its controls as members under their names.
 #include "masters/code_masters.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 #include <QMap>
@@ -52,6 +53,8 @@ private:
     QMap<QString, QCheckBox*> ticks_;
     QString key_;
     QString codeTyped_ = "FALSE";
+    // The stored row a Modify saves back, read as the window opened.
+    ui::ValuesRead valuesRead_;
     bool isNew_ = true;
     bool unloaded_ = false;
 };

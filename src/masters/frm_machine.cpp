@@ -109,14 +109,17 @@ frmmachine::frmmachine(QWidget* parent) : QDialog(parent)
 
     shell::MasterBrowser* browser = shell::activeBrowser();
     isNew_ = !browser || browser->m_bModeNew;
+    valuesRead_.markRead(isNew_);
     if (!isNew_) {
         key_ = browser->GrdBrowseText(0);
         try {
             const std::optional<db::Row> row = terminalBinding().load(shell::gcnPayroll(), "ID_NO = ?", {key_});
-            if (row)
+            if (row) {
                 GETVALUE(terminalBinding().shown(*row));
-            else
+                valuesRead_.markRead();
+            } else {
                 showError("The machine " + key_.trimmed() + " no longer exists.");
+            }
         } catch (const std::exception& e) {
             showError(errorText(e));
         }
@@ -187,6 +190,8 @@ bool frmmachine::VALIDMACHINE()
 
 void frmmachine::Command1_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     if (!VALIDMACHINE())
         return;
     try {

@@ -2,6 +2,7 @@
 // The terminal window: number, location, purpose, canteen item and the
 // in/out choice of door and gate terminals.
 #include "masters/terminal_master.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 
@@ -48,6 +49,8 @@ protected:
 
 private:
     QString key_;
+    // The stored row a Modify saves back, read as the window opened.
+    ui::ValuesRead valuesRead_;
     bool isNew_ = true;
     bool unloaded_ = false;
 };

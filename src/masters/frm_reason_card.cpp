@@ -129,13 +129,16 @@ void FrmReasonCard::Form_Load()
         if (isNew_) {
             optWithoutLeave->setChecked(true);
             optWithoutLeave_Click();
+            valuesRead_.markRead();
             return;
         }
         key_ = browser->GrdBrowseText(0);
-        if (const std::optional<ui::Entry> stored = loadReasonCard(shell::gcnPayroll(), key_))
+        if (const std::optional<ui::Entry> stored = loadReasonCard(shell::gcnPayroll(), key_)) {
             GETVALUE(*stored);
-        else
+            valuesRead_.markRead();
+        } else {
             showError("The reason card " + key_.trimmed() + " no longer exists.");
+        }
     } catch (const std::exception& e) {
         showError(errorText(e));
     }
@@ -213,6 +216,8 @@ bool FrmReasonCard::validateReason()
 
 void FrmReasonCard::CmdOk_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     if (!validateReason())
         return;
     try {

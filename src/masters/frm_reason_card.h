@@ -2,6 +2,7 @@
 // The reason card window: a card with leave (leave type and day value) or
 // without (the four excuse ticks).
 #include "masters/reason_card.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 
@@ -58,6 +59,8 @@ protected:
 private:
     void Form_Load();
     QString key_;
+    // The stored row a Modify saves back, read as the window opened.
+    ui::ValuesRead valuesRead_;
     bool isNew_ = true;
     bool closeOnShow_ = false;
     bool unloaded_ = false;

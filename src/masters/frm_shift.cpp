@@ -140,13 +140,16 @@ frmShift::frmShift(QWidget* parent) : QDialog(parent)
                                txtShiftLunchEndTime, txtLunchDeduction, txtOTDeduct, txtOTStartAfter, txtOTdeductAfter})
             box->setText("00:00");
         ComboShiftPosition->setCurrentText("DAY");
+        valuesRead_.markRead();
     } else {
         key_ = browser->GrdBrowseText(0);
         try {
-            if (const std::optional<ShiftEntry> stored = loadShift(shell::gcnPayroll(), key_))
+            if (const std::optional<ShiftEntry> stored = loadShift(shell::gcnPayroll(), key_)) {
                 GETVALUE(*stored);
-            else
+                valuesRead_.markRead();
+            } else {
                 showError("The shift " + key_.trimmed() + " no longer exists.");
+            }
         } catch (const std::exception& e) {
             showError(errorText(e));
         }
@@ -312,6 +315,8 @@ bool frmShift::ShiftValidate()
 
 void frmShift::cmdOK_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     if (!ShiftValidate())
         return;
     try {

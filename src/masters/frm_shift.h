@@ -2,6 +2,7 @@
 // The shift master window: a shift's times in "HH:MM" boxes, worked out as
 // the operator leaves each box.
 #include "masters/shift_master.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 #include <QMap>
@@ -62,6 +63,8 @@ private:
     QMap<const QWidget*, int> tabIndex_;
     QString key_;
     QString codeTyped_ = "FALSE";
+    // The stored row a Modify saves back, read as the window opened.
+    ui::ValuesRead valuesRead_;
     bool isNew_ = true;
     bool unloaded_ = false;
 };

@@ -276,6 +276,7 @@ void frmMasterMaintenance::Form_Load()
                 CboBankInfo->addItem(b.name, b.code);
         }
         CboBankInfo->setCurrentIndex(0);
+        listsRead_ = true;
     } catch (const db::Error& e) {
         shell::showError(e.text());
     }
@@ -356,7 +357,9 @@ void frmMasterMaintenance::PUTVALUE()
     try {
         if (const auto defaults = newRowDefaults(shell::gcnPayroll()))
             show(*defaults);
+        valuesRead_.markRead(listsRead_);
     } catch (const db::Error& e) {
+        valuesRead_.markRead(false);
         shell::showError(e.text());
     }
     disableUnnamedHeads();
@@ -380,7 +383,9 @@ void frmMasterMaintenance::GETVALUE()
         show(loaded.entry);
         if (loaded.found)
             selectBank(loaded.bankCode);
+        valuesRead_.markRead(listsRead_);
     } catch (const db::Error& e) {
+        valuesRead_.markRead(false);
         shell::showError(e.text());
     }
     cboActive_Click();
@@ -493,6 +498,8 @@ void frmMasterMaintenance::ask(const SaveRefusal& refusal)
 
 void frmMasterMaintenance::cmdOk_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     PayMasterEntry e = entry();
     const QString bankCode = CboBankInfo->currentData().toString();
     std::optional<SaveRefusal> refused;

@@ -3,6 +3,7 @@
 // login's pay book. The master browser opens it after Append (a new row) or
 // Modify (the row under its cursor).
 #include "paysetup/pay_master.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 #include <array>
@@ -119,6 +120,11 @@ private:
     bool loading_ = false;
     // The book's row as last read or written, which a Modify must still find.
     HeldRow held_;
+    // Whether the formula and bank lists were read: lists left empty would
+    // save "None" for every formula.
+    bool listsRead_ = false;
+    // The lists, and the row or the new row's starting values shown last.
+    ui::ValuesRead valuesRead_;
 };
 
 void openPayMasterWindow();

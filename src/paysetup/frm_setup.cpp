@@ -490,7 +490,9 @@ std::array<QComboBox*, 22> frmSetup::formulaLists() const
 void frmSetup::Form_Load()
 {
     db::Connection& conn = shell::gcnPayroll();
-
+    // Lists left empty would save "None" for every formula, and a list of
+    // leave types left empty no encashable leave: any failed read counts.
+    bool read = true;
     try {
         const QStringList codes = formulaCodes(conn);
         for (QComboBox* list : formulaLists()) {
@@ -500,6 +502,7 @@ void frmSetup::Form_Load()
             list->setCurrentIndex(list->count() - 1);
         }
     } catch (const db::Error& e) {
+        read = false;
         ui::msgBox(e.text());
     }
 
@@ -509,6 +512,7 @@ void frmSetup::Form_Load()
         if (!setup)
             ui::msgBox(kRecordNotFound, ui::Buttons::Ok, ui::Icon::Critical);
     } catch (const db::Error& e) {
+        read = false;
         ui::msgBox(e.text());
     }
 
@@ -522,10 +526,12 @@ void frmSetup::Form_Load()
                 item->setCheckState(isEncashable(entry, lvField_) ? Qt::Checked : Qt::Unchecked);
             }
         } catch (const db::Error& e) {
+            read = false;
             ui::msgBox(e.text());
         }
         fill(*setup);
     }
+    valuesRead_.markRead(read);
     SSTab1->setCurrentIndex(GenSetup);
 }
 
@@ -627,6 +633,8 @@ void frmSetup::focusControl(const QString& name)
 
 void frmSetup::cmdSave_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     PayrollSetup setup = controlValues();
     if (const auto refusal = checkPayrollSetup(setup)) {
         ui::msgBox(refusal->message, ui::Buttons::Ok, ui::Icon::Exclamation);

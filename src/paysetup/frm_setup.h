@@ -4,6 +4,7 @@
 // a control here the operator can see and change. Only the TDS row stays
 // hidden, loaded and written back unchanged: TDS is set per employee.
 #include "paysetup/payroll_setup.h"
+#include "platform/ui/values_read.h"
 
 #include <QDialog>
 #include <array>
@@ -175,6 +176,7 @@ private:
     std::array<QCheckBox*, 15> leaveRelTicks() const;
     // The encashable fields as loaded, rebuilt from the ticked list on Apply.
     QString lvField_;
+    ui::ValuesRead valuesRead_;
 };
 
 // Opens the window modally over the main window.

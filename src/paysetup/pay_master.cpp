@@ -5,6 +5,7 @@
 #include "paysetup/payroll_setup.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
+#include "platform/db/waiting.h"
 #include "platform/excel/workbook.h"
 #include "shell/globals.h"
 
@@ -412,7 +413,14 @@ std::optional<SaveRefusal> savePayMaster(db::Connection& conn, PayMasterEntry& e
         // The employee's own code, as the employee master holds it.
         PayMasterEntry row = e;
         row["txtPaycode"] = employee->paycode;
-        binding.insert(conn, row, extra);
+        try {
+            binding.insert(conn, row, extra);
+        } catch (const db::Error& error) {
+            // Another workstation added the paycode after the look above.
+            if (!db::isDuplicateKey(error))
+                throw;
+            return SaveRefusal{kPayMasterExists, kDuplicateTitle, "txtPaycode", false};
+        }
     } else {
         // Read inside the save's transaction: PostgreSQL holds the row until
         // the commit; on SQLite a writer that came in between makes this

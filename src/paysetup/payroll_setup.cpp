@@ -4,6 +4,7 @@
 #include "paysetup/formula_engine.h"
 #include "paysetup/schema.h"
 #include "platform/db/waiting.h"
+#include "platform/db/work_lock.h"
 
 #include <QSet>
 #include <functional>
@@ -402,7 +403,14 @@ void applyPayrollSetup(db::Connection& conn, const PayrollSetup& setup)
             others.insert(c.column.name, c.save(setup));
 
     db::Transaction tx(conn);
-    // The row is rebuilt as the only row. Columns the window neither shows
+    // Two workstations' Apply one after the other, never interleaved: each
+    // reads and deletes the rows the other may be writing, so that two at
+    // once would each insert a row beside the other's. The later one waits
+    // here for the first one's commit and then rebuilds the row whole. (On
+    // SQLite the transaction's write lock already keeps them apart.)
+    db::takeWorkLock(conn, {QStringLiteral("payroll setup")}, {});
+    // The row is rebuilt as the only row, whatever rows an earlier version's
+    // two saves at once left. Columns the window neither shows
     // nor writes keep the previous row's values; which they are comes from
     // the table's declaration, never from the database.
     if (const auto previous = binding.load(conn)) {

@@ -112,7 +112,9 @@ std::optional<SetupRefusal> checkPayrollSetup(const PayrollSetup& setup);
 // Rebuilds the setup row from `setup` and copies the five remarks into every
 // row of the first pay book's pay master, all in one transaction: a failing
 // statement leaves the previous row as it was. Columns the window does not
-// show are carried over from the previous row. Throws db::Error with the
+// show are carried over from the previous row. An Apply of another
+// workstation that runs meanwhile is waited for, so one row is left whatever
+// the timing, the later Apply's. Throws db::Error with the
 // driver's text; throws std::invalid_argument for a setup that
 // checkPayrollSetup refuses.
 void applyPayrollSetup(db::Connection& conn, const PayrollSetup& setup);

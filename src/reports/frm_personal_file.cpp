@@ -114,9 +114,11 @@ void FrmPersonalFileReport::Form_Load()
     try {
         choice = loadPersonalFileChoice(shell::gcnPayroll());
     } catch (const db::Error& e) {
+        valuesRead_.markRead(false);
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Information);
         return;
     }
+    valuesRead_.markRead();
     if (!choice)
         return;
     const std::vector<QAbstractButton*> controls = choiceControls();
@@ -144,6 +146,8 @@ void FrmPersonalFileReport::chkAppLetter_Click()
 
 void FrmPersonalFileReport::cmdSave_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     PersonalFileChoice choice{};
     const std::vector<QAbstractButton*> controls = choiceControls();
     for (size_t i = 0; i < controls.size(); ++i)
@@ -166,10 +170,10 @@ void FrmPersonalFileReport::cmdClose_Click()
 void openPersonalFileReport()
 {
     QPointer<FrmPersonalFileReport>& w = personalFileWindow();
-    if (!w) {
+    if (!w)
         w = new FrmPersonalFileReport(shell::frmMdiMain::instance());
+    if (!w->valuesRead())
         w->Form_Load();
-    }
     ui::showModal(w);
 }
 

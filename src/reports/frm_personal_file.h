@@ -2,6 +2,8 @@
 // The personal-file windows: "Personal File Reports " keeps the office's
 // standing choice of documents; "Personal File Report" prints chosen
 // documents for a range of employees.
+#include "platform/ui/values_read.h"
+
 #include <QDialog>
 #include <vector>
 
@@ -22,6 +24,8 @@ public:
     // Reads the stored row into the controls; an error is shown and ends
     // the loading.
     void Form_Load();
+    // Whether the last Form_Load read the stored row (or found none).
+    bool valuesRead() const { return valuesRead_.isRead(); }
 
     QLabel* lblHeading;
     QCheckBox* chkBioData;
@@ -53,10 +57,14 @@ public Q_SLOTS:
     void chkAppLetter_Click();
     void cmdSave_Click();
     void cmdClose_Click();
+
+private:
+    ui::ValuesRead valuesRead_;
 };
 
 // Opens the one window of the program's run: loaded at its first opening,
-// then shown as it was last left.
+// then shown as it was last left; loaded again while its row could not be
+// read.
 void openPersonalFileReport();
 // Unloads it, so that the next login's first opening reads the stored row.
 void forgetPersonalFileReport();

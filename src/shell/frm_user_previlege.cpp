@@ -155,6 +155,7 @@ void frmUserPrevilege::Form_Load()
         cbousertype_Click();
         txtPayCode->setVisible(false);
         lblPayCode->setVisible(false);
+        valuesRead_.markRead();
         return;
     }
     try {
@@ -175,6 +176,7 @@ void frmUserPrevilege::Form_Load()
         txtPayCode->setVisible(user);
         lblPayCode->setVisible(user);
         txtPayCode->setText(user ? stored->payCode : QString());
+        valuesRead_.markRead();
     } catch (const std::exception& e) {
         showError(errorText(e));
     }
@@ -254,6 +256,8 @@ bool frmUserPrevilege::Validate()
 
 void frmUserPrevilege::CmdOK_Click()
 {
+    if (!valuesRead_.maySave())
+        return;
     if (!Validate())
         return;
     UserAccount a = account();

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMap>
 
+#include "platform/ui/values_read.h"
 #include "shell/user_accounts.h"
 
 class QCheckBox;
@@ -56,6 +57,7 @@ private:
     QMap<QString, QCheckBox*> byColumn_;  // upper-cased column -> box
     QMap<QString, QCheckBox*> byName_;    // upper-cased box name -> box
     bool isNew_ = true;
+    ui::ValuesRead valuesRead_;
     bool unloaded_ = false;
 };
 

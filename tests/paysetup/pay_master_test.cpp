@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
+#include <thread>
 
 namespace {
 
@@ -332,6 +334,50 @@ TEST_F(PayMasterTest, ASaveThatMeetsAnotherWorkstationsLockSaysSo)
     EXPECT_EQ(refused->message, paysetup::kPayMasterChanged);
     EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VBASIC").toDouble(), 11000) << "the other's change stays";
     EXPECT_DOUBLE_EQ(stored("pay_master", "E001", "VHRA_RATE").toDouble(), 0);
+    other.close();
+}
+
+// Two workstations add the same new pay master at once. On PostgreSQL both
+// may look for the paycode before either has stored it; the later one is
+// told that the row exists, as if it had looked after the other's save, and
+// never sees the server's words for a duplicate key.
+TEST_F(PayMasterTest, TwoWorkstationsAddingOnePaycodeTellTheLaterOneItExists)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite's write lock is taken before the look";
+    const QDate october{2020, 10, 1};
+    const db::Settings settings = conn().settings();
+    const PayMasterEntry entry = entryFor("E002");
+    db::Connection other("second workstation");
+    other.open(settings);
+    std::optional<paysetup::SaveRefusal> refused;
+    std::string failure;
+    {
+        // The other workstation's save is between its insert and its commit.
+        db::Transaction theirs(other);
+        other.execute("INSERT INTO pay_master (PAYCODE, VBASIC) VALUES ('E002', 9000)");
+        std::thread mine([&] {
+            try {
+                db::Connection c("first workstation");
+                c.open(settings);
+                PayMasterEntry e = entry;
+                paysetup::HeldRow held;
+                refused = paysetup::savePayMaster(c, e, {}, true, october, held);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+        // Mine has looked, found nothing, and waits at its own insert.
+        for (int tries = 0; tries < 6000 && scalar("SELECT COUNT(*) FROM pg_locks WHERE NOT granted").toInt() == 0;
+             ++tries)
+            QThread::msleep(10);
+        theirs.commit();
+        mine.join();
+    }
+    ASSERT_TRUE(refused) << failure;
+    EXPECT_EQ(refused->message, paysetup::kPayMasterExists);
+    EXPECT_EQ(refused->control, QStringLiteral("txtPaycode"));
+    EXPECT_DOUBLE_EQ(stored("pay_master", "E002", "VBASIC").toDouble(), 9000) << "the other's row stays";
     other.close();
 }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 #include <algorithm>
+#include <array>
+#include <latch>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -219,6 +222,43 @@ TEST_F(PayrollSetupTest, RemarksGoToEveryPayMasterOfTheFirstBook)
         EXPECT_EQ(row.text(3), QStringLiteral("Fifth"));
     }
     EXPECT_EQ(scalar("SELECT REMARK1 FROM pay_masterd").toString(), QStringLiteral("old remark"));
+}
+
+// Two workstations that loaded the setup press Apply at the same moment:
+// each round leaves one row, whole as one of them wrote it, and neither was
+// told of a failure.
+TEST_F(PayrollSetupTest, TwoWorkstationsApplyingAtOnceLeaveOneRow)
+{
+    const db::Settings settings = conn().settings();
+    for (int round = 0; round < 8; ++round) {
+        std::array<PayrollSetup, 2> written;
+        std::array<std::string, 2> failures;
+        std::latch loadedBoth(2);
+        const auto workstation = [&](int seat) {
+            try {
+                db::Connection c("workstation");
+                c.open(settings);
+                std::optional<PayrollSetup> s = paysetup::loadPayrollSetup(c);
+                loadedBoth.arrive_and_wait();
+                if (!s)
+                    throw db::Error("no setup row to load");
+                s->pf = paysetup::boxNumber(10 + seat, 2, 2);
+                s->earnings[0].name = QStringLiteral("SEAT %1 ROUND %2").arg(seat).arg(round);
+                written[seat] = *s;
+                paysetup::applyPayrollSetup(c, *s);
+            } catch (const std::exception& e) {
+                failures[seat] = e.what();
+            }
+        };
+        std::thread first(workstation, 0);
+        std::thread second(workstation, 1);
+        first.join();
+        second.join();
+        EXPECT_EQ(failures, (std::array<std::string, 2>{})) << "round " << round;
+        ASSERT_EQ(scalar("SELECT COUNT(*) FROM pay_setup").toInt(), 1) << "round " << round;
+        const QStringList stored = describe(loaded());
+        EXPECT_TRUE(stored == describe(written[0]) || stored == describe(written[1])) << "round " << round;
+    }
 }
 
 TEST_F(PayrollSetupTest, AFailingStatementKeepsThePreviousRow)

@@ -43,6 +43,18 @@ Error::Error(const QString& driverText, const QString& statement, const QString&
 {
 }
 
+bool isDuplicateKey(const Error& e)
+{
+    // PostgreSQL's unique_violation; SQLite's result code for a constraint,
+    // told from the other constraints by its words.
+    if (e.code() == QLatin1String("23505"))
+        return true;
+    return (e.code() == QString::number(SQLITE_CONSTRAINT) ||
+            e.code() == QString::number(SQLITE_CONSTRAINT_PRIMARYKEY) ||
+            e.code() == QString::number(SQLITE_CONSTRAINT_UNIQUE)) &&
+           e.text().startsWith(QLatin1String("UNIQUE constraint failed"));
+}
+
 QString lockedText()
 {
     return QStringLiteral("The database is busy on another workstation. Try again in a moment.");

@@ -1,7 +1,8 @@
 #pragma once
 // Work beside other workstations: how a transaction, or a statement on its
-// own, shows that it waits for another workstation's writing, and what a
-// command says when a connection the server ended cannot be opened again.
+// own, shows that it waits for another workstation's writing, what a command
+// says when a connection the server ended cannot be opened again, and a key
+// another workstation stored first.
 #include "platform/db/connection.h"
 
 #include <QString>
@@ -71,5 +72,10 @@ public:
     {
     }
 };
+
+// Whether a write failed because a row with the same key is stored: on
+// PostgreSQL, one that another workstation committed after this one looked
+// for it and before its own insert went.
+bool isDuplicateKey(const Error& e);
 
 }  // namespace db
