@@ -60,6 +60,10 @@ frmCorporatePolicy::frmCorporatePolicy(QWidget* parent) : QDialog(parent)
     fraOT->setObjectName("fraOT");
     QGroupBox* groups[] = {fraGeneral, fraOther, fraOT};
     QFormLayout* forms[] = {new QFormLayout(fraGeneral), new QFormLayout(fraOther), new QFormLayout(fraOT)};
+    // The three groups stand side by side on a laptop's screen: a caption
+    // too long for its row goes above its box, a tick takes the whole row.
+    for (QFormLayout* form : forms)
+        form->setRowWrapPolicy(QFormLayout::WrapLongRows);
     for (const PolicyField& f : policyFields()) {
         QGroupBox* owner = groups[f.group];
         QFormLayout* form = forms[f.group];
@@ -70,7 +74,7 @@ frmCorporatePolicy::frmCorporatePolicy(QWidget* parent) : QDialog(parent)
             b->setText(f.field.caption);
             b->setObjectName(name);
             buttons_.insert(name, b);
-            form->addRow(QString(), b);
+            form->addRow(b);
             connect(b, &QAbstractButton::toggled, this, &frmCorporatePolicy::applyEnabledStates);
             continue;
         }

@@ -553,6 +553,8 @@ void frmLeaveApplication::CmdOK_Click()
         shell::showError(shell::errorText(e));
         return;
     }
+    if (!result.stopped && result.daysPosted > 0)
+        ++vouchersPosted_;
     for (const Notice& n : result.notices)
         ui::msgBox(n.text, ui::Buttons::Ok, n.icon, n.title);
     if (result.stopped && result.notices.size() == 1 && result.notices.front().text != kContinuousLimit)
@@ -654,12 +656,14 @@ void frmLeaveApplication::cmdDelete_Click()
     startNextVoucher();
 }
 
-void openLeaveApplication()
+int openLeaveApplication()
 {
     QPointer<frmLeaveApplication> w = new frmLeaveApplication(shell::frmMdiMain::instance());
     w->Form_Load();
     ui::showModal(w);
+    const int posted = w ? w->vouchersPosted() : 0;
     delete w.data();
+    return posted;
 }
 
 }  // namespace attendance

@@ -54,6 +54,9 @@ public:
     QPushButton* cmdDelete;
     QTableWidget* GrdLeave;
 
+    // The vouchers this opening of the window posted.
+    int vouchersPosted() const { return vouchersPosted_; }
+
     // The position in the tab order that the leave checks read.
     int tabIndexOf(const QWidget* w) const;
     bool choosing() const;
@@ -92,10 +95,12 @@ private:
     bool inCalendar(const QDate& d) const;
     std::vector<LeaveDay> entered_;
     bool rearranging_ = false;
+    int vouchersPosted_ = 0;
 };
 
 inline const QString kLeaveVoucherHelp = QStringLiteral("leave_tour_voucher.htm");
 
-void openLeaveApplication();
+// Shows the window modally; gives the number of vouchers posted in it.
+int openLeaveApplication();
 
 }  // namespace attendance

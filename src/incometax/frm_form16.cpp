@@ -4,6 +4,7 @@
 #include "incometax/form16_rules.h"
 #include "incometax/form16_store.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
@@ -141,6 +142,8 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
         for (int i = 0; i < texts.size(); ++i)
             grids[page]->addWidget(new QLabel(texts[i], surfaces[page]), rows[page], i);
     };
+    const QStringList wideBoxes = {"txtCompName", "txtAddress1", "txtAddress2", "txtEmpName", "txtDesignation",
+                                   "txtPan",      "txtTan",      "txtTDS",      "txtPanEmp"};
     // Lines whose one value stands in the right-hand column of page 2.
     const QStringList rightColumn = {"txtGrossTotalIncB", "txtTotalDeductable", "txtMaxDeduction", "txtSum5",
                                      "txtTotalIncome",    "txtTotalTax",        "txtSec89"};
@@ -202,6 +205,16 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
             continue;
         }
         QGridLayout* grid = grids[page];
+        // A name, an address line or a number from the masters has a row of
+        // its own across the value columns, room for the longest one.
+        if (wideBoxes.contains(name)) {
+            ++rows[page];
+            if (!caption.isEmpty())
+                grid->addWidget(new QLabel(caption, surface), rows[page], 0);
+            grid->addWidget(box, rows[page], 1, 1, 3);
+            columns[page] = 4;
+            continue;
+        }
         if (!caption.isEmpty()) {
             ++rows[page];
             columns[page] = rightColumn.contains(name) ? 3 : 1;
@@ -342,6 +355,19 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     txtlessunder16b = box("txtlessunder16b");
     txtSum11 = box("txtSum11");
     // clang-format on
+
+    // The boxes filled from the masters show the longest name, address line
+    // and number their columns hold; each address line is 45 characters.
+    ui::widenFor(txtPaycode, "tblEmployee", "PAYCODE");
+    ui::widenFor(txtCompName, "tblCompany", "COMPANYNAME");
+    ui::widenFor(txtAddress1, 45);
+    ui::widenFor(txtAddress2, 45);
+    ui::widenFor(txtEmpName, "tblEmployee", "EMPNAME");
+    ui::widenFor(txtDesignation, "tblGrade", "GradeNAME");
+    ui::widenFor(txtPan, "tblCompany", "PANNUM");
+    ui::widenFor(txtTan, "tblCompany", "TANNUMBER");
+    ui::widenFor(txtTDS, "tblCompany", "TDSCIRCLE");
+    ui::widenFor(txtPanEmp, "pay_master", "VPAN_NO");
     for (QPushButton* b : buttons())
         b->installEventFilter(this);
     ResetColor16();

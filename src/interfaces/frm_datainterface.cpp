@@ -5,6 +5,7 @@
 #include "platform/dbf/table.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/today.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_mdi_main.h"
@@ -65,7 +66,7 @@ frmdatainterface::frmdatainterface(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmdatainterface"));
     setWindowTitle(QStringLiteral("Payroll Interface"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     MaskEDBoxFROM = dateBox("MaskEDBoxFROM");
     MaskEdBoxTO = dateBox("MaskEdBoxTO");
@@ -85,6 +86,11 @@ frmdatainterface::frmdatainterface(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {cmdGenerate, cmdrefresh, cmdcancel, cmdoption})
         buttons->addWidget(b);
     grid->addLayout(buttons, 2, 0, 1, 2);
+    // The border stays fixed at the size the boxes and buttons need, never
+    // one the window was given before its controls were laid out.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
+    for (QLineEdit* box : {MaskEDBoxFROM, MaskEdBoxTO})
+        ui::widenFor(box, 10, true);
     setTabOrder(MaskEDBoxFROM, MaskEdBoxTO);
     setTabOrder(MaskEdBoxTO, cmdGenerate);
     setTabOrder(cmdGenerate, cmdrefresh);

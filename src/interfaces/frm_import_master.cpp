@@ -1,5 +1,6 @@
 #include "interfaces/frm_import_master.h"
 
+#include "attendance/frm_leave_application.h"
 #include "interfaces/pay_master_import.h"
 #include "platform/excel/workbook.h"
 #include "platform/ui/messages.h"
@@ -8,7 +9,6 @@
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
-#include "shell/openers.h"
 #include "shell/show_request.h"
 #include "shell/user_rights.h"
 
@@ -179,7 +179,7 @@ void frmImportMaster::importLeave()
         ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
         return;
     }
-    int entered = 0;
+    int taken = 0, entered = 0;
     for (const excel::Record& r : sheet.records) {
         const excel::Cell& paycode = sheet.cell(r, sheet.column("PayCode"));
         if (paycode.isEmpty() || paycode.toText().trimmed().size() > 8)
@@ -190,17 +190,31 @@ void frmImportMaster::importLeave()
         if ((from.kind == excel::Cell::Kind::Text && from.textValue.isEmpty()) ||
             (to.kind == excel::Cell::Kind::Text && to.textValue.isEmpty()))
             continue;
-        shell::openWindow(QStringLiteral("frmLeaveApplication"));
-        ++entered;
+        ++taken;
+        if (attendance::openLeaveApplication() > 0)
+            ++entered;
     }
-    if (entered == 0) {
+    if (taken == 0) {
         ui::msgBox(QStringLiteral("Nothing was imported: the sheet %1 of %2 holds no row with a PayCode and its dates.")
                        .arg(sheet.name, QFileInfo(txtFile->text().trimmed()).fileName()),
                    ui::Buttons::Ok, ui::Icon::Exclamation, ui::kPayrollTitle);
         return;
     }
-    ui::msgBox(kLeaveImported, ui::Buttons::Ok, ui::Icon::Information, kImportTitle);
-    close();
+    ui::msgBox(leaveImportedText(entered, taken), ui::Buttons::Ok,
+               entered > 0 ? ui::Icon::Information : ui::Icon::Exclamation, kImportTitle);
+    // With no leave entered the window stays for another try.
+    if (entered > 0)
+        close();
+}
+
+QString leaveImportedText(int entered, int taken)
+{
+    const QString rows = taken == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(taken);
+    if (entered == 0)
+        return QStringLiteral("No leave was imported: no leave was entered for the %1 taken from the sheet.").arg(rows);
+    return QStringLiteral("Leave Imported: leave was entered for %1 of %2 taken from the sheet.")
+        .arg(entered)
+        .arg(rows);
 }
 
 void frmImportMaster::Command1_Click()

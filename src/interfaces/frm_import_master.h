@@ -14,7 +14,9 @@ namespace interfaces {
 inline const QString kNoTemplate = QStringLiteral("Please Enter a employee with Paycode - 9999 and CardNo - 00009999");
 inline const QString kSelectFile = QStringLiteral("Please select file Location");
 inline const QString kMasterImported = QStringLiteral("Master Imported.");
-inline const QString kLeaveImported = QStringLiteral("Leave Imported.");
+// What the leave mode ends with: for how many of the rows it took from the
+// sheet the leave application posted leave.
+QString leaveImportedText(int entered, int taken);
 inline const QString kImportTitle = QStringLiteral("Carrowby");
 inline const QString kNotAllowed = QStringLiteral("You are not allowed to import data.");
 

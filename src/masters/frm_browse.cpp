@@ -255,6 +255,8 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    connect(DcBrowse, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { widenColumns(first, last); });
     connect(CmdAddnew, &QPushButton::clicked, this, &frmBrowse::CmdAddnew_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmBrowse::cmdModify_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmBrowse::cmdDelete_Click);
@@ -336,27 +338,38 @@ void frmBrowse::setCurrentRow(int row)
 
 void frmBrowse::fitColumns()
 {
-    // Each column as wide as its heading and the rows of the first page; the
-    // widths stay as the grid reads on.
-    const QFontMetrics cells(GrdBrowse->font());
+    // Each column as wide as its heading and every row read so far; the
+    // rows read on as the grid scrolls widen it further.
     QHeaderView* header = GrdBrowse->horizontalHeader();
     const QFontMetrics headings(header->font());
-    const int cellMargin = 2 * (GrdBrowse->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GrdBrowse) + 1);
     const int headingMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-    // A column often repeats its text down the page (a company, a date, a
-    // flag): each text is measured once.
-    QSet<QString> measured;
-    for (int c = 0; c < DcBrowse->columnCount(); ++c) {
-        int width = headings.horizontalAdvance(DcBrowse->headerData(c, Qt::Horizontal).toString()) + headingMargin;
-        measured.clear();
-        for (int row = 0; row < rowCount(); ++row) {
+    measured_.assign(size_t(DcBrowse->columnCount()), {});
+    for (int c = 0; c < DcBrowse->columnCount(); ++c)
+        header->resizeSection(
+            c, headings.horizontalAdvance(DcBrowse->headerData(c, Qt::Horizontal).toString()) + headingMargin);
+    widenColumns(0, rowCount() - 1);
+}
+
+void frmBrowse::widenColumns(int first, int last)
+{
+    const QFontMetrics cells(GrdBrowse->font());
+    QHeaderView* header = GrdBrowse->horizontalHeader();
+    const int cellMargin = 2 * (GrdBrowse->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GrdBrowse) + 1);
+    const int columns = std::min(DcBrowse->columnCount(), int(measured_.size()));
+    for (int c = 0; c < columns; ++c) {
+        // A column often repeats its text down the page (a company, a date,
+        // a flag): each text is measured once.
+        QSet<QString>& measured = measured_[size_t(c)];
+        int width = header->sectionSize(c);
+        for (int row = std::max(0, first); row <= last && row < rowCount(); ++row) {
             const QString text = DcBrowse->text(row, c);
             if (!measured.contains(text)) {
                 measured.insert(text);
                 width = std::max(width, cells.horizontalAdvance(text) + cellMargin);
             }
         }
-        header->resizeSection(c, width);
+        if (width != header->sectionSize(c))
+            header->resizeSection(c, width);
     }
 }
 

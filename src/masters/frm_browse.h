@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QSet>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -136,7 +137,12 @@ private:
     // Appends or modifies through the edit window, then lists once.
     void editAndRelist();
     void fitColumns();
+    // Widens the columns for the rows read on from `first` to `last`: a
+    // value listed further down is shown whole too.
+    void widenColumns(int first, int last);
     void enableDelete(bool enabled);
+    // The texts measured so far, per column.
+    std::vector<QSet<QString>> measured_;
     // The connection this browser lists on: the main one on SQLite, one of
     // its own on PostgreSQL (opened anew when `fresh`).
     db::Connection& listingConnection(db::Connection& main, bool fresh = false);

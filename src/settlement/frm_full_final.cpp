@@ -151,8 +151,10 @@ FrmFullFinal::FrmFullFinal(QWidget* parent) : QDialog(parent)
     cmdAccept = named(new QPushButton("&APPLY Settings"), "cmdAccept");
     cmdOk = named(new QPushButton("&Ok"), "cmdOk");
     cmdcancel = named(new QPushButton("&Cancel"), "cmdcancel");
+    lblStored = named(new QLabel, "lblStored");
+    lblStored->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(lblStored, 1);
     for (QPushButton* b : {cmdAccept, cmdOk, cmdcancel}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -189,6 +191,7 @@ FrmFullFinal::FrmFullFinal(QWidget* parent) : QDialog(parent)
     connect(cmdcancel, &QPushButton::clicked, this, &FrmFullFinal::cmdcancel_Click);
     connect(cmdLeaveShow, &QPushButton::clicked, this, &FrmFullFinal::cmdLeaveShow_Click);
     connect(CmdBonusShow, &QPushButton::clicked, this, &FrmFullFinal::CmdBonusShow_Click);
+    connect(txtPaycodeFrom, &QLineEdit::textChanged, this, &FrmFullFinal::paycodeEdited);
     for (QDateEdit* d : {txtapplicablefrom, txtPayableMonth})
         connect(d, &QDateEdit::dateChanged, this, &FrmFullFinal::entryChanged);
     for (ui::NumberBox* b : {txtLeave, txtNoticeMonth})
@@ -420,14 +423,43 @@ void FrmFullFinal::cmdOk_Click()
         shell::showError(shell::errorText(ex));
         return;
     }
-    applied_.reset();
-    resetAmounts();
-    leaveSet_.clear();
-    checked_.clear();
+    const SettlementFigures& f = *applied_;
+    const auto amount = [](double v) { return QString::number(v, 'f', 2); };
+    const QString stored =
+        QStringLiteral(
+            "Stored the full and final settlement of %1 %2, leaving on %3: net salary %4, gratuity %5, leave in cash "
+            "%6, notice pay %7 %8, loan %9 and advance %10 recovered.")
+            .arg(checked_, LblEmployeename->text(), e.request.leavingDate.toString(QStringLiteral("dd/MM/yyyy")),
+                 amount(f.netSalary), amount(f.gratuityAmount), amount(f.leaveInCash), amount(f.noticePay),
+                 e.plus ? QStringLiteral("paid") : QStringLiteral("recovered"), amount(f.loan))
+            .arg(amount(f.advance));
+    // The window is clear for the next leaver.
     txtPaycodeFrom->clear();
+    clearEmployee();
     cmdAccept->setEnabled(false);
-    cmdOk->setEnabled(false);
+    lblStored->setText(stored);
     txtPaycodeFrom->setFocus();
+}
+
+void FrmFullFinal::paycodeEdited()
+{
+    if (!paycode().isEmpty())
+        lblStored->clear();
+    if (!checked_.isEmpty() && checked_.compare(paycode(), Qt::CaseInsensitive) != 0)
+        clearEmployee();
+}
+
+void FrmFullFinal::clearEmployee()
+{
+    checked_.clear();
+    leaveSet_.clear();
+    forgetApplied();
+    resetAmounts();
+    for (QLabel* l : {LblEmployeename, LblDepartment, LblDesignation})
+        l->clear();
+    lstLeaveBalance->clear();
+    lstLeaveBalance->hide();
+    cmdLeaveShow->hide();
 }
 
 void FrmFullFinal::resetAmounts()

@@ -61,6 +61,8 @@ public:
     QPushButton* cmdAccept;
     QPushButton* cmdOk;
     QPushButton* cmdcancel;
+    // What "&Ok" stored last, until the next paycode is typed.
+    QLabel* lblStored;
 
     // The days chosen in the leave list, per leave kind.
     const std::vector<LeaveDays>& leaveCashSet() const { return leaveSet_; }
@@ -75,6 +77,10 @@ public Q_SLOTS:
 
 private:
     void resetAmounts();
+    // Another paycode typed: the employee shown and every figure of the
+    // entry belong to the one before, and go.
+    void paycodeEdited();
+    void clearEmployee();
     // What APPLY would be asked to price now.
     SettlementRequest request() const;
     // Drops APPLY's figures once what they were priced on changes, so that

@@ -6,6 +6,7 @@
 #include "platform/ui/month_box.h"
 #include "platform/ui/named.h"
 #include "platform/ui/number_box.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/today.h"
 #include "platform/ui/window_host.h"
 #include "settlement/leave_encash.h"
@@ -108,6 +109,8 @@ frmLeaveEncash::frmLeaveEncash(QWidget* parent) : QDialog(parent)
         mLeaveAccrual[k] = named(new ui::NumberBox(nullptr, {3, 2}), QStringLiteral("mLeaveAccrual_%1").arg(k));
         mLeaveAccrual[k]->hide();
         mLeaveAccrual[k]->installEventFilter(this);
+        // "999.99" shown whole, however narrow the grid's columns.
+        ui::widenFor(mLeaveAccrual[k], 6, true);
     }
     for (int k = 0; k < 20; ++k) {
         lblLeaveAccured[k] = named(new QLabel, QStringLiteral("lblLeaveAccured_%1").arg(k));

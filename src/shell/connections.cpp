@@ -68,8 +68,8 @@ bool OpenAttendanceConnection()
         gcnAttendance().open(attendanceSettings(database));
         return true;
     } catch (const db::Error& e) {
-        ui::msgBox("Unable to connect with Attendance Data", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
-        ui::msgBox(e.text());
+        // One box that gives the cause with the failure.
+        ui::msgBox(kNoAttendanceData + e.text(), ui::Buttons::Ok, ui::Icon::Critical, ui::kPayrollTitle);
         return false;
     }
 }

@@ -31,8 +31,10 @@ QString attendanceDatabaseName();
 db::Settings attendanceSettings(const QString& databaseName = QString());
 
 // Opens gcnAttendance on the attendance product's database (read-only; with "_QVN"
-// appended in the alternate-database mode). False after telling the user why.
+// appended in the alternate-database mode). False after telling the user why,
+// in one box: kNoAttendanceData followed by the server's reason.
 bool OpenAttendanceConnection();
+inline const QString kNoAttendanceData = QStringLiteral("Unable to connect with Attendance Data: ");
 
 // Whether the attendance product's database is on the server. A server that
 // cannot be reached throws db::Unreachable, which the command shows before it

@@ -220,6 +220,9 @@ frmMdiMain::frmMdiMain(QWidget* parent) : QMainWindow(parent)
     // a laptop's 1366 x 768 too.
     resize(1180, 900);
     ui::fitToScreen(this);
+    // It opens on the whole screen, as the work of the day needs it; the
+    // fitted size is what it returns to when restored.
+    setWindowState(windowState() | Qt::WindowMaximized);
     syncToolbar2();
 }
 
@@ -430,7 +433,11 @@ QPushButton* frmMdiMain::addButton(QWidget* panel, const QString& name, const QS
 {
     auto* b = new QPushButton(caption, panel);
     b->setObjectName(name);
-    b->setMinimumHeight(24);
+    // Full height where the screen has room; on a laptop's screen the
+    // buttons give up some of it, so that every one is in sight without
+    // scrolling the panel.
+    b->setSizePolicy(b->sizePolicy().horizontalPolicy(), QSizePolicy::Preferred);
+    b->setMinimumHeight(std::max(20, b->fontMetrics().height() + 4));
     b->installEventFilter(this);
     panel->layout()->addWidget(b);
     normalColour_[b] = normal;

@@ -154,7 +154,7 @@ TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWrit
              w->txtDate_LostFocus(w->txtDaysWorked);
              return w->lblEmpName->text();
          }},
-        // The approval date lies beyond the boxes whose leaving the Part
+        // The approval date lies beyond the boxes whose leaving the window
         // checks, and leaving the dates reads the employee and his leave.
         {"frmLeaveApplication", "E02",
          [](QWidget* d, const std::function<void()>& refused, const QString& code) {

@@ -6,6 +6,7 @@
 #include "attendance/import_fixture.h"
 #include "masters/employee_search.h"
 #include "platform/db/work_lock.h"
+#include "shell/connections.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
 #include "support/db_faults.h"
@@ -130,10 +131,14 @@ TEST_F(ImportWindow, AnUnreachableDatabaseWritesNothing)
     attendance("E01", 5, {{"Presentvalue", 1}});
     source->drop();
     openJune([this](FrmImport* w) {
-        messages->expect("Unable to connect with Attendance Data");
-        messages->expectContaining("");
+        // One box, that says what failed and why.
+        messages->expect({shell::kNoAttendanceData, true, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Critical});
         w->CmdProcess->click();
         messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        const QString told = messages->shown().back().text;
+        EXPECT_TRUE(told.startsWith(shell::kNoAttendanceData)) << told.toStdString();
+        EXPECT_GT(told.trimmed().size(), shell::kNoAttendanceData.trimmed().size()) << "the cause is missing";
         w->CmdClose->click();
     });
     ASSERT_EQ(registerRows("E01").size(), 1u);

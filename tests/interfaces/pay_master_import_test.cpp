@@ -3,6 +3,7 @@
 
 #include "platform/excel/workbook.h"
 #include "shell/globals.h"
+#include "shell/login_filters.h"
 #include "shell/openers.h"
 #include "shell/show_request.h"
 #include "support/db_faults.h"
@@ -661,8 +662,21 @@ TEST_F(ImportWindowTest, AMissingColumnIsAskedAboutBeforeWriting)
     EXPECT_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E1'").toDouble(), 500);
 }
 
-TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)
+TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRowAndCountsTheLeaveEntered)
 {
+    // An employee E1 with casual leave to take on 1 and 2 March 2021.
+    conn().execute(
+        "INSERT INTO tblLeaveMaster (LeaveField, LeaveCode, LeaveDescription, LeaveType) VALUES ('L01', 'CL',"
+        " 'CASUAL LEAVE', 'L')");
+    conn().execute("INSERT INTO tblEmployee (PAYCODE, EMPNAME, ACTIVE) VALUES ('E1', 'ASHA RAO', 'Y')");
+    conn().execute("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT) VALUES ('E1', 'GEN')");
+    for (int d : {1, 2})
+        conn().execute("INSERT INTO tblTimeRegister (PAYCODE, DATEOFFICE, SHIFT) VALUES ('E1', ?, 'GEN')",
+                       {QDate(2021, 3, d)});
+    shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+    shell::g().gintCalendarMinYear = 2020;
+    shell::g().gintCalendarMaxYear = 2022;
+
     // Rows: a good one; an empty "From " text skips; a paycode of nine
     // characters skips; a "to Date" cell without value still opens.
     const QString path = folder() + "/leave.xlsx";
@@ -698,12 +712,20 @@ TEST_F(ImportWindowTest, LeaveModeOpensTheLeaveApplicationPerRow)
             EXPECT_TRUE(w->isVisible());
         }
         w->txtFile->setText(path);
-        // The leave application opens for each of the two rows taken.
+        // The leave application opens for each of the two rows taken. Both
+        // closed with Cancel: no leave was entered, none is reported
+        // imported, and the window stays.
         for (int row = 0; row < 2; ++row)
             windows->onModal("frmLeaveApplication", [](QDialog* leave) { leave->reject(); });
-        messages->expect(
-            {interfaces::kLeaveImported, false, ui::Answer::Ok, interfaces::kImportTitle, ui::Icon::Information});
+        messages->expect({"No leave was imported: no leave was entered for the 2 rows taken from the sheet.", false,
+                          ui::Answer::Ok, interfaces::kImportTitle, ui::Icon::Exclamation});
         w->GetRecords->click();
+        messages->verify();
+        windows->verify();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblTimeRegister WHERE LeaveCode = 'CL'").toInt(), 0);
+
+        w->Command1->click();
     });
     EXPECT_TRUE(shell::openWindow("frmImportMaster"));
     windows->verify();

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -179,10 +180,23 @@ TEST_P(FullFinal, TheWorkedLeaver)
         EXPECT_EQ(w->Txtnetpay->text(), "005909.00");
         EXPECT_TRUE(w->cmdOk->isEnabled());
         w->cmdOk->click();
+        // The window says what it stored and is clear for the next leaver:
+        // no name beside the empty paycode, no figure of E01's.
+        EXPECT_EQ(w->lblStored->text(),
+                  "Stored the full and final settlement of E01 Employee E01, leaving on 14/06/2025: net salary "
+                  "5909.00, gratuity 48462.00, leave in cash 6400.00, notice pay 6154.00 recovered, loan 3000.00 and "
+                  "advance 0.00 recovered.");
         EXPECT_TRUE(w->txtPaycodeFrom->text().isEmpty());
+        for (QLabel* l : {w->LblEmployeename, w->LblDepartment, w->LblDesignation})
+            EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
         EXPECT_FALSE(w->cmdOk->isEnabled());
         EXPECT_FALSE(w->cmdAccept->isEnabled());
-        EXPECT_EQ(w->txtLeaveInCash->text(), "000000.00");
+        for (ui::NumberBox* b : {w->txtGratuity, w->txtLeaveInCash, w->txtNoticePay, w->txtLoan, w->txtLeave})
+            EXPECT_EQ(b->value(), 0.0) << b->objectName().toStdString();
+        EXPECT_EQ(w->Txtnetpay->text(), "000000.00");
+        // The next paycode typed takes the note away.
+        w->txtPaycodeFrom->setText("E");
+        EXPECT_TRUE(w->lblStored->text().isEmpty());
     });
 
     // June: 30 days, 11 present + 2 weekly offs + 1 CL = 14 paid.
@@ -253,6 +267,38 @@ TEST_P(FullFinal, TheVariantInALeaversMonth)
     EXPECT_EQ(june("VDA_AMT", "E02"), 1867);
     EXPECT_EQ(june("AMTONPF", "E02"), 11200);
     EXPECT_EQ(june("VPF_AMT", "E02"), 1344);
+}
+
+// Another paycode typed after APPLY: the first employee's name, figures and
+// leave go with it, and "&Ok" has nothing to store until the new one is
+// applied.
+TEST_P(FullFinal, AnotherPaycodeTakesThePreviousFiguresAway)
+{
+    leaver("E02", {{"VBASIC", 20000}, {"VDA_RATE", 4000}, {"VHRA_RATE", 0}});
+    const QStringList before = dumpTables();
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        ASSERT_TRUE(w->cmdOk->isEnabled());
+        ASSERT_EQ(w->txtGratuity->text(), "048462.00");
+        w->TxtDeduction->setValue(250);
+        w->txtPaycodeFrom->setText("E02");
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+        for (QLabel* l : {w->LblEmployeename, w->LblDepartment, w->LblDesignation})
+            EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+        for (ui::NumberBox* b : {w->txtGratuity, w->txtLeaveInCash, w->txtNoticePay, w->txtLoan, w->txtLeave,
+                                 w->txtNoticeMonth, w->TxtDeduction})
+            EXPECT_EQ(b->value(), 0.0) << b->objectName().toStdString();
+        EXPECT_EQ(w->Txtnetpay->text(), "000000.00");
+        EXPECT_TRUE(w->leaveCashSet().empty());
+        w->cmdOk_Click();
+        // The new employee's name stands alone once checked.
+        check(w, "E02");
+        EXPECT_EQ(w->LblEmployeename->text(), "Employee E02");
+        EXPECT_EQ(w->txtGratuity->text(), "000000.00");
+        EXPECT_FALSE(w->cmdOk->isEnabled());
+        w->cmdcancel->click();
+    });
+    EXPECT_EQ(dumpTables(), before) << "nothing stored";
 }
 
 // APPLY only shows what the settlement would pay: left without "&Ok", the

@@ -347,6 +347,9 @@ TEST_F(MainWindow, FitsALaptopScreenAndEveryShortcutCanBeReached)
     const QSize needed = w->minimumSizeHint();
     EXPECT_LE(needed.width(), screen.width());
     EXPECT_LE(needed.height(), screen.height());
+    // It opens maximised on the test's own screen; restored, it takes the
+    // laptop's size.
+    w->setWindowState(Qt::WindowNoState);
     w->resize(screen);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->size(), screen) << "resizable to the screen";

@@ -15,6 +15,8 @@
 #include "support/program_test.h"
 #include "support/users.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDateEdit>
 #include <QFile>
@@ -43,8 +45,22 @@ struct Seen {
     QRect outer;  // where its frame lies, on the screen or in the main window's area
     QRect area;   // where it may lie
     bool mdiChild = false;
-    QPushButton* lowest = nullptr;  // its lowest visible button
 };
+
+// The first widget around `b`, up to its top-level window, that does not
+// show the whole of it as things stand; none when `b` is in sight.
+const QWidget* clipping(const QWidget* b)
+{
+    QRect r = b->rect();
+    const QWidget* w = b;
+    while (!w->isWindow()) {
+        r.translate(w->pos());
+        w = w->parentWidget();
+        if (!w->rect().contains(r))
+            return w;
+    }
+    return nullptr;
+}
 
 // Shows every window for real and notes how it stands, then closes it; an
 // employee or other master list also opens its edit window through Append.
@@ -96,24 +112,18 @@ public:
             s.outer = QRect(window->pos(), window->size().grownBy(ui::kFrameAllowance));
             s.area = window->screen()->availableGeometry();
         }
-        for (QPushButton* b : window->findChildren<QPushButton*>()) {
-            if (b->isVisibleTo(window) &&
-                (!s.lowest || b->mapTo(window, QPoint()).y() > s.lowest->mapTo(window, QPoint()).y()))
-                s.lowest = b;
-        }
-        // The lowest button can be brought into view: it lies inside the
-        // window, or inside a scroll area that can scroll to it.
-        if (s.lowest) {
-            QScrollArea* scroll = nullptr;
-            for (QWidget* p = s.lowest->parentWidget(); p && p != window; p = p->parentWidget())
-                if (auto* a = qobject_cast<QScrollArea*>(p))
-                    scroll = a;
-            if (scroll)
-                scroll->ensureWidgetVisible(s.lowest, 0, 0);
-            QCoreApplication::processEvents();
-            const QRect button(s.lowest->mapTo(window, QPoint()), s.lowest->size());
-            EXPECT_TRUE(window->rect().contains(button))
-                << s.name.toStdString() << ": " << s.lowest->objectName().toStdString() << " cannot be reached";
+        // Every button in sight as the window opens: inside the window and
+        // inside every scroll area around it, with nothing scrolled.
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            // A grid's corner button is part of the grid, not a command.
+            if (!b->isVisibleTo(window) || qobject_cast<QAbstractItemView*>(b->parentWidget()))
+                continue;
+            if (const QWidget* cut = clipping(b))
+                ADD_FAILURE() << s.name.toStdString() << ": " << b->metaObject()->className() << " "
+                              << b->objectName().toStdString() << " \"" << b->text().toStdString()
+                              << "\" is out of sight within " << cut->metaObject()->className() << " "
+                              << cut->objectName().toStdString() << " (window " << s.size.width() << "x"
+                              << s.size.height() << ")";
         }
         seen.push_back(s);
 
@@ -169,10 +179,17 @@ void WindowFit::walk()
 
     const QRect screen = w->screen()->availableGeometry();
     ASSERT_EQ(w->screen()->size(), kLaptop);
-    const QSize mainOuter = w->size().grownBy(ui::kFrameAllowance);
+    // Maximised, the window manager keeps its frame on the screen.
+    const QSize mainOuter = w->isMaximized() ? w->size() : w->size().grownBy(ui::kFrameAllowance);
     EXPECT_LE(mainOuter.width(), screen.width());
     EXPECT_LE(mainOuter.height(), screen.height()) << "the main window's status bar below the screen";
     EXPECT_LE(w->statusBar()->geometry().bottom(), w->rect().bottom());
+    // The main window takes the whole screen, and every shortcut button is
+    // in sight without scrolling its panel.
+    EXPECT_TRUE(w->isMaximized());
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        if (b->isVisibleTo(w))
+            EXPECT_EQ(clipping(b), nullptr) << b->objectName().toStdString() << " out of sight";
 
     // One of each master, so that the employee list opens and its Append
     // shows "Employee Master".
