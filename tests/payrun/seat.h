@@ -66,6 +66,12 @@ public:
         std::lock_guard lock(mutex_);
         return waiting_;
     }
+    // What the press said it waited for, the last time it waited.
+    QString waitedFor() const
+    {
+        std::lock_guard lock(mutex_);
+        return waitedFor_;
+    }
     bool over() const
     {
         std::lock_guard lock(mutex_);
@@ -97,8 +103,9 @@ private:
         RunProgress progress;
         progress.show = [this](const QString& status, int) {
             std::unique_lock lock(mutex_);
-            if (status == waitingText(request_.selection.payMonth())) {
+            if (status == waitingText(request_.selection.payMonth()) || status == updatesWaitingText()) {
                 waiting_ = true;
+                waitedFor_ = status;
                 changed_.notify_all();
                 return;
             }
@@ -135,6 +142,7 @@ private:
     bool hold_ = false;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    QString waitedFor_;
     bool writing_ = false, waiting_ = false, released_ = false, over_ = false, cancelled_ = false;
     std::thread thread_;
 };

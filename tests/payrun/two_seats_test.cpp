@@ -343,6 +343,10 @@ TEST_F(TwoSeats, UpdatesOnAnOlderDatabaseAndARunWaitForEachOther)
             june->start();
             july->start();
             bothWaited = june->waitUntilWaiting() && july->waitUntilWaiting();
+            // Each says that the database is being brought up to date, not
+            // that another workstation runs its month.
+            EXPECT_EQ(june->waitedFor(), updatesWaitingText());
+            EXPECT_EQ(july->waitedFor(), updatesWaitingText());
             june->cancel();
             EXPECT_TRUE(june->waitUntilOver());
             EXPECT_FALSE(july->over());

@@ -192,11 +192,18 @@ TEST_F(Pickers, TheHolidayPickerQuotesItsCodesAndStartsEmpty)
 TEST_F(Pickers, AHeadOfDepartmentPicksOnlyAmongTheOwnCompanies)
 {
     shell::g().gstrCompanyFilter = shell::LoginFilterState::of("tblCompany", "CompanyCode", {"C02"});
-    // names a table the list does not join
-    shell::g().gstrDeptFilter = shell::LoginFilterState::of("tblEmployee", "PayCode", {"E01"});
+    shell::g().gstrDeptFilter = shell::LoginFilterState::of("tblDepartment", "DepartmentCode", {"D01", "D3"});
     shell::FrmOptionuser p("H");
     EXPECT_EQ(entries(p.LstCompanySource), (QStringList{"C02 - Two"}));
-    EXPECT_EQ(p.LstDepartmentsSource->count(), 3);
+    EXPECT_EQ(entries(p.LstDepartmentsSource), (QStringList{"D01 - Weaving", "D3 - Short"}));
+
+    // A login that sees only its own paycode reaches the company and the
+    // department of that employee alone; of one not on the file, none.
+    shell::g().gstrCompanyFilter = shell::LoginFilterState::of("tblCompany", "CompanyCode", {"C01", "C02", "C03"});
+    shell::g().gstrDeptFilter = shell::LoginFilterState::of("tblEmployee", "PayCode", {"E01"});
+    shell::FrmOptionuser own("H");
+    EXPECT_EQ(own.LstCompanySource->count(), 0);
+    EXPECT_EQ(own.LstDepartmentsSource->count(), 0);
 }
 
 // The search of a picker's Unselected list, on the tab in front.

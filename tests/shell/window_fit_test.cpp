@@ -187,9 +187,11 @@ void WindowFit::walk()
     // The main window takes the whole screen, and every shortcut button is
     // in sight without scrolling its panel.
     EXPECT_TRUE(w->isMaximized());
-    for (QPushButton* b : w->findChildren<QPushButton*>())
-        if (b->isVisibleTo(w))
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (b->isVisibleTo(w)) {
             EXPECT_EQ(clipping(b), nullptr) << b->objectName().toStdString() << " out of sight";
+        }
+    }
 
     // One of each master, so that the employee list opens and its Append
     // shows "Employee Master".
