@@ -4,6 +4,7 @@
 // the table comes back, and Save is pressed: the stored rows are as before.
 #include "masters/masters_fixture.h"
 #include "platform/ui/values_read.h"
+#include "shell/main_window_loading.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
@@ -49,6 +50,9 @@ protected:
 TEST_P(UnreadWindows, SaveAfterAFailedOpeningLeavesTheStoredRows)
 {
     const UnreadCase& c = GetParam();
+    // The time-office policy's stored row is the one a new office starts with.
+    if (QString::fromLatin1(c.table) == "tblSetup")
+        shell::insertDefaultTimeOfficePolicy(conn());
     for (const char* sql : c.seed)
         conn().execute(QString::fromLatin1(sql));
     const QString table = QString::fromLatin1(c.table);
@@ -107,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"PayrollSetup", "frmSetup", 0, "pay_setup", "cmdSave", 1, true,
                    {"UPDATE pay_setup SET VIES_1 = 'SPECIAL', PF = 12, ESI = 1.75, MaxDaysForFullCalc = 2, "
                     "Bonus_Formula = 'A'"}},
+        UnreadCase{"TimeOfficeSetup", "frmCorporatePolicy", 0, "tblSetup", "cmdOK", 1, true, {}},
         UnreadCase{"UserRights", "frmUserPrevilege", 13, "tblUser", "CmdOK", 1, true, {}},
         UnreadCase{"Company", "frmCompany", 1, "tblCompany", "cmdOK", 1, true,
                    {"INSERT INTO tblCompany (CompanyCode, CompanyName, CompanyAddress) VALUES ('C1', 'Carrowby Mills', "
