@@ -1,5 +1,6 @@
 #include "shell/session.h"
 
+#include "platform/db/statement.h"
 #include "platform/registry/paths.h"
 #include "shell/command_rights.h"
 #include "shell/frm_mdi_main.h"
@@ -163,13 +164,13 @@ void lockBuiltInPasswords(db::Connection& c)
         names << kPublishedName;
     // Read first: a login beside another workstation's writing writes
     // nothing, and so waits for nothing, once the rows are locked.
+    const db::Fragment named = db::Fragment::in(QStringLiteral("user_r"), names);
     const auto unlocked = [&] {
         QStringList found;
-        for (const QString& name : names) {
-            const auto row = c.queryRow("SELECT user_r, Password FROM tblUser WHERE user_r = ?", {name});
-            if (row && !isLockedPassword(row->text("Password")))
-                found << row->text("user_r");
-        }
+        c.each("SELECT user_r, Password FROM tblUser WHERE " + named.sql, named.params, [&](const db::RowView& r) {
+            if (!isLockedPassword(r.text(1)))
+                found << r.text(0);
+        });
         return found;
     };
     if (unlocked().isEmpty())
