@@ -387,6 +387,9 @@ void frmMasterMaintenance::GETVALUE()
     } catch (const db::Error& e) {
         valuesRead_.markRead(false);
         shell::showError(e.text());
+        // The window still names the employee it failed to read, so Save
+        // can say that his values were not read rather than ask for a paycode.
+        txtPaycode->setText(paycode.trimmed());
     }
     cboActive_Click();
     disableUnnamedHeads();

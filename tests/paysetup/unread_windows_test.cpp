@@ -131,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadCase{"PersonalFileReports", "FrmPersonalFileReport", 0, "TblPersonalFileReport", "cmdSave", 1, true,
                    {"DELETE FROM TblPersonalFileReport",
                     "INSERT INTO TblPersonalFileReport (BioData, Form2) VALUES ('Y', 'Y')"}},
+        UnreadCase{"EmployeeSetup", "frmMasterMaintenance", 21, "pay_master", "cmdOk", 1, true,
+                   {"INSERT INTO tblCompany (CompanyCode, CompanyName) VALUES ('C1', 'Carrowby Mills')",
+                    "INSERT INTO tblDepartment (DepartmentCode, DepartmentName) VALUES ('D1', 'Weaving')",
+                    "INSERT INTO tblEmployee (PAYCODE, EMPNAME, PRESENTCARDNO, COMPANYCODE, DEPARTMENTCODE, ACTIVE) "
+                    "VALUES ('E001', 'Asha Rao', 'E001', 'C1', 'D1', 'Y')",
+                    "INSERT INTO pay_master (PAYCODE, VBASIC, VDA_RATE) VALUES ('E001', 12000, 1500)"}},
         // These refuse to open when their read fails.
         UnreadCase{"FormulaSetup", "frmFormula", 22, "pay_formula", "cmdOk", 2, false,
                    {"INSERT INTO pay_formula (CODE, FORM) VALUES ('A', '( BASIC * 2 )')"}},
