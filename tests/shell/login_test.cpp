@@ -650,6 +650,19 @@ TEST_F(BuiltInLogin, NoRowAnEarlierBuiltInLoginLeftOpensOnceTheNameChanges)
     EXPECT_EQ(scalar("SELECT Password FROM tblUser WHERE user_r = 'QVN'").toString(), locked);
     kept->password.clear();
     EXPECT_FALSE(shell::saveUser(conn(), *kept, false).has_value()) << "its rights are still kept";
+
+    // A name of the office's own: the first good login locks what an earlier
+    // program left under the current name, so renaming it afterwards leaves
+    // nothing under the old name that opens.
+    conn().execute("DELETE FROM tblUser WHERE user_r <> 'BOSS'");
+    addUser("SETUP", shell::hashPassword("OWN#PW1"), "A", tenPayrollRights());
+    login("BOSS", "Boss#1");
+    ASSERT_NE(mainWindow(), nullptr);
+    test::closeAllWindows();
+    EXPECT_TRUE(shell::isLockedPassword(scalar("SELECT Password FROM tblUser WHERE user_r = 'SETUP'").toString()));
+    setBuiltIn("BuiltInName", "Setup2");
+    for (const QString& password : passwords)
+        expectRefused("SETUP", password);
 }
 
 // Another workstation's writing (its pay run, a save) holds SQLite's one
