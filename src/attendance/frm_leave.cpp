@@ -119,12 +119,16 @@ frmLeave::frmLeave(QWidget* parent) : QDialog(parent)
             const QStringList free = freeLeaveFields(shell::gcnPayroll());
             cboLeaveField->addItems(free);
             e.field = free.value(0);
+            valuesRead_.markRead();
         } else if (const auto stored = loadLeaveType(shell::gcnPayroll(), browser->GrdBrowseText(0))) {
             e = *stored;
+            valuesRead_.markRead();
         } else {
+            // Deleted on another workstation since the list was read: a Save
+            // would store the blank boxes as that type.
             e.field = browser->GrdBrowseText(0).trimmed();
+            shell::showError("The leave type " + e.field + " no longer exists.");
         }
-        valuesRead_.markRead();
     } catch (const std::exception& ex) {
         shell::showError(shell::errorText(ex));
     }

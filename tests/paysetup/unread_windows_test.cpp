@@ -105,9 +105,7 @@ TEST_P(UnreadWindows, SaveAfterAFailedOpeningLeavesTheStoredRows)
 }
 
 // clang-format off
-INSTANTIATE_TEST_SUITE_P(
-    EveryWindow, UnreadWindows,
-    ::testing::Values(
+const std::vector<UnreadCase> kCases = {
         UnreadCase{"PayrollSetup", "frmSetup", 0, "pay_setup", "cmdSave", 1, true,
                    {"UPDATE pay_setup SET VIES_1 = 'SPECIAL', PF = 12, ESI = 1.75, MaxDaysForFullCalc = 2, "
                     "Bonus_Formula = 'A'"}},
@@ -148,8 +146,64 @@ INSTANTIATE_TEST_SUITE_P(
                    {"DELETE FROM pay_form16_setup",
                     "INSERT INTO pay_form16_setup (id_no, Qualifyrate, womentaxded) VALUES (1, 20, 5000)"}},
         UnreadCase{"ReportHeader", "FrmReportHeading", 0, "TblReportHeader", "cmdSave", 1, false,
-                   {"DELETE FROM TblReportHeader", "INSERT INTO TblReportHeader (Paycode, EmpName) VALUES ('Y', 'Y')"}}),
-    [](const ::testing::TestParamInfo<UnreadCase>& info) { return std::string(info.param.label); });
+                   {"DELETE FROM TblReportHeader", "INSERT INTO TblReportHeader (Paycode, EmpName) VALUES ('Y', 'Y')"}}};
 // clang-format on
+
+std::string caseName(const ::testing::TestParamInfo<UnreadCase>& info)
+{
+    return info.param.label;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, UnreadWindows, ::testing::ValuesIn(kCases), caseName);
+
+// A row another workstation deleted after the list was read: Modify opens
+// on nothing stored, says so, and its Save must not put the blank boxes
+// back as that row.
+class GoneRows : public UnreadWindows {};
+
+TEST_P(GoneRows, ModifyOfARowDeletedSinceTheListingStoresNothing)
+{
+    const UnreadCase& c = GetParam();
+    for (const char* sql : c.seed)
+        conn().execute(QString::fromLatin1(sql));
+    const QString table = QString::fromLatin1(c.table);
+    const QStringList before = rows(table);
+    ASSERT_FALSE(before.isEmpty()) << "the case stores a row to delete";
+
+    bool shown = false;
+    windows->onModal(QString::fromLatin1(c.window), [&](QDialog* w) {
+        shown = true;
+        messages->verify();
+        messages->expect({ui::valuesNotReadText(), false, ui::Answer::Ok, QString(), ui::Icon::Exclamation});
+        w->findChild<QPushButton*>(QString::fromLatin1(c.save))->click();
+        messages->verify();
+        w->reject();
+    });
+    browse(c.browseKind, [&](masters::frmBrowse* b) {
+        ASSERT_GT(b->rowCount(), 0);
+        b->setCurrentRow(0);
+        conn().execute("DELETE FROM " + table);
+        messages->expectContaining("no longer exists");
+        b->cmdModify->click();
+    });
+    messages->verify();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(rows(table), QStringList()) << "nothing was stored in its place";
+}
+
+std::vector<UnreadCase> browsedRows()
+{
+    std::vector<UnreadCase> browsed;
+    for (const UnreadCase& c : kCases) {
+        const QString label = QString::fromLatin1(c.label);
+        // One row each of the masters that modify a single listed row.
+        if (label == "Company" || label == "Shift" || label == "ReasonCard" || label == "LeaveType" ||
+            label == "Machine")
+            browsed.push_back(c);
+    }
+    return browsed;
+}
+
+INSTANTIATE_TEST_SUITE_P(BrowsedMasters, GoneRows, ::testing::ValuesIn(browsedRows()), caseName);
 
 }  // namespace
