@@ -4,6 +4,7 @@
 #include "paysetup/formula_store.h"
 #include "paysetup/hand_over.h"
 #include "paysetup/payroll_setup.h"
+#include "platform/db/waiting.h"
 #include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
@@ -30,6 +31,14 @@ const QString kAllFormulaCodesUsed = QStringLiteral(
 QString formulaGoneText(const QString& code)
 {
     return QStringLiteral("Formula %1 does not exist any more; it may have been deleted on another workstation.")
+        .arg(code);
+}
+
+QString formulaTakenText(const QString& code)
+{
+    return QStringLiteral(
+               "Formula %1 was added on another workstation meanwhile. Nothing was saved; close this "
+               "window and add the formula again.")
         .arg(code);
 }
 
@@ -254,7 +263,10 @@ void frmFormula::cmdOk_Click()
             return;
         }
     } catch (const db::Error& e) {
-        ui::msgBox(statementFailedText(e), ui::Buttons::Ok);
+        if (modeNew_ && db::isDuplicateKey(e))
+            ui::msgBox(formulaTakenText(code), ui::Buttons::Ok, ui::Icon::Information);
+        else
+            ui::msgBox(statementFailedText(e), ui::Buttons::Ok);
         return;
     }
     if (browser_)

@@ -20,6 +20,8 @@ namespace paysetup {
 
 // Said when a formula the editor is to change is no longer stored.
 QString formulaGoneText(const QString& code);
+// Two workstations were offered the same free code; the later Save is told.
+QString formulaTakenText(const QString& code);
 // Said when Append finds every code "A" to "Z" in use.
 extern const QString kAllFormulaCodesUsed;
 inline const QString kFormulaEmpty = QStringLiteral("Formula should not be empty");

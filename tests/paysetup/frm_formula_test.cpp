@@ -363,13 +363,14 @@ TEST_F(FormulaEditorTest, AFormulaDeletedMeanwhileIsReported)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_formula").toInt(), 0);
 }
 
-TEST_F(FormulaEditorTest, ARefusedStatementIsReportedAndTheWindowStays)
+TEST_F(FormulaEditorTest, ACodeAnotherWorkstationTookMeanwhileIsReportedAndTheWindowStays)
 {
     open(true, [this](frmFormula* w) {
-        // Another workstation takes the offered code first.
+        // Another workstation takes the offered code first: told in the
+        // program's words, never the server's for a duplicate key.
         store("A", "DA");
         w->txtFormula->setText(QStringLiteral("BASIC"));
-        messages->expectContaining(QString::number(paysetup::kStatementFailed) + u'\n');
+        messages->expect(paysetup::formulaTakenText("A"));
         w->cmdOk->click();
         EXPECT_TRUE(w->isVisible());
         w->cmdClose->click();
