@@ -2,6 +2,7 @@
 
 #include "interfaces/daily_punch_export.h"
 #include "paysetup/payroll_setup.h"
+#include "platform/db/waiting.h"
 #include "platform/dbf/table.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
@@ -196,7 +197,10 @@ void frmdatainterface::cmdGenerate_Click()
         return;
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
-        failed(paysetup::kStatementFailed, e.text());
+        if (db::inProgramWords(e))
+            ui::msgBox(e.text());
+        else
+            failed(paysetup::kStatementFailed, e.text());
         return;
     } catch (const dbf::Error& e) {
         QApplication::restoreOverrideCursor();

@@ -29,10 +29,6 @@ namespace {
 using reports::ReportRun;
 using reports::RunFocus;
 
-// The database's errors carry no number of their own: the run's box shows
-// the number the program gives every failed statement.
-constexpr int kStatementFailed = 20505;
-
 QString monthText(const QDate& d)
 {
     return QLocale::c().monthName(d.month()) + " " + QString::number(d.year());
@@ -122,7 +118,7 @@ public:
             report(run, zeroing);
             tail(run);
         } catch (const db::Error& e) {
-            return stopped(kStatementFailed, e.text(), out);
+            return stopped(reports::statementErrorText(e), out);
         } catch (const report::ReportError& e) {
             return stopped(e.number(), e.description(), out);
         }
@@ -138,7 +134,11 @@ private:
     // left half filled, and the dialog's selection stays for another try.
     LegacyOutcome stopped(int number, const QString& description, LegacyOutcome out)
     {
-        ui::msgBox(reports::runErrorText(number, description));
+        return stopped(reports::runErrorText(number, description), out);
+    }
+    LegacyOutcome stopped(const QString& text, LegacyOutcome out)
+    {
+        ui::msgBox(text);
         control_.reset();
         out.ran = false;
         return out;

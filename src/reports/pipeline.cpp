@@ -4,6 +4,7 @@
 #include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
 #include "platform/db/statement.h"
+#include "platform/db/waiting.h"
 #include "platform/registry/paths.h"
 #include "platform/report/errors.h"
 #include "platform/report/lexer.h"
@@ -114,7 +115,7 @@ public:
         } catch (const StepFailed& e) {
             return stopped(e.number, e.description);
         } catch (const db::Error& e) {
-            return stopped(kStatementFailed, e.text());
+            return stopped(statementErrorText(e));
         } catch (const report::ReportError& e) {
             return stopped(e.number(), e.description());
         }
@@ -130,9 +131,10 @@ private:
     // The fill and the family stop at their first error: nothing prints from
     // a stale or half-filled table. The dialog's selection stays as the
     // operator left it, for another try.
-    RunOutcome stopped(int number, const QString& description)
+    RunOutcome stopped(int number, const QString& description) { return stopped(runErrorText(number, description)); }
+    RunOutcome stopped(const QString& text)
     {
-        ui::msgBox(runErrorText(number, description));
+        ui::msgBox(text);
         r_.control.reset();
         return {};
     }
@@ -324,7 +326,7 @@ private:
         } catch (const report::ReportError& e) {
             ui::msgBox(runErrorText(e.number(), e.description()));
         } catch (const db::Error& e) {
-            ui::msgBox(runErrorText(kStatementFailed, e.text()));
+            ui::msgBox(statementErrorText(e));
         }
     }
 
@@ -451,6 +453,11 @@ ZeroingStatements zeroingStatements(const QString& reimbRel)
 QString runErrorText(int number, const QString& description)
 {
     return "Error Number      : " + QString::number(number) + "\r" + "Error Description : " + description;
+}
+
+QString statementErrorText(const db::Error& error)
+{
+    return db::inProgramWords(error) ? error.text() : runErrorText(kStatementFailed, error.text());
 }
 
 void fillMonthRows(db::Connection& conn, const payrun::PayBook& book, const QDate& to, const MonthRows& rows)

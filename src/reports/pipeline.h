@@ -141,5 +141,8 @@ bool fillLeaveBalances(db::Connection& conn, const payrun::PayBook& book, int ye
 
 // The box of an error inside a run.
 QString runErrorText(int number, const QString& description);
+// A statement's failure in the box of a stopped run. A wait the operator
+// stopped, or a server out of reach, is said in the program's words alone.
+QString statementErrorText(const db::Error& error);
 
 }  // namespace reports

@@ -4,10 +4,12 @@
 // earlier file as it was.
 #include "interfaces/daily_punch_export.h"
 #include "interfaces/frm_datainterface.h"
+#include "platform/db/waiting.h"
 #include "platform/dbf/table.h"
 #include "shell/frm_report_selection.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 #include "support/dbf_files.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
@@ -408,6 +410,24 @@ TEST_F(DailyPunchExport, ARefusedOrFailedRunLeavesTheEarlierFile)
         EXPECT_EQ(report(), earlier);
         EXPECT_EQ(QDir(folder()).entryList(QDir::Files).filter(".DBF", Qt::CaseInsensitive).size(), c.pattern ? 2 : 1)
             << "no temporary file stays";
+    }
+
+    // The server out of reach: said in the program's words alone, with no
+    // number or file message before them.
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        writeTemplate(test::punchTemplate());
+        withWindow([&](frmdatainterface* w) {
+            w->MaskEDBoxFROM->setText("01/03/2021");
+            w->MaskEdBoxTO->setText("01/03/2021");
+            test::ServerAway away(conn());
+            messages->expectContaining(db::unreachableText(QString()));
+            w->cmdGenerate->click();
+            messages->verify();
+            ASSERT_FALSE(messages->shown().empty());
+            EXPECT_TRUE(messages->shown().back().text.startsWith(db::unreachableText(QString())))
+                << messages->shown().back().text.toStdString();
+        });
+        EXPECT_EQ(report(), earlier);
     }
 
     // A database failure: the statement's number before the driver's text.

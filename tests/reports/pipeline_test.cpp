@@ -5,6 +5,7 @@
 #include "report_fixture.h"
 #include "reports/esi_family.h"
 
+#include "platform/db/waiting.h"
 #include "platform/report/errors.h"
 #include "reports/catalogue.h"
 #include "reports/personnel_family.h"
@@ -221,14 +222,27 @@ TEST_F(Pipeline, AStoppedRunLeavesNoConditionBehind)
                            .toInt();
         run.conn.execute("UPDATE no_such_table SET x = 1");
     };
+    // A wait the operator stopped, or a server out of reach, is said in the
+    // program's words alone: no number before them.
+    const db::Unreachable away("no route to host");
+    const FamilyRoutine stoppedWait = [&seenByFamily](ReportRun&) {
+        seenByFamily = 1;
+        throw db::WaitStopped();
+    };
+    const FamilyRoutine serverAway = [&seenByFamily, away](ReportRun&) {
+        seenByFamily = 1;
+        throw away;
+    };
     struct Case {
         const char* what;
         FamilyRoutine family;
-        const char* message;  // the start of the box's text
+        QString message;  // the start of the box's text
         int seenByFamily;
     } cases[] = {
         {"not built", {}, "The report Performance Analysis is not part of this version of the program yet.", -1},
         {"a failing step", failing, "Error Number      : ", 1},
+        {"a stopped wait", stoppedWait, db::WaitStopped().text(), 1},
+        {"a server out of reach", serverAway, away.text(), 1},
     };
     SelectionState chosen;
     chosen.mstrSqlWhereClause = " {tblemployee.PayCode} in ('E01' to 'E02')";
@@ -243,6 +257,8 @@ TEST_F(Pipeline, AStoppedRunLeavesNoConditionBehind)
         messages->expectContaining(c.message);
         EXPECT_FALSE(generate(stopped).ran) << c.what;
         messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        EXPECT_TRUE(messages->shown().back().text.startsWith(c.message)) << c.what;
         // The stopped run's own fill did leave E02 out.
         EXPECT_EQ(payTemp(), QStringList({"E01"})) << c.what;
         EXPECT_EQ(seenByFamily, c.seenByFamily) << c.what;
