@@ -62,6 +62,32 @@ protected:
     {
         messages->expect({text, false, answer, QString(), icon});
     }
+
+    // Presses Capture over the captured month (keeping its data) and, once
+    // the progress says why the run waits and `looked` has seen the window,
+    // stops it with Close. Returns what the progress said; the run must end
+    // as cancelled.
+    QString pressStoppedWhileWaiting(frmCapture* w, const std::function<bool(QWidget*, QLabel*)>& looked)
+    {
+        QString told;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* progress = w->runProgressWindow();
+            auto* status = progress ? progress->findChild<QLabel*>("lblStatus") : nullptr;
+            if (!status || status->text().isEmpty() || !looked(progress, status))
+                return;
+            told = status->text();
+            watch.stop();
+            progress->findChild<QPushButton*>("cmdClose")->click();
+        });
+        watch.start();
+        expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+        expect(kRunCancelled, ui::Icon::Information);
+        w->cmdOk->click();
+        messages->verify();
+        return told;
+    }
 };
 
 TEST_F(CaptureWindow, CapturesThenProcessesTheMonth)
@@ -168,19 +194,12 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
 
     frmCapture* w = open(true);
     ASSERT_NE(w, nullptr);
-    QString told;
     bool otherOverWhenStopped = true;
     ShownSize shown("RunProgress");
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* progress = w->runProgressWindow();
-        auto* status = progress ? progress->findChild<QLabel*>("lblStatus") : nullptr;
-        if (!status || status->text() != waitingText(QDate(2021, 6, 1)))
-            return;
-        told = status->text();
+    const QString told = pressStoppedWhileWaiting(w, [&](QWidget* progress, QLabel* status) {
+        if (status->text() != waitingText(QDate(2021, 6, 1)))
+            return false;
         otherOverWhenStopped = other.over();
-        watch.stop();
         // The whole text shows, wrapped: drawn as the label draws it, its
         // lines lie within the label, in the size the window had when it
         // came on screen (a fixed-size window is not grown by the desktop
@@ -197,13 +216,8 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
         const QSize outer = progress->size().grownBy(ui::kFrameAllowance);
         EXPECT_LE(outer.width(), 1366);
         EXPECT_LE(outer.height(), 768);
-        progress->findChild<QPushButton*>("cmdClose")->click();
+        return true;
     });
-    watch.start();
-    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
-    expect(kRunCancelled, ui::Icon::Information);
-    w->cmdOk->click();
-    messages->verify();
     EXPECT_EQ(told,
               "Another workstation is running the pay of June 2021. This run waits until it has finished; "
               "Close stops it.");
@@ -239,23 +253,7 @@ TEST_F(CaptureWindow, APressWaitingForUpdatesSaysTheDatabaseIsBeingBroughtUpToDa
 
     frmCapture* w = open(true);
     ASSERT_NE(w, nullptr);
-    QString told;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* progress = w->runProgressWindow();
-        auto* status = progress ? progress->findChild<QLabel*>("lblStatus") : nullptr;
-        if (!status || status->text().isEmpty())
-            return;
-        told = status->text();
-        watch.stop();
-        progress->findChild<QPushButton*>("cmdClose")->click();
-    });
-    watch.start();
-    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
-    expect(kRunCancelled, ui::Icon::Information);
-    w->cmdOk->click();
-    messages->verify();
+    const QString told = pressStoppedWhileWaiting(w, [](QWidget*, QLabel*) { return true; });
     EXPECT_EQ(told,
               "Another workstation is bringing the database up to date (Updates). This run waits until it has "
               "finished; Close stops it.");

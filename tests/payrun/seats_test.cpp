@@ -39,6 +39,18 @@ protected:
         workedAttendance("E01");
     }
 
+    // Presses Capture over June, already captured, keeping its data: the
+    // month is captured again.
+    void captureJuneAgain(frmCapture* w)
+    {
+        messages->expect({"You have already imported data.Do you want to overwrite ?", false, ui::Answer::No, QString(),
+                          ui::Icon::Question});
+        messages->expect(
+            {"Capturing data successful of June  2021", false, ui::Answer::Ok, QString(), ui::Icon::Question});
+        w->cmdOk->click();
+        messages->verify();
+    }
+
     // Everything the three writes below could touch.
     QStringList written() { return dump({book().payMaster, "PAY_GRATUITY", "pay_setup", "pay_formula"}); }
 
@@ -170,11 +182,7 @@ TEST_F(Seats, ACommandAfterTheServerEndedTheSessionConnectsAgain)
     endSession(conn());
     frmCapture* w = openCapture(true);
     ASSERT_NE(w, nullptr);
-    messages->expect({"You have already imported data.Do you want to overwrite ?", false, ui::Answer::No, QString(),
-                      ui::Icon::Question});
-    messages->expect({"Capturing data successful of June  2021", false, ui::Answer::Ok, QString(), ui::Icon::Question});
-    w->cmdOk->click();
-    messages->verify();
+    captureJuneAgain(w);
     // The month row is written; its figures are the pay run's own tests'.
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + book().payResult + " WHERE PAYCODE = 'E01'").toInt(), 1);
     EXPECT_NE(conn().scalar("SELECT pg_backend_pid()").toInt(), before) << "a new session";
@@ -247,11 +255,7 @@ TEST_F(Seats, ACapturePressedWhileTheServerIsOutOfReachLeavesTheProgramReady)
     EXPECT_TRUE(w->cmdOk->isEnabled());
     EXPECT_EQ(dump({book().payResult, book().payRegister}), before);
 
-    messages->expect({"You have already imported data.Do you want to overwrite ?", false, ui::Answer::No, QString(),
-                      ui::Icon::Question});
-    messages->expect({"Capturing data successful of June  2021", false, ui::Answer::Ok, QString(), ui::Icon::Question});
-    w->cmdOk->click();
-    messages->verify();
+    captureJuneAgain(w);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + book().payResult + " WHERE PAYCODE = 'E01'").toInt(), 1);
 }
 
