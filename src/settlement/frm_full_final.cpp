@@ -298,6 +298,10 @@ void FrmFullFinal::txtPaycodeFrom_LostFocus(QWidget* next)
             LblDepartment->setText(r->text(1).trimmed());
             LblDesignation->setText(r->text(2).trimmed());
         }
+    } catch (const payrun::SalaryFormulaError& e) {
+        // The undo prices the leaving month again: its formula fault is told
+        // as every pay run tells it.
+        ui::msgBox(e.boxText(), ui::Buttons::Ok, ui::Icon::Critical);
     } catch (const std::exception& e) {
         ui::msgBox(shell::errorText(e));
     }

@@ -465,6 +465,25 @@ TEST_P(FullFinal, UndoAndRedoLeaveTheRowsAsOneSettlement)
     EXPECT_EQ(dumpTables(), once);
 }
 
+// Undoing prices the leaving month again: a formula that cannot be worked
+// out is told in the pay run's box, and the settlement stays whole.
+TEST_P(FullFinal, AFormulaFaultWhileUndoingIsToldAndKeepsTheSettlement)
+{
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    conn().execute("UPDATE pay_formula SET FORM = ' ( BASIC / 0 ) ' WHERE CODE = 'W'");
+    const QStringList settled = dumpTables();
+    messages->expect("Already Exist, are you sure to delete this record ? ", ui::Answer::Yes);
+    messages->expect({"11  -> RXFormulaCal \nDivision by zero\nFormula W, Paycode E01", false, ui::Answer::Ok,
+                      QString(), ui::Icon::Critical});
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) { check(w); });
+    messages->verify();
+    EXPECT_EQ(dumpTables(), settled);
+    EXPECT_EQ(scalar("SELECT ACTIVE FROM tblEmployee WHERE PAYCODE = 'E01'").toString(), "N");
+}
+
 // "&Ok" stores only what APPLY priced: a change to anything APPLY priced on
 // takes "&Ok" away until APPLY prices the entry again, and then the row
 // holds the new figures.
