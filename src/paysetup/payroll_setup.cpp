@@ -408,7 +408,8 @@ void applyPayrollSetup(db::Connection& conn, const PayrollSetup& setup)
     // once would each insert a row beside the other's. The later one waits
     // here for the first one's commit and then rebuilds the row whole. (On
     // SQLite the transaction's write lock already keeps them apart.)
-    db::takeWorkLock(conn, {QStringLiteral("payroll setup")}, {});
+    if (!db::takeWorkLock(conn, {QStringLiteral("payroll setup")}, {}))
+        throw db::WaitStopped();
     // The row is rebuilt as the only row, whatever rows an earlier version's
     // two saves at once left. Columns the window neither shows
     // nor writes keep the previous row's values; which they are comes from

@@ -3,6 +3,7 @@
 #include "paysetup/formula_language.h"
 #include "paysetup/formula_store.h"
 #include "paysetup/hand_over.h"
+#include "platform/db/work_lock.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
 #include "support/program_test.h"
@@ -291,18 +292,17 @@ TEST_F(SetupWindowTest, LeaveEncashmentOptions)
     EXPECT_DOUBLE_EQ(column("NoOfLIDay").toDouble(), 15);
 }
 
-// On SQLite another workstation's writing holds the file: Apply waits in the
-// waiting window, whose Close stops it. The box then says so in the
+// Another workstation's Apply (on SQLite any writing, which holds the file)
+// is under way: Apply waits in the waiting window, whose Close stops it. The box then says so in the
 // program's words alone, with no driver's number before them; nothing is
 // written and the window keeps the entry.
 TEST_F(SetupWindowTest, AnApplyStoppedWhileItWaitsSaysSoInTheProgramsWords)
 {
-    if (conn().backend() != db::Backend::SQLite)
-        GTEST_SKIP() << "PostgreSQL locks rows, not the file";
     const QStringList before = row();
     db::Connection other("second workstation");
     other.open(conn().settings());
     auto theirs = std::make_unique<db::Transaction>(other);
+    ASSERT_TRUE(db::takeWorkLock(other, {QStringLiteral("payroll setup")}, {}));
     QTimer watch;
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {

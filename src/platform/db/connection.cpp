@@ -913,6 +913,16 @@ void registerWaiting(std::function<std::unique_ptr<Waiting>()> show)
     waitingShown() = std::move(show);
 }
 
+std::function<bool()> waitingWindow()
+{
+    auto shown = std::make_shared<std::unique_ptr<Waiting>>();
+    return [shown] {
+        if (!*shown && waitingShown())
+            *shown = waitingShown()();
+        return !*shown || (*shown)->keepWaiting();
+    };
+}
+
 void runAlone(Connection& c, const std::function<void()>& statement)
 {
     if (c.backend() != Backend::SQLite || c.settings().readOnly || c.inTransaction()) {

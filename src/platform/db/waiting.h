@@ -26,6 +26,11 @@ public:
 // nothing is registered, waits the connection's busy time instead.
 void registerWaiting(std::function<std::unique_ptr<Waiting>()> show);
 
+// A keepWaiting that shows the registered waiting window at its first call
+// and asks it from then on; the window goes when the function does. Where
+// nothing can show a wait it says to go on waiting.
+std::function<bool()> waitingWindow();
+
 // What a command says when the connection the server ended (a restart, a
 // terminated session) cannot be opened again: the server's reason, and how
 // to go on. Every command tries to connect again first.

@@ -36,7 +36,9 @@ bool takeWorkLock(Connection& connection, const WorkLock& lock, const std::funct
         throw Error(QStringLiteral("A lock of this work was asked for outside its transaction."));
     if (connection.backend() != Backend::PostgreSQL)
         return true;
-    return waitInTries([&] { return tryTake(connection, lock); }, keepWaiting);
+    // Given no wait of its own, the work waits in the waiting window, which
+    // Close stops, rather than silently and for good.
+    return waitInTries([&] { return tryTake(connection, lock); }, keepWaiting ? keepWaiting : waitingWindow());
 }
 
 namespace {
