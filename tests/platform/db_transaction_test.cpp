@@ -10,6 +10,8 @@
 #include <sqlite3.h>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -319,6 +321,31 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
     EXPECT_EQ(test::topLevel("frmWaiting"), nullptr);
     EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 4);
     other.close();
+}
+
+// Updates marks itself on SQLite even when, at that instant, a waiting
+// run's probe holds the mark's lock: a run waiting beside it can then say
+// that the database is being brought up to date.
+TEST_F(DbTransaction, UpdatesIsMarkedThoughAProbeHoldsTheMarkForAnInstant)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's runs wait for the schema's lock itself";
+    {
+        db::UpdatingMark made(conn());
+    }  // the mark's file, as the first Updates leaves it
+    ASSERT_FALSE(db::updatesRunning(conn()));
+    const QByteArray file = (db::sqliteFile(conn().settings(), conn().settings().database) + "-updating").toUtf8();
+    sqlite3* probe = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.constData(), &probe, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    // The probe lets go a moment later, as updatesRunning's does.
+    std::thread letGo([probe] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        sqlite3_close(probe);
+    });
+    db::UpdatingMark updating(conn());
+    letGo.join();
+    EXPECT_TRUE(db::updatesRunning(conn()));
 }
 
 }  // namespace

@@ -48,12 +48,15 @@ QByteArray markFile(const Connection& connection)
     return (sqliteFile(connection.settings(), connection.settings().database) + QStringLiteral("-updating")).toUtf8();
 }
 
-// Opens the mark's file and asks for its write lock without waiting:
-// the handle when taken, nullptr when another holds it or it cannot be had.
+// Opens the mark's file and takes its write lock: the handle when taken,
+// nullptr when it cannot be had. It waits a moment, for a waiting run's probe
+// (updatesRunning) holds the same lock for an instant now and then, and an
+// Updates that met one must not go unmarked for its whole length.
 sqlite3* takeMark(const QByteArray& file, int flags)
 {
     sqlite3* mark = nullptr;
     if (sqlite3_open_v2(file.constData(), &mark, flags, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(mark, 2000) == SQLITE_OK &&
         sqlite3_exec(mark, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
         return mark;
     sqlite3_close(mark);
