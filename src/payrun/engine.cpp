@@ -3,10 +3,14 @@
 #include "paybook/heads.h"
 #include "paybook/leave_fields.h"
 #include "paybook/month_row.h"
+#include "payrun/capture.h"
 #include "paysetup/formula_store.h"
 #include "platform/db/decimal_columns.h"
 #include "platform/db/dialect.h"
+#include "platform/db/schema.h"
 #include "platform/db/statement.h"
+#include "platform/db/waiting.h"
+#include "platform/db/work_lock.h"
 #include "platform/script/evaluator.h"
 
 #include <QHash>
@@ -715,6 +719,14 @@ std::optional<SalaryResult> processEmployeeMonth(db::Connection& conn, const Pay
     s.dateFrom = QDate(month.year(), month.month(), 1);
     s.dateTo = s.dateFrom.addMonths(1).addDays(-1);
     s.book = &book;
+    // Priced beside other workstations' month runs as those runs are beside
+    // each other: after a run of the same month (or Updates) that is under
+    // way, in the waiting window that Close stops. A run that began first
+    // would otherwise write its row over this one (a settlement's bonus kept
+    // after the settlement was undone, say).
+    if (!db::takeWorkLock(conn, db::schemaLock(db::LockMode::Shared), {}) ||
+        !db::takeWorkLock(conn, payMonthLock(s.payMonth()), {}))
+        throw db::WaitStopped();
     std::optional<SalaryResult> result;
     processRows(conn, s, variant, leaveInCash, {}, &result);
     return result;

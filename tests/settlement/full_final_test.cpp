@@ -3,7 +3,10 @@
 // leaving the tables as they were when a statement fails.
 #include "settlement/full_final.h"
 #include "masters/employee_search.h"
+#include "payrun/capture.h"
 #include "payrun/engine.h"
+#include "platform/db/waiting.h"
+#include "platform/db/work_lock.h"
 #include "platform/ui/number_box.h"
 #include "settlement/frm_full_final.h"
 #include "settlement/frm_gratuity.h"
@@ -19,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 namespace {
@@ -482,6 +486,44 @@ TEST_P(FullFinal, AFormulaFaultWhileUndoingIsToldAndKeepsTheSettlement)
     messages->verify();
     EXPECT_EQ(dumpTables(), settled);
     EXPECT_EQ(scalar("SELECT ACTIVE FROM tblEmployee WHERE PAYCODE = 'E01'").toString(), "N");
+}
+
+// Undoing a settlement (as storing one) prices the leaving month: beside another
+// workstation's run of that month it waits, in the waiting window, and
+// Close there leaves everything as it was. (A run that began first would
+// otherwise write the month's row over what the settlement left.)
+TEST_P(FullFinal, UndoingWaitsForARunOfTheLeavingMonth)
+{
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    const QStringList settled = dumpTables();
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    auto theirs = std::make_unique<db::Transaction>(other);
+    ASSERT_TRUE(db::takeWorkLock(other, payrun::payMonthLock(QDate(2025, 6, 1)), {}));
+    int waits = 0;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* waiting = test::topLevel("frmWaiting")) {
+            ++waits;
+            waiting->findChild<QPushButton*>("cmdClose")->click();
+        }
+    });
+    watch.start();
+    EXPECT_THROW(settlement::undoSettlement(conn(), book(), "E01"), db::WaitStopped);
+    watch.stop();
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(dumpTables(), settled);
+
+    // Once the other run is over, the undo goes through.
+    theirs->commit();
+    theirs.reset();
+    other.close();
+    settlement::undoSettlement(conn(), book(), "E01");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal").toInt(), 0);
 }
 
 // "&Ok" stores only what APPLY priced: a change to anything APPLY priced on
