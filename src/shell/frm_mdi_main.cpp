@@ -253,7 +253,7 @@ QAction* frmMdiMain::addEntry(QMenu* menu, const QString& name, const QString& c
     a->setVisible(visible);
     if (handler)
         connect(a, &QAction::triggered, this, [this, name, handler] {
-            if (allows(name) && (workstationRuns(name) || workstationAllows()))
+            if (mayRun(name))
                 (this->*handler)();
         });
     return a;
@@ -577,7 +577,7 @@ void frmMdiMain::buildPanels()
     };
     for (const auto& [name, handler] : buttonHandlers_)
         connect(button(name), &QPushButton::clicked, this, [this, name = name, handler = handler] {
-            if (allows(name) && (workstationRuns(name) || workstationAllows()))
+            if (mayRun(name))
                 (this->*handler)();
         });
 
@@ -861,11 +861,14 @@ void frmMdiMain::openMaster(int kind, bool busy, ShowRequest request)
     open("frmBrowse");
 }
 
-// Asked of a command that only the server runs (workstationRuns()): another
-// workstation is told so.
-bool frmMdiMain::workstationAllows()
+// Asked by every road to a command (menu entry, button, toolbar key) before
+// it runs: the user's rights, and whether this workstation runs it. A client
+// asked for a command only the server runs is told so.
+bool frmMdiMain::mayRun(const QString& name)
 {
-    if (g().gstrWorkstationRole == "Server")
+    if (!allows(name))
+        return false;
+    if (workstationRuns(name))
         return true;
     ui::msgBox(kClientRefusal);
     return false;
@@ -1242,8 +1245,7 @@ void frmMdiMain::Toolbar2_ButtonClick(const QString& key)
         const QString name = QString::fromLatin1(k.button);
         QPushButton* b = button(name);
         const auto handler = buttonHandlers_.find(name);
-        if (!b || !b->isEnabledTo(this) || handler == buttonHandlers_.end() || !allows(name) ||
-            !(workstationRuns(name) || workstationAllows()))
+        if (!b || !b->isEnabledTo(this) || handler == buttonHandlers_.end() || !mayRun(name))
             return;
         (this->*(handler->second))();
         return;

@@ -245,7 +245,7 @@ private:
     // The workbook import window, for the pay master ("Master") or the leave
     // ("LeaveAssign").
     void openWorkbookImport(const QString& kind);
-    bool workstationAllows();
+    bool mayRun(const QString& name);
     void askQuit();
 
     std::map<QString, Handler> buttonHandlers_;
