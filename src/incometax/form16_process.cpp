@@ -79,8 +79,8 @@ void headings(db::Connection& conn, Form16Sheet& sheet, const std::optional<db::
     const QString address = c("COMPANYADDRESS");
     sheet.set("txtCompName", c("COMPANYNAME"));
     // The second line repeats characters 31 to 45 of the first.
-    sheet.set("txtAddress1", address.mid(0, 45));
-    sheet.set("txtAddress2", address.mid(30, 45));
+    sheet.set("txtAddress1", address.mid(0, kAddressLineChars));
+    sheet.set("txtAddress2", address.mid(30, kAddressLineChars));
     sheet.set("txtEmpName", e("EMPNAME"));
     sheet.set("txtDesignation", e("GradeNAME"));
     sheet.set("txtPan", c("PANNUM"));

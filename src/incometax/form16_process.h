@@ -12,6 +12,9 @@
 
 namespace incometax {
 
+// The company's address shows on two lines of this many characters.
+inline constexpr int kAddressLineChars = 45;
+
 enum class ProcessOutcome {
     Stored,         // an accepted worksheet is shown
     Built,          // a new worksheet was worked out

@@ -357,11 +357,11 @@ Form16Window::Form16Window(Form16Kind kind, QWidget* parent)
     // clang-format on
 
     // The boxes filled from the masters show the longest name, address line
-    // and number their columns hold; each address line is 45 characters.
+    // and number their columns hold.
     ui::widenFor(txtPaycode, "tblEmployee", "PAYCODE");
     ui::widenFor(txtCompName, "tblCompany", "COMPANYNAME");
-    ui::widenFor(txtAddress1, 45);
-    ui::widenFor(txtAddress2, 45);
+    ui::widenFor(txtAddress1, kAddressLineChars);
+    ui::widenFor(txtAddress2, kAddressLineChars);
     ui::widenFor(txtEmpName, "tblEmployee", "EMPNAME");
     ui::widenFor(txtDesignation, "tblGrade", "GradeNAME");
     ui::widenFor(txtPan, "tblCompany", "PANNUM");
