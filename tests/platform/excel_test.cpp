@@ -538,6 +538,28 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     qToLittleEndian<quint32>(2, nested.data() + directory + 76);                           // the root's child
     qToLittleEndian<quint32>(0xFFFFFFFF, nested.data() + directory + 128 + 72);
     EXPECT_EQ(excel::biff::compoundStream(nested, "Workbook", "nested.xls"), stream);
+
+    // An older workbook ("Book" at the top) that embeds a newer one (a
+    // "Workbook" inside a storage): the top one is read, whichever name it
+    // has.
+    test::XlsBook older(5);
+    older.sheet("Data");
+    older.text(0, 0, "PayCode");
+    const QByteArray olderStream = older.stream(false);
+    QByteArray embedding = test::sheetJsCompoundFile("Book", olderStream);
+    const int dir = 512 * (1 + int(qFromLittleEndian<quint32>(embedding.constData() + 48)));
+    // The second stream, after "Book" in the root's tree, becomes the
+    // embedded "Workbook", out of the tree.
+    ASSERT_EQ(qFromLittleEndian<quint32>(embedding.constData() + dir + 128 + 72), 2u);
+    qToLittleEndian<quint32>(0xFFFFFFFF, embedding.data() + dir + 128 + 72);
+    for (int i = 0; i < 8; ++i)
+        qToLittleEndian<quint16>(QStringLiteral("Workbook").at(i).unicode(), embedding.data() + dir + 256 + 2 * i);
+    const QString path = folder() + "/embedding.xls";
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(embedding);
+    out.close();
+    EXPECT_EQ(excel::biff::workbookStream(path), olderStream);
 }
 
 // A cell or row beyond XFD1048576, or a reference that is no reference, is

@@ -69,33 +69,39 @@ public:
         miniFatStart_ = u32(h + 60);
     }
 
-    // The stream `name` at the top of the root storage (one of the same
-    // name inside an embedded object is another workbook's), or, where the
-    // tree of the root's children leads nowhere, the first stream of that
-    // name the directory lists.
-    QByteArray stream(const QString& name)
+    // The first of `names` found at the top of the root storage (one of the
+    // same name inside an embedded object is another workbook's), or, where
+    // the tree of the root's children holds none of them, the first stream
+    // of those names the directory lists.
+    QByteArray stream(const QStringList& names)
     {
         const qsizetype entries = directory_.size() / 128;
         if (entries == 0)
             bad();
-        std::optional<qsizetype> found;
+        std::vector<std::optional<qsizetype>> inTree(std::size_t(names.size()));
         std::vector<bool> seen(std::size_t(entries), false);
         std::vector<quint32> pending = {u32(directory_.constData() + 76)};
-        while (!pending.empty() && !found) {
+        while (!pending.empty()) {
             const quint32 id = pending.back();
             pending.pop_back();
             if (id >= quint32(entries) || seen[id])
                 continue;
             seen[id] = true;
             const char* e = directory_.constData() + 128 * qsizetype(id);
-            if (named(e, name))
-                found = id;
+            for (qsizetype n = 0; n < names.size(); ++n)
+                if (!inTree[std::size_t(n)] && named(e, names[n]))
+                    inTree[std::size_t(n)] = id;
             pending.push_back(u32(e + 68));  // left sibling
             pending.push_back(u32(e + 72));  // right sibling
         }
-        for (qsizetype i = 1; i < entries && !found; ++i)
-            if (named(directory_.constData() + 128 * i, name))
-                found = i;
+        std::optional<qsizetype> found;
+        for (const auto& id : inTree)
+            if (!found)
+                found = id;
+        for (qsizetype n = 0; n < names.size() && !found; ++n)
+            for (qsizetype i = 1; i < entries && !found; ++i)
+                if (named(directory_.constData() + 128 * i, names[n]))
+                    found = i;
         if (!found)
             return {};
         const char* e = directory_.constData() + 128 * *found;
@@ -292,7 +298,7 @@ struct SheetEntry {
 
 QByteArray compoundStream(const QByteArray& file, const QString& name, const QString& path)
 {
-    return Container(file, path).stream(name);
+    return Container(file, path).stream({name});
 }
 
 QByteArray workbookStream(const QString& path)
@@ -304,9 +310,7 @@ QByteArray workbookStream(const QString& path)
         throw Error(kTooLarge);
     const QByteArray file = f.readAll();
     Container container(file, path);
-    QByteArray stream = container.stream(QStringLiteral("Workbook"));
-    if (stream.isEmpty())
-        stream = container.stream(QStringLiteral("Book"));
+    const QByteArray stream = container.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
     if (stream.isEmpty())
         unreadable(path, QStringLiteral("it holds no workbook this program can read."));
     return stream;
