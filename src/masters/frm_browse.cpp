@@ -255,6 +255,9 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    // A new listing starts from its headings; its rows widen the columns as
+    // they are read.
+    connect(DcBrowse, &QAbstractItemModel::modelReset, this, &frmBrowse::fitColumns);
     connect(DcBrowse, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { widenColumns(first, last); });
     connect(CmdAddnew, &QPushButton::clicked, this, &frmBrowse::CmdAddnew_Click);
@@ -468,7 +471,6 @@ void frmBrowse::Table_Details()
         cmdDelete->setEnabled(false);
         cmdFind->setEnabled(false);
     }
-    fitColumns();
     setCurrentRow(0);
     setWindowTitle(k->caption);
     lblCaption->setText(k->caption);
