@@ -204,7 +204,7 @@ struct Page {
 struct ValueFault {
     int page = 0;         // from 1
     QString record;       // whose value it was: the record's name, or its group's
-    QString field;        // the template's file and line and the value's text
+    QString field;        // the value's text and its line in the template
     QString description;  // why
 };
 
@@ -217,7 +217,7 @@ struct PageModel {
 };
 
 // The faults of a run as one message, one a line ("Page 2, 0002 Sita: the
-// value ... of salaryslip.rpt line 164 printed blank: ..."); empty without.
+// value AmountInWords(...) (line 164): ..."); empty without.
 QString faultsText(const PageModel& model);
 
 // The texts of a page, top to bottom, the items on one line left to right
