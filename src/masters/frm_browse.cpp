@@ -20,7 +20,6 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QSet>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -342,22 +341,21 @@ void frmBrowse::setCurrentRow(int row)
 void frmBrowse::fitColumns()
 {
     // Each column as wide as its heading and every row read so far; the
-    // rows read on as the grid scrolls widen it further.
+    // rows read on as the grid scrolls widen it further. The header and the
+    // grid are asked what they need, as they draw: the header measures its
+    // headings in bold, and the grid's cells keep room for their margins.
     QHeaderView* header = GrdBrowse->horizontalHeader();
-    const QFontMetrics headings(header->font());
-    const int headingMargin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     measured_.assign(size_t(DcBrowse->columnCount()), {});
     for (int c = 0; c < DcBrowse->columnCount(); ++c)
-        header->resizeSection(
-            c, headings.horizontalAdvance(DcBrowse->headerData(c, Qt::Horizontal).toString()) + headingMargin);
+        header->resizeSection(c, header->sectionSizeHint(c));
     widenColumns(0, rowCount() - 1);
 }
 
 void frmBrowse::widenColumns(int first, int last)
 {
-    const QFontMetrics cells(GrdBrowse->font());
     QHeaderView* header = GrdBrowse->horizontalHeader();
-    const int cellMargin = 2 * (GrdBrowse->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, GrdBrowse) + 1);
+    // The grid line drawn at a cell's right edge is taken from the column.
+    const int gridLine = GrdBrowse->showGrid() ? 1 : 0;
     const int columns = std::min(DcBrowse->columnCount(), int(measured_.size()));
     for (int c = 0; c < columns; ++c) {
         // A column often repeats its text down the page (a company, a date,
@@ -368,7 +366,7 @@ void frmBrowse::widenColumns(int first, int last)
             const QString text = DcBrowse->text(row, c);
             if (!measured.contains(text)) {
                 measured.insert(text);
-                width = std::max(width, cells.horizontalAdvance(text) + cellMargin);
+                width = std::max(width, GrdBrowse->sizeHintForIndex(DcBrowse->index(row, c)).width() + gridLine);
             }
         }
         if (width != header->sectionSize(c))
