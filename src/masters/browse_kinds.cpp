@@ -307,6 +307,11 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             break;
         case 14:
             q.columns = allColumns("tblSetup");
+            // These two keep a time of day; the day beside it is only the one
+            // the policy was saved on.
+            for (ListColumn& c : q.columns)
+                if (c.expr == "S_END" || c.expr == "S_OUT")
+                    c.display = Display::TimeOfDay;
             q.from = "tblSetup";
             q.orderBy = "CAST(CAST(SETUPID AS TEXT) AS INTEGER)";
             break;

@@ -269,6 +269,26 @@ TEST_F(MastersTest, ShiftListShowsTimesOfDayAsHoursAndMinutes)
     });
 }
 
+// A policy keeps the ends of its in-punch and out-punch windows as times of
+// day, stored with the day it was saved on: the list shows the time.
+TEST_F(MastersTest, CorporatePoliciesShowTheirPunchEndsAsHoursAndMinutes)
+{
+    const QDate saved(2026, 12, 16);
+    insert("INSERT INTO tblSetup (SETUPID, S_END, S_OUT) VALUES ('1', ?, ?), ('2', ?, NULL)",
+           {QDateTime(saved, QTime(5, 0)), QDateTime(saved, QTime(7, 30)), QDateTime(saved, QTime(23, 45))});
+    browse(14, [](masters::frmBrowse* b) {
+        ASSERT_EQ(b->rowCount(), 2);
+        std::map<QString, int> at;
+        for (int c = 0; c < b->DcBrowse->columnCount(); ++c)
+            at[b->DcBrowse->headerData(c, Qt::Horizontal).toString().toUpper()] = c;
+        ASSERT_TRUE(at.count("S_END") && at.count("S_OUT"));
+        QStringList shown;
+        for (int row = 0; row < 2; ++row)
+            shown << b->DcBrowse->text(row, at["S_END"]) << b->DcBrowse->text(row, at["S_OUT"]);
+        EXPECT_EQ(shown, (QStringList{"05:00", "07:30", "23:45", ""}));
+    });
+}
+
 // A hundred thousand employees, each with shift settings, paycodes E100001
 // to E200000 in listing order.
 class LargeEmployeeList : public MastersTest {
