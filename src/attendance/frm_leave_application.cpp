@@ -74,7 +74,8 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmLeaveApplication"));
     setWindowTitle(QStringLiteral("Leave & Tour Voucher"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* heading = new QLabel(QStringLiteral("Leave && Tour Application"));
+    // A label without a buddy shows "&&" as it stands: one ampersand here.
+    auto* heading = new QLabel(QStringLiteral("Leave & Tour Application"));
     txtVoucherNo = named(new QLabel, "txtVoucherNo");
     txtPaycode = named(new QLineEdit, "txtPaycode");
     txtPaycodeTo = named(new QLineEdit, "txtPaycodeTo");
@@ -88,8 +89,17 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
         e->setInputMask(QStringLiteral("99/99/9999; "));
         e->setToolTip(QStringLiteral("DD/MM/YYYY"));
     }
+    // The texts these show vary; the room they take does not.
+    const int lineWidth = fontMetrics().horizontalAdvance(QLatin1Char('x')) * 32;
+    const auto fixedRoom = [lineWidth](QWidget* w) {
+        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        w->setMinimumWidth(lineWidth);
+    };
     cboLeaveCode = named(new QComboBox, "cboLeaveCode");
+    cboLeaveCode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboLeaveCode->setMinimumContentsLength(32);
     lblLeaveCode = named(new QLabel, "lblLeaveCode");
+    fixedRoom(lblLeaveCode);
     lblLeaveCode->installEventFilter(this);
     fraDuration = named(new QGroupBox(QStringLiteral("Leave Duration")), "fraDuration");
     auto* durations = new QHBoxLayout(fraDuration);
@@ -97,7 +107,7 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i) {
         optldur[i] = named(new QRadioButton(QString::fromLatin1(captions[i])), QStringLiteral("optldur_%1").arg(i));
         durations->addWidget(optldur[i]);
-        connect(optldur[i], &QRadioButton::toggled, this, [this] { fraHalf->setVisible(optldur[1]->isChecked()); });
+        connect(optldur[i], &QRadioButton::toggled, this, [this] { showHalves(); });
     }
     fraHalf = named(new QGroupBox, "fraHalf");
     auto* halves = new QHBoxLayout(fraHalf);
@@ -130,13 +140,17 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
                                                          {"Grade", lblGrade}};
         int line = 0;
         for (const auto& [caption, label] : lines) {
+            fixedRoom(label);
             employee->addWidget(new QLabel(QString::fromLatin1(caption)), line, 0);
             employee->addWidget(label, line++, 1);
         }
+        employee->setRowStretch(line, 1);
     }
     Frame1 = named(new QGroupBox, "Frame1");
-    auto* choice = new QHBoxLayout(Frame1);
+    auto* choice = new QVBoxLayout(Frame1);
     choice->addWidget(new QLabel(QStringLiteral("You have already entered the leaves for the same dates.")));
+    auto* choiceButtons = new QHBoxLayout;
+    choice->addLayout(choiceButtons);
     cmdAdd = named(new QPushButton(QStringLiteral("&Add")), "cmdAdd");
     cmdView = named(new QPushButton(QStringLiteral("&View")), "cmdView");
     mcdCancel = named(new QPushButton(QStringLiteral("&Cancel")), "mcdCancel");
@@ -144,46 +158,66 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
     for (QPushButton* b : {cmdAdd, cmdView, mcdCancel, cmdDelete, CmdOK, CmdCancel}) {
         b->setAutoDefault(false);
         if (b != CmdOK && b != CmdCancel)
-            choice->addWidget(b);
+            choiceButtons->addWidget(b);
     }
     GrdLeave = named(new QTableWidget, "GrdLeave");
     GrdLeave->setColumnCount(10);
     GrdLeave->setHorizontalHeaderLabels(
         {"Paycode", "Date", "Day", "FullDay", "1stHalf", "2ndHalf", "Type", "Amount", "Voucher_No", "leavefield"});
     GrdLeave->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list of leave entered takes the room of the entry it replaces.
+    GrdLeave->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
+    // The choice panel and the list of leave entered take the place of the
+    // boxes they replace, so the window keeps its size and every control
+    // its place whichever of them shows.
     auto* grid = new QGridLayout;
-    int row = 0;
-    grid->addWidget(new QLabel(QStringLiteral("Voucher No.")), row, 0);
-    grid->addWidget(txtVoucherNo, row++, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Paycode From")), row, 0);
-    grid->addWidget(txtPaycode, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("To")), row, 2);
-    grid->addWidget(txtPaycodeTo, row++, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Date from")), row, 0);
-    grid->addWidget(txtDatefrom, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Date To")), row, 2);
-    grid->addWidget(txtDateTo, row++, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Leave Code ")), row, 0);
-    grid->addWidget(cboLeaveCode, row, 1, 1, 3);
-    grid->addWidget(lblLeaveCode, row++, 1, 1, 3);
-    grid->addWidget(fraDuration, row++, 0, 1, 4);
-    grid->addWidget(fraHalf, row++, 0, 1, 4);
-    grid->addWidget(new QLabel(QStringLiteral("Reason")), row, 0);
-    grid->addWidget(TxttxtLeaveTourvoucherReason, row++, 1, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("Approved  Date")), row, 0);
-    grid->addWidget(txtApprDate, row++, 1);
+    const auto caption = [this, grid](const char* text, QWidget* box, int row, int column) {
+        auto* label = new QLabel(QString::fromLatin1(text));
+        captions_.push_back({label, box});
+        grid->addWidget(label, row, column);
+    };
+    grid->addWidget(new QLabel(QStringLiteral("Voucher No.")), 0, 0);
+    grid->addWidget(txtVoucherNo, 0, 1);
+    caption("Paycode From", txtPaycode, 1, 0);
+    grid->addWidget(txtPaycode, 1, 1);
+    caption("To", txtPaycodeTo, 1, 2);
+    grid->addWidget(txtPaycodeTo, 1, 3);
+    caption("Date from", txtDatefrom, 2, 0);
+    grid->addWidget(txtDatefrom, 2, 1);
+    caption("Date To", txtDateTo, 2, 2);
+    grid->addWidget(txtDateTo, 2, 3);
+    grid->addWidget(Frame1, 1, 0, 2, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Leave Code ")), 3, 0);
+    grid->addWidget(cboLeaveCode, 3, 1, 1, 3);
+    grid->addWidget(lblLeaveCode, 3, 1, 1, 3);
+    grid->addWidget(fraDuration, 4, 0, 1, 4);
+    grid->addWidget(fraHalf, 5, 0, 1, 4);
+    caption("Reason", TxttxtLeaveTourvoucherReason, 6, 0);
+    grid->addWidget(TxttxtLeaveTourvoucherReason, 6, 1, 1, 3);
+    caption("Approved  Date", txtApprDate, 7, 0);
+    grid->addWidget(txtApprDate, 7, 1);
+    grid->addWidget(GrdLeave, 4, 0, 4, 4);
+    grid->addWidget(fraEmployee, 0, 4, 8, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(CmdOK);
     buttons->addWidget(CmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
-    layout->addWidget(Frame1);
     layout->addLayout(grid);
-    layout->addWidget(fraEmployee);
     layout->addLayout(buttons);
-    layout->addWidget(GrdLeave);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // What hides keeps its room.
+    std::vector<QWidget*> placed = {CmdOK, CmdCancel};
+    for (int i = 0; i < grid->count(); ++i)
+        if (QWidget* w = grid->itemAt(i)->widget())
+            placed.push_back(w);
+    for (QWidget* w : placed) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
 
     setTabOrder(txtPaycode, txtPaycodeTo);
     setTabOrder(txtPaycodeTo, txtDatefrom);
@@ -211,8 +245,13 @@ void frmLeaveApplication::Form_Load()
 {
     optldur[3]->setChecked(true);
     opthlfleave[0]->setChecked(true);
-    fraHalf->hide();
+    showHalves();
     startNextVoucher();
+}
+
+void frmLeaveApplication::showHalves()
+{
+    fraHalf->setVisible(optldur[1]->isChecked() && !choosing());
 }
 
 int frmLeaveApplication::tabIndexOf(const QWidget* w) const
@@ -586,8 +625,11 @@ void frmLeaveApplication::showEntry(bool entry)
          std::initializer_list<QWidget*>{fraDuration, CmdOK, CmdCancel, txtPaycode, txtPaycodeTo, txtDatefrom,
                                          txtDateTo, TxttxtLeaveTourvoucherReason, txtApprDate})
         w->setVisible(entry);
+    for (const auto& [label, box] : captions_)
+        label->setVisible(!box->isHidden());
     Frame1->setVisible(!entry);
     GrdLeave->hide();
+    showHalves();
 }
 
 void frmLeaveApplication::clearWindow()

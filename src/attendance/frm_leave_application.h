@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <array>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -85,6 +87,9 @@ private:
     // The next voucher number offered over an empty entry.
     void startNextVoucher();
     void showEntry(bool entry);
+    // The half frame stands while "Half Day" is chosen, outside the choice
+    // panel.
+    void showHalves();
     Duration duration() const;
     // Whether the code names an employee; the login is asked before.
     bool knownEmployee(const QString& paycode);
@@ -94,6 +99,8 @@ private:
     QDate dateOf(const QLineEdit* box) const;
     bool inCalendar(const QDate& d) const;
     std::vector<LeaveDay> entered_;
+    // The captions of the boxes the choice panel hides, with their boxes.
+    std::vector<std::pair<QLabel*, QWidget*>> captions_;
     bool rearranging_ = false;
     int vouchersPosted_ = 0;
 };

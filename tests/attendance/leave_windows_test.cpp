@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -117,6 +119,125 @@ TEST_F(LeaveWindows, TheVoucherShowsTheEmployeeTakesTypedDatesAndOpensItsHelp)
         // F1 from a box of the window asks for the window's own page.
         messages->expect(missingPage("leave_tour_voucher.htm"));
         QTest::keyClick(w->txtPaycode, Qt::Key_F1);
+        messages->verify();
+        w->CmdCancel->click();
+    });
+    EXPECT_TRUE(shell::openWindow("frmLeaveApplication"));
+    windows->verify();
+}
+
+// Whatever state the voucher is in, each caption stands and goes with its
+// box, no control shown lies over another, the window keeps its size and
+// place, and no text shows a doubled ampersand.
+TEST_F(LeaveWindows, TheVoucherKeepsStillAndItsCaptionsGoWithTheirBoxes)
+{
+    windows->onModal("frmLeaveApplication", [this](QDialog* dialog) {
+        auto* w = qobject_cast<frmLeaveApplication*>(dialog);
+        ASSERT_NE(w, nullptr);
+        const auto captionOf = [w](const QString& text) {
+            QLabel* found = nullptr;
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->text() == text)
+                    found = l;
+            return found;
+        };
+        const std::pair<QString, QWidget*> captioned[] = {{"Paycode From", w->txtPaycode},
+                                                          {"To", w->txtPaycodeTo},
+                                                          {"Date from", w->txtDatefrom},
+                                                          {"Date To", w->txtDateTo},
+                                                          {"Reason", w->TxttxtLeaveTourvoucherReason},
+                                                          {"Approved  Date", w->txtApprDate}};
+        for (const auto& [text, box] : captioned)
+            ASSERT_NE(captionOf(text), nullptr) << text.toStdString();
+        // The controls that stand in the window's body; the leave-code label
+        // shares its place with the list by design, one of them shown.
+        std::vector<QWidget*> body = {w->txtVoucherNo,
+                                      w->cboLeaveCode,
+                                      w->fraDuration,
+                                      w->fraHalf,
+                                      w->fraEmployee,
+                                      w->Frame1,
+                                      w->GrdLeave,
+                                      w->CmdOK,
+                                      w->CmdCancel,
+                                      captionOf("Voucher No."),
+                                      captionOf("Leave Code ")};
+        for (const auto& [text, box] : captioned) {
+            body.push_back(box);
+            body.push_back(captionOf(text));
+        }
+        const auto place = [w](const QWidget* c) { return QRect(c->mapTo(w, QPoint(0, 0)), c->size()); };
+        QCoreApplication::processEvents();
+        const QRect window = w->geometry();
+        const QRect paycodeRow = place(captionOf("Paycode From"));
+
+        const auto check = [&](const char* state) {
+            SCOPED_TRACE(state);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w->geometry(), window) << "the window keeps its size and place";
+            for (const auto& [text, box] : captioned) {
+                EXPECT_EQ(captionOf(text)->isVisibleTo(w), box->isVisibleTo(w)) << text.toStdString();
+            }
+            if (w->txtPaycode->isVisibleTo(w)) {
+                EXPECT_EQ(place(captionOf("Paycode From")), paycodeRow) << "the paycode row stays where it was";
+            }
+            for (size_t i = 0; i < body.size(); ++i)
+                for (size_t j = i + 1; j < body.size(); ++j)
+                    if (body[i]->isVisibleTo(w) && body[j]->isVisibleTo(w)) {
+                        EXPECT_FALSE(place(body[i]).intersects(place(body[j])))
+                            << body[i]->objectName().toStdString() << " " << body[i]->metaObject()->className()
+                            << " lies over " << body[j]->objectName().toStdString() << " "
+                            << body[j]->metaObject()->className();
+                    }
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->isVisibleTo(w) && !l->buddy()) {
+                    EXPECT_FALSE(l->text().contains("&&")) << l->text().toStdString() << " shows both ampersands";
+                }
+        };
+        const auto enter = [w](const char* from, const char* to, const char* dateFrom, const char* dateTo) {
+            w->txtPaycode->setText(from);
+            w->txtPaycodeTo->setText(to);
+            w->txtDatefrom->setText(dateFrom);
+            w->txtDateTo->setText(dateTo);
+            w->txtDateTo_LostFocus();
+        };
+
+        check("opened");
+        enter("E01", "E01", "01/03/2021", "02/03/2021");
+        ASSERT_FALSE(w->fraEmployee->isHidden());
+        check("one employee's leave to enter");
+        w->optldur[1]->setChecked(true);
+        ASSERT_FALSE(w->fraHalf->isHidden());
+        check("half day");
+        w->optldur[3]->setChecked(true);
+        w->cboLeaveCode_Click();
+        check("leave type chosen");
+        messages->expectContaining("Want to assign Negative Leave", ui::Answer::Yes);
+        w->CmdOK->click();
+        messages->verify();
+        check("posted");
+
+        // The same days again: the choice panel over the leave entered.
+        enter("E01", "E01", "01/03/2021", "02/03/2021");
+        ASSERT_TRUE(w->choosing());
+        check("choice panel");
+        w->cmdView->click();
+        ASSERT_FALSE(w->GrdLeave->isHidden());
+        check("leave entered listed");
+        w->cmdAdd->click();
+        ASSERT_FALSE(w->choosing());
+        check("added to the voucher");
+        w->optldur[1]->setChecked(true);
+        enter("E01", "E01", "01/03/2021", "02/03/2021");
+        ASSERT_TRUE(w->choosing());
+        check("choice panel with half day chosen");
+        w->mcdCancel->click();
+        check("cleared");
+
+        // A range of employees: no employee frame.
+        enter("E01", "E02", "05/03/2021", "05/03/2021");
+        ASSERT_TRUE(w->fraEmployee->isHidden());
+        check("a range of employees");
         messages->verify();
         w->CmdCancel->click();
     });
