@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -64,10 +65,23 @@ frmCorporatePolicy::frmCorporatePolicy(QWidget* parent) : QDialog(parent)
     // too long for its row goes above its box, a tick takes the whole row.
     for (QFormLayout* form : forms)
         form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    // The overtime group in three parts, each under its heading: how OT is
+    // counted, what is deducted from it, and the limits of its durations.
+    const std::pair<QString, QString> otHeadings[] = {
+        {"Option1", "OT Parameter Options"}, {"txtWODeductOT", "OT Deductions"}, {"txtOTEarlyComing", "OT Durations"}};
     for (const PolicyField& f : policyFields()) {
         QGroupBox* owner = groups[f.group];
         QFormLayout* form = forms[f.group];
         const QString name = f.field.control;
+        for (const auto& [first, heading] : otHeadings) {
+            if (first != name)
+                continue;
+            auto* label = new QLabel(heading, owner);
+            QFont bold = label->font();
+            bold.setBold(true);
+            label->setFont(bold);
+            form->addRow(label);
+        }
         if (f.form == PolicyForm::Tick || f.form == PolicyForm::Option) {
             QAbstractButton* b = f.form == PolicyForm::Tick ? static_cast<QAbstractButton*>(new QCheckBox(owner))
                                                             : new QRadioButton(owner);

@@ -2,6 +2,7 @@
 // values emptied boxes take, the enabled states, the checks in order, and a
 // new version saved with or without the copy to every employee.
 #include "attendance/frm_corporate_policy.h"
+#include "platform/ui/screen_fit.h"
 #include "shell/main_window_loading.h"
 #include "shell/time_office_state.h"
 #include "support/db_faults.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 
 namespace {
@@ -123,6 +125,45 @@ TEST_F(CorporatePolicy, GoverningControlsEnableTheirSettings)
     EXPECT_FALSE(w.Check4->isEnabled());
     EXPECT_EQ(w.box("txtOTEarlyComing")->text(), "0");
     EXPECT_FALSE(w.box("txtOTEarlyComing")->isEnabled());
+}
+
+// The overtime group reads in three parts, each under its heading, and the
+// window still fits a laptop's 1366 x 768 with its frame.
+TEST_F(CorporatePolicy, TheOvertimeGroupStandsInThreePartsUnderTheirHeadings)
+{
+    frmCorporatePolicy w;
+    w.setVisible(true);
+    QCoreApplication::processEvents();
+    const auto top = [&](const QWidget* c) { return c->mapTo(w.fraOT, QPoint(0, 0)).y(); };
+    struct Part {
+        QString heading;
+        QStringList controls;
+    };
+    const Part parts[] = {
+        {"OT Parameter Options", {"Option1", "Option2", "Option3", "isOtRound", "Check4"}},
+        {"OT Deductions", {"txtWODeductOT", "txtOTDedHLD"}},
+        {"OT Durations", {"txtOTEarlyComing", "txtOTLateComingDur", "txtOTRestrictEndDur"}},
+    };
+    int above = 0;  // the bottom of the part before
+    for (const Part& p : parts) {
+        SCOPED_TRACE(p.heading.toStdString());
+        QLabel* heading = nullptr;
+        for (QLabel* l : w.fraOT->findChildren<QLabel*>())
+            if (l->text() == p.heading)
+                heading = l;
+        ASSERT_NE(heading, nullptr) << "in the overtime group";
+        EXPECT_TRUE(heading->isVisible());
+        EXPECT_GE(top(heading), above) << "below the part before";
+        for (const QString& name : p.controls) {
+            const QWidget* c = w.fraOT->findChild<QWidget*>(name);
+            ASSERT_NE(c, nullptr) << name.toStdString();
+            EXPECT_GE(top(c), top(heading) + heading->height()) << name.toStdString() << " under its heading";
+            above = std::max(above, top(c) + c->height());
+        }
+    }
+    const QSize needed = w.sizeHint().grownBy(ui::kFrameAllowance);
+    EXPECT_LE(needed.width(), 1366);
+    EXPECT_LE(needed.height(), 768);
 }
 
 TEST_F(CorporatePolicy, RefusalsComeBeforeAnythingIsStored)
