@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -218,8 +219,17 @@ void frmUtility::cmdnext_Click()
                                               stored, this, stored);
             }
             name = answer.value_or(QString()).trimmed();
-            if (name.isEmpty())
+            if (name.isEmpty()) {
+                // OK on an empty box stops here as Cancel does; the clerk is
+                // told so rather than left waiting for the choice panel.
+                if (answer)
+                    ui::msgBox(QStringLiteral("No link file was named, so nothing was prepared. Press Next and "
+                                              "type the name of the link file, a .dbf file in the program folder "
+                                              "%1.")
+                                   .arg(QDir::toNativeSeparators(folder)),
+                               ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
                 return;
+            }
             if (isLinkFileName(name))
                 break;
             ui::msgBox(QStringLiteral("Type With .dbf Extention"), ui::Buttons::Ok, ui::Icon::Exclamation,

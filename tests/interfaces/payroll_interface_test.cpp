@@ -509,6 +509,44 @@ TEST_F(PayrollInterface, NextTakesOnlyAPlainDbfNameOfTheProgramFolder)
     EXPECT_FALSE(m.Frame2->isVisibleTo(&m));
 }
 
+// OK on an empty box stops Next as Cancel does; only OK says so, and where
+// the link file belongs. The stored name offered and cleared is the same.
+TEST_F(PayrollInterface, NextWithoutALinkFileNameSaysNothingWasPrepared)
+{
+    const QString told =
+        "No link file was named, so nothing was prepared. Press Next and type the name of the link "
+        "file, a .dbf file in the program folder " +
+        QDir::toNativeSeparators(folder()) + ".";
+    struct Case {
+        const char* name;
+        bool stored;  // tbllink names PAYLINK.DBF, which the box offers
+        bool ok;      // OK on the emptied box, or Cancel
+    };
+    for (const Case& c : {Case{"OK, nothing stored", false, true}, Case{"OK, stored name cleared", true, true},
+                          Case{"Cancel", false, false}}) {
+        SCOPED_TRACE(c.name);
+        if (c.stored)
+            conn().execute(
+                "INSERT INTO tbllink (payout_fld, user_fld, file_name, link_no) VALUES ('PAYCODE', 'EMPCD', "
+                "'PAYLINK.DBF', 1)");
+        frmUtility w;
+        windows->onModal("InputBox", [&](QDialog* d) {
+            auto* box = qobject_cast<shell::InputBox*>(d);
+            ASSERT_NE(box, nullptr);
+            box->txtInput->clear();
+            (c.ok ? box->cmdOK : box->cmdCancel)->click();
+        });
+        if (c.ok)
+            messages->expect({told, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        w.cmdnext->click();
+        windows->verify();
+        messages->verify();
+        EXPECT_FALSE(w.Frame2->isVisibleTo(&w));
+        EXPECT_EQ(interfaces::interfaceState().gstrLinkFile, "");
+        conn().execute("DELETE FROM tbllink");
+    }
+}
+
 TEST_F(PayrollInterface, EveryNextStartsFromThePristineCopy)
 {
     const QByteArray original = test::dbfFile(linkLayout(), linkRecord("00001234", "OLD"), 1);
