@@ -184,17 +184,19 @@ public:
     // over its register (R), employee (E) and pay master (M) rows: the pay
     // master's employee type, bonus and VPF, the employee's date of birth,
     // whether his grade is weekly-off-less, and whether processing prices
-    // him (1: the employee exists and is of the selection's company).
+    // him (1: the employee exists).
     static const QStringList& sinkColumns();
 };
 
-// Makes the pay register ready and builds the month rows. `overwrite`
-// replaces existing register rows by one placeholder dated `today`. Returns
-// false when the register holds no row of the month in the range. Throws
-// db::Error and RunCancelled; the caller holds the transaction. With a
-// `sink`, where the range has no month row of the month yet, the rows of the
-// employees processing prices go to the sink instead of being written;
-// `sank` tells whether they did; the month's clean-up is then the sink's.
+// Makes the pay register ready and builds the month rows: with a company
+// chosen, those of its employees only, the ones processing then prices.
+// `overwrite` replaces existing register rows by one placeholder dated
+// `today`. Returns false when the register holds no row of the month in the
+// range. Throws db::Error and RunCancelled; the caller holds the
+// transaction. With a `sink`, where the range has no month row of the month
+// yet, the rows of the employees processing prices go to the sink instead of
+// being written; `sank` tells whether they did; the month's clean-up is then
+// the sink's.
 bool DATACAPTURE(db::Connection& conn, const RunSelection& selection, bool overwrite, const QDate& today,
                  const RunProgress& progress = {}, MonthRowSink* sink = nullptr, bool* sank = nullptr);
 

@@ -183,8 +183,8 @@ TEST_P(PayRun, ProcessingTwiceStoresTheSameRows)
 // priced; it must leave what capture followed by processing leaves. The
 // cases are where the two could part: the bonus year's present days, which
 // the stored months hold but this month's row not yet, and a company
-// restriction, under which an employee of another company in the range is
-// captured but not priced.
+// restriction, under which an employee of another company in the range with
+// attendance in the register is neither captured nor priced.
 TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
 {
     struct Case {
@@ -202,7 +202,7 @@ TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
         // A calendar bonus year holds March and June: 10.5 + 20 = 30.5,
         // rounded half to even 30 >= 25, bonus (without June's 20: 10).
         {"June inside the bonus year", "1-12", 10.5, 25, "", true},
-        // E07 of company C02 is in the range, captured but not priced.
+        // E07 of company C02 is in the range, his attendance in the register.
         {"one company of two", "4-3", 0, 0, "C01", true},
     };
     for (const Case& c : cases) {
@@ -239,11 +239,10 @@ TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
         EXPECT_EQ(runPayMonth(conn(), {}, request, answers).processed, 6);
         EXPECT_EQ(dump(), twoSteps);
         EXPECT_EQ(conn().exists("SELECT 1 FROM " + book().payBonus + " WHERE Paycode = 'E05'"), c.bonusStored);
+        // His month row waits for his own company's press.
         if (QString(c.company) == "C01") {
-            // Captured at the worked month's rates, never priced.
-            EXPECT_EQ(monthRow("E07").number("VBASIC"), 15000);
-            EXPECT_EQ(monthRow("E07").number("VPRE"), 20);
-            EXPECT_TRUE(monthRow("E07").isNull("VSALARY"));
+            EXPECT_FALSE(conn().exists("SELECT 1 FROM " + book().payResult + " WHERE PAYCODE = 'E07'"));
+            EXPECT_FALSE(conn().exists("SELECT 1 FROM " + book().reimbursh + " WHERE PAYCODE = 'E07'"));
         }
     }
 }
