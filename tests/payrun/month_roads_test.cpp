@@ -16,32 +16,77 @@ using namespace payrun::testing;
 // Eight employees of the worked rates, entitled to bonus, their companies
 // taking turns in paycode order so that a range cuts through both; each
 // pair absent 0 to 3 days of June: present 26 less the absence, 4 weekly
-// offs, the setup crediting up to 2 absent days (MaxDaysForFullCalc).
+// offs, the setup crediting up to 2 absent days (MaxDaysForFullCalc). Four
+// more of the other kinds a road prices apart: daily-rated with a loan
+// instalment and an arrear, of a grade without paid weekly offs,
+// piece-rated, and a leaver whose attendance after his leaving day does
+// not count.
 class MonthRoads : public PayRunTest, public ::testing::WithParamInterface<bool> {
 protected:
     struct Staff {
         const char* paycode;
         const char* company;
         int absent;
+        Values master = {};
+        const char* grade = "G1";
     };
-    static constexpr Staff kStaff[] = {
-        {"E01", "C01", 0}, {"E02", "C02", 0}, {"E03", "C01", 1}, {"E04", "C02", 1},
-        {"E05", "C01", 2}, {"E06", "C02", 2}, {"E07", "C01", 3}, {"E08", "C02", 3},
-    };
+    static const std::vector<Staff>& staff()
+    {
+        static const std::vector<Staff> all = {
+            {"E01", "C01", 0},
+            {"E02", "C02", 0},
+            {"E03", "C01", 1},
+            {"E04", "C02", 1},
+            {"E05", "C01", 2},
+            {"E06", "C02", 2},
+            {"E07", "C01", 3},
+            {"E08", "C02", 3},
+            {"E09", "C01", 2, {{"VEMPLOYEETYPE", "D"}, {"VBASIC", 500}}},
+            {"E10", "C02", 1, {}, "WL"},
+            {"E11", "C01", 0, {{"VEMPLOYEETYPE", "P"}}},
+            {"E12", "C02", 2},
+        };
+        return all;
+    }
 
     void SetUp() override
     {
         firstBook = GetParam();
         PayRunTest::SetUp();
         companies();
-        for (const Staff& s : kStaff) {
-            employee(s.paycode, QDate(2015, 1, 1));
+        insert("tblWOLessGrade", {{"GradeCode", "WL"}});
+        for (const Staff& s : staff()) {
+            employee(s.paycode, QDate(2015, 1, 1), {}, s.grade);
             conn().execute("UPDATE tblEmployee SET COMPANYCODE = ? WHERE PAYCODE = ?", {s.company, s.paycode});
-            payMaster(s.paycode, {{"BONUS_ALLOWED", "Y"}});
-            attendance(
-                s.paycode, 1,
-                {{"Presentvalue", 26 - s.absent}, {"Absentvalue", s.absent}, {"WO_VALUE", 4}, {"OTDURATION", 90}});
+            Values master = {{"BONUS_ALLOWED", "Y"}};
+            master.insert(master.end(), s.master.begin(), s.master.end());
+            payMaster(s.paycode, master);
+            attendance(s.paycode, 1,
+                       {{"Presentvalue", 26 - s.absent},
+                        {"Absentvalue", s.absent},
+                        {"WO_VALUE", 4},
+                        {"OTDURATION", 90},
+                        {"VEmployeeType", QString(s.paycode) == "E11" ? "P" : ""}});
         }
+        insert(
+            "TBLADVANCEDATA",
+            {{"PAYCODE", "E09"}, {"A_L", "L"}, {"IDNO", 2021001}, {"MON_YEAR", QDate(2021, 6, 1)}, {"INST_AMT", 750}});
+        insert("arrear", {{"paycode", "E09"},
+                          {"mon_year", QDate(2021, 6, 1)},
+                          {"for_month", QDate(2021, 3, 1)},
+                          {"paiddays", 26},
+                          {"arrearbasic_amt", 2000},
+                          {"arrearpf", 240},
+                          {"arrearpfonamt", 2000}});
+        insert("tblpiecedata", {{"paycode", "E11"},
+                                {"pcode", "P01"},
+                                {"prate", 12.005},
+                                {"pno", 100},
+                                {"pamount", 1200.50},
+                                {"entry_date", QDate(2021, 6, 3)},
+                                {"mon_year", QDate(2021, 6, 1)}});
+        conn().execute("UPDATE tblEmployee SET LEAVINGDATE = ? WHERE PAYCODE = 'E12'", {QDate(2021, 6, 20)});
+        attendance("E12", 25, {{"Presentvalue", 1}});
     }
 
     // What a road writes: the month rows, reimbursement and bonus rows, and
@@ -167,7 +212,10 @@ TEST_P(MonthRoads, EveryRoadStoresTheSameRows)
         {27, 13500, 2700, 5400, 1125, 525},
     };
     pressHere(capture());
-    for (const Staff& s : kStaff) {
+    for (const Staff& s : staff()) {
+        // The eight of the worked rates.
+        if (QString(s.paycode) > "E08")
+            break;
         SCOPED_TRACE(s.paycode);
         const Paid& p = byAbsence[s.absent];
         const db::Row r = monthRow(s.paycode);
@@ -192,11 +240,11 @@ TEST_P(MonthRoads, EveryRoadStoresTheSameRows)
     const Road roads[] = {
         {"one company, then the other", {c01, c02}},
         {"the other company first", {c02, c01}},
-        {"one range, then the rest", {range("E01", "E05"), range("E06", "E08")}},
+        {"one range, then the rest", {range("E01", "E05"), range("E06", "E12")}},
         {"capture, then processing", {capture(), processing()}},
         {"a company at a time, then processing of everyone", {c01, c02, processing()}},
         {"a company of a range, then the other company of it",
-         {range("E01", "E08", "C02"), range("E01", "E08", "C01")}},
+         {range("E01", "E12", "C02"), range("E01", "E12", "C01")}},
         {"two workstations, one company each", {c01, c02}, true},
         {"two workstations, the other company first", {c02, c01}, true},
     };
