@@ -180,13 +180,13 @@ const QStringList& rateColumns()
     return columns;
 }
 
-const QStringList kAttendanceColumns = {"VOT",    "VT_EARLY", "VT_LATE", "VPRE", "VABS",  "VHLD",
-                                        "VLEAVE", "VLATE",    "VEARLY",  "VWO",  "VTDAYS"};
+const QStringList kAttendanceColumns = {"VOT",  "VT_EARLY", "VT_LATE", "VPRE",   "VABS",
+                                        "VHLD", "VLEAVE",   "VLATE",   "VEARLY", "VWO"};
 const QStringList kLeaveKindColumns = {"VCL", "VSL", "VPL_EL", "VOTHER_LV"};
 
 db::Params attendanceValues(const AttendanceSummary& s)
 {
-    return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo, s.tDays};
+    return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo};
 }
 
 void ProgressPacer::step(const QString& status, int percent)
@@ -286,7 +286,6 @@ AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, cons
         count(rows[i], s, otMinutes);
     }
     s.vot = shell::MinutesToHourMin(QString::number(otMinutes, 'f', 0));
-    s.tDays = s.pre + s.wo + s.hld + s.leave;
     s.pieceRated = !rows.empty() && upper(rows.back().employeeType) == QStringLiteral("P");
     return s;
 }

@@ -135,7 +135,6 @@ struct AttendanceSummary {
     double tEarly = 0, tLate = 0, early = 0, late = 0;
     double pre = 0, abs = 0, hld = 0, wo = 0, leave = 0;
     double cl = 0, sl = 0, plEl = 0, otherLv = 0;
-    double tDays = 0;
     bool pieceRated = false;  // the last row carries "P"
 };
 
@@ -146,7 +145,10 @@ RegisterRow registerRow(const db::Row& row);
 // amount rates take the month's increments.
 const QStringList& rateColumns();
 // The attendance columns of a month row, in the order of attendanceValues,
-// and the four leave kinds a new month row takes.
+// and the four leave kinds a new month row takes. The paid days (VTDAYS) are
+// not among them: only the salary engine counts them (with the absence
+// credit and the weekly offs a grade does not pay), so a row that a capture
+// refreshes keeps the paid days its amounts were priced on.
 extern const QStringList kAttendanceColumns;
 extern const QStringList kLeaveKindColumns;
 db::Params attendanceValues(const AttendanceSummary& summary);
