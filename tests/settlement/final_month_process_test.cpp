@@ -91,6 +91,25 @@ TEST_P(FinalMonthProcess, TheReducedRules)
     }
 }
 
+// The reduced rules take the month's days and the paid days as they come,
+// whatever the grade: an employee of a grade whose weekly offs the pay run
+// does not pay, 24 present + 1 holiday + 4 weekly offs + 1 CL = 30 paid days
+// of June's 30, earns the whole basic 15000 and DA 3000 (not 15000 / 26 x 30
+// = 17308 and 3000 / 26 x 30 = 3462, the weekly offs taken out of the
+// month's days and left in the paid days).
+TEST_P(FinalMonthProcess, AGradeWithoutPaidWeeklyOffsIsPaidOnTheMonthsDays)
+{
+    insert("tblWOLessGrade", {{"GradeCode", "WL"}});
+    conn().execute("UPDATE tblEmployee SET GradeCode = 'WL' WHERE PAYCODE = 'E01'");
+    const QDate june(2021, 6, 1);
+    month(june, {}, {{"VPRE", 24}, {"VHLD", 1}, {"VWO", 4}, {"VCL", 1}});
+    ASSERT_TRUE(DoFinalMonthProcess(conn(), book(), "E01", QDate(2021, 6, 30)));
+    const std::pair<const char*, double> paid[] = {
+        {"VTOTAL_DAY", 30}, {"VTDAYS", 30}, {"VSALARY", 15000}, {"VDA_AMT", 3000}, {"VHRA_AMT", 6000}};
+    for (const auto& [column, value] : paid)
+        EXPECT_DOUBLE_EQ(stored(column, june), value) << column;
+}
+
 TEST_P(FinalMonthProcess, NetSalaryAndGratuity)
 {
     setup({{"GRADUTY_FORMULA", " ( BASIC + DA ) * 15 / 26 * YEAR"}, {"GRADUTY_YRLIMIT", 5}, {"ESILIMIT", 21000}});
