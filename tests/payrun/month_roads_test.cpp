@@ -68,23 +68,9 @@ protected:
                         {"OTDURATION", 90},
                         {"VEmployeeType", QString(s.paycode) == "E11" ? "P" : ""}});
         }
-        insert(
-            "TBLADVANCEDATA",
-            {{"PAYCODE", "E09"}, {"A_L", "L"}, {"IDNO", 2021001}, {"MON_YEAR", QDate(2021, 6, 1)}, {"INST_AMT", 750}});
-        insert("arrear", {{"paycode", "E09"},
-                          {"mon_year", QDate(2021, 6, 1)},
-                          {"for_month", QDate(2021, 3, 1)},
-                          {"paiddays", 26},
-                          {"arrearbasic_amt", 2000},
-                          {"arrearpf", 240},
-                          {"arrearpfonamt", 2000}});
-        insert("tblpiecedata", {{"paycode", "E11"},
-                                {"pcode", "P01"},
-                                {"prate", 12.005},
-                                {"pno", 100},
-                                {"pamount", 1200.50},
-                                {"entry_date", QDate(2021, 6, 3)},
-                                {"mon_year", QDate(2021, 6, 1)}});
+        instalment("E09", "L", 2021001, 750);
+        marchArrear("E09", 2000, 0, 240, 2000);
+        piece("E11", 12.005, 100, 1200.50, 3);
         conn().execute("UPDATE tblEmployee SET LEAVINGDATE = ? WHERE PAYCODE = 'E12'", {QDate(2021, 6, 20)});
         attendance("E12", 25, {{"Presentvalue", 1}});
     }

@@ -35,39 +35,14 @@ protected:
         workedAttendance("E05");
         attendance("E03", 1, {{"Presentvalue", 20}, {"Absentvalue", 2}, {"HOLIDAY_VALUE", 1}, {"WO_VALUE", 4}});
         attendance("E04", 1, {{"Presentvalue", 26}, {"WO_VALUE", 4}, {"VEmployeeType", "P"}});
-        insert("tblpiecedata", {{"paycode", "E04"},
-                                {"pcode", "P01"},
-                                {"prate", 12.005},
-                                {"pno", 100},
-                                {"pamount", 1200.50},
-                                {"entry_date", QDate(2021, 6, 3)},
-                                {"mon_year", QDate(2021, 6, 1)}});
-        insert("tblpiecedata", {{"paycode", "E04"},
-                                {"pcode", "P01"},
-                                {"prate", 8},
-                                {"pno", 100},
-                                {"pamount", 800},
-                                {"entry_date", QDate(2021, 6, 4)},
-                                {"mon_year", QDate(2021, 6, 1)}});
-        for (const auto& [id, kind, amount] : std::vector<std::tuple<int, const char*, double>>{
-                 {2021001, "A", 500}, {2021002, "A", 500}, {2021003, "L", 1000}})
-            insert("TBLADVANCEDATA", {{"PAYCODE", "E03"},
-                                      {"A_L", kind},
-                                      {"IDNO", id},
-                                      {"MON_YEAR", QDate(2021, 6, 1)},
-                                      {"INST_AMT", amount}});
+        piece("E04", 12.005, 100, 1200.50, 3);
+        piece("E04", 8, 100, 800, 4);
+        instalment("E03", "A", 2021001, 500);
+        instalment("E03", "A", 2021002, 500);
+        instalment("E03", "L", 2021003, 1000);
         // Another month's instalment is not this month's.
-        insert(
-            "TBLADVANCEDATA",
-            {{"PAYCODE", "E03"}, {"A_L", "L"}, {"IDNO", 2021003}, {"MON_YEAR", QDate(2021, 7, 1)}, {"INST_AMT", 1000}});
-        insert("arrear", {{"paycode", "E03"},
-                          {"mon_year", QDate(2021, 6, 1)},
-                          {"for_month", QDate(2021, 3, 1)},
-                          {"paiddays", 26},
-                          {"arrearbasic_amt", 2000},
-                          {"arrearda_amt", 400},
-                          {"arrearpf", 288},
-                          {"arrearpfonamt", 2400}});
+        instalment("E03", "L", 2021003, 1000, QDate(2021, 7, 1));
+        marchArrear("E03", 2000, 400, 288, 2400);
     }
 };
 
