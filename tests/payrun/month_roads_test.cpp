@@ -90,6 +90,8 @@ protected:
         RunMode mode;
         QString company;
         QString from = "0000000000", to = "ZZZZZZZZZZ";
+        // The company of a login that reaches that company's employees only.
+        QString loginCompany = {};
     };
     static Press capture(const QString& company = {}) { return {RunMode::Capture, company}; }
     static Press range(const QString& from, const QString& to, const QString& company = {})
@@ -97,6 +99,12 @@ protected:
         return {RunMode::Capture, company, from, to};
     }
     static Press processing() { return {RunMode::Processing, {}}; }
+    static Press loginOf(const QString& company)
+    {
+        Press p = capture();
+        p.loginCompany = company;
+        return p;
+    }
 
     // The cells in which two dumps of the same rows differ, as "row: column
     // was -> is"; rows only one of them holds, whole.
@@ -138,6 +146,8 @@ protected:
     MonthRunRequest request(const Press& p) const
     {
         MonthRunRequest r(june(p.from, p.to));
+        if (!p.loginCompany.isEmpty())
+            r.selection.employees = db::Fragment::eq("COMPANYCODE", p.loginCompany);
         r.mode = p.mode;
         r.selection.companyCode = p.company;
         r.today = QDate(2021, 7, 2);
@@ -231,6 +241,7 @@ TEST_P(MonthRoads, EveryRoadStoresTheSameRows)
         {"a company at a time, then processing of everyone", {c01, c02, processing()}},
         {"a company of a range, then the other company of it",
          {range("E01", "E12", "C02"), range("E01", "E12", "C01")}},
+        {"a login of each company, pressing everyone", {loginOf("C02"), loginOf("C01")}},
         {"two workstations, one company each", {c01, c02}, true},
         {"two workstations, the other company first", {c02, c01}, true},
     };
