@@ -180,13 +180,13 @@ const QStringList& rateColumns()
     return columns;
 }
 
-const QStringList kAttendanceColumns = {"VOT",    "VT_EARLY", "VT_LATE", "VPRE", "VABS",  "VHLD",
-                                        "VLEAVE", "VLATE",    "VEARLY",  "VWO",  "VTDAYS"};
+const QStringList kAttendanceColumns = {"VOT",  "VT_EARLY", "VT_LATE", "VPRE",   "VABS",
+                                        "VHLD", "VLEAVE",   "VLATE",   "VEARLY", "VWO"};
 const QStringList kLeaveKindColumns = {"VCL", "VSL", "VPL_EL", "VOTHER_LV"};
 
 db::Params attendanceValues(const AttendanceSummary& s)
 {
-    return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo, s.tDays};
+    return {s.vot, s.tEarly, s.tLate, s.pre, s.abs, s.hld, s.leave, s.late, s.early, s.wo};
 }
 
 void ProgressPacer::step(const QString& status, int percent)
@@ -286,7 +286,6 @@ AttendanceSummary summariseAttendance(const std::vector<RegisterRow>& rows, cons
         count(rows[i], s, otMinutes);
     }
     s.vot = shell::MinutesToHourMin(QString::number(otMinutes, 'f', 0));
-    s.tDays = s.pre + s.wo + s.hld + s.leave;
     s.pieceRated = !rows.empty() && upper(rows.back().employeeType) == QStringLiteral("P");
     return s;
 }
@@ -429,21 +428,15 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
     // A first capture of the month hands the rows to be priced to the sink.
     const bool sinking = sink && monthRows.isEmpty() && reimbRows.isEmpty();
     QString sinkSelect;
-    db::Params sinkParams;
     if (sinking) {
         sink->begin();
         if (sank)
             *sank = true;
-        QString priced = QStringLiteral("E.PAYCODE IS NOT NULL");
-        if (!s.companyCode.isEmpty()) {
-            priced += QStringLiteral(" AND E.COMPANYCODE = ?");
-            sinkParams << s.companyCode;
-        }
         const QStringList& as = MonthRowSink::sinkColumns();
         sinkSelect = ", M.VEMPLOYEETYPE AS " + as[0] + ", M.BONUS_ALLOWED AS " + as[1] + ", M.VPF_Per AS " + as[2] +
                      ", M.FlatVPF AS " + as[3] + ", E.DATEOFBIRTH AS " + as[4] +
                      ", CASE WHEN E.GradeCode IN (SELECT W.GradeCode FROM tblWOLessGrade W) THEN 1 ELSE 0 END AS " +
-                     as[5] + ", CASE WHEN " + priced + " THEN 1 ELSE 0 END AS " + as[6];
+                     as[5] + ", CASE WHEN E.PAYCODE IS NOT NULL THEN 1 ELSE 0 END AS " + as[6];
     }
 
     const QStringList insertColumns =
@@ -497,11 +490,20 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         if (!reimbRows.contains(key))
             insertReimb.add({e.code, month});
     };
-    const db::Params range = db::Params{mt, s.paycodeFrom, s.paycodeTo} + runs.params;
-    const db::Fragment registerRuns = s.paycodes("R.Paycode");
-    total = db::toNumber(conn.scalar("SELECT COUNT(*) FROM " + book.payRegister +
-                                         " WHERE processmonth = ? AND Paycode BETWEEN ? AND ? AND " + runs.sql,
-                                     range));
+    // With a company chosen, only its employees' month rows are made or
+    // refreshed: processing prices no other, and a row refreshed here but
+    // left unpriced would hold capture's attendance beside the amounts of an
+    // earlier run (the paid days before the absence credit, say), so that
+    // the month's figures would depend on the order of the presses.
+    db::Fragment registerRuns = s.paycodes("R.Paycode");
+    if (!s.companyCode.isEmpty())
+        registerRuns = registerRuns && db::Fragment::eq("E.COMPANYCODE", s.companyCode);
+    const db::Params range = db::Params{mt, s.paycodeFrom, s.paycodeTo} + registerRuns.params;
+    const QString ofEmployee = s.companyCode.isEmpty() ? QString() : " JOIN tblEmployee E ON E.PAYCODE = R.Paycode";
+    total =
+        db::toNumber(conn.scalar("SELECT COUNT(*) FROM " + book.payRegister + " R" + ofEmployee +
+                                     " WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ? AND " + registerRuns.sql,
+                                 range));
     int sinkAt = -1;
     RegisterColumns registerColumns;
     // The columns each row is read by, found in the first row.
@@ -514,7 +516,7 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
                   " R LEFT JOIN tblEmployee E ON E.PAYCODE = R.Paycode LEFT JOIN " + book.payMaster +
                   " M ON M.PAYCODE = R.Paycode WHERE R.processmonth = ? AND R.Paycode BETWEEN ? AND ? AND " +
                   registerRuns.sql + " ORDER BY R.Paycode, R.DateOffice",
-              sinkParams + range, [&](const db::RowView& r) {
+              range, [&](const db::RowView& r) {
                   if (!found) {
                       at.paycode = r.indexOf("Paycode");
                       at.leaving = r.indexOf("EmployeeLeavingDate");
@@ -574,6 +576,11 @@ bool DATACAPTURE(db::Connection& conn, const RunSelection& s, bool overwrite, co
         updateRow->flush();
     if (sinking)
         sink->flush();
+    // The register's rows of another company in the range count as found.
+    if (!found && !s.companyCode.isEmpty())
+        found = conn.exists(
+            "SELECT 1 FROM " + book.payRegister + " WHERE processmonth = ? AND Paycode BETWEEN ? AND ? AND " + runs.sql,
+            db::Params{mt, s.paycodeFrom, s.paycodeTo} + runs.params);
 
     // Month rows, and their reimbursement rows, of employees without a pay
     // master row go, whatever the range; with a sink, when the sink's month

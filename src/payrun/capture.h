@@ -135,7 +135,6 @@ struct AttendanceSummary {
     double tEarly = 0, tLate = 0, early = 0, late = 0;
     double pre = 0, abs = 0, hld = 0, wo = 0, leave = 0;
     double cl = 0, sl = 0, plEl = 0, otherLv = 0;
-    double tDays = 0;
     bool pieceRated = false;  // the last row carries "P"
 };
 
@@ -146,7 +145,10 @@ RegisterRow registerRow(const db::Row& row);
 // amount rates take the month's increments.
 const QStringList& rateColumns();
 // The attendance columns of a month row, in the order of attendanceValues,
-// and the four leave kinds a new month row takes.
+// and the four leave kinds a new month row takes. The paid days (VTDAYS) are
+// not among them: only the salary engine counts them (with the absence
+// credit and the weekly offs a grade does not pay), so a row that a capture
+// refreshes keeps the paid days its amounts were priced on.
 extern const QStringList kAttendanceColumns;
 extern const QStringList kLeaveKindColumns;
 db::Params attendanceValues(const AttendanceSummary& summary);
@@ -184,17 +186,19 @@ public:
     // over its register (R), employee (E) and pay master (M) rows: the pay
     // master's employee type, bonus and VPF, the employee's date of birth,
     // whether his grade is weekly-off-less, and whether processing prices
-    // him (1: the employee exists and is of the selection's company).
+    // him (1: the employee exists).
     static const QStringList& sinkColumns();
 };
 
-// Makes the pay register ready and builds the month rows. `overwrite`
-// replaces existing register rows by one placeholder dated `today`. Returns
-// false when the register holds no row of the month in the range. Throws
-// db::Error and RunCancelled; the caller holds the transaction. With a
-// `sink`, where the range has no month row of the month yet, the rows of the
-// employees processing prices go to the sink instead of being written;
-// `sank` tells whether they did; the month's clean-up is then the sink's.
+// Makes the pay register ready and builds the month rows: with a company
+// chosen, those of its employees only, the ones processing then prices.
+// `overwrite` replaces existing register rows by one placeholder dated
+// `today`. Returns false when the register holds no row of the month in the
+// range. Throws db::Error and RunCancelled; the caller holds the
+// transaction. With a `sink`, where the range has no month row of the month
+// yet, the rows of the employees processing prices go to the sink instead of
+// being written; `sank` tells whether they did; the month's clean-up is then
+// the sink's.
 bool DATACAPTURE(db::Connection& conn, const RunSelection& selection, bool overwrite, const QDate& today,
                  const RunProgress& progress = {}, MonthRowSink* sink = nullptr, bool* sank = nullptr);
 

@@ -230,8 +230,10 @@ private:
         r_.weeklyOffs = setup_.salOnW ? roundHalfEven(row_.wo) : 0;
         double paid = (setup_.salOnP ? present_ : 0) + r_.holidays + r_.weeklyOffs + (setup_.salOnL ? r_.leaveDays : 0);
         // A grade whose weekly offs are not paid has them neither paid nor
-        // in the divisor.
-        if (month_.woLessGrade && variant_.woLessGrades) {
+        // in the divisor. Days a caller gives stand as given: taking the
+        // weekly offs out of given salary days alone would pay given paid
+        // days that still hold them over a month shorter by them.
+        if (month_.woLessGrade && variant_.woLessGrades && !variant_.givenSalaryDays) {
             r_.salaryDays -= r_.weeklyOffs;
             paid -= r_.weeklyOffs;
             r_.weeklyOffs = 0;

@@ -91,7 +91,10 @@ TEST_F(Capture, PlaceholdersAndTheOverwriteAnswer)
     EXPECT_EQ(registerRows("E02"), 1);
     EXPECT_EQ(monthRow("E02").number("VTDAYS"), 0);
     EXPECT_EQ(registerRows("E01"), 3);
-    EXPECT_EQ(monthRow("E01").number("VTDAYS"), 28);
+    EXPECT_EQ(monthRow("E01").number("VPRE"), 20);
+    EXPECT_EQ(monthRow("E01").number("VLEAVE"), 3);
+    // The paid days are the salary engine's, which prices the row next.
+    EXPECT_TRUE(monthRow("E01").isNull("VTDAYS"));
 
     // Overwriting replaces every employee's rows by one empty row of the day.
     EXPECT_TRUE(capture(true));

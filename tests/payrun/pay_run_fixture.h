@@ -154,6 +154,40 @@ protected:
         attendance(code, 3, {{"leavetype", "L"}, {"LeaveCode", "pl "}, {"LeaveAmount", 2}, {"LeaveValue", 2}}, month);
     }
 
+    // A piece entry of June 2021 on `day`: `number` pieces at `rate` come to `amount`.
+    void piece(const QString& code, double rate, double number, double amount, int day)
+    {
+        insert("tblpiecedata", {{"paycode", code},
+                                {"pcode", "P01"},
+                                {"prate", rate},
+                                {"pno", number},
+                                {"pamount", amount},
+                                {"entry_date", QDate(2021, 6, day)},
+                                {"mon_year", QDate(2021, 6, 1)}});
+    }
+
+    // A loan ("L") or advance ("A") instalment of the month `month` starts.
+    void instalment(const QString& code, const char* kind, int id, double amount,
+                    const QDate& month = QDate(2021, 6, 1))
+    {
+        insert("TBLADVANCEDATA",
+               {{"PAYCODE", code}, {"A_L", kind}, {"IDNO", id}, {"MON_YEAR", month}, {"INST_AMT", amount}});
+    }
+
+    // An arrear of March 2021 on 26 paid days, payable with June 2021: its
+    // basic and DA, and the PF on them with its wage.
+    void marchArrear(const QString& code, double basic, double da, double pf, double pfWage)
+    {
+        insert("arrear", {{"paycode", code},
+                          {"mon_year", QDate(2021, 6, 1)},
+                          {"for_month", QDate(2021, 3, 1)},
+                          {"paiddays", 26},
+                          {"arrearbasic_amt", basic},
+                          {"arrearda_amt", da},
+                          {"arrearpf", pf},
+                          {"arrearpfonamt", pfWage}});
+    }
+
     RunSelection june(const QString& from = "0000000000", const QString& to = "ZZZZZZZZZZ") const
     {
         RunSelection s(db::Fragment::all());

@@ -35,39 +35,14 @@ protected:
         workedAttendance("E05");
         attendance("E03", 1, {{"Presentvalue", 20}, {"Absentvalue", 2}, {"HOLIDAY_VALUE", 1}, {"WO_VALUE", 4}});
         attendance("E04", 1, {{"Presentvalue", 26}, {"WO_VALUE", 4}, {"VEmployeeType", "P"}});
-        insert("tblpiecedata", {{"paycode", "E04"},
-                                {"pcode", "P01"},
-                                {"prate", 12.005},
-                                {"pno", 100},
-                                {"pamount", 1200.50},
-                                {"entry_date", QDate(2021, 6, 3)},
-                                {"mon_year", QDate(2021, 6, 1)}});
-        insert("tblpiecedata", {{"paycode", "E04"},
-                                {"pcode", "P01"},
-                                {"prate", 8},
-                                {"pno", 100},
-                                {"pamount", 800},
-                                {"entry_date", QDate(2021, 6, 4)},
-                                {"mon_year", QDate(2021, 6, 1)}});
-        for (const auto& [id, kind, amount] : std::vector<std::tuple<int, const char*, double>>{
-                 {2021001, "A", 500}, {2021002, "A", 500}, {2021003, "L", 1000}})
-            insert("TBLADVANCEDATA", {{"PAYCODE", "E03"},
-                                      {"A_L", kind},
-                                      {"IDNO", id},
-                                      {"MON_YEAR", QDate(2021, 6, 1)},
-                                      {"INST_AMT", amount}});
+        piece("E04", 12.005, 100, 1200.50, 3);
+        piece("E04", 8, 100, 800, 4);
+        instalment("E03", "A", 2021001, 500);
+        instalment("E03", "A", 2021002, 500);
+        instalment("E03", "L", 2021003, 1000);
         // Another month's instalment is not this month's.
-        insert(
-            "TBLADVANCEDATA",
-            {{"PAYCODE", "E03"}, {"A_L", "L"}, {"IDNO", 2021003}, {"MON_YEAR", QDate(2021, 7, 1)}, {"INST_AMT", 1000}});
-        insert("arrear", {{"paycode", "E03"},
-                          {"mon_year", QDate(2021, 6, 1)},
-                          {"for_month", QDate(2021, 3, 1)},
-                          {"paiddays", 26},
-                          {"arrearbasic_amt", 2000},
-                          {"arrearda_amt", 400},
-                          {"arrearpf", 288},
-                          {"arrearpfonamt", 2400}});
+        instalment("E03", "L", 2021003, 1000, QDate(2021, 7, 1));
+        marchArrear("E03", 2000, 400, 288, 2400);
     }
 };
 
@@ -183,8 +158,8 @@ TEST_P(PayRun, ProcessingTwiceStoresTheSameRows)
 // priced; it must leave what capture followed by processing leaves. The
 // cases are where the two could part: the bonus year's present days, which
 // the stored months hold but this month's row not yet, and a company
-// restriction, under which an employee of another company in the range is
-// captured but not priced.
+// restriction, under which an employee of another company in the range with
+// attendance in the register is neither captured nor priced.
 TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
 {
     struct Case {
@@ -202,7 +177,7 @@ TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
         // A calendar bonus year holds March and June: 10.5 + 20 = 30.5,
         // rounded half to even 30 >= 25, bonus (without June's 20: 10).
         {"June inside the bonus year", "1-12", 10.5, 25, "", true},
-        // E07 of company C02 is in the range, captured but not priced.
+        // E07 of company C02 is in the range, his attendance in the register.
         {"one company of two", "4-3", 0, 0, "C01", true},
     };
     for (const Case& c : cases) {
@@ -239,11 +214,10 @@ TEST_P(PayRun, OnePressWritesWhatCaptureThenProcessingWrite)
         EXPECT_EQ(runPayMonth(conn(), {}, request, answers).processed, 6);
         EXPECT_EQ(dump(), twoSteps);
         EXPECT_EQ(conn().exists("SELECT 1 FROM " + book().payBonus + " WHERE Paycode = 'E05'"), c.bonusStored);
+        // His month row waits for his own company's press.
         if (QString(c.company) == "C01") {
-            // Captured at the worked month's rates, never priced.
-            EXPECT_EQ(monthRow("E07").number("VBASIC"), 15000);
-            EXPECT_EQ(monthRow("E07").number("VPRE"), 20);
-            EXPECT_TRUE(monthRow("E07").isNull("VSALARY"));
+            EXPECT_FALSE(conn().exists("SELECT 1 FROM " + book().payResult + " WHERE PAYCODE = 'E07'"));
+            EXPECT_FALSE(conn().exists("SELECT 1 FROM " + book().reimbursh + " WHERE PAYCODE = 'E07'"));
         }
     }
 }

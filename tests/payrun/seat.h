@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -24,6 +25,9 @@ public:
     ~Seat() { join(); }
     Seat(const Seat&) = delete;
     Seat& operator=(const Seat&) = delete;
+
+    // How the press answers the run's questions; every one Yes unless set.
+    std::function<bool(RunQuestion)> answer;
 
     // The press stops at its first progress after its lock, until release().
     void holdWhenWriting() { hold_ = true; }
@@ -120,7 +124,7 @@ private:
             return cancelled_;
         };
         RunOperator answers;
-        answers.ask = [](RunQuestion) { return true; };
+        answers.ask = answer ? answer : [](RunQuestion) { return true; };
         try {
             db::Connection connection("seat");
             connection.open(settings_);

@@ -91,6 +91,25 @@ TEST_P(FinalMonthProcess, TheReducedRules)
     }
 }
 
+// The reduced rules take the month's days and the paid days as they come,
+// whatever the grade: an employee of a grade whose weekly offs the pay run
+// does not pay, 24 present + 1 holiday + 4 weekly offs + 1 CL = 30 paid days
+// of June's 30, earns the whole basic 15000 and DA 3000 (not 15000 / 26 x 30
+// = 17308 and 3000 / 26 x 30 = 3462, the weekly offs taken out of the
+// month's days and left in the paid days).
+TEST_P(FinalMonthProcess, AGradeWithoutPaidWeeklyOffsIsPaidOnTheMonthsDays)
+{
+    insert("tblWOLessGrade", {{"GradeCode", "WL"}});
+    conn().execute("UPDATE tblEmployee SET GradeCode = 'WL' WHERE PAYCODE = 'E01'");
+    const QDate june(2021, 6, 1);
+    month(june, {}, {{"VPRE", 24}, {"VHLD", 1}, {"VWO", 4}, {"VCL", 1}});
+    ASSERT_TRUE(DoFinalMonthProcess(conn(), book(), "E01", QDate(2021, 6, 30)));
+    const std::pair<const char*, double> paid[] = {
+        {"VTOTAL_DAY", 30}, {"VTDAYS", 30}, {"VSALARY", 15000}, {"VDA_AMT", 3000}, {"VHRA_AMT", 6000}};
+    for (const auto& [column, value] : paid)
+        EXPECT_DOUBLE_EQ(stored(column, june), value) << column;
+}
+
 TEST_P(FinalMonthProcess, NetSalaryAndGratuity)
 {
     setup({{"GRADUTY_FORMULA", " ( BASIC + DA ) * 15 / 26 * YEAR"}, {"GRADUTY_YRLIMIT", 5}, {"ESILIMIT", 21000}});
@@ -167,7 +186,7 @@ TEST_P(SettlementCapture, DaysUpToTheSettlementDate)
                  day(d, present);
          },
          QDate(2025, 5, 15),
-         {{"VPRE", 3}, {"VTDAYS", 3}}},
+         {{"VPRE", 3}, {"VWO", 0}}},
         {"the 1st alone",
          [&] {
              for (int d : {1, 10})
@@ -231,6 +250,46 @@ TEST_P(SettlementCapture, DaysUpToTheSettlementDate)
             EXPECT_DOUBLE_EQ(stored(column), value) << c.name << " " << column;
         EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + book().reimbursh).toInt(), 1) << c.name;
     }
+}
+
+// The month the pay run captured and priced, captured again from the same
+// days: nothing changes. May 2025, 31 salary days: 24 present, 2 absent
+// (credited: MaxDaysForFullCalc 2), 4 weekly offs, 1 CL: 29 days before the
+// credit, 31 paid with it. The capture counts no paid days of its own, so
+// the row keeps the 31 its amounts were priced on (it once wrote its 29
+// beside them).
+TEST_P(SettlementCapture, CapturingTheSameDaysOverAPricedMonthChangesNothing)
+{
+    const QDate may(2025, 5, 1);
+    for (const bool timeRegister : {false, true}) {
+        const QString table = timeRegister ? this->timeRegister() : book().payRegister;
+        const QString paycode = timeRegister ? "PAYCODE" : "Paycode", date = timeRegister ? "DATEOFFICE" : "DateOffice";
+        Values days[] = {
+            {{"PRESENTVALUE", 24}, {"ABSENTVALUE", 2}, {"WO_VALUE", 4}, {"OTDURATION", 90}},
+            {{"LEAVETYPE", "L"}, {"LEAVECODE", "CL"}, {"LEAVEAMOUNT", 1}, {"LEAVEVALUE", 1}},
+        };
+        for (int d = 0; d < 2; ++d) {
+            Values v = {{paycode, "E01"}, {date, may.addDays(d)}};
+            if (!timeRegister)
+                v.push_back({"processmonth", 52025});
+            v.insert(v.end(), days[d].begin(), days[d].end());
+            insert(table, v);
+        }
+    }
+    payrun::RunSelection s = june();
+    s.dateFrom = may;
+    s.dateTo = QDate(2025, 5, 31);
+    {
+        db::Transaction tx(conn());
+        ASSERT_TRUE(payrun::DATACAPTURE(conn(), s, false, QDate(2025, 6, 2)));
+        payrun::RXDoProcess(conn(), s);
+        tx.commit();
+    }
+    ASSERT_EQ(stored("VTDAYS"), 31);
+    auto rows = [&] { return dumpTables({book().payResult, book().reimbursh}).join(u'\n').toStdString(); };
+    const std::string priced = rows();
+    EXPECT_TRUE(DATACAPTURE(conn(), book(), "E01", QDate(2025, 5, 31)));
+    EXPECT_EQ(rows(), priced);
 }
 
 TEST_P(SettlementCapture, AnExistingRowKeepsItsLeaveKinds)
