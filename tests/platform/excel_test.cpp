@@ -661,13 +661,54 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseChainsLoopIsRefusedWithinAFewTimesItsS
                 excel::readSheet(path, "Pay_Master");
                 ADD_FAILURE() << "read";
             } catch (const excel::Error& e) {
-                EXPECT_EQ(e.text(), "The workbook looped.xls cannot be read: its compound file is damaged.");
+                EXPECT_EQ(e.text().toStdString(),
+                          "The workbook looped.xls cannot be read: its compound file is damaged.");
             }
             // The file read whole and a FAT as large, with room for the
             // allocator's own pages.
             EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
         }
     }
+}
+
+// A sound workbook the system has not the memory for (here, an address
+// space capped a little above what the process holds) is refused in the
+// reader's words, not with an exception no window expects.
+TEST_F(ExcelReaderTest, AWorkbookPastTheMemoryGivenIsRefusedInWords)
+{
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "PayCode");
+    const QByteArray filler(8000, 'x');
+    for (int i = 0; i < 4 * 1024; ++i)  // 32 MB of records the reader passes over
+        book.record(0x1234, filler);
+    const QString path = folder() + "/large.xls";
+    test::writeFile(path, excel::biff::compoundFile("Workbook", book.stream(), 12));
+    QFile status("/proc/self/status");
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    qint64 held = 0;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();)
+        if (line.startsWith("VmSize:"))
+            held = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    ASSERT_GT(held, 0);
+    QString refusal;
+    {
+        // Room for the file read whole, not for the stream beside it.
+        rlimit previous{};
+        ASSERT_EQ(::getrlimit(RLIMIT_AS, &previous), 0);
+        rlimit capped = previous;
+        capped.rlim_cur = rlim_t(held + 40 * 1024 * 1024);
+        ASSERT_EQ(::setrlimit(RLIMIT_AS, &capped), 0);
+        try {
+            excel::readSheet(path, "Pay_Master");
+        } catch (const excel::Error& e) {
+            refusal = e.text();
+        } catch (const std::bad_alloc&) {
+            refusal = "std::bad_alloc";
+        }
+        ::setrlimit(RLIMIT_AS, &previous);
+    }
+    EXPECT_EQ(refusal.toStdString(), "The workbook large.xls cannot be read: there is not enough memory to read it.");
 }
 
 // The .xls reader works from a copy of the workbook in the temporary
@@ -681,7 +722,8 @@ TEST_F(ExcelReaderTest, AWorkingCopyCutShortGivesTheSystemsReason)
     book.text(0, 0, "PayCode");
     const QString path = folder() + "/book.xls";
     ASSERT_TRUE(book.write(path, true));
-    const QByteArray temporary = qgetenv("TMPDIR");
+    const std::optional<QByteArray> temporary =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
     auto refusal = [&](const QString& temporaryFolder) {
         qputenv("TMPDIR", QFile::encodeName(temporaryFolder));
         QString text;
@@ -691,13 +733,16 @@ TEST_F(ExcelReaderTest, AWorkingCopyCutShortGivesTheSystemsReason)
         } catch (const excel::Error& e) {
             text = e.text();
         }
-        qputenv("TMPDIR", temporary);
-        EXPECT_EQ(QDir(temporaryFolder).entryList({"payroll-workbook-*"}, QDir::Files), QStringList());
-        return text;
+        if (temporary)
+            qputenv("TMPDIR", *temporary);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_TRUE(QDir(temporaryFolder).entryList({"payroll-workbook-*"}, QDir::Files).isEmpty());
+        return text.toStdString();
     };
     auto cause = [](int error) {
         return "The workbook book.xls cannot be read: no working copy of it can be made (" +
-               QString::fromLocal8Bit(std::strerror(error)) + ").";
+               std::string(std::strerror(error)) + ").";
     };
     ASSERT_TRUE(QDir(folder()).mkpath("temporary"));
     for (const rlim_t limit : {2048, 8192}) {

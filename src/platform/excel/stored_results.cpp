@@ -1,7 +1,9 @@
 #include "platform/excel/stored_results.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -75,7 +77,7 @@ public:
             for (int i = 0; i < sectorSize_ / 4; ++i)
                 fat_.push_back(u32(s.constData() + 4 * i));
         }
-        directory_ = chain(u32(h + 48), fat_, [this](quint32 id) { return sector(id); });
+        directory_ = sectorChain(u32(h + 48));
         miniFatStart_ = u32(h + 60);
     }
 
@@ -122,18 +124,18 @@ public:
         QByteArray data;
         if (size < miniCutoff_) {
             const char* root = directory_.constData();
-            const QByteArray miniStream = chain(u32(root + 116), fat_, [this](quint32 id) { return sector(id); });
+            const QByteArray miniStream = sectorChain(u32(root + 116));
             std::vector<quint32> miniFat;
-            const QByteArray miniFatBytes = chain(miniFatStart_, fat_, [this](quint32 id) { return sector(id); });
+            const QByteArray miniFatBytes = sectorChain(miniFatStart_);
             for (qsizetype k = 0; k + 4 <= miniFatBytes.size(); k += 4)
                 miniFat.push_back(u32(miniFatBytes.constData() + k));
-            data = chain(start, miniFat, [&](quint32 id) {
+            data = chain(start, miniFat, 64, [&](quint32 id) {
                 if ((qint64(id) + 1) * 64 > miniStream.size())
                     bad();
-                return miniStream.mid(qsizetype(id) * 64, 64);
+                return QByteArrayView(miniStream).sliced(qsizetype(id) * 64, 64);
             });
         } else {
-            data = chain(start, fat_, [this](quint32 id) { return sector(id); });
+            data = sectorChain(start);
         }
         if (data.size() < size)
             bad();
@@ -156,35 +158,59 @@ private:
                        .compare(name, Qt::CaseInsensitive) == 0;
     }
 
-    // A sector; the last one of the file may be cut short.
-    QByteArray sector(quint32 id) const
+    // A sector's bytes as the file holds them: the last one of the file may
+    // be cut short.
+    QByteArrayView held(quint32 id) const
     {
         if (id >= kLastSectorId)
             bad();
         if (id >= sectorCount_)
             cutShort();
-        QByteArray s = file_.mid((qsizetype(id) + 1) * sectorSize_, sectorSize_);
+        const qsizetype at = (qsizetype(id) + 1) * sectorSize_;
+        return QByteArrayView(file_).sliced(at, std::min<qsizetype>(sectorSize_, file_.size() - at));
+    }
+
+    // A sector, what the file does not hold of it as zeros.
+    QByteArray sector(quint32 id) const
+    {
+        QByteArray s = held(id).toByteArray();
         s.append(QByteArray(sectorSize_ - s.size(), '\0'));
         return s;
     }
 
-    // The sectors of a chain in order. A chain holds each sector once, so
-    // never more than the file holds: a sector met again is a loop, however
-    // long the table that leads round it, and a chain that leaves the table
-    // is damage too.
-    template <typename Read>
-    QByteArray chain(quint32 id, const std::vector<quint32>& table, Read read) const
+    // The sectors of a chain through the FAT.
+    QByteArray sectorChain(quint32 id) const
     {
-        QByteArray out;
+        return chain(id, fat_, sectorSize_, [this](quint32 at) { return held(at); });
+    }
+
+    // The units of a chain in order, each `size` bytes (what `at` does not
+    // hold of one as zeros). A chain holds each unit once, so never more
+    // than the file holds: a unit met again is a loop, however long the
+    // table that leads round it, and a chain that leaves the table is damage
+    // too. The chain is followed to its end before any of it is copied, so
+    // a large stream is copied once, into room made for it whole.
+    template <typename At>
+    QByteArray chain(quint32 id, const std::vector<quint32>& table, int size, At at) const
+    {
+        std::vector<quint32> ids;
         std::vector<bool> met(table.size(), false);
         while (id != kEndOfChain) {
             if (id >= kLastSectorId)
                 bad();
-            out += read(id);
+            at(id);  // refuses a unit the file does not hold
             if (id >= table.size() || met[id])
                 bad();
             met[id] = true;
+            ids.push_back(id);
             id = table[id];
+        }
+        QByteArray out;
+        out.reserve(qsizetype(ids.size()) * size);
+        for (const quint32 unit : ids) {
+            const QByteArrayView bytes = at(unit);
+            out.append(bytes);
+            out.append(size - bytes.size(), '\0');
         }
         return out;
     }
