@@ -673,7 +673,9 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseChainsLoopIsRefusedWithinAFewTimesItsS
 
 // A sound workbook the system has not the memory for (here, an address
 // space capped a little above what the process holds) is refused in the
-// reader's words, not with an exception no window expects.
+// reader's words, not with an exception no window expects. The read runs in
+// a process of its own, started afresh: memory an earlier test freed but
+// the allocator kept would be room the cap does not count.
 TEST_F(ExcelReaderTest, AWorkbookPastTheMemoryGivenIsRefusedInWords)
 {
     test::XlsBook book;
@@ -684,31 +686,34 @@ TEST_F(ExcelReaderTest, AWorkbookPastTheMemoryGivenIsRefusedInWords)
         book.record(0x1234, filler);
     const QString path = folder() + "/large.xls";
     test::writeFile(path, excel::biff::compoundFile("Workbook", book.stream(), 12));
-    QFile status("/proc/self/status");
-    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
-    qint64 held = 0;
-    for (QByteArray line; !(line = status.readLine()).isEmpty();)
-        if (line.startsWith("VmSize:"))
-            held = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-    ASSERT_GT(held, 0);
-    QString refusal;
-    {
+    auto readCapped = [&] {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly))
+            std::_Exit(2);
+        qint64 held = 0;
+        for (QByteArray line; !(line = status.readLine()).isEmpty();)
+            if (line.startsWith("VmSize:"))
+                held = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
         // Room for the file read whole, not for the stream beside it.
-        rlimit previous{};
-        ASSERT_EQ(::getrlimit(RLIMIT_AS, &previous), 0);
-        rlimit capped = previous;
+        rlimit capped{};
+        ::getrlimit(RLIMIT_AS, &capped);
         capped.rlim_cur = rlim_t(held + 40 * 1024 * 1024);
-        ASSERT_EQ(::setrlimit(RLIMIT_AS, &capped), 0);
+        if (held == 0 || ::setrlimit(RLIMIT_AS, &capped) != 0)
+            std::_Exit(2);
+        std::string refusal = "read";
         try {
             excel::readSheet(path, "Pay_Master");
         } catch (const excel::Error& e) {
-            refusal = e.text();
+            refusal = e.text().toStdString();
         } catch (const std::bad_alloc&) {
             refusal = "std::bad_alloc";
         }
-        ::setrlimit(RLIMIT_AS, &previous);
-    }
-    EXPECT_EQ(refusal.toStdString(), "The workbook large.xls cannot be read: there is not enough memory to read it.");
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        std::_Exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(readCapped(), testing::ExitedWithCode(0),
+                "The workbook large\\.xls cannot be read: there is not enough memory to read it\\.");
 }
 
 // The .xls reader works from a copy of the workbook in the temporary
