@@ -397,42 +397,50 @@ TEST_F(ExcelReaderTest, ANumberReadsAsItsFormatShowsItInBothFormats)
     const QStringList records = {"NUMBER", "RK", "MULRK", "MULRK"};
     QStringList expected = {"PayCode|" + records.join(u'|')};
     std::vector<std::vector<test::XlsxCell>> rows = {{test::str("PayCode")}};
-    test::XlsBook xls;
-    xls.sheet("Data");
-    xls.text(0, 0, "PayCode");
-    for (int c = 0; c < records.size(); ++c) {
-        xls.text(0, c + 1, records.at(c));
+    for (int c = 0; c < records.size(); ++c)
         rows[0].push_back(test::str(records.at(c)));
-    }
-    std::set<int> defined;
-    for (const Case& c : cases)
-        if (c.formatId >= 164 && defined.insert(c.formatId).second)
-            xls.numberFormat(quint16(c.formatId), QString::fromLatin1(c.code));
+    // The same sheet as BIFF8 and as the older BIFF5, whose format records
+    // spell their codes otherwise.
+    auto xls = [&](int biff) {
+        test::XlsBook book(biff);
+        book.sheet("Data");
+        book.text(0, 0, "PayCode");
+        for (int c = 0; c < records.size(); ++c)
+            book.text(0, c + 1, records.at(c));
+        std::set<int> defined;
+        for (const Case& c : cases)
+            if (c.formatId >= 164 && defined.insert(c.formatId).second)
+                book.numberFormat(quint16(c.formatId), QString::fromLatin1(c.code));
+        int row = 1;
+        for (const Case& c : cases) {
+            const auto format = quint16(c.formatId);
+            book.text(row, 0, QStringLiteral("E%1").arg(row));
+            book.number(row, 1, c.value, format);
+            // A value the RK form cannot hold is written as writers write it.
+            if (!book.rk(row, 2, c.value, format))
+                book.number(row, 2, c.value, format);
+            if (!book.mulRk(row, 3, {c.value, c.value}, format)) {
+                book.number(row, 3, c.value, format);
+                book.number(row, 4, c.value, format);
+            }
+            ++row;
+        }
+        const QString path = folder() + QStringLiteral("/biff%1.xls").arg(biff);
+        EXPECT_TRUE(book.write(path));
+        return path;
+    };
     int row = 1;
     for (const Case& c : cases) {
         const QString code = QStringLiteral("E%1").arg(row);
-        const auto format = quint16(c.formatId);
-        xls.text(row, 0, code);
-        xls.number(row, 1, c.value, format);
-        // A value the RK form cannot hold is written as writers write it.
-        if (!xls.rk(row, 2, c.value, format))
-            xls.number(row, 2, c.value, format);
-        if (!xls.mulRk(row, 3, {c.value, c.value}, format)) {
-            xls.number(row, 3, c.value, format);
-            xls.number(row, 4, c.value, format);
-        }
         rows.push_back({test::str(code)});
         for (int k = 0; k < records.size(); ++k)
             rows.back().push_back(test::formatted(c.value, c.formatId, QString::fromLatin1(c.code)));
-        const QString reads = QString::fromLatin1(c.reads);
-        expected << QStringLiteral("%1:t %2|%3|%3|%3|%3").arg(row + 1).arg(code, reads);
+        expected << QStringLiteral("%1:t %2|%3|%3|%3|%3").arg(row + 1).arg(code, QString::fromLatin1(c.reads));
         ++row;
     }
-    const QString xlsPath = folder() + "/dates.xls";
-    ASSERT_TRUE(xls.write(xlsPath));
     const QString xlsxPath = folder() + "/dates.xlsx";
     ASSERT_TRUE(test::writeXlsx(xlsxPath, {{"Data", rows}}));
-    for (const QString& path : {xlsPath, xlsxPath}) {
+    for (const QString& path : {xls(8), xls(5), xlsxPath}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(describe(excel::readSheet(path, "Data")), expected);
     }
