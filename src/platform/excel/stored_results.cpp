@@ -52,9 +52,9 @@ public:
         std::vector<quint32> fatSectors;
         for (quint32 i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(u32(h + 76 + 4 * i));
-        // Each sector is the FAT's, the DIFAT's or a stream's, and once: a
-        // FAT that lists one sector over and over would make a table of
-        // entries the file does not hold, and a chain through it as long.
+        // A sector holds a part of the FAT or of the DIFAT once: a FAT that
+        // lists one sector over and over would index far more sectors than
+        // the file holds, and make a chain through it as long.
         std::vector<bool> taken(sectorCount_, false);
         auto take = [&](quint32 id) {
             if (id < sectorCount_) {
