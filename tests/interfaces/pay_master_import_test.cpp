@@ -1,6 +1,7 @@
 #include "interfaces/pay_master_import.h"
 #include "interfaces/frm_import_master.h"
 
+#include "platform/db/schema.h"
 #include "platform/excel/workbook.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
@@ -388,6 +389,69 @@ TEST_F(PayMasterImportTest, AFormulaWhoseResultTheFileDoesNotHoldIsRefused)
     EXPECT_EQ(row->text("PF_ALLOWED").trimmed(), "Y");
     EXPECT_DOUBLE_EQ(row->value("VDA_RATE").toDouble(), 12.5);
     EXPECT_EQ(row->text("VPAN_NO").trimmed(), "");
+}
+
+// A number imports as its sheet shows it, from an .xls as from an .xlsx: a
+// format whose quoted text holds letters of dates ("Emp Code " has d, m and
+// o) shows the number, and an elapsed time shows its hours or minutes past
+// the day. 1.5 days are 36 hours; 0.0625 days 1.5 hours, 90 minutes. Day
+// 73,110 from 1900: day 61 is 1900-03-01 (day 60 the 29 February 1900
+// spreadsheets show), and the 200 years to 2100-03-01 hold 49 leap days
+// (1904 to 2096; 2000 is one, 2100 comes after), 61 + 200 * 365 + 49.
+TEST_F(PayMasterImportTest, ANumberImportsAsItsFormatShowsItFromBothFormats)
+{
+    struct Case {
+        const char* column;
+        double value;
+        int formatId;  // from 164 the workbook's own, written as `code`
+        const char* code;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"VCPF_NO", 4321, 164, "\"Emp Code \"0", "4321"},
+        {"VESI_NO", 77, 165, "0\" mins\"", "77"},
+        {"VBASIC", 12500, 166, "#,##0\" per month\"", "12500"},
+        {"VPF_NO", 6, 167, "0\" Months\"", "6"},
+        {"VDA_RATE", 1200, 168, "#,##0 \"Ms\"", "1200"},
+        {"VPAN_NO", 3, 169, "\"y\"0\"m\"", "3"},
+        {"VCPF_NO", 1.5, 170, "[h]:mm", "36:00"},
+        {"VESI_NO", 0.0625, 171, "[mm]:ss", "90:00"},
+        {"VPAN_NO", 73110, 14, "", "2100-03-01"},
+    };
+    const QStringList headings = interfaces::importedColumns();
+    test::XlsBook xls;
+    xls.sheet("Pay_Master");
+    for (int c = 0; c < headings.size(); ++c)
+        xls.text(0, c, headings.at(c));
+    std::vector<std::map<QString, XlsxCell>> xlsxRows;
+    int row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        if (c.formatId >= 164)
+            xls.numberFormat(quint16(c.formatId), QString::fromLatin1(c.code));
+        xls.text(row, 0, QStringLiteral("XLS%1").arg(row));
+        xls.number(row, int(headings.indexOf(c.column)), c.value, quint16(c.formatId));
+        xlsxRows.push_back({{"PayCode", str(QStringLiteral("XLSX%1").arg(row))},
+                            {c.column, test::formatted(c.value, c.formatId, QString::fromLatin1(c.code))}});
+    }
+    const QString xlsPath = folder() + "/formats.xls";
+    ASSERT_TRUE(xls.write(xlsPath));
+    EXPECT_EQ(import(xlsPath), int(std::size(cases)));
+    EXPECT_EQ(import(workbook(xlsxRows)), int(std::size(cases)));
+
+    row = 0;
+    for (const Case& c : cases) {
+        ++row;
+        for (const QString& paycode : {QStringLiteral("XLS%1").arg(row), QStringLiteral("XLSX%1").arg(row)}) {
+            SCOPED_TRACE(testing::Message()
+                         << paycode.toStdString() << ' ' << c.column << " in " << c.formatId << ' ' << c.code);
+            const QVariant v =
+                scalar(QStringLiteral("SELECT %1 FROM pay_master WHERE PAYCODE = ?").arg(c.column), {paycode});
+            const db::Type type = db::Schema::instance().find("pay_master")->column(c.column)->type;
+            const bool number = type == db::Type::Decimal || type == db::Type::Integer;
+            EXPECT_EQ(number ? excel::numberText(v.toDouble()) : v.toString().trimmed(), c.stored);
+        }
+    }
 }
 
 // A sheet with its headings and no row to import says so; nothing is

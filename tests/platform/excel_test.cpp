@@ -2,7 +2,10 @@
 
 #include "platform/excel/stored_results.h"
 
+#include "support/dbf_files.h"
+#include "support/file_limit.h"
 #include "support/program_test.h"
+#include "support/qt_print.h"
 #include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
@@ -10,10 +13,13 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -343,15 +349,19 @@ TEST_F(ExcelReaderTest, AnXlsSheetGivesTheValuesItShows)
     }
 }
 
-// A number shown as a date or time reads as the date or time it shows, the
-// same from an .xls (whose reader decides by the cell's number format) and
-// from an .xlsx: built-in date, time and date-and-time formats, the
-// workbook's own (dd/mm/yyyy), and both calendars. 1 March 2021 is day
-// 44,256 from 1900: 2021-01-01 is day 44,197, then 31 days of January and
-// 28 of February; from 1904 it is 1,462 days fewer, 42,794. Day 60 is the
-// 29 February 1900 spreadsheets show. A number in a format with no date in
-// it stays a number.
-TEST_F(ExcelReaderTest, ANumberShownAsADateReadsAsTheDateInBothFormats)
+// A number reads as its number format shows it, by one rule for an .xls
+// and an .xlsx, whichever record of an .xls holds it (a NUMBER, an RK, a
+// MULRK): built-in date, time and date-and-time formats, the workbook's own
+// (dd/mm/yyyy), and both calendars. 1 March 2021 is day 44,256 from 1900:
+// 2021-01-01 is day 44,197, then 31 days of January and 28 of February;
+// from 1904 it is 1,462 days fewer, 42,794. Day 60 is the 29 February 1900
+// spreadsheets show; day 73,110 is 2100-03-01: day 61 is 1900-03-01, and
+// the 200 years after it hold 49 leap days (1904 to 2096), 61 + 73,000 +
+// 49. An elapsed time counts its largest unit past the day: 1.5 days are 36
+// hours or 2,160 minutes, and 45 seconds more show only where seconds are
+// shown. A number in a format with no date in it stays a number, also where
+// the format's quoted text has the letters of one.
+TEST_F(ExcelReaderTest, ANumberReadsAsItsFormatShowsItInBothFormats)
 {
     struct Case {
         double value;
@@ -359,6 +369,7 @@ TEST_F(ExcelReaderTest, ANumberShownAsADateReadsAsTheDateInBothFormats)
         const char* code;  // for the workbook's own formats, from 164
         const char* reads;
     };
+    const double secondsPast = 1.5 + 45.0 / 86400;  // 36:00:45
     const Case cases[] = {
         {44256, 14, "", "t 2021-03-01"},
         {44256.5, 164, "dd/mm/yyyy", "t 2021-03-01"},
@@ -368,32 +379,68 @@ TEST_F(ExcelReaderTest, ANumberShownAsADateReadsAsTheDateInBothFormats)
         {60, 14, "", "t 1900-02-29"},
         {61, 14, "", "t 1900-03-01"},
         {1, 14, "", "t 1900-01-01"},
+        {73110, 14, "", "t 2100-03-01"},
         {12.5, 2, "", "n 12.5"},
         {30, 166, "0.0", "n 30"},
+        {4321, 167, "\"Emp Code \"0", "n 4321"},
+        {77, 168, "0\" mins\"", "n 77"},
+        {12500, 169, "#,##0\" per month\"", "n 12500"},
+        {6, 170, "0\" Months\"", "n 6"},
+        {1200, 171, "#,##0 \"Ms\"", "n 1200"},
+        {3, 172, "\"y\"0\"m\"", "n 3"},
+        {1.5, 173, "[h]:mm", "t 36:00"},
+        {1.5, 174, "[mm]:ss", "t 2160:00"},
+        {secondsPast, 173, "[h]:mm", "t 36:00"},
+        {secondsPast, 46, "", "t 36:00:45"},
+        {secondsPast, 175, "[hh]\"h\" mm\"m\" ss.0\"s\"", "t 36h 00m 45.0s"},
     };
-    QStringList expected = {"PayCode|From"};
-    std::vector<std::vector<test::XlsxCell>> rows = {{test::str("PayCode"), test::str("From")}};
-    test::XlsBook xls;
-    xls.sheet("Data");
-    xls.text(0, 0, "PayCode");
-    xls.text(0, 1, "From");
-    for (const Case& c : cases)
-        if (c.formatId >= 164)
-            xls.numberFormat(quint16(c.formatId), QString::fromLatin1(c.code));
+    const QStringList records = {"NUMBER", "RK", "MULRK", "MULRK"};
+    QStringList expected = {"PayCode|" + records.join(u'|')};
+    std::vector<std::vector<test::XlsxCell>> rows = {{test::str("PayCode")}};
+    for (int c = 0; c < records.size(); ++c)
+        rows[0].push_back(test::str(records.at(c)));
+    // The same sheet as BIFF8 and as the older BIFF5, whose format records
+    // spell their codes otherwise.
+    auto xls = [&](int biff) {
+        test::XlsBook book(biff);
+        book.sheet("Data");
+        book.text(0, 0, "PayCode");
+        for (int c = 0; c < records.size(); ++c)
+            book.text(0, c + 1, records.at(c));
+        std::set<int> defined;
+        for (const Case& c : cases)
+            if (c.formatId >= 164 && defined.insert(c.formatId).second)
+                book.numberFormat(quint16(c.formatId), QString::fromLatin1(c.code));
+        int row = 1;
+        for (const Case& c : cases) {
+            const auto format = quint16(c.formatId);
+            book.text(row, 0, QStringLiteral("E%1").arg(row));
+            book.number(row, 1, c.value, format);
+            // A value the RK form cannot hold is written as writers write it.
+            if (!book.rk(row, 2, c.value, format))
+                book.number(row, 2, c.value, format);
+            if (!book.mulRk(row, 3, {c.value, c.value}, format)) {
+                book.number(row, 3, c.value, format);
+                book.number(row, 4, c.value, format);
+            }
+            ++row;
+        }
+        const QString path = folder() + QStringLiteral("/biff%1.xls").arg(biff);
+        EXPECT_TRUE(book.write(path));
+        return path;
+    };
     int row = 1;
     for (const Case& c : cases) {
         const QString code = QStringLiteral("E%1").arg(row);
-        xls.text(row, 0, code);
-        xls.number(row, 1, c.value, quint16(c.formatId));
-        rows.push_back({test::str(code), test::formatted(c.value, c.formatId, QString::fromLatin1(c.code))});
-        expected << QStringLiteral("%1:t %2|%3").arg(row + 1).arg(code, QString::fromLatin1(c.reads));
+        rows.push_back({test::str(code)});
+        for (int k = 0; k < records.size(); ++k)
+            rows.back().push_back(test::formatted(c.value, c.formatId, QString::fromLatin1(c.code)));
+        expected << QStringLiteral("%1:t %2|%3|%3|%3|%3").arg(row + 1).arg(code, QString::fromLatin1(c.reads));
         ++row;
     }
-    const QString xlsPath = folder() + "/dates.xls";
-    ASSERT_TRUE(xls.write(xlsPath));
     const QString xlsxPath = folder() + "/dates.xlsx";
     ASSERT_TRUE(test::writeXlsx(xlsxPath, {{"Data", rows}}));
-    for (const QString& path : {xlsPath, xlsxPath}) {
+    for (const QString& path : {xls(8), xls(5), xlsxPath}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(describe(excel::readSheet(path, "Data")), expected);
     }
@@ -419,7 +466,11 @@ TEST_F(ExcelReaderTest, ANumberFormatIsADateByItsDayMonthAndYear)
         {164, "[$-409]d-mmm-yy;@", DateKind::Date},
         {164, "mmmm yyyy", DateKind::Date},
         {164, "dd/mm/yyyy hh:mm:ss", DateKind::DateTime},
-        {164, "[h]:mm", DateKind::Time},
+        {164, "[h]:mm", DateKind::Elapsed},
+        {164, "[mm]:ss", DateKind::Elapsed},
+        {46, "", DateKind::Elapsed},
+        {164, "\"Emp Code \"0", DateKind::None},
+        {164, "0\" Months\"", DateKind::None},
         {164, "h:mm AM/PM", DateKind::Time},
         {164, "[Red]#,##0.00", DateKind::None},
         {164, "#,##0 \"dd mm yy\"", DateKind::None},
@@ -560,6 +611,163 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     out.write(embedding);
     out.close();
     EXPECT_EQ(excel::biff::workbookStream(path), olderStream);
+}
+
+// The most memory this process has held since it was last asked, above
+// what it held then: the system keeps the peak of what it has resident,
+// which the process may set back to what it holds now.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        QFile reset("/proc/self/clear_refs");
+        available_ = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+        from_ = status("VmRSS:");
+    }
+    bool available() const { return available_ && from_ > 0; }
+    qint64 growth() const { return status("VmHWM:") - from_; }
+
+private:
+    // A figure of /proc/self/status, in bytes.
+    static qint64 status(const char* name)
+    {
+        QFile f("/proc/self/status");
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        for (QByteArray line; !(line = f.readLine()).isEmpty();)
+            if (line.startsWith(name))
+                return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return -1;
+    }
+    bool available_ = false;
+    qint64 from_ = 0;
+};
+
+// A FAT whose entries each name their own sector, indexing far more sectors
+// than the file holds (one sector listed as every FAT sector, or every
+// sector a FAT sector): a chain through it, the directory's, would loop a
+// quarter of a million times in a file of one megabyte and gather a
+// gigabyte before it was called damaged. A chain meets each sector once, so
+// the refusal comes at once and costs a few times the file at most.
+TEST_F(ExcelReaderTest, ACompoundFileWhoseChainsLoopIsRefusedWithinAFewTimesItsSize)
+{
+    const QString path = folder() + "/looped.xls";
+    // Once before measuring, so the reader's code is resident.
+    test::writeFile(path, test::selfLinkedCompoundFile(64 * 1024, true));
+    EXPECT_THROW(excel::readSheet(path, "Pay_Master"), excel::Error);
+    for (const qint64 size : {64 * 1024, 1024 * 1024}) {
+        for (const bool oneFatSector : {true, false}) {
+            SCOPED_TRACE(testing::Message()
+                         << size << " bytes, " << (oneFatSector ? "one FAT sector listed again" : "every sector FAT"));
+            const QByteArray bytes = test::selfLinkedCompoundFile(size, oneFatSector);
+            ASSERT_EQ(bytes.size(), size);
+            test::writeFile(path, bytes);
+            const PeakMemory peak;
+            if (!peak.available())
+                GTEST_SKIP() << "this system does not give a process its peak memory";
+            try {
+                excel::readSheet(path, "Pay_Master");
+                ADD_FAILURE() << "read";
+            } catch (const excel::Error& e) {
+                EXPECT_EQ(e.text().toStdString(),
+                          "The workbook looped.xls cannot be read: its compound file is damaged.");
+            }
+            // The file read whole and a FAT as large, with room for the
+            // allocator's own pages.
+            EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+        }
+    }
+}
+
+// A sound workbook the system has not the memory for (here, an address
+// space capped a little above what the process holds) is refused in the
+// reader's words, not with an exception no window expects. The read runs in
+// a process of its own, started afresh: memory an earlier test freed but
+// the allocator kept would be room the cap does not count.
+TEST_F(ExcelReaderTest, AWorkbookPastTheMemoryGivenIsRefusedInWords)
+{
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "PayCode");
+    const QByteArray filler(8000, 'x');
+    for (int i = 0; i < 4 * 1024; ++i)  // 32 MB of records the reader passes over
+        book.record(0x1234, filler);
+    const QString path = folder() + "/large.xls";
+    test::writeFile(path, excel::biff::compoundFile("Workbook", book.stream(), 12));
+    auto readCapped = [&] {
+        QFile status("/proc/self/status");
+        if (!status.open(QIODevice::ReadOnly))
+            std::_Exit(2);
+        qint64 held = 0;
+        for (QByteArray line; !(line = status.readLine()).isEmpty();)
+            if (line.startsWith("VmSize:"))
+                held = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        // Room for the file read whole, not for the stream beside it.
+        rlimit capped{};
+        ::getrlimit(RLIMIT_AS, &capped);
+        capped.rlim_cur = rlim_t(held + 40 * 1024 * 1024);
+        if (held == 0 || ::setrlimit(RLIMIT_AS, &capped) != 0)
+            std::_Exit(2);
+        std::string refusal = "read";
+        try {
+            excel::readSheet(path, "Pay_Master");
+        } catch (const excel::Error& e) {
+            refusal = e.text().toStdString();
+        } catch (const std::bad_alloc&) {
+            refusal = "std::bad_alloc";
+        }
+        std::fprintf(stderr, "%s\n", refusal.c_str());
+        std::_Exit(0);
+    };
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(readCapped(), testing::ExitedWithCode(0),
+                "The workbook large\\.xls cannot be read: there is not enough memory to read it\\.");
+}
+
+// The .xls reader works from a copy of the workbook in the temporary
+// folder. Where the system takes only part of it (a file size limit, a
+// nearly full disk), the refusal gives the system's reason, and the copy
+// does not stay behind.
+TEST_F(ExcelReaderTest, AWorkingCopyCutShortGivesTheSystemsReason)
+{
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "PayCode");
+    const QString path = folder() + "/book.xls";
+    ASSERT_TRUE(book.write(path, true));
+    const std::optional<QByteArray> temporary =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    auto refusal = [&](const QString& temporaryFolder) {
+        qputenv("TMPDIR", QFile::encodeName(temporaryFolder));
+        QString text;
+        try {
+            excel::readSheet(path, "Pay_Master");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            text = e.text();
+        }
+        if (temporary)
+            qputenv("TMPDIR", *temporary);
+        else
+            qunsetenv("TMPDIR");
+        EXPECT_TRUE(QDir(temporaryFolder).entryList({"payroll-workbook-*"}, QDir::Files).isEmpty());
+        return text.toStdString();
+    };
+    auto cause = [](int error) {
+        return "The workbook book.xls cannot be read: no working copy of it can be made (" +
+               std::string(std::strerror(error)) + ").";
+    };
+    ASSERT_TRUE(QDir(folder()).mkpath("temporary"));
+    for (const rlim_t limit : {2048, 8192}) {
+        SCOPED_TRACE(limit);
+        const test::FileSizeLimit limited(limit);
+        EXPECT_EQ(refusal(folder() + "/temporary"), cause(EFBIG));
+    }
+    test::SmallDisk disk(folder() + "/disk", 1024 * 1024);
+    if (!disk.made())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    ASSERT_TRUE(disk.fill(8192));
+    EXPECT_EQ(refusal(disk.path({})), cause(ENOSPC));
 }
 
 // A cell or row beyond XFD1048576, or a reference that is no reference, is

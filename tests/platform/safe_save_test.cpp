@@ -4,13 +4,18 @@
 #include "support/file_limit.h"
 #include "support/program_test.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,112 @@ TEST_F(SafeSaveTest, TheTemporaryFileHasTheFinishedModeFromItsFirstByte)
         save.commit();
         EXPECT_EQ(modeOf(real), c.mode);
         EXPECT_EQ(test::readFile(real).size(), 100000);
+    }
+}
+
+std::pair<uid_t, gid_t> ownerOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return {st.st_uid, st.st_gid};
+}
+
+// A group of this account's other than the one its files are made with.
+std::optional<gid_t> anotherGroupOfOurs()
+{
+    std::vector<gid_t> groups(std::size_t(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(std::size_t(std::max(::getgroups(int(groups.size()), groups.data()), 0)));
+    for (const gid_t g : groups)
+        if (g != ::getegid())
+            return g;
+    return std::nullopt;
+}
+
+// A rewritten file keeps its group, and its owner where this account may
+// give it (an administrator's may), from the temporary file's first byte,
+// whether the file is named directly or through a link: a register of
+// another group kept rw-r----- for a payroll group stays that group's,
+// instead of becoming readable by the writer's own group.
+TEST_F(SafeSaveTest, ARewrittenFileKeepsItsGroupAndOwner)
+{
+    std::pair<uid_t, gid_t> kept{65534, 65534};
+    if (::geteuid() != 0) {
+        const std::optional<gid_t> group = anotherGroupOfOurs();
+        if (!group)
+            GTEST_SKIP() << "this account has no group but its own and cannot give a file another owner";
+        kept = {::geteuid(), *group};
+    }
+    ASSERT_TRUE(QDir(folder()).mkpath("shared"));
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "through a link" : "directly");
+        const QString real = path(QStringLiteral("shared/REGISTER%1.TXT").arg(link));
+        test::writeFile(real, "earlier");
+        ASSERT_EQ(::chown(QFile::encodeName(real).constData(), kept.first, kept.second), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+        QString target = real;
+        if (link) {
+            target = path("register.txt");
+            ASSERT_TRUE(QFile::link(real, target));
+        }
+        const Umask mask(022);
+        files::SafeSave save(target);
+        EXPECT_EQ(ownerOf(save.temporaryPath()), kept) << "before the first byte";
+        EXPECT_EQ(modeOf(save.temporaryPath()), 0640u);
+        save.write(QByteArray(100000, 'x'));
+        save.commit();
+        EXPECT_EQ(ownerOf(real), kept);
+        EXPECT_EQ(modeOf(real), 0640u);
+        EXPECT_EQ(test::readFile(real).size(), 100000);
+    }
+}
+
+// Where the system lets the writer give neither the owner nor the group (a
+// file of another account and group that the writer may write), the
+// rewrite goes on as a plain one: the writer's, and of the file's group
+// where the writer is in it. The writer is another account, in a process of
+// its own.
+TEST_F(SafeSaveTest, ARewriteTheSystemLetsKeepNeitherOwnerNorGroupGoesOn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another account to write as needs the administrator's";
+    constexpr uid_t kWriter = 65534;
+    constexpr gid_t kWritersGroup = 65534;
+    constexpr gid_t kPayroll = 65533;  // a group of the writer's besides its own
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0711), 0);
+    ASSERT_TRUE(QDir(folder()).mkpath("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 0777), 0);
+    struct Case {
+        gid_t group;  // of the earlier file, whose owner is root
+        mode_t mode;
+        gid_t after;
+    };
+    const Case cases[] = {{kPayroll, 0664, kPayroll}, {0, 0666, kWritersGroup}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        const QString file = path(QStringLiteral("shared/REGISTER%1.TXT").arg(c.group));
+        test::writeFile(file, "earlier");
+        ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 0, c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.mode), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const gid_t groups[] = {kPayroll};
+            if (::setgroups(1, groups) != 0 || ::setgid(kWritersGroup) != 0 || ::setuid(kWriter) != 0)
+                ::_exit(2);
+            try {
+                files::saveWhole(file, "later");
+            } catch (const files::Error&) {
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the save was refused; 2: the account could not be taken";
+        EXPECT_EQ(ownerOf(file), (std::pair<uid_t, gid_t>{kWriter, c.after}));
+        EXPECT_EQ(modeOf(file), c.mode);
+        EXPECT_EQ(test::readFile(file), "later");
     }
 }
 

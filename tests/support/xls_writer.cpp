@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace test {
 
@@ -135,16 +137,73 @@ void XlsBook::numberFormat(quint16 id, const QString& code)
     formats_.emplace_back(id, code);
 }
 
+// The cell XF of a number format: 15, the default, for General.
+quint16 XlsBook::cellFormat(quint16 formatId)
+{
+    if (formatId == 0)
+        return 15;
+    auto at = std::find(cellFormats_.begin(), cellFormats_.end(), formatId);
+    if (at == cellFormats_.end())
+        at = cellFormats_.insert(at, formatId);
+    return quint16(16 + (at - cellFormats_.begin()));
+}
+
 void XlsBook::number(int row, int col, double value, quint16 formatId)
 {
-    quint16 xf = 15;
-    if (formatId != 0) {
-        auto at = std::find(cellFormats_.begin(), cellFormats_.end(), formatId);
-        if (at == cellFormats_.end())
-            at = cellFormats_.insert(at, formatId);
-        xf = quint16(16 + (at - cellFormats_.begin()));
+    cell(0x0203, row, col, doubleBytes(value), cellFormat(formatId));
+}
+
+namespace {
+
+// The RK form of a number: a whole number of 30 bits, or the upper 30 bits
+// of a double whose other bits are 0, each perhaps a hundredth of it.
+std::optional<quint32> rkOf(double value)
+{
+    for (const bool hundredths : {false, true}) {
+        const double v = hundredths ? value * 100 : value;
+        if (v == std::floor(v) && std::fabs(v) < (1 << 29))
+            return (quint32(qint32(v)) << 2) | 0x02 | (hundredths ? 0x01 : 0);
+        quint64 bits = 0;
+        std::memcpy(&bits, &v, 8);
+        if ((bits & 0x3FFFFFFFFULL) == 0)
+            return quint32(bits >> 32) | (hundredths ? 0x01 : 0);
     }
-    cell(0x0203, row, col, doubleBytes(value), xf);
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool XlsBook::rk(int row, int col, double value, quint16 formatId)
+{
+    const auto packed = rkOf(value);
+    if (!packed)
+        return false;
+    QByteArray b;
+    put32(b, *packed);
+    cell(0x027E, row, col, b, cellFormat(formatId));
+    return true;
+}
+
+bool XlsBook::mulRk(int row, int col, const std::vector<double>& values, quint16 formatId)
+{
+    const quint16 xf = cellFormat(formatId);
+    QByteArray b;
+    put16(b, quint16(row));
+    put16(b, quint16(col));
+    for (const double v : values) {
+        const auto packed = rkOf(v);
+        if (!packed)
+            return false;
+        put16(b, xf);
+        put32(b, *packed);
+    }
+    const int last = col + int(values.size()) - 1;
+    put16(b, quint16(last));
+    Sheet& s = sheets_.back();
+    s.cells += biffRecord(0x00BD, b);
+    s.lastRow = std::max(s.lastRow, row);
+    s.lastCol = std::max(s.lastCol, last);
+    return true;
 }
 
 namespace {
@@ -390,6 +449,52 @@ QByteArray sheetJsCompoundFile(const QString& streamName, const QByteArray& stre
         set32(header, 76 + 4 * i, quint32(i) < fatCount ? quint32(i) : kNone);
     const QByteArray file = header + fat + miniFat + directory + big + mini;
     Q_ASSERT(file.size() == qsizetype(total + 1) * 512);
+    return file;
+}
+
+QByteArray selfLinkedCompoundFile(qint64 bytes, bool oneFatSector)
+{
+    constexpr int kSector = 4096;
+    constexpr quint32 kPerSector = kSector / 4;
+    constexpr quint32 kEnd = 0xFFFFFFFE;
+    const quint32 sectors = quint32(bytes / kSector - 1);  // the header takes the first
+    // The DIFAT sectors come first and list the FAT sectors the header's 109
+    // places leave over, 1,023 to a sector and the next one's id last.
+    quint32 difat = 0;
+    while (109 + difat * (kPerSector - 1) < sectors - (oneFatSector ? 0 : difat))
+        ++difat;
+    const quint32 fatCount = oneFatSector ? sectors : sectors - difat;
+    std::vector<quint32> fatSectors;
+    for (quint32 i = 0; i < fatCount; ++i)
+        fatSectors.push_back(oneFatSector ? difat : difat + i);
+    QByteArray file(qsizetype(sectors + 1) * kSector, '\0');
+    auto sectorAt = [&](quint32 id) { return file.data() + qsizetype(id + 1) * kSector; };
+    for (quint32 k = 0; k < difat; ++k) {
+        for (quint32 i = 0; i < kPerSector - 1; ++i) {
+            const std::size_t n = 109 + k * (kPerSector - 1) + i;
+            qToLittleEndian<quint32>(n < fatSectors.size() ? fatSectors[n] : 0xFFFFFFFF, sectorAt(k) + 4 * i);
+        }
+        qToLittleEndian<quint32>(k + 1 < difat ? k + 1 : kEnd, sectorAt(k) + 4 * (kPerSector - 1));
+    }
+    // Entry i of the FAT names sector i.
+    for (quint32 id = difat; id < sectors && (!oneFatSector || id == difat); ++id)
+        for (quint32 i = 0; i < kPerSector; ++i)
+            qToLittleEndian<quint32>((oneFatSector ? 0 : (id - difat) * kPerSector) + i, sectorAt(id) + 4 * i);
+    char* h = file.data();
+    std::memcpy(h, QByteArray::fromHex("D0CF11E0A1B11AE1").constData(), 8);
+    qToLittleEndian<quint16>(0x003E, h + 24);
+    qToLittleEndian<quint16>(0x0004, h + 26);
+    qToLittleEndian<quint16>(0xFFFE, h + 28);
+    qToLittleEndian<quint16>(12, h + 30);
+    qToLittleEndian<quint16>(6, h + 32);
+    set32(file, 44, fatCount);
+    set32(file, 48, difat);  // the directory: a sector whose entry names itself
+    set32(file, 56, 4096);
+    set32(file, 60, kEnd);
+    set32(file, 68, difat ? 0 : kEnd);
+    set32(file, 72, difat);
+    for (int i = 0; i < 109; ++i)
+        set32(file, 76 + 4 * i, std::size_t(i) < fatSectors.size() ? fatSectors[std::size_t(i)] : 0xFFFFFFFF);
     return file;
 }
 

@@ -36,6 +36,13 @@ public:
     void from1904() { from1904_ = true; }
     // A NUMBER record, shown in the number format `formatId` (0: General).
     void number(int row, int col, double value, quint16 formatId = 0);
+    // The same as an RK record, the 32-bit form writers use for a whole
+    // number or one of two decimals; false, writing nothing, for a value
+    // that form cannot hold.
+    bool rk(int row, int col, double value, quint16 formatId = 0);
+    // Numbers side by side from `col` in one MULRK record; false, writing
+    // nothing, when one of them has no RK form.
+    bool mulRk(int row, int col, const std::vector<double>& values, quint16 formatId = 0);
     // A FORMULA record (=B2*2, its parsed tokens) whose stored result is a number.
     void formula(int row, int col, double cached);
     // A FORMULA record with a result that is not a number: for Text, the
@@ -61,6 +68,7 @@ private:
         int lastCol = 0;
     };
     void cell(quint16 type, int row, int col, const QByteArray& rest, quint16 xf = 15);
+    quint16 cellFormat(quint16 formatId);
     QByteArray string(const QString& s, bool wideCount) const;
     int biff_ = 8;
     bool from1904_ = false;
@@ -78,5 +86,13 @@ private:
 // of chains, and no summary streams. `streamName` is "Workbook" for BIFF8
 // and "Book" for BIFF5.
 QByteArray sheetJsCompoundFile(const QString& streamName, const QByteArray& stream);
+
+// A damaged compound file of `bytes` (a multiple of 4,096), in sectors of
+// 4,096 bytes, whose FAT makes every chain loop on its first sector while
+// indexing a quarter of a million sectors in a file of one megabyte: with
+// `oneFatSector`, one sector listed as every FAT sector the file has room
+// for; else every sector but the DIFAT's a FAT sector of its own. Each FAT
+// entry names its own sector, the directory's too.
+QByteArray selfLinkedCompoundFile(qint64 bytes, bool oneFatSector);
 
 }  // namespace test

@@ -1,7 +1,9 @@
 #include "platform/excel/stored_results.h"
 
+#include <QByteArrayView>
 #include <QFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -50,22 +52,32 @@ public:
         std::vector<quint32> fatSectors;
         for (quint32 i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
             fatSectors.push_back(u32(h + 76 + 4 * i));
+        // A sector holds a part of the FAT or of the DIFAT once: a FAT that
+        // lists one sector over and over would index far more sectors than
+        // the file holds, and make a chain through it as long.
+        std::vector<bool> taken(sectorCount_, false);
+        auto take = [&](quint32 id) {
+            if (id < sectorCount_) {
+                if (taken[id])
+                    bad();
+                taken[id] = true;
+            }
+            return sector(id);
+        };
         quint32 difat = u32(h + 68);
-        for (quint32 hops = 0; fatSectors.size() < fatCount; ++hops) {
-            if (hops > sectorCount_)
-                bad();
-            const QByteArray s = sector(difat);
+        while (fatSectors.size() < fatCount) {
+            const QByteArray s = take(difat);
             const int perSector = sectorSize_ / 4 - 1;
             for (int i = 0; i < perSector && fatSectors.size() < fatCount; ++i)
                 fatSectors.push_back(u32(s.constData() + 4 * i));
             difat = u32(s.constData() + 4 * perSector);
         }
         for (const quint32 id : fatSectors) {
-            const QByteArray s = sector(id);
+            const QByteArray s = take(id);
             for (int i = 0; i < sectorSize_ / 4; ++i)
                 fat_.push_back(u32(s.constData() + 4 * i));
         }
-        directory_ = chain(u32(h + 48), fat_, [this](quint32 id) { return sector(id); });
+        directory_ = sectorChain(u32(h + 48));
         miniFatStart_ = u32(h + 60);
     }
 
@@ -112,18 +124,18 @@ public:
         QByteArray data;
         if (size < miniCutoff_) {
             const char* root = directory_.constData();
-            const QByteArray miniStream = chain(u32(root + 116), fat_, [this](quint32 id) { return sector(id); });
+            const QByteArray miniStream = sectorChain(u32(root + 116));
             std::vector<quint32> miniFat;
-            const QByteArray miniFatBytes = chain(miniFatStart_, fat_, [this](quint32 id) { return sector(id); });
+            const QByteArray miniFatBytes = sectorChain(miniFatStart_);
             for (qsizetype k = 0; k + 4 <= miniFatBytes.size(); k += 4)
                 miniFat.push_back(u32(miniFatBytes.constData() + k));
-            data = chain(start, miniFat, [&](quint32 id) {
+            data = chain(start, miniFat, 64, [&](quint32 id) {
                 if ((qint64(id) + 1) * 64 > miniStream.size())
                     bad();
-                return miniStream.mid(qsizetype(id) * 64, 64);
+                return QByteArrayView(miniStream).sliced(qsizetype(id) * 64, 64);
             });
         } else {
-            data = chain(start, fat_, [this](quint32 id) { return sector(id); });
+            data = sectorChain(start);
         }
         if (data.size() < size)
             bad();
@@ -146,32 +158,59 @@ private:
                        .compare(name, Qt::CaseInsensitive) == 0;
     }
 
-    // A sector; the last one of the file may be cut short.
-    QByteArray sector(quint32 id) const
+    // A sector's bytes as the file holds them: the last one of the file may
+    // be cut short.
+    QByteArrayView held(quint32 id) const
     {
         if (id >= kLastSectorId)
             bad();
         if (id >= sectorCount_)
             cutShort();
-        QByteArray s = file_.mid((qsizetype(id) + 1) * sectorSize_, sectorSize_);
+        const qsizetype at = (qsizetype(id) + 1) * sectorSize_;
+        return QByteArrayView(file_).sliced(at, std::min<qsizetype>(sectorSize_, file_.size() - at));
+    }
+
+    // A sector, what the file does not hold of it as zeros.
+    QByteArray sector(quint32 id) const
+    {
+        QByteArray s = held(id).toByteArray();
         s.append(QByteArray(sectorSize_ - s.size(), '\0'));
         return s;
     }
 
-    // The sectors of a chain in order; a chain that loops or leaves the
-    // table is damage.
-    template <typename Read>
-    QByteArray chain(quint32 id, const std::vector<quint32>& table, Read read) const
+    // The sectors of a chain through the FAT.
+    QByteArray sectorChain(quint32 id) const
     {
-        QByteArray out;
-        std::size_t hops = 0;
+        return chain(id, fat_, sectorSize_, [this](quint32 at) { return held(at); });
+    }
+
+    // The units of a chain in order, each `size` bytes (what `at` does not
+    // hold of one as zeros). A chain holds each unit once, so never more
+    // than the file holds: a unit met again is a loop, however long the
+    // table that leads round it, and a chain that leaves the table is damage
+    // too. The chain is followed to its end before any of it is copied, so
+    // a large stream is copied once, into room made for it whole.
+    template <typename At>
+    QByteArray chain(quint32 id, const std::vector<quint32>& table, int size, At at) const
+    {
+        std::vector<quint32> ids;
+        std::vector<bool> met(table.size(), false);
         while (id != kEndOfChain) {
-            if (id >= kLastSectorId || ++hops > table.size())
+            if (id >= kLastSectorId)
                 bad();
-            out += read(id);
-            if (id >= table.size())
+            at(id);  // refuses a unit the file does not hold
+            if (id >= table.size() || met[id])
                 bad();
+            met[id] = true;
+            ids.push_back(id);
             id = table[id];
+        }
+        QByteArray out;
+        out.reserve(qsizetype(ids.size()) * size);
+        for (const quint32 unit : ids) {
+            const QByteArrayView bytes = at(unit);
+            out.append(bytes);
+            out.append(size - bytes.size(), '\0');
         }
         return out;
     }
@@ -257,6 +296,12 @@ constexpr quint16 kSheet = 0x0085;
 constexpr quint16 kFormula = 0x0006;
 constexpr quint16 kString = 0x0207;
 constexpr quint16 kBoolErr = 0x0205;
+constexpr quint16 kNumber = 0x0203;
+constexpr quint16 kRk = 0x027E;
+constexpr quint16 kMulRk = 0x00BD;
+constexpr quint16 kFormat = 0x041E;
+constexpr quint16 kXf = 0x00E0;
+constexpr quint16 kDateMode = 0x0022;
 constexpr quint16 kContinue = 0x003C;
 // Records that may stand between a formula and the STRING of its text.
 constexpr quint16 kSharedFormula = 0x04BC;
@@ -294,6 +339,21 @@ struct SheetEntry {
     QString name;
 };
 
+// The number an RK value packs into 32 bits: a whole number in the upper 30
+// bits, or the upper 30 bits of a double, either of them a hundred times
+// the value when the lowest bit is set.
+double rkValue(quint32 rk)
+{
+    double value = 0;
+    if (rk & 0x02) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFC) << 32;
+        std::memcpy(&value, &bits, 8);
+    }
+    return rk & 0x01 ? value / 100 : value;
+}
+
 }  // namespace
 
 QByteArray compoundStream(const QByteArray& file, const QString& name, const QString& path)
@@ -316,7 +376,8 @@ QByteArray workbookStream(const QString& path)
     return stream;
 }
 
-QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int sectorShift)
+std::pair<QByteArray, QByteArray> compoundFileAround(const QString& streamName, const QByteArray& stream,
+                                                     int sectorShift)
 {
     constexpr quint32 kFree = 0xFFFFFFFF;
     constexpr quint32 kFatSector = 0xFFFFFFFD;
@@ -326,20 +387,21 @@ QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int
     auto sectorsOf = [](qsizetype bytes, int size) { return quint32((bytes + size - 1) / size); };
 
     // Sectors in order: the data (the stream, or the mini stream holding
-    // it), the mini FAT, the directory, the FAT.
-    QByteArray data = stream;
+    // it), the mini FAT, the directory, the FAT. The stream is not copied:
+    // what comes after it starts with the zeros that fill its last sector.
     QByteArray miniFat;
+    qsizetype dataSize = stream.size();
     if (mini) {
         const quint32 miniSectors = sectorsOf(stream.size(), 64);
         for (quint32 i = 0; i < miniSectors; ++i) {
             miniFat.append(4, '\0');
             qToLittleEndian(i + 1 < miniSectors ? i + 1 : kEndOfChain, miniFat.data() + 4 * i);
         }
-        data.append(QByteArray(qsizetype(miniSectors) * 64 - stream.size(), '\0'));
+        dataSize = qsizetype(miniSectors) * 64;
         miniFat.append(QByteArray((sectorSize - miniFat.size() % sectorSize) % sectorSize, char(0xFF)));
     }
-    const quint32 dataSectors = sectorsOf(data.size(), sectorSize);
-    data.append(QByteArray(qsizetype(dataSectors) * sectorSize - data.size(), '\0'));
+    const quint32 dataSectors = sectorsOf(dataSize, sectorSize);
+    const QByteArray padding(qsizetype(dataSectors) * sectorSize - stream.size(), '\0');
     const quint32 miniFatSectors = sectorsOf(miniFat.size(), sectorSize);
     const quint32 dirSector = dataSectors + miniFatSectors;
     quint32 fatSectors = 1;
@@ -406,13 +468,20 @@ QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int
     set32(72, 0);
     for (int i = 0; i < 109; ++i)
         set32(76 + 4 * i, quint32(i) < fatSectors ? dirSector + 1 + quint32(i) : kFree);
-    return header + data + miniFat + directory + fatBytes;
+    return {header, padding + miniFat + directory + fatBytes};
 }
 
-std::map<CellAt, Cell> storedResults(const QByteArray& stream, const QString& path, const QString& sheetName,
-                                     int sheetIndex)
+QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int sectorShift)
 {
-    // The globals: the BIFF version and where each sheet starts.
+    const auto [before, after] = compoundFileAround(streamName, stream, sectorShift);
+    return before + stream + after;
+}
+
+std::map<CellAt, Cell> sheetCells(const QByteArray& stream, const QString& path, const QString& sheetName,
+                                  int sheetIndex)
+{
+    // The globals: the BIFF version, the date system, the number format of
+    // each cell format and where each sheet starts.
     Records globals(stream, 0);
     const auto bof = globals.next();
     if (!bof || bof->type != kBof || bof->body.size() < 2)
@@ -422,12 +491,33 @@ std::map<CellAt, Cell> storedResults(const QByteArray& stream, const QString& pa
     if (!biff8 && version != 0x0500)
         return {};
     std::vector<SheetEntry> sheets;
+    std::map<int, QString> codes;
+    std::vector<int> formatOfCellFormat;
+    bool from1904 = false;
     while (const auto r = globals.next()) {
         if (r->type == kEof)
             break;
-        if (r->type != kSheet || r->body.size() < 8)
-            continue;
         const QByteArray& b = r->body;
+        if (r->type == kDateMode && b.size() >= 2) {
+            from1904 = u16(b.constData()) == 1;
+            continue;
+        }
+        if (r->type == kXf && b.size() >= 4) {
+            formatOfCellFormat.push_back(u16(b.constData() + 2));
+            continue;
+        }
+        if (r->type == kFormat && b.size() >= 3) {
+            const int id = u16(b.constData());
+            if (biff8 && b.size() >= 5) {
+                if (const auto code = unicodeChars(b, 4, u16(b.constData() + 2), globals))
+                    codes[id] = *code;
+            } else if (!biff8) {
+                codes[id] = QString::fromLatin1(b.constData() + 3, std::min<qsizetype>(quint8(b[2]), b.size() - 3));
+            }
+            continue;
+        }
+        if (r->type != kSheet || b.size() < 8)
+            continue;
         SheetEntry s;
         s.offset = qsizetype(u32(b.constData()));
         const int count = quint8(b[6]);
@@ -440,6 +530,16 @@ std::map<CellAt, Cell> storedResults(const QByteArray& stream, const QString& pa
         }
         sheets.push_back(s);
     }
+    std::vector<NumberFormat> formats;
+    formats.reserve(formatOfCellFormat.size());
+    for (const int id : formatOfCellFormat) {
+        const auto code = codes.find(id);
+        formats.emplace_back(id, code == codes.end() ? QString() : code->second);
+    }
+    // A number in the format of its cell format, as the .xlsx reader reads one.
+    auto number = [&](double value, quint16 cellFormat) {
+        return cellFormat < formats.size() ? formats[cellFormat].cell(value, from1904) : Cell::number(value);
+    };
     const SheetEntry* chosen = nullptr;
     for (const SheetEntry& s : sheets)
         if (s.name == sheetName)
@@ -484,11 +584,31 @@ std::map<CellAt, Cell> storedResults(const QByteArray& stream, const QString& pa
             --depth;
             continue;
         }
-        if (depth > 1 || (r->type != kFormula && r->type != kBoolErr) || r->body.size() < 4)
+        if (depth > 1 || r->body.size() < 4)
             continue;
         const char* b = r->body.constData();
         const int row = u16(b);
         const int col = u16(b + 2);
+        if (r->type == kNumber && r->body.size() >= 14) {
+            double value = 0;
+            std::memcpy(&value, b + 6, 8);
+            if (std::isfinite(value))
+                cells[{row, col}] = number(value, u16(b + 4));
+            continue;
+        }
+        if (r->type == kRk && r->body.size() >= 10) {
+            cells[{row, col}] = number(rkValue(u32(b + 6)), u16(b + 4));
+            continue;
+        }
+        if (r->type == kMulRk) {
+            // Cells side by side from `col`, each its cell format and RK
+            // value, then the last column.
+            for (qsizetype at = 4, c = col; at + 6 + 2 <= r->body.size(); at += 6, ++c)
+                cells[{row, int(c)}] = number(rkValue(u32(b + at + 2)), u16(b + at));
+            continue;
+        }
+        if (r->type != kFormula && r->type != kBoolErr)
+            continue;
         if (r->type == kBoolErr) {
             if (r->body.size() < 8)
                 cells[{row, col}] = unreadableResult(row, col);

@@ -1,6 +1,7 @@
 #include "platform/excel/workbook.h"
 
 #include "platform/excel/stored_results.h"
+#include "platform/files/safe_save.h"
 
 #include <freexl.h>
 #include <quazip.h>
@@ -48,11 +49,13 @@ DateKind dateKind(int formatId, QStringView code)
 {
     if (formatId >= 14 && formatId <= 17)
         return DateKind::Date;
-    if ((formatId >= 18 && formatId <= 21) || (formatId >= 45 && formatId <= 47))
+    if ((formatId >= 18 && formatId <= 21) || formatId == 45 || formatId == 47)
         return DateKind::Time;
     if (formatId == 22)
         return DateKind::DateTime;
-    bool y = false, m = false, d = false, h = false, s = false;
+    if (formatId == 46)
+        return DateKind::Elapsed;
+    bool y = false, m = false, d = false, h = false, s = false, elapsed = false;
     for (qsizetype i = 0; i < code.size(); ++i) {
         const char16_t c = QChar::toLower(code[i].unicode());
         if (c == u'"') {
@@ -69,9 +72,7 @@ DateKind dateKind(int formatId, QStringView code)
                     return QChar::toLower(ch.unicode()) == QChar::toLower(inside[0].unicode());
                 })) {
                 const char16_t unit = QChar::toLower(inside[0].unicode());
-                h = h || unit == u'h';
-                m = m || unit == u'm';
-                s = s || unit == u's';
+                elapsed = elapsed || unit == u'h' || unit == u'm' || unit == u's';
             }
         } else if (c == u'\\' || c == u'_' || c == u'*') {
             ++i;  // the character after it is shown as it is, or spaced by
@@ -83,6 +84,8 @@ DateKind dateKind(int formatId, QStringView code)
             s = s || c == u's';
         }
     }
+    if (elapsed)
+        return DateKind::Elapsed;
     if (y && m && d && h)
         return DateKind::DateTime;
     if ((y && m) || (m && d))
@@ -92,10 +95,20 @@ DateKind dateKind(int formatId, QStringView code)
     return DateKind::None;
 }
 
+namespace {
+
+constexpr double kLastDay = 2958465;  // 9999-12-31 from 1900
+
+bool hasDate(double serial)
+{
+    return std::isfinite(serial) && serial >= 0 && serial < kLastDay + 1;
+}
+
+}  // namespace
+
 QString dateText(double serial, DateKind kind, bool from1904)
 {
-    constexpr double kLastDay = 2958465;  // 9999-12-31 from 1900
-    if (kind == DateKind::None || !std::isfinite(serial) || serial < 0 || serial >= kLastDay + 1)
+    if (kind == DateKind::None || kind == DateKind::Elapsed || !hasDate(serial))
         return QString();
     qint64 day = qint64(std::floor(serial));
     qint64 seconds = std::llround((serial - double(day)) * 86400);
@@ -118,6 +131,135 @@ QString dateText(double serial, DateKind kind, bool from1904)
     else
         date = QDate(1899, 12, 31).addDays(day < 60 ? day : day - 1).toString(Qt::ISODate);
     return kind == DateKind::Date ? date : date + u' ' + time;
+}
+
+QString elapsedText(double serial, QStringView code)
+{
+    if (!hasDate(serial))
+        return QString();
+    // The parts the code shows, in order: text as it stands, or a unit.
+    enum class Unit { Text, Hours, Minutes, Seconds, Fraction };
+    struct Part {
+        Unit unit = Unit::Text;
+        QString text;       // for Text
+        int width = 0;      // digits at least (a unit), or shown (a fraction)
+        bool past = false;  // counts on past the next larger unit ([h])
+    };
+    std::vector<Part> parts;
+    auto text = [&](const QString& t) {
+        if (parts.empty() || parts.back().unit != Unit::Text)
+            parts.push_back({});
+        parts.back().text += t;
+    };
+    int fraction = 0;  // the digits of a second shown
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        const char16_t lower = QChar::toLower(c.unicode());
+        auto run = [&](char16_t letter) {
+            qsizetype n = 1;
+            while (i + 1 < code.size() && QChar::toLower(code[i + 1].unicode()) == letter) {
+                ++i;
+                ++n;
+            }
+            return int(n);
+        };
+        if (c == u';') {
+            break;  // the first section is the one for a number not below 0
+        } else if (c == u'"') {
+            const qsizetype from = i + 1;
+            while (++i < code.size() && code[i] != u'"') {
+            }
+            text(code.mid(from, std::min(i, code.size()) - from).toString());
+        } else if (c == u'\\' && i + 1 < code.size()) {
+            text(code[++i]);
+        } else if (c == u'_' && i + 1 < code.size()) {
+            ++i;
+            text(QStringLiteral(" "));
+        } else if (c == u'*' && i + 1 < code.size()) {
+            ++i;  // a fill, which has no width of its own here
+        } else if (c == u'[') {
+            const qsizetype from = i + 1;
+            while (++i < code.size() && code[i] != u']') {
+            }
+            const QStringView inside = code.mid(from, std::max<qsizetype>(0, std::min(i, code.size()) - from));
+            const char16_t letter = inside.isEmpty() ? 0 : QChar::toLower(inside[0].unicode());
+            const bool unit = (letter == u'h' || letter == u'm' || letter == u's') &&
+                              std::all_of(inside.begin(), inside.end(),
+                                          [&](QChar ch) { return QChar::toLower(ch.unicode()) == letter; });
+            if (unit)
+                parts.push_back({letter == u'h'   ? Unit::Hours
+                                 : letter == u'm' ? Unit::Minutes
+                                                  : Unit::Seconds,
+                                 {},
+                                 int(inside.size()),
+                                 true});
+        } else if (lower == u'h' || lower == u'm' || lower == u's') {
+            const int width = run(lower);
+            parts.push_back({lower == u'h'   ? Unit::Hours
+                             : lower == u'm' ? Unit::Minutes
+                                             : Unit::Seconds,
+                             {},
+                             width,
+                             false});
+        } else if (c == u'.' && i + 1 < code.size() && code[i + 1] == u'0' && !parts.empty() &&
+                   parts.back().unit == Unit::Seconds) {
+            ++i;
+            const int width = std::min(run(u'0'), 3);
+            fraction = std::max(fraction, width);
+            parts.push_back({Unit::Fraction, {}, width, false});
+        } else {
+            text(c);
+        }
+    }
+    qint64 scale = 1;
+    for (int k = 0; k < fraction; ++k)
+        scale *= 10;
+    const qint64 total = std::llround(serial * 86400.0 * double(scale));
+    QString out;
+    for (const Part& p : parts) {
+        qint64 value = 0;
+        switch (p.unit) {
+            case Unit::Text:
+                out += p.text;
+                continue;
+            case Unit::Hours:
+                value = total / (3600 * scale);
+                if (!p.past)
+                    value %= 24;
+                break;
+            case Unit::Minutes:
+                value = total / (60 * scale);
+                if (!p.past)
+                    value %= 60;
+                break;
+            case Unit::Seconds:
+                value = total / scale;
+                if (!p.past)
+                    value %= 60;
+                break;
+            case Unit::Fraction: {
+                qint64 shown = total % scale;
+                for (int k = p.width; k < fraction; ++k)
+                    shown /= 10;
+                out += u'.' + QStringLiteral("%1").arg(shown, p.width, 10, QChar(u'0'));
+                continue;
+            }
+        }
+        out += QStringLiteral("%1").arg(value, std::min(p.width, 2), 10, QChar(u'0'));
+    }
+    return out;
+}
+
+NumberFormat::NumberFormat(int formatId, QStringView code) : kind_(dateKind(formatId, code))
+{
+    if (kind_ == DateKind::Elapsed)
+        code_ = formatId == 46 ? QStringLiteral("[h]:mm:ss") : code.toString();
+}
+
+Cell NumberFormat::cell(double value, bool from1904) const
+{
+    const QString shown = kind_ == DateKind::Elapsed ? elapsedText(value, code_) : dateText(value, kind_, from1904);
+    return shown.isEmpty() ? Cell::number(value) : Cell::text(shown);
 }
 
 QString cellName(int row, int col)
@@ -392,9 +534,8 @@ private:
         checkXml(xml, path_, name);
     }
 
-    // Which cell formats show a number as a date or time: the cell formats
-    // (cellXfs) in order, each naming a number format by id, built in or
-    // written out in numFmts.
+    // The number format of each cell format (cellXfs) in order, each named
+    // by id, built in or written out in numFmts.
     void readStyles()
     {
         if (stylesPart_.isEmpty())
@@ -431,7 +572,7 @@ private:
         checkXml(xml, path_, stylesPart_);
         for (const int id : formatOfStyle) {
             const auto code = codes.find(id);
-            dateStyles_.push_back(dateKind(id, code == codes.end() ? QString() : code->second));
+            formatOfCellStyle_.emplace_back(id, code == codes.end() ? QString() : code->second);
         }
     }
 
@@ -482,7 +623,7 @@ private:
         int row = -1;
         int col = -1;
         QString type;
-        DateKind style = DateKind::None;
+        NumberFormat style;
         QString value;
         QString inlineText;
         bool hasValue = false;
@@ -517,7 +658,8 @@ private:
                     type = xml.attributes().value("t").toString();
                     bool styled = false;
                     const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
-                    style = styled && styleIndex < dateStyles_.size() ? dateStyles_[styleIndex] : DateKind::None;
+                    style = styled && styleIndex < formatOfCellStyle_.size() ? formatOfCellStyle_[styleIndex]
+                                                                             : NumberFormat();
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
@@ -546,13 +688,10 @@ private:
                 } else if (hasFormula) {
                     grid[row][col] = cellOf(type, value, inlineText).asFormula();
                 } else if (hasValue) {
-                    grid[row][col] = cellOf(type, value, inlineText);
-                    // A number shown as a date or time reads as the .xls
-                    // reader gives it, not as the count of days it is.
-                    const QString date =
-                        grid[row][col].isNumber() ? dateText(grid[row][col].numberValue, style, from1904_) : QString();
-                    if (!date.isEmpty())
-                        grid[row][col] = Cell::text(date);
+                    // A number shown as a date or time reads as the date or
+                    // time, not as the count of days it is.
+                    const Cell c = cellOf(type, value, inlineText);
+                    grid[row][col] = c.isNumber() ? style.cell(c.numberValue, from1904_) : c;
                 }
             }
         }
@@ -589,7 +728,7 @@ private:
     std::vector<SheetEntry> sheets_;
     QStringList shared_;
     QString stylesPart_;
-    std::vector<DateKind> dateStyles_;  // by cell format
+    std::vector<NumberFormat> formatOfCellStyle_;
     bool calculateOnOpening_ = false;
     bool from1904_ = false;
 };
@@ -648,10 +787,7 @@ public:
     explicit Xls(const QString& path) : path_(path), stream_(biff::workbookStream(path))
     {
         copy_.setFileTemplate(QDir::tempPath() + QStringLiteral("/payroll-workbook-XXXXXX.xls"));
-        const QByteArray copy = biff::compoundFile(QStringLiteral("Workbook"), stream_, 12);
-        if (!copy_.open() || copy_.write(copy) != copy.size() || !copy_.flush())
-            unreadable(path, QStringLiteral("no working copy of it can be made (%1).").arg(copy_.errorString()));
-        copy_.close();
+        writeCopy();
         const int rc = freexl_open(QFile::encodeName(copy_.fileName()).constData(), &handle_);
         if (rc != FREEXL_OK) {
             handle_ = nullptr;
@@ -699,14 +835,35 @@ public:
                     grid[static_cast<int>(r)][c] = cell;
             }
         }
-        // freexl reads a formula as empty and a typed TRUE or #DIV/0! as 1:
-        // those cells are taken from the sheet's own records.
-        for (const auto& [at, cell] : biff::storedResults(stream_, path_, names_.at(index), index))
+        // freexl reads a formula as empty, a typed TRUE or #DIV/0! as 1, and
+        // a number by its own guess at its format: those cells are taken from
+        // the sheet's own records.
+        for (const auto& [at, cell] : biff::sheetCells(stream_, path_, names_.at(index), index))
             grid[at.first][at.second] = cell;
         return toSheet(names_.at(index), grid);
     }
 
 private:
+    // The working copy: the stream between what the compound file puts
+    // before and after it, written as it stands. A write the system takes
+    // only in part (a nearly full disk) is told by the system's reason.
+    void writeCopy()
+    {
+        if (!copy_.open())
+            unreadable(path_, QStringLiteral("no working copy of it can be made (%1).").arg(copy_.errorString()));
+        const auto [before, after] = biff::compoundFileAround(QStringLiteral("Workbook"), stream_, 12);
+        files::CheckedDevice device(copy_);
+        device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        for (const QByteArray* part : std::initializer_list<const QByteArray*>{&before, &stream_, &after})
+            if (device.write(*part) != part->size())
+                break;
+        device.check(copy_.flush());
+        device.close();
+        copy_.close();
+        if (!device.failure().isEmpty())
+            unreadable(path_, QStringLiteral("no working copy of it can be made (%1).").arg(device.failure()));
+    }
+
     static Cell cellOf(const FreeXL_CellValue& v)
     {
         switch (v.type) {
@@ -747,20 +904,37 @@ Format formatOf(const QString& path)
     unreadable(path, QStringLiteral("it is not an Excel workbook."));
 }
 
+// Every bound on what a workbook may cost is the reader's; should the
+// system still give less memory than a sound workbook needs, that is said
+// as the reader says every other refusal.
+template <typename Read>
+auto withinMemory(const QString& path, Read read)
+{
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        unreadable(path, QStringLiteral("there is not enough memory to read it."));
+    }
+}
+
 }  // namespace
 
 QStringList sheetNames(const QString& path)
 {
-    if (formatOf(path) == Format::Xlsx)
-        return Xlsx(path).names();
-    return Xls(path).names();
+    return withinMemory(path, [&] {
+        if (formatOf(path) == Format::Xlsx)
+            return Xlsx(path).names();
+        return Xls(path).names();
+    });
 }
 
 Sheet readSheet(const QString& path, const QString& sheetName)
 {
-    if (formatOf(path) == Format::Xlsx)
-        return Xlsx(path).read(sheetName);
-    return Xls(path).read(sheetName);
+    return withinMemory(path, [&] {
+        if (formatOf(path) == Format::Xlsx)
+            return Xlsx(path).read(sheetName);
+        return Xls(path).read(sheetName);
+    });
 }
 
 }  // namespace excel

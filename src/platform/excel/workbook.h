@@ -68,20 +68,48 @@ struct Cell {
 
 // The shortest decimal text of a number, never in exponent form.
 QString numberText(double value);
-// What a number format shows a number as: a date, a time of day, or both.
-enum class DateKind { None, Date, Time, DateTime };
+// What a number format shows a number as: a date, a time of day, both, or a
+// time that runs past a day ([h]:mm shows a day and a half as 36:00).
+enum class DateKind { None, Date, Time, DateTime, Elapsed };
 // The kind of a number format, by its id (the built-in ones: 14 to 17 dates,
-// 18 to 21 and 45 to 47 times, 22 both) or else by its code: a code with a
-// year or day beside a month is a date, with hours too a date and time, and
-// with hours or seconds beside minutes a time. Quoted and escaped text and
-// what stands in brackets ([Red], [$-409]) are no part of it.
+// 18 to 21, 45 and 47 times, 22 both, 46 hours past a day) or else by its
+// code: a code with a year or day beside a month is a date, with hours too a
+// date and time, with hours or seconds beside minutes a time, and with
+// hours, minutes or seconds in brackets an elapsed time. Quoted and escaped
+// text and what else stands in brackets ([Red], [$-409]) are no part of it.
 DateKind dateKind(int formatId, QStringView code);
-// A number formatted as a date or time, as the .xls reader gives it:
-// "2021-03-01", "2021-03-01 09:30:00" or "09:30:00". Days count from
-// 1 January 1900 as day 1, keeping the 29 February 1900 spreadsheets show
-// (day 60), or from 1 January 1904 as day 0. Nothing for a number no date
-// has (below 0, past 9999).
+
+// A number format as both workbook formats name one: by id, and for a
+// workbook's own by its code. What a number shown in it reads as is decided
+// here alone, so an .xls and an .xlsx of the same sheet read alike.
+class NumberFormat {
+public:
+    NumberFormat() = default;
+    NumberFormat(int formatId, QStringView code);
+    DateKind kind() const { return kind_; }
+    // A number shown in this format: the date or time it shows as text, or
+    // else the number.
+    Cell cell(double value, bool from1904) const;
+
+private:
+    DateKind kind_ = DateKind::None;
+    QString code_;  // what an elapsed time is shown by
+};
+
+// A number formatted as a date or time of day: "2021-03-01",
+// "2021-03-01 09:30:00" or "09:30:00". Days count from 1 January 1900 as
+// day 1, keeping the 29 February 1900 spreadsheets show (day 60), or from
+// 1 January 1904 as day 0. Nothing for a number no date has (below 0, past
+// 9999), and for an elapsed time, which needs its code (elapsedText).
 QString dateText(double serial, DateKind kind, bool from1904);
+// A number of days shown as the elapsed-time code shows it: [h]:mm gives
+// 1.5 "36:00", [mm]:ss "2160:00". The bracketed unit counts on past the
+// day, the smaller ones as on a clock; the time is taken to the nearest
+// second (or the tenth, hundredth or thousandth the code shows), and a unit
+// the code does not show is left out, not rounded into the next: [h]:mm
+// shows 36:00:45 as "36:00". The code's quoted and escaped text is shown as
+// it stands. Nothing for a number below 0 or past 9999's last day.
+QString elapsedText(double serial, QStringView code);
 // The cell's name in the sheet ("B3" for row 2, column 1, both from 0).
 QString cellName(int row, int col);
 // Throws Error: "The workbook <file name> cannot be read: <cause>".

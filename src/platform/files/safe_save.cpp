@@ -11,6 +11,7 @@
 #ifdef Q_OS_WIN
 #include <io.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -68,6 +69,23 @@ QString realPath(const QString& target)
         path = next.is_absolute() ? next : path.parent_path() / next;
     }
     return QString::fromStdU16String(path.u16string());
+}
+
+// Gives the temporary file the owner and group of the file it replaces, as
+// far as the system lets this account: a register kept for a payroll group
+// stays that group's, not the writer's. Giving a file to another owner is an
+// administrator's right, and a group one of the writer's own; where neither
+// is allowed the file is the writer's, as a plain rewrite by a new file
+// leaves it.
+void keepOwnerAndGroup([[maybe_unused]] QFile& file, [[maybe_unused]] const QString& replaced)
+{
+#ifndef Q_OS_WIN
+    struct stat earlier {};
+    if (::stat(QFile::encodeName(replaced).constData(), &earlier) != 0)
+        return;
+    if (::fchown(file.handle(), earlier.st_uid, earlier.st_gid) != 0)
+        (void)::fchown(file.handle(), uid_t(-1), earlier.st_gid);
+#endif
 }
 
 }  // namespace
@@ -139,8 +157,9 @@ SafeSave::SafeSave(const QString& target) : target_(target)
     const QDir folder = info.absoluteDir();
     removeUnfinished(folder, info);
     // A replaced file's mode is the temporary file's from its creation, which
-    // the umask can only narrow, and exactly so before the first byte: a
-    // private file is never readable by others while it is rewritten. A new
+    // the umask can only narrow, and exactly so, with its owner and group,
+    // before the first byte: a private file is never readable by others
+    // while it is rewritten. A new
     // file gets what the umask allows, as a plain open gives any other file
     // the operator saves. The name is tried again only when another file has
     // it already.
@@ -163,6 +182,9 @@ SafeSave::SafeSave(const QString& target) : target_(target)
             throw Error(failureText(target, file_.errorString()));
     }
     if (replacing) {
+        // The owner first: a change of owner clears the set-id bits the
+        // mode then gives back.
+        keepOwnerAndGroup(file_, real_);
         fs::permissions(fs::path(temporary_.toStdU16String()), earlier.permissions(), error);
         if (error)
             fail(QString::fromLocal8Bit(error.message()));

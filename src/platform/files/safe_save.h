@@ -5,11 +5,12 @@
 // full disk or a write that fails midway leaves the earlier file as it was
 // and no temporary behind, and the error names the file the operator chose
 // and the system's reason. The file ends as a plain write would leave it: a
-// new one with the mode the umask allows, a replaced one with its own mode,
-// and a link still a link to the file it names, which is what is replaced;
-// the temporary file has that mode before its first byte, so a private file
-// is never readable by others while it is rewritten. A read-only file is
-// refused.
+// new one with the mode the umask allows, a replaced one with its own mode
+// and group (and owner, where the system lets the writer give it), and a
+// link still a link to the file it names, which is what is replaced; the
+// temporary file has that mode and group before its first byte, so a
+// private file is never readable by others while it is rewritten. A
+// read-only file is refused.
 #include <QByteArray>
 #include <QFile>
 #include <QIODevice>
