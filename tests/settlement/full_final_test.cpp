@@ -544,6 +544,31 @@ TEST_P(FullFinal, ProcessingKeepsWhatTheSettlementStored)
     EXPECT_EQ(rowsOf("E03"), settled["E03"]);
 }
 
+// A settlement stored before the book was kept names none: its month is
+// kept in both books, since either may be the one it paid.
+TEST_P(FullFinal, ASettlementOfNoKnownBookKeepsItsMonthInBothBooks)
+{
+    const QDate june1(2025, 6, 1);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    conn().execute("UPDATE pay_fullfinal SET PAY_BOOK = NULL");
+    const payrun::PayBook& other = payrun::PayBook::of(!firstBook);
+    inOtherBook([&] {
+        payMaster("E01", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+        captureFromMaster("E01", june1, {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}, {"Bonus_Amt", 272}});
+    });
+    const QStringList tables = {book().payResult, book().reimbursh, book().payBonus,
+                                other.payResult,  other.reimbursh,  other.payBonus};
+    const QStringList settled = dumpTables(tables);
+    // "Pay Processing" of June in the settlement's book, then in the other.
+    runJune(conn(), payrun::RunMode::Processing, june1, "");
+    EXPECT_EQ(dumpTables(tables), settled);
+    inOtherBook([&] { runJune(conn(), payrun::RunMode::Processing, june1, ""); });
+    EXPECT_EQ(dumpTables(tables), settled);
+}
+
 // Undone, the settlement hands the month back to the pay run, in the book it
 // was made in whichever book the window works in when it is undone.
 TEST_P(FullFinal, AnUndoneSettlementHandsTheMonthBackToThePayRun)
