@@ -82,14 +82,20 @@ protected:
     void leaver(const QString& code, const Values& rates, const Values& june = {})
     {
         officeEmployee(code, QDate(2018, 3, 1));
+        leaversPayMaster(code, rates);
+        Values attendance = {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}};
+        attendance.insert(attendance.end(), june.begin(), june.end());
+        captureFromMaster(code, QDate(2025, 6, 1), attendance);
+    }
+
+    // The leaver's pay master row in the book of the fixture's helpers.
+    void leaversPayMaster(const QString& code, const Values& rates)
+    {
         Values v = {{"VCONV_RATE", 800}, {"VCONV_F", ""},        {"VMED_RATE", 1250},
                     {"VI_1", 0},         {"VD_1", 300},          {"VTDS_RATE", 0},
                     {"VOT_RATE", 0},     {"BONUS_ALLOWED", "Y"}, {"GRADUTY_ALLOWED", "Y"}};
         v.insert(v.end(), rates.begin(), rates.end());
         payMaster(code, v);
-        Values attendance = {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}};
-        attendance.insert(attendance.end(), june.begin(), june.end());
-        captureFromMaster(code, QDate(2025, 6, 1), attendance);
     }
 
     // Types the paycode and tabs on to the leaving date.
@@ -520,17 +526,7 @@ TEST_P(FullFinal, ProcessingKeepsWhatTheSettlementStored)
     // 688.08 -> 688; no bonus paid with the month.
     const payrun::PayBook& other = payrun::PayBook::of(!firstBook);
     inOtherBook([&] {
-        payMaster("E03", {{"VBASIC", 10000},
-                          {"VDA_RATE", 2000},
-                          {"VHRA_RATE", 4000},
-                          {"VCONV_RATE", 800},
-                          {"VCONV_F", ""},
-                          {"VMED_RATE", 1250},
-                          {"VI_1", 0},
-                          {"VD_1", 300},
-                          {"VTDS_RATE", 0},
-                          {"VOT_RATE", 0},
-                          {"BONUS_ALLOWED", "Y"}});
+        leaversPayMaster("E03", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
         captureFromMaster("E03", june1, {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}, {"VABS", 2}, {"Bonus_Amt", 99}});
         EXPECT_EQ(runJune(conn(), payrun::RunMode::Processing, june1, ""), payrun::RunEnd::Done);
     });
@@ -556,7 +552,7 @@ TEST_P(FullFinal, ASettlementOfNoKnownBookKeepsItsMonthInBothBooks)
     conn().execute("UPDATE pay_fullfinal SET PAY_BOOK = NULL");
     const payrun::PayBook& other = payrun::PayBook::of(!firstBook);
     inOtherBook([&] {
-        payMaster("E01", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+        leaversPayMaster("E01", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
         captureFromMaster("E01", june1, {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}, {"Bonus_Amt", 272}});
     });
     const QStringList tables = {book().payResult, book().reimbursh, book().payBonus,
