@@ -19,6 +19,9 @@ struct PayBook {
     QString payBonus;      // Pay_Bonus / Pay_Bonusd
     bool first = true;
 
+    // 1 or 2: the book as a row that records one (a settlement's) names it.
+    int number() const { return first ? 1 : 2; }
+
     static const PayBook& firstBook();
     static const PayBook& secondBook();
     static const PayBook& of(bool firstBook);

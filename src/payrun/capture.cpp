@@ -75,7 +75,16 @@ constexpr const char* kOfCompany = "a.COMPANYCODE = ?";
 
 db::Fragment RunSelection::paycodes(const QString& paycodeColumn) const
 {
-    return shell::paycodesOf(employees, paycodeColumn);
+    // A settled leaver's leaving month in the book it was settled in holds
+    // what the settlement paid him, which the pay run's rules would price
+    // otherwise (the absence credit, the PF wage, the ESI ceiling, the
+    // bonus): no run reads, prices, recaptures or removes his rows of it.
+    const auto [start, end] = db::dialect::monthRange(payMonth());
+    const db::Fragment unsettled{paycodeColumn +
+                                     " NOT IN (SELECT PAYCODE FROM pay_fullfinal WHERE LEAVING_DATE >= ? AND"
+                                     " LEAVING_DATE < ? AND (PAY_BOOK IS NULL OR PAY_BOOK = ?))",
+                                 {start, end, book->number()}};
+    return shell::paycodesOf(employees, paycodeColumn) && unsettled;
 }
 
 // The employees who take part: the run's employees in the range, with a pay

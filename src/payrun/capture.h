@@ -45,7 +45,11 @@ struct RunSelection {
     const ImportedLeave* importedLeave = nullptr;
 
     QDate payMonth() const { return QDate(dateTo.year(), dateTo.month(), 1); }
-    // The run's employees as a condition on a paycode column.
+    // The run's employees as a condition on a paycode column: those of
+    // `employees`, less the leavers whose settlement, made in this book (or
+    // in a book not recorded), paid their last month in the run's month.
+    // That month keeps the settlement's rows (month, reimbursement, bonus
+    // and register rows) until the settlement is undone.
     db::Fragment paycodes(const QString& paycodeColumn) const;
 };
 

@@ -402,17 +402,6 @@ private:
     bool monthInBonusYear_ = false;
 };
 
-// The employees whose settlement paid their last month in the month
-// [start, end), under paycodeKey. The settlement stored that month's row with
-// the bonus paid in it, which no pay run prices: a run of the month keeps it.
-QSet<QString> settledLeavers(db::Connection& conn, const QDate& start, const QDate& end)
-{
-    QSet<QString> codes;
-    conn.each("SELECT PAYCODE FROM pay_fullfinal WHERE LEAVING_DATE >= ? AND LEAVING_DATE < ?", {start, end},
-              [&](const db::RowView& r) { codes.insert(paycodeKey(r.text(0))); });
-    return codes;
-}
-
 // Once per run, after the month's rows are written: empty amounts read as
 // 0, and month rows without a pay master row go, whatever range was
 // processed; of the selection's employees only, when it has some.
@@ -463,12 +452,10 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const paybook::StoredValues storedValues(stored);
     // The bonus paid with the month (Bonus_Amt) goes with the row's other
     // figures. It is a leaver's alone: the settlement pays it, and a pay run
-    // keeps what a stored settlement paid in the leaver's last month and
-    // writes 0 for everyone else, so nothing a settlement no longer stored
+    // writes 0 (a settled leaver's month is none of the run's rows, see
+    // RunSelection::paycodes), so nothing a settlement no longer stored
     // outlives the month's next processing.
     const bool paysBonus = variant.storeBonusAmount || (variant.monthExtras && extras);
-    const QSet<QString> settled =
-        paysBonus && !variant.storeBonusAmount ? settledLeavers(conn, start, end) : QSet<QString>{};
     const db::Fragment inMonth{"MON_YEAR >= ? AND MON_YEAR < ?", {start, end}};
     db::BulkUpdate updateRow(conn, book.payResult, paysBonus ? stored + QStringList{"Bonus_Amt"} : stored, {"PAYCODE"},
                              inMonth, {"MON_YEAR"});
@@ -484,7 +471,7 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
     const qint64 total = qint64(db::toNumber(conn.scalar("SELECT COUNT(*)" + from, params)));
     // The columns are found once, in the first row read.
     std::optional<paybook::MonthRowReader> reader;
-    int woLessAt = -1, bonusPaidAt = -1;
+    int woLessAt = -1;
     ProgressPacer pacer(progress);
     int done = 0;
     conn.each(
@@ -496,7 +483,6 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
             if (!reader) {
                 reader.emplace(dbRow);
                 woLessAt = dbRow.indexOf("EmployeeWoLess");
-                bonusPaidAt = dbRow.indexOf("Bonus_Amt");
             }
             const MonthRow row = reader->read(dbRow);
             pacer.stepWith([&] { return "Processing of " + row.paycode + " number "; },
@@ -504,12 +490,8 @@ int processRows(db::Connection& conn, const RunSelection& s, const SalaryVariant
             const SalaryResult result = pricing.price(row, dbRow.number(woLessAt) != 0);
 
             db::Params values = storedValues(result);
-            if (paysBonus) {
-                if (variant.storeBonusAmount)
-                    values << result.bonus;
-                else
-                    values << (settled.contains(paycodeKey(row.paycode)) ? dbRow.number(bonusPaidAt) : 0.0);
-            }
+            if (paysBonus)
+                values << (variant.storeBonusAmount ? result.bonus : 0.0);
             values << row.paycode;
             updateRow.add(std::move(values));
             updateReimb.add(MonthPricing::reimbursedValues(result) + db::Params{row.paycode});

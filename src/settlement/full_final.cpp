@@ -258,10 +258,11 @@ std::optional<QString> storeSettlement(db::Connection& conn, const payrun::PayBo
             << "loan_AMT"
             << "Advance_AMT"
             << "mon_year"
-            << "OtherDeduction";
+            << "OtherDeduction"
+            << "PAY_BOOK";
     values << f.netSalary << leaving << d.esi << e.request.leaveDays << f.leaveInCash << f.gratuityYears
            << f.gratuityAmount << e.request.noticeDays << (e.plus ? f.noticePay : -f.noticePay) << f.loan << f.advance
-           << firstOfMonth(leaving) << e.otherDeduction;
+           << firstOfMonth(leaving) << e.otherDeduction << book.number();
     for (const LeaveDays& l : e.leaveSet) {
         const QString field = attendance::leaveFieldOf(l.field);
         if (field.isEmpty() || columns.contains(field + "_CASH"))
@@ -301,6 +302,7 @@ void undoSettlement(db::Connection& conn, const payrun::PayBook& book, const QSt
     const QString code = paycode.trimmed();
     db::Transaction tx(conn);
     QDate leavingMonth;
+    const payrun::PayBook* settledBook = &book;
     conn.execute("UPDATE tblEmployee SET ACTIVE = 'Y', LEAVINGDATE = NULL, LEAVINGREASON = NULL WHERE PAYCODE = ?",
                  {code});
     conn.execute("DELETE FROM PAY_GRATUITY WHERE PAYCODE = ?", {code});
@@ -311,6 +313,8 @@ void undoSettlement(db::Connection& conn, const payrun::PayBook& book, const QSt
                 booked.push_back({field, s->number(field + "_CASH")});
         const QDate leaving = s->date("LEAVING_DATE");
         leavingMonth = leaving.isValid() ? leaving : s->date("mon_year");
+        if (!s->isNull("PAY_BOOK"))
+            settledBook = &payrun::PayBook::of(s->integer("PAY_BOOK") == payrun::PayBook::firstBook().number());
         // A settlement stored before the row kept its encashment year (and
         // the encashment row as it stood) was folded into the leaving year's
         // row: its amount and days come off that row, the rest stays.
@@ -341,11 +345,12 @@ void undoSettlement(db::Connection& conn, const payrun::PayBook& book, const QSt
             addCashDays(conn, "tblLeaveLedger", "paycode = ? AND lyear = ?", {code, leaving.year()}, booked, -1);
     }
     conn.execute("DELETE FROM pay_fullfinal WHERE PAYCODE = ?", {code});
-    // The month the settlement priced and stored goes back to the pay run's
-    // figures at once, not at the month's next processing: a register or a
-    // slip printed in between pays what the pay run pays.
+    // The month the settlement priced and stored, in the book it was made
+    // in, goes back to the pay run's figures at once, not at the month's
+    // next processing: a register or a slip printed in between pays what
+    // the pay run pays.
     if (leavingMonth.isValid())
-        payrun::processEmployeeMonth(conn, book, code, leavingMonth, payrun::SalaryVariant{}, 0);
+        payrun::processEmployeeMonth(conn, *settledBook, code, leavingMonth, payrun::SalaryVariant{}, 0);
     tx.commit();
 }
 

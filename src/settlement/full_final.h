@@ -73,10 +73,11 @@ struct SettlementEntry {
     std::array<double, 10> earn{};
 };
 
-// "&Ok": the final month recomputed and stored as APPLY priced it, the
-// employee inactive, the gratuity, the leave folded into the year's
-// encashment row (paid with the payable month) with its PF, the days
-// booked, and the settlement row. One transaction. Stores nothing and gives
+// "&Ok": the final month recomputed and stored as APPLY priced it (the pay
+// runs of the book keep it so until the settlement is undone), the employee
+// inactive, the gratuity, the leave folded into the year's encashment row
+// (paid with the payable month) with its PF, the days booked, and the
+// settlement row with the book. One transaction. Stores nothing and gives
 // the text to show when the month can no longer be priced or its figures
 // differ from the entry's (kFiguresChanged).
 std::optional<QString> storeSettlement(db::Connection& conn, const payrun::PayBook& book, const SettlementEntry& entry);
@@ -84,8 +85,9 @@ std::optional<QString> storeSettlement(db::Connection& conn, const payrun::PayBo
 // Gives back everything a stored settlement booked and deletes it: the
 // employee active again, the gratuity row gone, the leave amount and days
 // off the encashment row and the ledger, the row's PF, ESI and payment month
-// as they were before, and the leaving month of the book priced again as the
-// pay run prices it (no bonus paid with it). One transaction; raises
+// as they were before, and the leaving month of the book it was made in
+// (`book` for a settlement stored before the book was kept) priced again as
+// the pay run prices it (no bonus paid with it). One transaction; raises
 // db::Error and payrun::SalaryFormulaError after the rollback.
 void undoSettlement(db::Connection& conn, const payrun::PayBook& book, const QString& paycode);
 // The same in the pay book the program works in, where the settlement

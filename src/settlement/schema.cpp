@@ -42,6 +42,11 @@ db::Table fullFinalTable()
           db::decimal("ENC_PRV_ESIONLEAVE", 10, 2), db::decimal("ENC_PRV_AMTONESI", 10, 2),
           paybook::money("ENC_PRV_PAIDEARLIER_AMT"), db::real("ENC_PRV_PAIDEARLIER_DAYS")})
         t.columns.push_back(c);
+    // The pay book whose leaving month the settlement priced (PayBook::number):
+    // that month is the settlement's until it is undone. Empty in a
+    // settlement stored before the book was kept, whose month is then kept
+    // in both books.
+    t.columns.push_back(db::integer("PAY_BOOK"));
     t.primaryKey = {"PAYCODE"};
     return t;
 }

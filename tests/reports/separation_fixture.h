@@ -77,7 +77,13 @@ protected:
         insert("tblLeaveLedger", {{"paycode", code}, {"lyear", 2025}, {"L03_Add", 15}, {"L03", 3}});
         for (int m = 0; m < 12; ++m)
             insert(book().payResult, {{"PAYCODE", code}, {"MON_YEAR", QDate(2024, 4, 1).addMonths(m)}, {"VPRE", 24}});
+        settle(code);
+    }
 
+    // The settlement as APPLY and "&Ok" store it: leaving on 14 June 2025
+    // with the 12 days of EL, 16 notice days, paid in July.
+    void settle(const QString& code)
+    {
         settlement::SettlementRequest request;
         request.paycode = code;
         request.leavingDate = QDate(2025, 6, 14);

@@ -116,19 +116,7 @@ TEST_F(Separation, VoluntaryPfIsDeductedOnce)
     conn().execute("UPDATE " + book().payMaster + " SET VPF_ALLOWED = 'Y', VPF_Per = 10 WHERE PAYCODE = 'E01'");
     conn().execute("UPDATE " + book().payResult + " SET VPF_ALLOWED = 'Y' WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
                    {QDate(2025, 6, 1)});
-    settlement::SettlementRequest request;
-    request.paycode = "E01";
-    request.leavingDate = QDate(2025, 6, 14);
-    request.payableMonth = QDate(2025, 7, 1);
-    request.leaveDays = 12;
-    request.noticeDays = 16;
-    const settlement::ApplyOutcome applied = settlement::applySettlement(conn(), book(), request);
-    ASSERT_FALSE(applied.refusal);
-    settlement::SettlementEntry entry;
-    entry.request = request;
-    entry.figures = applied.figures;
-    entry.leaveSet = {{"L03", 12}};
-    settlement::storeSettlement(conn(), book(), entry);
+    settle("E01");
 
     ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
     const QStringList lines = printedLines();
@@ -143,6 +131,42 @@ TEST_F(Separation, VoluntaryPfIsDeductedOnce)
     EXPECT_EQ(lineStarting(lines, "Net salary"), "Net salary of the final month 5,349.00");
     // 5,349 + 6,400 + 48,462 - 6,154 - 3,000.
     EXPECT_EQ(lineStarting(lines, "Net payable"), "Net payable 51,057.00");
+}
+
+// The statement prints the leaving month's row beside the net salary the
+// settlement stored. The month processed again after the settlement keeps
+// what the settlement paid, so the two agree, though the leaver was absent
+// 2 days, which the pay run credits (MaxDaysForFullCalc 2) and the
+// settlement does not.
+TEST_F(Separation, TheStatementOfAMonthProcessedAfterTheSettlement)
+{
+    const QDate june(2025, 6, 1);
+    settlement::undoSettlement(conn(), "E01");
+    conn().execute("UPDATE " + book().payResult + " SET VABS = 2 WHERE PAYCODE = 'E01' AND MON_YEAR = ?", {june});
+    settle("E01");
+    payrun::RunSelection month(db::Fragment::all());
+    month.paycodeFrom = "0000000000";
+    month.paycodeTo = "ZZZZZZZZZZ";
+    month.dateFrom = june;
+    month.dateTo = QDate(2025, 6, 30);
+    month.book = &book();
+    {
+        db::Transaction tx(conn());
+        payrun::RXDoProcess(conn(), month);
+        tx.commit();
+    }
+
+    ASSERT_TRUE(generate(leftInJune("YearlyRep3")).ran);
+    const QStringList lines = printedLines();
+    // As the worked leaver's (see separation_fixture.h), the absence not
+    // paid: 14 days, DA 933 and PF 672 (not 16 days, DA 2000 / 30 x 16 =
+    // 1,067 and PF 12 % of 4,667 + 1,067 = 688).
+    EXPECT_EQ(lineStarting(lines, "Paid days"),
+              "Paid days 14.00   Present 11.00   Weekly offs 2.00   Holidays 0.00   Leave 1.00   Absent 2.00");
+    EXPECT_EQ(lineStarting(lines, "Basic"), "Basic 4,667.00 Provident fund 672.00");
+    EXPECT_EQ(lineStarting(lines, "DA"), "DA 933.00 ESI 56.00");
+    EXPECT_EQ(lineStarting(lines, "Total earnings"), "Total earnings 8,112.00 Total deductions 2,203.00");
+    EXPECT_EQ(lineStarting(lines, "Net salary"), "Net salary of the final month 5,909.00");
 }
 
 // "WithOut F.F." keeps only active employees: a settled leaver is not, so

@@ -5,6 +5,7 @@
 #include "masters/employee_search.h"
 #include "payrun/capture.h"
 #include "payrun/engine.h"
+#include "payrun/month_run.h"
 #include "platform/db/waiting.h"
 #include "platform/db/work_lock.h"
 #include "platform/ui/number_box.h"
@@ -23,7 +24,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -79,14 +82,20 @@ protected:
     void leaver(const QString& code, const Values& rates, const Values& june = {})
     {
         officeEmployee(code, QDate(2018, 3, 1));
+        leaversPayMaster(code, rates);
+        Values attendance = {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}};
+        attendance.insert(attendance.end(), june.begin(), june.end());
+        captureFromMaster(code, QDate(2025, 6, 1), attendance);
+    }
+
+    // The leaver's pay master row in the book of the fixture's helpers.
+    void leaversPayMaster(const QString& code, const Values& rates)
+    {
         Values v = {{"VCONV_RATE", 800}, {"VCONV_F", ""},        {"VMED_RATE", 1250},
                     {"VI_1", 0},         {"VD_1", 300},          {"VTDS_RATE", 0},
                     {"VOT_RATE", 0},     {"BONUS_ALLOWED", "Y"}, {"GRADUTY_ALLOWED", "Y"}};
         v.insert(v.end(), rates.begin(), rates.end());
         payMaster(code, v);
-        Values attendance = {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}};
-        attendance.insert(attendance.end(), june.begin(), june.end());
-        captureFromMaster(code, QDate(2025, 6, 1), attendance);
     }
 
     // Types the paycode and tabs on to the leaving date.
@@ -139,6 +148,34 @@ protected:
         EXPECT_TRUE(paid);
         return paid ? std::pair{paid->number("LeaveEncashment_Amt"), paid->number("LvEncash_Days")}
                     : std::pair{0.0, 0.0};
+    }
+
+    // One press of OK in the pay-run window over every paycode, for June 2025
+    // from `from`, without an import: month rows captured again when asked,
+    // the register kept.
+    payrun::RunEnd runJune(db::Connection& c, payrun::RunMode mode, const QDate& from, const QString& company)
+    {
+        payrun::RunSelection s(db::Fragment::all());
+        s.paycodeFrom = "0000000000";
+        s.paycodeTo = "ZZZZZZZZZZ";
+        s.dateFrom = from;
+        s.dateTo = QDate(2025, 6, 30);
+        s.companyCode = company;
+        s.book = &book();
+        payrun::MonthRunRequest request(s);
+        request.mode = mode;
+        request.today = QDate(2025, 7, 2);
+        payrun::RunOperator answers;
+        answers.ask = [](payrun::RunQuestion q) { return q != payrun::RunQuestion::OverwriteRegister; };
+        return payrun::runPayMonth(c, {}, request, answers).end;
+    }
+
+    // The fixture's helpers writing to the other pay book while `work` runs.
+    void inOtherBook(const std::function<void()>& work)
+    {
+        firstBook = !firstBook;
+        work();
+        firstBook = !firstBook;
     }
 
     double june(const QString& column, const QString& code = "E01")
@@ -368,43 +405,187 @@ TEST_P(FullFinal, AMonthProcessedAgainHoldsTheRowOfAFreshProcessing)
     EXPECT_EQ(dumpTables(tables), fresh);
 }
 
-// "Pay Processing" of the month over a range holding a settled leaver keeps
-// his leaving month as the settlement stored it, the bonus paid with it
-// included, so the statement's net salary is still the month row's; the
-// others of the range are paid no bonus with the month.
+// Once a settlement is stored, every later run of the leaving month keeps
+// the leaver's rows of that month in the book it was made in (month,
+// reimbursement, bonus and register rows) as the settlement stored them,
+// whatever takes the month: processing, a capture over everyone or of one
+// company, a capture of a period after the leaving date (which the leaver
+// takes no part in), a run on another workstation. The settlement pays the
+// month by its own rules, which the pay run's would price otherwise, so the
+// register, the slip and the statement would disagree with what he was
+// paid. The others of the range, and the leaver's month in the other book,
+// are priced as the pay run prices any month.
 TEST_P(FullFinal, ProcessingKeepsWhatTheSettlementStored)
 {
-    // E02: the worked leaver's rates, not settled, his row holding a bonus
-    // that no settlement stored.
-    leaver("E02", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
-    for (int m = 0; m < 12; ++m)
-        insert(book().payResult, {{"PAYCODE", "E02"}, {"MON_YEAR", QDate(2024, 4, 1).addMonths(m)}, {"VPRE", 24}});
-    conn().execute("UPDATE " + book().payResult + " SET Bonus_Amt = 99 WHERE PAYCODE = 'E02' AND MON_YEAR = ?",
-                   {QDate(2025, 6, 1)});
+    // June 2025 has 30 days. Each leaver: 11 present + 2 weekly offs + 1 CL
+    // = 14 days paid, the absence never credited by the settlement;
+    // conveyance 800 / 30 x 14 = 373.33 -> 373; deduction 1 300; the bonus
+    // paid with the month, 8.33 % of the wage limit 7000 / 30 x 14 = 272.11
+    // -> 272 (288 days worked from April 2024 to March 2025, above 30).
+    struct Leaver {
+        const char* name;
+        const char* code;
+        double basic, da, hra, absent;
+        double daPaid, pf, net;  // the settlement's, worked below
+    };
+    const Leaver leavers[] = {
+        // Basic 10000 / 30 x 14 = 4666.67 -> 4667, DA 2000 / 30 x 14 =
+        // 933.33 -> 933, HRA 4000 / 30 x 14 = 1866.67 -> 1867: earned 7840.
+        // PF 12 % of 4667 + 933 = 5600: 672; ESI 0.75 % of 7467 = 56.0 ->
+        // 56; professional tax on 7840: 175. Net 7840 + 272 - (300 + 56 +
+        // 672 + 175) = 6909. (The pay run would credit the 2 days absent,
+        // MaxDaysForFullCalc being 2: DA on 16 days 1067, PF 688.)
+        {"absent 2 days, inside the days credited", "E03", 10000, 2000, 4000, 2, 933, 672, 6909},
+        // Basic 20000 / 30 x 14 = 9333.33 -> 9333, DA 4000 / 30 x 14 =
+        // 1866.67 -> 1867, no HRA: earned 11573. PF 12 % of 9333 + 1867 =
+        // 11200 as earned: 1344 (the pay run: the limit 15000 / 30 x 16 =
+        // 8000, 960); ESI 0.75 % of 11200 = 84; professional tax on 11573:
+        // 190. Net 11573 + 272 - (300 + 84 + 1344 + 190) = 9927.
+        {"basic 20000 above the PF limit, absent 2 days", "E04", 20000, 4000, 0, 2, 1867, 1344, 9927},
+        // As the first without the absence: the pay run would agree.
+        {"no absence, basic under the limit", "E05", 10000, 2000, 4000, 0, 933, 672, 6909},
+    };
+    const QDate june1(2025, 6, 1);
+    // E01, in the range and not settled, holds a bonus in his month that no
+    // settlement stored; June in the register as the month's capture reads
+    // it.
+    conn().execute("UPDATE " + book().payResult + " SET Bonus_Amt = 99 WHERE PAYCODE = 'E01' AND MON_YEAR = ?",
+                   {june1});
+    auto registerJune = [&](const QString& code, double absent) {
+        attendance(code, 1, {{"Presentvalue", 11}, {"WO_VALUE", 2}, {"Absentvalue", absent}}, june1);
+        attendance(code, 2, {{"leavetype", "L"}, {"LeaveCode", "CL"}, {"LeaveAmount", 1}, {"LeaveValue", 1}}, june1);
+    };
+    registerJune("E01", 0);
+    const QStringList tables = {book().payResult, book().reimbursh, book().payBonus, book().payRegister};
+    // A leaver's rows of those tables, one a line.
+    auto rowsOf = [&](const QString& code) {
+        return dumpTables(tables).filter("paycode=" + code + "|").join(u'\n').toStdString();
+    };
+    std::map<QString, std::string> settled;
+    for (const Leaver& l : leavers) {
+        leaver(l.code, {{"VBASIC", l.basic}, {"VDA_RATE", l.da}, {"VHRA_RATE", l.hra}}, {{"VABS", l.absent}});
+        ledger(l.code, 2025, {{"L03_Add", 12}});
+        for (int m = 0; m < 12; ++m)
+            insert(book().payResult, {{"PAYCODE", l.code}, {"MON_YEAR", QDate(2024, 4, 1).addMonths(m)}, {"VPRE", 24}});
+        registerJune(l.code, l.absent);
+        drive<FrmFullFinal>("FrmFullFinal", [&](FrmFullFinal* w) {
+            applyWorked(w, l.code);
+            w->cmdOk->click();
+        });
+        ASSERT_EQ(scalar("SELECT VNETSALARY FROM pay_fullfinal WHERE PAYCODE = ?", {l.code}).toDouble(), l.net)
+            << l.name;
+        settled[l.code] = rowsOf(l.code);
+        ASSERT_EQ(std::count(settled[l.code].begin(), settled[l.code].end(), '\n'), 16)
+            << "June, the bonus year's 12 months, June's reimbursement, bonus and 2 register rows";
+    }
+
+    struct Run {
+        const char* name;
+        payrun::RunMode mode;
+        QDate from;
+        const char* company;
+        bool anotherWorkstation;
+    };
+    const Run runs[] = {
+        {"Pay Processing of June", payrun::RunMode::Processing, june1, "", false},
+        {"Pay Capturing of June", payrun::RunMode::Capture, june1, "", false},
+        {"Pay Capturing of June for company C01", payrun::RunMode::Capture, june1, "C01", false},
+        {"Pay Capturing from 15 June, after the leaving date", payrun::RunMode::Capture, QDate(2025, 6, 15), "", false},
+        {"Pay Processing of June on another workstation", payrun::RunMode::Processing, june1, "", true},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        if (r.anotherWorkstation) {
+            db::Connection other("second workstation");
+            other.open(conn().settings());
+            EXPECT_EQ(runJune(other, r.mode, r.from, r.company), payrun::RunEnd::Done);
+            other.close();
+        } else {
+            EXPECT_EQ(runJune(conn(), r.mode, r.from, r.company), payrun::RunEnd::Done);
+        }
+        for (const Leaver& l : leavers) {
+            SCOPED_TRACE(l.name);
+            EXPECT_EQ(rowsOf(l.code), settled[l.code]);
+            EXPECT_EQ(june("VTDAYS", l.code), 14);
+            EXPECT_EQ(june("VDA_AMT", l.code), l.daPaid);
+            EXPECT_EQ(june("VPF_AMT", l.code), l.pf);
+            EXPECT_EQ(june("Bonus_Amt", l.code), 272);
+            // The net the statement prints beside the month's row is the
+            // row's.
+            EXPECT_EQ(monthNetSalary(conn(), book(), l.code, june1), l.net);
+        }
+        // E01's bonus (272 as well) is kept in the bonus table, not paid
+        // with the month.
+        EXPECT_EQ(june("Bonus_Amt", "E01"), 0);
+        EXPECT_EQ(scalar("SELECT Bonus_Amount FROM " + book().payBonus + " WHERE Paycode = 'E01'").toDouble(), 272);
+    }
+
+    // In the other book E03's month is the pay run's: the 2 days absent
+    // credited, 16 days paid; basic on the 14 days before the credit 4667,
+    // DA 2000 / 30 x 16 = 1066.67 -> 1067; PF 12 % of 4667 + 1067 = 5734:
+    // 688.08 -> 688; no bonus paid with the month.
+    const payrun::PayBook& other = payrun::PayBook::of(!firstBook);
+    inOtherBook([&] {
+        leaversPayMaster("E03", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+        captureFromMaster("E03", june1, {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}, {"VABS", 2}, {"Bonus_Amt", 99}});
+        EXPECT_EQ(runJune(conn(), payrun::RunMode::Processing, june1, ""), payrun::RunEnd::Done);
+    });
+    const auto theirs = conn().queryRow("SELECT VTDAYS, VSALARY, VDA_AMT, VPF_AMT, Bonus_Amt FROM " + other.payResult +
+                                        " WHERE PAYCODE = 'E03'");
+    ASSERT_TRUE(theirs);
+    const std::pair<const char*, double> priced[] = {
+        {"VTDAYS", 16}, {"VSALARY", 4667}, {"VDA_AMT", 1067}, {"VPF_AMT", 688}, {"Bonus_Amt", 0}};
+    for (const auto& [column, value] : priced)
+        EXPECT_EQ(theirs->number(column), value) << column;
+    EXPECT_EQ(rowsOf("E03"), settled["E03"]);
+}
+
+// A settlement stored before the book was kept names none: its month is
+// kept in both books, since either may be the one it paid.
+TEST_P(FullFinal, ASettlementOfNoKnownBookKeepsItsMonthInBothBooks)
+{
+    const QDate june1(2025, 6, 1);
     drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
         applyWorked(w);
         w->cmdOk->click();
     });
-    const QStringList tables = {book().payResult, book().reimbursh, book().payBonus};
-    auto e01 = [&] {
-        QStringList rows = dumpTables(tables).filter("paycode=E01");
-        EXPECT_EQ(rows.size(), 15) << "June and the bonus year's 12 month rows, June's reimbursement and bonus rows";
-        return rows;
-    };
-    const QStringList settled = e01();
+    conn().execute("UPDATE pay_fullfinal SET PAY_BOOK = NULL");
+    const payrun::PayBook& other = payrun::PayBook::of(!firstBook);
+    inOtherBook([&] {
+        leaversPayMaster("E01", {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}});
+        captureFromMaster("E01", june1, {{"VPRE", 11}, {"VWO", 2}, {"VCL", 1}, {"Bonus_Amt", 272}});
+    });
+    const QStringList tables = {book().payResult, book().reimbursh, book().payBonus,
+                                other.payResult,  other.reimbursh,  other.payBonus};
+    const QStringList settled = dumpTables(tables);
+    // "Pay Processing" of June in the settlement's book, then in the other.
+    runJune(conn(), payrun::RunMode::Processing, june1, "");
+    EXPECT_EQ(dumpTables(tables), settled);
+    inOtherBook([&] { runJune(conn(), payrun::RunMode::Processing, june1, ""); });
+    EXPECT_EQ(dumpTables(tables), settled);
+}
 
-    process(QDate(2025, 6, 1), "E01", "E02");
-    // E01's month as the settlement stored it: the bonus 8.33 % of 7000 /
-    // 30 x 14 = 272.11 -> 272 paid with it, and its net 7840 + 272 - (300
-    // + 1000 + 56 + 672 + 175) = 5909, the statement's.
-    EXPECT_EQ(e01(), settled);
-    EXPECT_EQ(june("Bonus_Amt"), 272);
-    EXPECT_EQ(monthNetSalary(conn(), book(), "E01", QDate(2025, 6, 1)), 5909.0);
-    EXPECT_EQ(scalar("SELECT VNETSALARY FROM pay_fullfinal WHERE PAYCODE = 'E01'").toDouble(), 5909);
-    // E02's bonus (272 as well) is kept in the bonus table, not paid with
-    // the month.
-    EXPECT_EQ(june("Bonus_Amt", "E02"), 0);
-    EXPECT_EQ(scalar("SELECT Bonus_Amount FROM " + book().payBonus + " WHERE Paycode = 'E02'").toDouble(), 272);
+// Undone, the settlement hands the month back to the pay run, in the book it
+// was made in whichever book the window works in when it is undone.
+TEST_P(FullFinal, AnUndoneSettlementHandsTheMonthBackToThePayRun)
+{
+    const QDate june1(2025, 6, 1);
+    drive<FrmFullFinal>("FrmFullFinal", [](FrmFullFinal* w) {
+        applyWorked(w);
+        w->cmdOk->click();
+    });
+    ASSERT_EQ(june("Bonus_Amt"), 272);
+    undoSettlement(conn(), payrun::PayBook::of(!firstBook), "E01");
+    // The pay run's June: the bonus kept in the bonus table, none paid with
+    // the month; the same 14 days and figures otherwise (no absence, basic
+    // under the PF limit): 7840 - (300 + 1000 + 56 + 672 + 175) = 5637.
+    EXPECT_EQ(june("Bonus_Amt"), 0);
+    EXPECT_EQ(june("VTDAYS"), 14);
+    EXPECT_EQ(monthNetSalary(conn(), book(), "E01", june1), 5637.0);
+    // With the settlement gone, the month is every run's again.
+    conn().execute("UPDATE " + book().payResult + " SET VDA_AMT = 0 WHERE PAYCODE = 'E01' AND MON_YEAR = ?", {june1});
+    EXPECT_EQ(runJune(conn(), payrun::RunMode::Processing, june1, ""), payrun::RunEnd::Done);
+    EXPECT_EQ(june("VDA_AMT"), 933);
 }
 
 // "&Ok" stores the month as APPLY priced it; when what APPLY priced on has

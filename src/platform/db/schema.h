@@ -143,7 +143,8 @@ struct UpgradeRun;
 //      employee's PFNO they fill
 //  17  the second pay book's bonus rows (Pay_Bonusd), apart from the first
 //      book's
-constexpr int kSchemaVersion = 17;
+//  18  the pay book a settlement was made in (pay_fullfinal.PAY_BOOK)
+constexpr int kSchemaVersion = 18;
 
 // A data repair runs once, in the run that takes a database across its
 // version, after the structure is in place; never on a database made new.
