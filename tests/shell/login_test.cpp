@@ -1,5 +1,6 @@
 // The login road through the real window, on the run's back end.
 #include "masters/frm_browse.h"
+#include "shell/error_box.h"
 #include "shell/frm_attch_database.h"
 #include "shell/frm_login.h"
 #include "shell/frm_mdi_main.h"
@@ -28,6 +29,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
+#include <barrier>
+#include <thread>
 
 namespace {
 
@@ -724,6 +728,52 @@ TEST_F(BuiltInLogin, ALoginBesideAnotherWorkstationsWritingWaitsOnlyToLockARow)
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(shell::isLockedPassword(scalar("SELECT Password FROM tblUser WHERE user_r = 'QVN'").toString()));
     other.close();
+}
+
+// Two workstations whose first logins come at the same moment both make the
+// built-in login's row: the later insert finds the earlier's row (on
+// PostgreSQL once the earlier's transaction has ended) and adds nothing, so
+// both go in on the one row, with its rights, and neither sees the server's
+// words for a key stored twice.
+TEST_F(BuiltInLogin, TwoFirstLoginsAtOnceBothGoInOnOneRow)
+{
+    const db::Settings settings = conn().settings();
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        conn().execute("DELETE FROM tblUser");
+        std::barrier lineUp(2);
+        std::array<QString, 2> failure;
+        std::array<std::optional<db::Row>, 2> row;
+        const auto seat = [&](int i) {
+            db::Connection own(QStringLiteral("workstation %1").arg(i));
+            try {
+                own.open(settings);
+            } catch (const db::Error& e) {
+                failure[size_t(i)] = e.text();
+            }
+            lineUp.arrive_and_wait();
+            if (!failure[size_t(i)].isEmpty())
+                return;
+            try {
+                row[size_t(i)] = shell::builtInUserRow(own);
+            } catch (const std::exception& e) {
+                failure[size_t(i)] = shell::errorText(e);
+            }
+        };
+        std::thread first(seat, 0);
+        std::thread second(seat, 1);
+        first.join();
+        second.join();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(failure[size_t(i)].isEmpty())
+                << "workstation " << i << ": " << failure[size_t(i)].toStdString();
+            EXPECT_TRUE(row[size_t(i)] && row[size_t(i)]->text("user_r") == "QVN") << "workstation " << i;
+        }
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser").toInt(), 1);
+        EXPECT_EQ(rightsOn("QVN"), tenPayrollRights());
+        if (HasFailure())
+            break;
+    }
 }
 
 // The published password opens the built-in login on a new office, to set it
