@@ -6,6 +6,7 @@
 #include "platform/db/waiting.h"
 #include "platform/ui/progress_window.h"
 #include "support/program_test.h"
+#include "support/reading_seats.h"
 
 #include <sqlite3.h>
 #include <QPushButton>
@@ -39,6 +40,22 @@ protected:
             out << r.text(0);
         return out;
     }
+
+    // The two roads of a write sent on its own: each adds one to A01's QTY.
+    struct Road {
+        const char* what;
+        std::function<void()> run;
+    };
+    std::vector<Road> roadsOfAWriteOnItsOwn()
+    {
+        return {
+            {"a statement on its own",
+             [this] { conn().execute("UPDATE tblSteps SET QTY = QTY + 1 WHERE CODE = 'A01'"); }},
+            {"a prepared statement",
+             [this] { db::Statement(conn(), "UPDATE tblSteps SET QTY = QTY + ? WHERE CODE = 'A01'").execute({1}); }},
+        };
+    }
+    int quantity() { return conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(); }
 };
 
 // A run keeps its window repainting while its transaction is open; a save
@@ -248,15 +265,6 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
     insert("A01");
     // Waited for briefly here; the program waits ten seconds.
     sqlite3_busy_timeout(conn().nativeSqlite(), 50);
-    struct Road {
-        const char* what;
-        std::function<void()> run;
-    };
-    const Road roads[] = {
-        {"a statement on its own", [&] { conn().execute("UPDATE tblSteps SET QTY = QTY + 1 WHERE CODE = 'A01'"); }},
-        {"a prepared statement",
-         [&] { db::Statement(conn(), "UPDATE tblSteps SET QTY = QTY + ? WHERE CODE = 'A01'").execute({1}); }},
-    };
     conn().execute("UPDATE tblSteps SET QTY = 0");
     int shown = 0;
     QTimer closer;
@@ -267,9 +275,9 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
             w->findChild<QPushButton*>("cmdClose")->click();
         }
     });
-    for (const Road& road : roads) {
+    for (const Road& road : roadsOfAWriteOnItsOwn()) {
         SCOPED_TRACE(road.what);
-        const int before = conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt();
+        const int before = quantity();
         {
             db::Transaction theirs(other);
             shown = 0;
@@ -287,10 +295,10 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
             ui::registerWaitingWindow();
             theirs.commit();
         }
-        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), before);
+        EXPECT_EQ(quantity(), before);
         EXPECT_EQ(conn().scalar("PRAGMA busy_timeout").toInt(), 50) << "the connection's own wait is back";
         road.run();
-        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), before + 1);
+        EXPECT_EQ(quantity(), before + 1);
     }
     conn().execute("UPDATE tblSteps SET QTY = 2");
 
@@ -321,6 +329,34 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
     EXPECT_EQ(test::topLevel("frmWaiting"), nullptr);
     EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), 4);
     other.close();
+}
+
+// Workstations that only read hold no write lock, though one of them is
+// always inside a read: a write on its own beside them never waits in the
+// waiting window, which would say that another workstation writes, and never
+// gives its place up to a newer read. As a transaction's commit does, it
+// keeps new reads out (the seats are seen held back) while the read under
+// way ends, and goes in.
+TEST_F(DbTransaction, AWriteOnItsOwnGoesInBesideWorkstationsThatOnlyRead)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's reads hold back no write";
+    insert("A01");
+    insert("A02");
+    conn().execute("UPDATE tblSteps SET QTY = 0");
+    const test::WaitsClosed waits;
+    test::ReadingSeats seats(db::sqliteFile(conn().settings(), conn().settings().database),
+                             "SELECT CODE FROM tblSteps");
+    ASSERT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
+    for (const Road& road : roadsOfAWriteOnItsOwn()) {
+        SCOPED_TRACE(road.what);
+        const int before = quantity();
+        EXPECT_NO_THROW(road.run());
+        EXPECT_EQ(quantity(), before + 1);
+    }
+    EXPECT_EQ(waits.shown(), 0) << "waited in the window while no workstation wrote";
+    EXPECT_GT(seats.heldBack(), 0) << "new reads were never kept out";
+    EXPECT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
 }
 
 // Updates marks itself on SQLite even when, at that instant, a waiting

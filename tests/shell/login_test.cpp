@@ -13,6 +13,7 @@
 #include "shell/user_rights.h"
 #include "support/file_limit.h"
 #include "support/program_test.h"
+#include "support/reading_seats.h"
 #include "support/users.h"
 
 #include <QAction>
@@ -222,6 +223,26 @@ TEST_F(Login, AClearTextPasswordIsHashedAtTheNextGoodLogin)
     const QString stored = scalar("SELECT Password FROM tblUser WHERE user_r = ?", {"OLD"}).toString();
     EXPECT_TRUE(shell::isPasswordHash(stored));
     EXPECT_TRUE(shell::verifyPassword(stored, "plain"));
+}
+
+// Other workstations that only read (reports reading employee by employee)
+// hold no write lock, though one of them is always inside a read: a login
+// that hashes a password stored in clear goes in beside them, its write on
+// its own never waiting in the window that says another workstation writes.
+TEST_F(Login, APasswordIsHashedBesideWorkstationsThatOnlyRead)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's reads hold back no write";
+    addUser("OLD", "plain", "A", {"*"});
+    const test::WaitsClosed waits;
+    test::ReadingSeats seats(db::sqliteFile(conn().settings(), conn().settings().database),
+                             "SELECT user_r FROM tblUser");
+    ASSERT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
+    login("OLD", "plain");
+    EXPECT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(waits.shown(), 0) << "waited in the window while no workstation wrote";
+    EXPECT_TRUE(shell::isPasswordHash(scalar("SELECT Password FROM tblUser WHERE user_r = ?", {"OLD"}).toString()));
+    EXPECT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
 }
 
 TEST_F(Login, RightsAreOnOnlyForExactlyY)

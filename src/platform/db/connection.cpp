@@ -843,6 +843,34 @@ std::function<std::unique_ptr<Waiting>()>& waitingShown()
     return show;
 }
 
+// SQLite's busy wait of the connection, off while this lives (or until
+// restore()): a statement that meets another connection's lock fails at once
+// rather than waiting where nothing can stop the wait or say what it is for.
+class BusyWaitOff {
+public:
+    explicit BusyWaitOff(Connection& c) : pragma_(c.database())
+    {
+        if (pragma_.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma_.next())
+            busyWait_ = pragma_.value(0).toInt();
+        pragma_.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    }
+    ~BusyWaitOff() { restore(); }
+    BusyWaitOff(const BusyWaitOff&) = delete;
+    BusyWaitOff& operator=(const BusyWaitOff&) = delete;
+    void restore()
+    {
+        if (restored_)
+            return;
+        restored_ = true;
+        pragma_.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait_));
+    }
+
+private:
+    QSqlQuery pragma_;
+    int busyWait_ = 0;
+    bool restored_ = false;
+};
+
 // Tries `attempt` until it no longer finds SQLite's write lock held by
 // another workstation (it answers false while it does). The waiting is done
 // here, in short tries with the connection's busy wait off, rather than by
@@ -852,12 +880,8 @@ std::function<std::unique_ptr<Waiting>()>& waitingShown()
 // try found stands. Throws WaitStopped when the wait was given up.
 void waitForWriteLock(Connection& c, const std::function<bool()>& attempt, const std::function<bool()>& keepWaiting)
 {
-    QSqlQuery pragma(c.database());
-    int busyWait = 0;
-    if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
-        busyWait = pragma.value(0).toInt();
-    pragma.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    const auto restore = [&] { pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait)); };
+    BusyWaitOff busyWait(c);
+    const auto restore = [&] { busyWait.restore(); };
     std::unique_ptr<Waiting> shown;
     bool unseen = false;  // nothing can show the wait
     const auto wait = [&] {
@@ -929,27 +953,29 @@ void runAlone(Connection& c, const std::function<void()>& statement)
         statement();
         return;
     }
-    // A statement on its own is its own transaction: one that found the
-    // lock held has done nothing, and is simply sent again.
-    std::optional<Error> held;
-    waitForWriteLock(c,
-                     [&] {
-                         try {
-                             held.reset();
-                             statement();
-                             return true;
-                         } catch (const Error& e) {
-                             bool numbered = false;
-                             const int code = e.code().toInt(&numbered);
-                             if (!numbered || (code & 0xff) != SQLITE_BUSY)
-                                 throw;
-                             held = e;
-                             return false;
-                         }
-                     },
-                     {});
-    if (held)
-        throw *held;
+    // Sent as it stands first: a statement that meets no other workstation's
+    // lock, or needs none (a work table's rows), goes at once.
+    {
+        const BusyWaitOff tryOnce(c);
+        try {
+            statement();
+            return;
+        } catch (const Error& e) {
+            bool numbered = false;
+            const int code = e.code().toInt(&numbered);
+            if (!numbered || (code & 0xff) != SQLITE_BUSY)
+                throw;
+        }
+    }
+    // It met another workstation and has done nothing. Sent again on its
+    // own it would lose its turn to every newer read for as long as other
+    // workstations read in turn, since a statement that fails lets go of
+    // every lock. As a transaction it takes the write lock first, waiting in
+    // the waiting window only while another workstation holds it, and its
+    // commit keeps newer reads out while the reads under way end.
+    Transaction alone(c);
+    statement();
+    alone.commit();
 }
 
 Transaction::Transaction(Connection& connection, const std::function<bool()>& keepWaiting) : connection_(connection)
