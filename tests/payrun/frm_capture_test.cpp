@@ -238,6 +238,54 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
     EXPECT_EQ(dump(), afterBoth);
 }
 
+// The server ends this workstation's session (a restart, an administrator)
+// while its press waits for another workstation's run of the month: the press
+// says so once, in the words every command uses for a server it lost, with
+// nothing changed, and the window is ready for the next press.
+TEST_F(CaptureWindow, ASessionTheServerEndsWhileThePressWaitsIsSaidOnce)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no server to end the session";
+    MonthRunRequest theirs(june());
+    theirs.mode = RunMode::Capture;
+    theirs.today = QDate(2021, 7, 2);
+    Seat other(conn().settings(), theirs);
+    other.holdWhenWriting();
+    other.start();
+    ASSERT_TRUE(other.waitUntilWriting()) << other.failure.toStdString();
+
+    frmCapture* w = open(true);
+    ASSERT_NE(w, nullptr);
+    const int session = conn().scalar("SELECT pg_backend_pid()").toInt();
+    db::Connection server("server administrator");
+    server.open(conn().settings());
+    bool ended = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* progress = w->runProgressWindow();
+        auto* status = progress ? progress->findChild<QLabel*>("lblStatus") : nullptr;
+        if (ended || !status || status->text() != waitingText(QDate(2021, 6, 1)))
+            return;
+        ended = server.scalar("SELECT pg_terminate_backend(?)", {session}).toBool();
+    });
+    watch.start();
+    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+    messages->expectContaining(db::unreachableText(QString()));
+    w->cmdOk->click();
+    messages->verify();
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(messages->shown().empty());
+    EXPECT_TRUE(messages->shown().back().text.startsWith(db::unreachableText(QString())))
+        << messages->shown().back().text.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(w->runProgressWindow(), nullptr);
+    other.join();
+    ASSERT_EQ(other.end, RunEnd::Done) << other.failure.toStdString();
+    server.close();
+}
+
 // While another workstation's Updates brings the database up to date, a
 // press waits for it: the progress says that, not that someone runs a
 // month's pay, and Close stops the press with nothing changed.

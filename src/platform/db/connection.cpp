@@ -23,21 +23,33 @@ namespace db {
 
 namespace {
 
-// SQLite's own words for a lock another connection holds, which reach here
-// from every road a statement takes: the program says what they mean.
-QString operatorText(const QString& driverText)
+// SQLite's own words for a lock another connection holds, and PostgreSQL's
+// for a session the server ended, which reach here from every road a
+// statement takes: the program says what they mean. A session the server
+// ended has had its transaction undone there, so nothing was changed, and
+// the next command connects again.
+QString operatorText(const QString& driverText, const QString& code)
 {
-    for (const int code : {SQLITE_BUSY, SQLITE_LOCKED})
-        if (driverText.startsWith(QLatin1String(sqlite3_errstr(code))))
+    for (const int busy : {SQLITE_BUSY, SQLITE_LOCKED})
+        if (driverText.startsWith(QLatin1String(sqlite3_errstr(busy))))
             return lockedText();
+    if (endedByTheServer(code) && !driverText.startsWith(unreachableText(QString())))
+        return unreachableText(driverText);
     return driverText;
 }
 
 }  // namespace
 
+bool endedByTheServer(const QString& code)
+{
+    // PostgreSQL's codes for a session ended by an administrator, a
+    // shutdown or a crash of another session.
+    return code.startsWith(QLatin1String("57P0"));
+}
+
 Error::Error(const QString& driverText, const QString& statement, const QString& code)
-    : std::runtime_error(operatorText(driverText).toStdString()),
-      text_(operatorText(driverText)),
+    : std::runtime_error(operatorText(driverText, code).toStdString()),
+      text_(operatorText(driverText, code)),
       statement_(statement),
       code_(code)
 {
@@ -62,7 +74,8 @@ QString lockedText()
 
 bool inProgramWords(const Error& e)
 {
-    return dynamic_cast<const WaitStopped*>(&e) || dynamic_cast<const Unreachable*>(&e) || e.text() == lockedText();
+    return dynamic_cast<const WaitStopped*>(&e) || e.text() == lockedText() ||
+           e.text().startsWith(unreachableText(QString()));
 }
 
 QString unreachableText(const QString& reason)
@@ -366,7 +379,7 @@ bool endedByServer(const Connection& c)
 // gone, so the driver is closed too, and the connection counts as ended.
 bool sessionEndedBy(Connection& c, const QString& code)
 {
-    if (!code.startsWith(QLatin1String("57P0")) || c.inTransaction())
+    if (!endedByTheServer(code) || c.inTransaction())
         return endedByServer(c);
     c.database().close();
     return endedByServer(c);
@@ -519,6 +532,11 @@ pg_conn* Connection::nativePg()
     return pg_;
 }
 
+bool Connection::outOfReach() const
+{
+    return toRetry(this);
+}
+
 bool Connection::isOpen() const
 {
     if (serverOnly_ && settings_.backend == Backend::SQLite)
@@ -569,15 +587,25 @@ bool runOnce(Connection& c, QSqlQuery& q, const QString& sql, const Params& para
     return q.exec();
 }
 
-Error statementError(const QSqlQuery& q, const QString& sql)
+}  // namespace
+
+Error statementError(Connection& c, const QString& driverText, const QString& sql, const QString& code)
 {
-    QString text = q.lastError().databaseText();
-    if (text.isEmpty())
-        text = q.lastError().text();
-    return Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
+    // A connection gone under a running transaction: the server has undone
+    // the transaction whole, whatever words the client library found.
+    PGconn* pg = c.backend() == Backend::PostgreSQL && c.inTransaction() ? c.nativePg() : nullptr;
+    if (pg && PQstatus(pg) == CONNECTION_BAD)
+        return Error(unreachableText(driverText), sql, code);
+    return Error(driverText, sql, code);
 }
 
-}  // namespace
+Error statementError(Connection& c, const QSqlQuery& q, const QString& sql)
+{
+    QString text = q.lastError().databaseText();
+    if (text.trimmed().isEmpty())
+        text = q.lastError().text();
+    return statementError(c, text.trimmed(), sql, q.lastError().nativeErrorCode());
+}
 
 QSqlQuery Connection::run(const QString& sql, const Params& params)
 {
@@ -588,11 +616,11 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
     // A read found the connection ended by the server: it changes nothing,
     // so it is sent once more on the connection opened again.
     if (!sessionEndedBy(*this, q.lastError().nativeErrorCode()))
-        throw statementError(q, sql);
+        throw statementError(*this, q, sql);
     q = QSqlQuery();
     ensureOpen();
     if (!runOnce(*this, q, sql, params))
-        throw statementError(q, sql);
+        throw statementError(*this, q, sql);
     return q;
 }
 
@@ -629,7 +657,7 @@ int Connection::execute(const QString& sql, const Params& params)
         // the connection went. The next command finds the connection opened
         // again.
         if (!runOnce(*this, q, sql, params)) {
-            const Error failed = statementError(q, sql);
+            const Error failed = statementError(*this, q, sql);
             q = QSqlQuery();
             sessionEndedBy(*this, failed.code());
             throw failed;
