@@ -9,6 +9,10 @@
 #include "support/reading_seats.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -381,6 +385,64 @@ TEST_F(DbTransaction, UpdatesIsMarkedThoughAProbeHoldsTheMarkForAnInstant)
     });
     db::UpdatingMark updating(conn());
     letGo.join();
+    EXPECT_TRUE(db::updatesRunning(conn()));
+}
+
+// Every system user who may write the database may run Updates, and so
+// must be able to take its mark: the one an earlier release left as its
+// first user's own (0644) as well, since Updates holds the database's write
+// lock, and so no other Updates holds the mark, when it takes it. The mark is
+// left shared as the database is.
+TEST_F(DbTransaction, UpdatesIsMarkedWhicheverSystemUserRunsIt)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's runs wait for the schema's lock itself";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another system user needs root";
+    // The office's payroll group (the test takes nogroup) may write the
+    // database and its folder; the test's own folder lets it through.
+    const gid_t payrollGroup = 65534;
+    const uid_t clerk = 65534;
+    const QByteArray database = db::sqliteFile(conn().settings(), conn().settings().database).toUtf8();
+    const QByteArray databaseFolder = QFileInfo(QString::fromUtf8(database)).absolutePath().toUtf8();
+    const QByteArray mark = database + "-updating";
+    ASSERT_EQ(::chmod(folder().toUtf8().constData(), 0711), 0);
+    ASSERT_EQ(::chown(databaseFolder.constData(), 0, payrollGroup), 0);
+    ASSERT_EQ(::chmod(databaseFolder.constData(), 0770), 0);
+    ASSERT_EQ(::chown(database.constData(), 0, payrollGroup), 0);
+    ASSERT_EQ(::chmod(database.constData(), 0660), 0);
+
+    // The mark as the first Updates of an earlier release left it.
+    {
+        db::UpdatingMark made(conn());
+    }
+    ASSERT_EQ(::chown(mark.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(mark.constData(), 0644), 0);
+
+    struct AsClerk {
+        bool on = setegid(payrollGroup) == 0 && seteuid(clerk) == 0;
+        ~AsClerk()
+        {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    };
+    {
+        AsClerk as;
+        ASSERT_TRUE(as.on) << "cannot act as another system user";
+        db::UpdatingMark clerksUpdates(conn());
+        EXPECT_TRUE(db::updatesRunning(conn())) << "the clerk's Updates went unmarked";
+    }
+    EXPECT_FALSE(db::updatesRunning(conn()));
+    struct stat shared {};
+    ASSERT_EQ(::stat(mark.constData(), &shared), 0);
+    EXPECT_EQ(shared.st_mode & 0777, 0660u);
+    EXPECT_EQ(shared.st_gid, payrollGroup);
+
+    // And the first user takes the mark the clerk made.
+    db::UpdatingMark firstUsersUpdates(conn());
+    AsClerk as;
+    ASSERT_TRUE(as.on);
     EXPECT_TRUE(db::updatesRunning(conn()));
 }
 

@@ -63,7 +63,9 @@ void runAlone(Connection& connection, const std::function<void()>& statement);
 // SQLite cannot say who holds its write lock, so Updates says it of itself:
 // while the mark lives (made inside Updates' transaction), a lock on a small
 // file beside the database, which the system lets go however the program
-// ends. Nothing on PostgreSQL, where a run waits for the schema's lock itself.
+// ends. The file is shared as the database is, so that every system user who
+// may write the database, and so run Updates, takes it. Nothing on
+// PostgreSQL, where a run waits for the schema's lock itself.
 class UpdatingMark {
 public:
     explicit UpdatingMark(Connection& connection);
