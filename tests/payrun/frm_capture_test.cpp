@@ -58,6 +58,24 @@ protected:
 
     frmCapture* open(bool capture) { return openCapture(capture); }
 
+    // Another workstation's capture of June.
+    MonthRunRequest capturedElsewhere()
+    {
+        MonthRunRequest theirs(june());
+        theirs.mode = RunMode::Capture;
+        theirs.today = QDate(2021, 7, 2);
+        return theirs;
+    }
+    // That press started and held at its first step of writing, the month
+    // locked.
+    std::unique_ptr<Seat> heldWriting(const MonthRunRequest& theirs)
+    {
+        auto other = std::make_unique<Seat>(conn().settings(), theirs);
+        other->holdWhenWriting();
+        other->start();
+        return other;
+    }
+
     void expect(const QString& text, ui::Icon icon, ui::Answer answer = ui::Answer::Ok)
     {
         messages->expect({text, false, answer, QString(), icon});
@@ -184,13 +202,9 @@ TEST_F(CaptureWindow, TheRunWritesUnderAnApplicationModalProgressWhoseCloseCance
 // the other run has ended, with nothing changed.
 TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
 {
-    MonthRunRequest theirs(june());
-    theirs.mode = RunMode::Capture;
-    theirs.today = QDate(2021, 7, 2);
-    Seat other(conn().settings(), theirs);
-    other.holdWhenWriting();
-    other.start();
-    ASSERT_TRUE(other.waitUntilWriting()) << other.failure.toStdString();
+    const MonthRunRequest theirs = capturedElsewhere();
+    const std::unique_ptr<Seat> other = heldWriting(theirs);
+    ASSERT_TRUE(other->waitUntilWriting()) << other->failure.toStdString();
 
     frmCapture* w = open(true);
     ASSERT_NE(w, nullptr);
@@ -199,7 +213,7 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
     const QString told = pressStoppedWhileWaiting(w, [&](QWidget* progress, QLabel* status) {
         if (status->text() != waitingText(QDate(2021, 6, 1)))
             return false;
-        otherOverWhenStopped = other.over();
+        otherOverWhenStopped = other->over();
         // The whole text shows, wrapped: drawn as the label draws it, its
         // lines lie within the label, in the size the window had when it
         // came on screen (a fixed-size window is not grown by the desktop
@@ -226,8 +240,8 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
 
     // Only the other workstation's press changed the month: the same press
     // alone leaves it so.
-    other.join();
-    ASSERT_EQ(other.end, RunEnd::Done) << other.failure.toStdString();
+    other->join();
+    ASSERT_EQ(other->end, RunEnd::Done) << other->failure.toStdString();
     const QStringList afterBoth = dump();
     for (const QString& t : {book().payResult, book().reimbursh, book().payRegister, book().payBonus})
         conn().execute("DELETE FROM " + t);
@@ -246,13 +260,9 @@ TEST_F(CaptureWindow, ASessionTheServerEndsWhileThePressWaitsIsSaidOnce)
 {
     if (conn().backend() != db::Backend::PostgreSQL)
         GTEST_SKIP() << "a SQLite file has no server to end the session";
-    MonthRunRequest theirs(june());
-    theirs.mode = RunMode::Capture;
-    theirs.today = QDate(2021, 7, 2);
-    Seat other(conn().settings(), theirs);
-    other.holdWhenWriting();
-    other.start();
-    ASSERT_TRUE(other.waitUntilWriting()) << other.failure.toStdString();
+    const MonthRunRequest theirs = capturedElsewhere();
+    const std::unique_ptr<Seat> other = heldWriting(theirs);
+    ASSERT_TRUE(other->waitUntilWriting()) << other->failure.toStdString();
 
     frmCapture* w = open(true);
     ASSERT_NE(w, nullptr);
@@ -281,8 +291,8 @@ TEST_F(CaptureWindow, ASessionTheServerEndsWhileThePressWaitsIsSaidOnce)
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->cmdOk->isEnabled());
     EXPECT_EQ(w->runProgressWindow(), nullptr);
-    other.join();
-    ASSERT_EQ(other.end, RunEnd::Done) << other.failure.toStdString();
+    other->join();
+    ASSERT_EQ(other->end, RunEnd::Done) << other->failure.toStdString();
     server.close();
 }
 

@@ -33,15 +33,24 @@ void PrintTo(const AwayCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class ServerUnreachable : public test::PayMasterFixture, public ::testing::WithParamInterface<AwayCase> {
+// The small payroll on a server this workstation can lose.
+class ServerToLose : public test::PayMasterFixture {
 protected:
     void SetUp() override
     {
         test::PayMasterFixture::SetUp();
+        if (!IsSkipped() && conn().backend() != db::Backend::PostgreSQL)
+            GTEST_SKIP() << "a SQLite file has no server to lose";
+    }
+};
+
+class ServerUnreachable : public ServerToLose, public ::testing::WithParamInterface<AwayCase> {
+protected:
+    void SetUp() override
+    {
+        ServerToLose::SetUp();
         if (IsSkipped())
             return;
-        if (conn().backend() != db::Backend::PostgreSQL)
-            GTEST_SKIP() << "a SQLite file has no server to lose";
         browser.m_bModeNew = true;
         browser.mstrButtonCliked = "Append";
         shell::setActiveBrowser(&browser);
@@ -49,7 +58,7 @@ protected:
     void TearDown() override
     {
         shell::setActiveBrowser(nullptr);
-        test::PayMasterFixture::TearDown();
+        ServerToLose::TearDown();
     }
     void expectUnreachable() { messages->expectContaining(db::unreachableText(QString())); }
 
@@ -117,15 +126,13 @@ void PrintTo(const ListCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class ListsBehind : public test::PayMasterFixture, public ::testing::WithParamInterface<ListCase> {
+class ListsBehind : public ServerToLose, public ::testing::WithParamInterface<ListCase> {
 protected:
     void SetUp() override
     {
-        test::PayMasterFixture::SetUp();
+        ServerToLose::SetUp();
         if (IsSkipped())
             return;
-        if (conn().backend() != db::Backend::PostgreSQL)
-            GTEST_SKIP() << "a SQLite file has no server to lose";
         test::loginAsAdministrator();
         shell::g().gstrUserType = "A";
         shell::insertDefaultTimeOfficePolicy(conn());
