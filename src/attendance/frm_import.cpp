@@ -152,28 +152,28 @@ void FrmImport::CmdProcess_Click()
     progress.cancelled = [this] { return cancelRequested_; };
     const bool fromRegister = OptFromAttendance->isChecked();
     std::optional<payrun::ImportResult> result;
-    std::optional<QString> failure;
     running_ = true;
     cancelRequested_ = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto finish = [this] {
+        running_ = false;
+        QApplication::restoreOverrideCursor();
+        shell::gcnAttendance().close();
+    };
     try {
         result = importAttendance(shell::gcnAttendance(), shell::gcnPayroll(), s,
                                   ImportOptions::importWindow(fromRegister), QDate::currentDate(), progress);
     } catch (const payrun::RunCancelled&) {
+        finish();
+        ui::msgBox(payrun::kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
+        return;
     } catch (const std::exception& e) {
         // Rolled back whole, whatever stopped it.
-        failure = shell::errorText(e);
-    }
-    running_ = false;
-    QApplication::restoreOverrideCursor();
-    shell::gcnAttendance().close();
-    if (!result) {
-        if (failure)
-            ui::undoneBox("Importing the attendance of " + payrun::payMonthText(s.payMonth()), *failure);
-        else
-            ui::msgBox(payrun::kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
+        finish();
+        shell::undoneBox("Importing the attendance of " + payrun::payMonthText(s.payMonth()), e);
         return;
     }
+    finish();
     if (!result->found) {
         // An empty day source says nothing; the register says so.
         if (fromRegister)

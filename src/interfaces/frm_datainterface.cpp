@@ -2,13 +2,14 @@
 
 #include "interfaces/daily_punch_export.h"
 #include "paysetup/payroll_setup.h"
-#include "platform/db/waiting.h"
+#include "platform/db/connection.h"
 #include "platform/dbf/table.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/text_fit.h"
 #include "platform/ui/today.h"
 #include "platform/ui/window_host.h"
+#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/openers.h"
@@ -51,9 +52,10 @@ QLineEdit* dateBox(const char* name)
     return box;
 }
 
-void failed(int number, const QString& text)
+// The export's box of a failure: a number, then the reason.
+QString failedText(int number, const QString& reason)
 {
-    ui::msgBox(QStringLiteral("File Already Exist ( Pellwick)") + u'\n' + QString::number(number) + u'\n' + text);
+    return QStringLiteral("File Already Exist ( Pellwick)") + u'\n' + QString::number(number) + u'\n' + reason;
 }
 
 }  // namespace
@@ -197,14 +199,12 @@ void frmdatainterface::cmdGenerate_Click()
         return;
     } catch (const db::Error& e) {
         QApplication::restoreOverrideCursor();
-        if (db::inProgramWords(e))
-            ui::msgBox(e.text());
-        else
-            failed(paysetup::kStatementFailed, e.text());
+        ui::msgBox(shell::failureText(
+            e, [](const QString& reason) { return failedText(paysetup::kStatementFailed, reason); }));
         return;
     } catch (const dbf::Error& e) {
         QApplication::restoreOverrideCursor();
-        failed(0, e.text());
+        ui::msgBox(failedText(0, e.text()));
         return;
     }
     if (result.rows == 0) {

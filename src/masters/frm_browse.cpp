@@ -2,6 +2,7 @@
 #include "masters/master_delete.h"
 #include "shell/error_box.h"
 
+#include "platform/db/waiting.h"
 #include "platform/ui/messages.h"
 #include "shell/connections.h"
 #include "shell/frm_mdi_main.h"
@@ -314,9 +315,23 @@ db::Connection& frmBrowse::listingConnection(db::Connection& main, bool fresh)
         return main;
     if (!listing_)
         listing_ = takeListingConnection();
-    if (fresh || !listing_->isOpen() || !sameDatabase(listing_->settings(), main.settings()))
-        listing_->open(main.settings());
+    if (fresh || !listing_->isOpen() || !sameDatabase(listing_->settings(), main.settings())) {
+        try {
+            listing_->open(main.settings());
+        } catch (const db::Error& e) {
+            // The settings the main connection opened with: a server that
+            // takes none of them is out of reach.
+            throw db::Unreachable(e.text(), e.code());
+        }
+    }
     return *listing_;
+}
+
+bool frmBrowse::listBeforeShowing()
+{
+    activated_ = true;
+    Form_Activate();
+    return !serverAway_;
 }
 
 void frmBrowse::releaseListing()
@@ -423,6 +438,7 @@ void frmBrowse::Table_Details()
                    ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
         return;
     }
+    serverAway_ = false;
     try {
         db::Connection& conn = shell::gcnPayroll();
         const std::optional<ListQuery> q = listQuery(conn, *k);
@@ -447,6 +463,10 @@ void frmBrowse::Table_Details()
         DcBrowse->fetch(pageRows());
         if (!DcBrowse->lastError().isEmpty())
             throw db::Error(DcBrowse->lastError(), q->sql());
+    } catch (const db::Unreachable& e) {
+        serverAway_ = true;
+        showError(e.text());
+        return;
     } catch (const std::exception& e) {
         showError(errorText(e));
         return;
@@ -581,6 +601,10 @@ void frmBrowse::editAndRelist()
         const QScopedValueRollback editing(editing_, true);
         OpenMasterForms();
     }
+    // An edit window that found the server out of reach has said so and
+    // saved nothing: the rows read stay, and nothing is said twice.
+    if (shell::gcnPayroll().outOfReach())
+        return;
     Form_Activate();
 }
 

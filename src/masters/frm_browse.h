@@ -111,6 +111,9 @@ public:
     // Lets the listing's query go, so other statements never wait on it;
     // the rows read stay shown.
     void releaseListing();
+    // Lists the rows before the browser is shown; false when the server
+    // could not be reached (said in a box), so that no empty list opens.
+    bool listBeforeShowing();
 
 public Q_SLOTS:
     // Runs each time the browser becomes the active window again: when it is
@@ -152,6 +155,8 @@ private:
     int kind_ = 0;
     std::unique_ptr<db::Connection> listing_;
     bool deleteLocked_ = false;
+    // The last listing found the server out of reach.
+    bool serverAway_ = false;
     bool activated_ = false;
     bool editing_ = false;
 };

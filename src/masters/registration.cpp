@@ -49,6 +49,10 @@ void registerWindows()
             QWidget* owner = request.mode == shell::ShowMode::ModelessNoOwner ? nullptr : shell::frmMdiMain::instance();
             QPointer<frmBrowse> browser = new frmBrowse(requestedMasterKind(), owner);
             browser->setDeleteLocked(request.deleteOff);
+            if (!browser->listBeforeShowing()) {
+                delete browser.data();
+                return;
+            }
             if (request.mode != shell::ShowMode::Modal) {
                 browser->setAttribute(Qt::WA_DeleteOnClose);
                 ui::showModeless(browser);

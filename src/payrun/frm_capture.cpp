@@ -256,17 +256,12 @@ bool frmCapture::runMonth()
         finishRun();
         ui::msgBox(kRunCancelled, ui::Buttons::Ok, ui::Icon::Information);
         return false;
-    } catch (const db::Unreachable& e) {
-        // Nothing was begun: the server's absence is the whole story.
-        finishRun();
-        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical);
-        return false;
     } catch (const std::exception& e) {
-        // Whichever step failed (a database error, or anything else on the
-        // way), the whole press was rolled back; the window is free again.
+        // Whichever step failed (a database error, the server out of reach
+        // or ending the session, or anything else on the way), the whole
+        // press was rolled back; the window is free again.
         finishRun();
-        ui::undoneBox(QString(processing_ ? "Processing data of " : "Capturing data of ") + payMonthText(to),
-                      shell::errorText(e));
+        shell::undoneBox(QString(processing_ ? "Processing data of " : "Capturing data of ") + payMonthText(to), e);
         return false;
     }
     finishRun();

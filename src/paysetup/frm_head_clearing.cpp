@@ -91,7 +91,7 @@ void ClearHeadsWindow::cmdOK_Click()
         clearHeads(shell::gcnPayroll(), kind_, heads, shell::loginEmployeeColumns());
     } catch (const std::exception& e) {
         // Nothing was cleared; the operator's choice stays for another try.
-        ui::undoneBox(earning ? "Clearing the earning heads" : "Clearing the deduction heads", shell::errorText(e));
+        shell::undoneBox(earning ? "Clearing the earning heads" : "Clearing the deduction heads", e);
         return;
     }
     if (!earning)

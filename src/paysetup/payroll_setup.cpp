@@ -5,6 +5,7 @@
 #include "paysetup/schema.h"
 #include "platform/db/waiting.h"
 #include "platform/db/work_lock.h"
+#include "shell/error_box.h"
 
 #include <QSet>
 #include <functional>
@@ -311,7 +312,8 @@ db::Table paySetupTable()
 
 QString statementFailedText(const db::Error& e)
 {
-    return db::inProgramWords(e) ? e.text() : QString::number(kStatementFailed) + u'\n' + e.text();
+    return shell::failureText(e,
+                              [](const QString& reason) { return QString::number(kStatementFailed) + u'\n' + reason; });
 }
 
 QString boxNumber(double value, int wholeDigits, int decimals)

@@ -13,6 +13,7 @@
 #include "reports/hand_over.h"
 #include "reports/schema.h"
 #include "reports/work_tables.h"
+#include "shell/error_box.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/main_state.h"
@@ -457,7 +458,7 @@ QString runErrorText(int number, const QString& description)
 
 QString statementErrorText(const db::Error& error)
 {
-    return db::inProgramWords(error) ? error.text() : runErrorText(kStatementFailed, error.text());
+    return shell::failureText(error, [](const QString& reason) { return runErrorText(kStatementFailed, reason); });
 }
 
 void fillMonthRows(db::Connection& conn, const payrun::PayBook& book, const QDate& to, const MonthRows& rows)

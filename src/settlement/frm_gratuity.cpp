@@ -63,8 +63,7 @@ void frmGRATUITY::cmdOK_Click()
         return;
     } catch (const std::exception& e) {
         // The run was rolled back whole: nobody's gratuity changed.
-        ui::undoneBox("Gratuity processing as on " + dtpProcessDate->date().toString("dd/MM/yyyy"),
-                      shell::errorText(e));
+        shell::undoneBox("Gratuity processing as on " + dtpProcessDate->date().toString("dd/MM/yyyy"), e);
         return;
     }
     // Nobody to process: the window stays for another date or Cancel.

@@ -1,6 +1,7 @@
 #include "shell/error_box.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/waiting.h"
 #include "platform/ui/messages.h"
 
 namespace shell {
@@ -15,6 +16,19 @@ QString errorText(const std::exception& e)
 void showError(const QString& text)
 {
     ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+}
+
+QString failureText(const std::exception& e, const std::function<QString(const QString& reason)>& frame)
+{
+    if (const auto* dbError = dynamic_cast<const db::Error*>(&e); dbError && db::inProgramWords(*dbError))
+        return dbError->text();
+    return frame(errorText(e));
+}
+
+void undoneBox(const QString& work, const std::exception& e)
+{
+    ui::msgBox(failureText(e, [&work](const QString& reason) { return ui::undoneText(work, reason); }), ui::Buttons::Ok,
+               ui::Icon::Critical, ui::kPayrollTitle);
 }
 
 }  // namespace shell

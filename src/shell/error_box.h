@@ -3,10 +3,22 @@
 // for a database error) in an information box with the program's title.
 #include <QString>
 #include <exception>
+#include <functional>
 
 namespace shell {
 
 QString errorText(const std::exception& e);
 void showError(const QString& text);
+
+// How a box words a failure: the program's own words as they stand, once
+// (a wait given up or waited for in vain, a server out of reach, a session
+// the server ended); the driver's text, or another failure's, framed by
+// `frame` as the box frames it (an error number, the run that was undone).
+QString failureText(const std::exception& e, const std::function<QString(const QString& reason)>& frame);
+
+// A run's failure: the undone box, which says that the run was undone and
+// can be run again, with the reason; a failure in the program's own words
+// alone.
+void undoneBox(const QString& work, const std::exception& e);
 
 }  // namespace shell

@@ -139,8 +139,12 @@ void insertBuiltInUser(db::Connection& c)
     if (!missing())
         return;
     db::Transaction tx(c);
-    if (missing()) {
-        c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A')", {name, lockedPassword()});
+    // Another workstation's first login may make the row at the same moment:
+    // its insert, committed or not yet, is the one row, and this one adds
+    // nothing (PostgreSQL waits for the other's transaction to end).
+    if (missing() &&
+        c.execute("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES (?, ?, 'A') ON CONFLICT DO NOTHING",
+                  {name, lockedPassword()}) == 1) {
         // Every right is stored, so none reads as never set; Duplicate View
         // stays off, so the run works on the first pay book.
         QStringList columns;

@@ -58,6 +58,24 @@ protected:
 
     frmCapture* open(bool capture) { return openCapture(capture); }
 
+    // Another workstation's capture of June.
+    MonthRunRequest capturedElsewhere()
+    {
+        MonthRunRequest theirs(june());
+        theirs.mode = RunMode::Capture;
+        theirs.today = QDate(2021, 7, 2);
+        return theirs;
+    }
+    // That press started and held at its first step of writing, the month
+    // locked.
+    std::unique_ptr<Seat> heldWriting(const MonthRunRequest& theirs)
+    {
+        auto other = std::make_unique<Seat>(conn().settings(), theirs);
+        other->holdWhenWriting();
+        other->start();
+        return other;
+    }
+
     void expect(const QString& text, ui::Icon icon, ui::Answer answer = ui::Answer::Ok)
     {
         messages->expect({text, false, answer, QString(), icon});
@@ -184,13 +202,9 @@ TEST_F(CaptureWindow, TheRunWritesUnderAnApplicationModalProgressWhoseCloseCance
 // the other run has ended, with nothing changed.
 TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
 {
-    MonthRunRequest theirs(june());
-    theirs.mode = RunMode::Capture;
-    theirs.today = QDate(2021, 7, 2);
-    Seat other(conn().settings(), theirs);
-    other.holdWhenWriting();
-    other.start();
-    ASSERT_TRUE(other.waitUntilWriting()) << other.failure.toStdString();
+    const MonthRunRequest theirs = capturedElsewhere();
+    const std::unique_ptr<Seat> other = heldWriting(theirs);
+    ASSERT_TRUE(other->waitUntilWriting()) << other->failure.toStdString();
 
     frmCapture* w = open(true);
     ASSERT_NE(w, nullptr);
@@ -199,7 +213,7 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
     const QString told = pressStoppedWhileWaiting(w, [&](QWidget* progress, QLabel* status) {
         if (status->text() != waitingText(QDate(2021, 6, 1)))
             return false;
-        otherOverWhenStopped = other.over();
+        otherOverWhenStopped = other->over();
         // The whole text shows, wrapped: drawn as the label draws it, its
         // lines lie within the label, in the size the window had when it
         // came on screen (a fixed-size window is not grown by the desktop
@@ -226,8 +240,8 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
 
     // Only the other workstation's press changed the month: the same press
     // alone leaves it so.
-    other.join();
-    ASSERT_EQ(other.end, RunEnd::Done) << other.failure.toStdString();
+    other->join();
+    ASSERT_EQ(other->end, RunEnd::Done) << other->failure.toStdString();
     const QStringList afterBoth = dump();
     for (const QString& t : {book().payResult, book().reimbursh, book().payRegister, book().payBonus})
         conn().execute("DELETE FROM " + t);
@@ -236,6 +250,50 @@ TEST_F(CaptureWindow, APressWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)
     yes.ask = [](RunQuestion) { return true; };
     ASSERT_EQ(runPayMonth(conn(), {}, theirs, yes).end, RunEnd::Done);
     EXPECT_EQ(dump(), afterBoth);
+}
+
+// The server ends this workstation's session (a restart, an administrator)
+// while its press waits for another workstation's run of the month: the press
+// says so once, in the words every command uses for a server it lost, with
+// nothing changed, and the window is ready for the next press.
+TEST_F(CaptureWindow, ASessionTheServerEndsWhileThePressWaitsIsSaidOnce)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no server to end the session";
+    const MonthRunRequest theirs = capturedElsewhere();
+    const std::unique_ptr<Seat> other = heldWriting(theirs);
+    ASSERT_TRUE(other->waitUntilWriting()) << other->failure.toStdString();
+
+    frmCapture* w = open(true);
+    ASSERT_NE(w, nullptr);
+    const int session = conn().scalar("SELECT pg_backend_pid()").toInt();
+    db::Connection server("server administrator");
+    server.open(conn().settings());
+    bool ended = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* progress = w->runProgressWindow();
+        auto* status = progress ? progress->findChild<QLabel*>("lblStatus") : nullptr;
+        if (ended || !status || status->text() != waitingText(QDate(2021, 6, 1)))
+            return;
+        ended = server.scalar("SELECT pg_terminate_backend(?)", {session}).toBool();
+    });
+    watch.start();
+    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+    messages->expectContaining(db::unreachableText(QString()));
+    w->cmdOk->click();
+    messages->verify();
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(messages->shown().empty());
+    EXPECT_TRUE(messages->shown().back().text.startsWith(db::unreachableText(QString())))
+        << messages->shown().back().text.toStdString();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->cmdOk->isEnabled());
+    EXPECT_EQ(w->runProgressWindow(), nullptr);
+    other->join();
+    ASSERT_EQ(other->end, RunEnd::Done) << other->failure.toStdString();
+    server.close();
 }
 
 // While another workstation's Updates brings the database up to date, a

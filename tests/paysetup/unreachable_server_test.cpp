@@ -2,11 +2,14 @@
 // opening one and saving from one say that the server cannot be reached and
 // that nothing changed (never the connection's own words), and once the
 // server is back the same command works.
+#include "masters/frm_browse.h"
 #include "paysetup/pay_master_fixture.h"
 #include "platform/db/waiting.h"
 #include "shell/globals.h"
+#include "shell/main_window_loading.h"
 #include "shell/openers.h"
 #include "support/db_faults.h"
+#include "support/scripted_windows.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
@@ -30,15 +33,24 @@ void PrintTo(const AwayCase& c, std::ostream* os)
     *os << c.label;
 }
 
-class ServerUnreachable : public test::PayMasterFixture, public ::testing::WithParamInterface<AwayCase> {
+// The small payroll on a server this workstation can lose.
+class ServerToLose : public test::PayMasterFixture {
 protected:
     void SetUp() override
     {
         test::PayMasterFixture::SetUp();
+        if (!IsSkipped() && conn().backend() != db::Backend::PostgreSQL)
+            GTEST_SKIP() << "a SQLite file has no server to lose";
+    }
+};
+
+class ServerUnreachable : public ServerToLose, public ::testing::WithParamInterface<AwayCase> {
+protected:
+    void SetUp() override
+    {
+        ServerToLose::SetUp();
         if (IsSkipped())
             return;
-        if (conn().backend() != db::Backend::PostgreSQL)
-            GTEST_SKIP() << "a SQLite file has no server to lose";
         browser.m_bModeNew = true;
         browser.mstrButtonCliked = "Append";
         shell::setActiveBrowser(&browser);
@@ -46,7 +58,7 @@ protected:
     void TearDown() override
     {
         shell::setActiveBrowser(nullptr);
-        test::PayMasterFixture::TearDown();
+        ServerToLose::TearDown();
     }
     void expectUnreachable() { messages->expectContaining(db::unreachableText(QString())); }
 
@@ -102,5 +114,96 @@ INSTANTIATE_TEST_SUITE_P(SetupWindows, ServerUnreachable,
                                                     },
                                                     "SELECT COUNT(*) FROM professionaltax"}),
                          [](const ::testing::TestParamInfo<AwayCase>& info) { return std::string(info.param.label); });
+
+struct ListCase {
+    const char* label;
+    int kind;
+    bool appends;  // Append opens the setup's own edit window
+};
+
+void PrintTo(const ListCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class ListsBehind : public ServerToLose, public ::testing::WithParamInterface<ListCase> {
+protected:
+    void SetUp() override
+    {
+        ServerToLose::SetUp();
+        if (IsSkipped())
+            return;
+        test::loginAsAdministrator();
+        shell::g().gstrUserType = "A";
+        shell::insertDefaultTimeOfficePolicy(conn());
+        conn().execute(
+            "INSERT INTO professionaltax (id_no, Lowerlimit, UpperLimit, TAXAMOUNT) VALUES (1, 5000, 9999, 150)");
+        conn().execute("INSERT INTO pay_master (PAYCODE, VBASIC) VALUES ('E002', 9000)");
+    }
+
+    // `act` shows one box, which says that the server cannot be reached in
+    // the program's words and nothing else before them.
+    void expectUnreachableOnce(const std::function<void()>& act)
+    {
+        messages->expectContaining(db::unreachableText(QString()));
+        act();
+        messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        EXPECT_TRUE(messages->shown().back().text.startsWith(db::unreachableText(QString())))
+            << messages->shown().back().text.toStdString();
+    }
+};
+
+// The lists the setup windows are reached through, opened while the server
+// cannot be reached: one box says so in the program's words and no empty
+// list opens; once the server is back the list opens with its rows.
+TEST_P(ListsBehind, OpeningSaysTheServerCannotBeReachedOnceAndOpensNothing)
+{
+    const int kind = GetParam().kind;
+    int opened = 0;
+    int listed = -1;
+    windows->onModal("frmBrowse", [&](QDialog* d) {
+        ++opened;
+        listed = qobject_cast<masters::frmBrowse*>(d)->rowCount();
+        d->close();
+    });
+    {
+        ServerAway away(conn());
+        expectUnreachableOnce([&] { test::openBrowser(kind); });
+        EXPECT_EQ(opened, 0) << "an empty list opened";
+    }
+    test::openBrowser(kind);
+    EXPECT_EQ(opened, 1);
+    EXPECT_GT(listed, 0);
+}
+
+// Append in a list whose server has gone since it was listed: the edit
+// window says once that the server cannot be reached; the list keeps the
+// rows it read, and says nothing more.
+TEST_P(ListsBehind, AppendSaysTheServerCannotBeReachedOnce)
+{
+    const ListCase& c = GetParam();
+    if (!c.appends)
+        GTEST_SKIP() << "the list's Append opens no window of the setup";
+    windows->onModal("frmBrowse", [&](QDialog* d) {
+        auto* b = qobject_cast<masters::frmBrowse*>(d);
+        const int rows = b->rowCount();
+        ASSERT_TRUE(b->CmdAddnew->isEnabled());
+        {
+            ServerAway away(conn());
+            expectUnreachableOnce([&] { b->CmdAddnew->click(); });
+            EXPECT_EQ(b->rowCount(), rows);
+        }
+        d->close();
+    });
+    test::openBrowser(c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(SetupLists, ListsBehind,
+                         ::testing::Values(ListCase{"FormulaSetup", 22, true},
+                                           ListCase{"ProfessionalTaxSlab", 35, true},
+                                           ListCase{"TimeOfficeSetup", 14, false},
+                                           ListCase{"EmployeeSetup", 21, false}),
+                         [](const ::testing::TestParamInfo<ListCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

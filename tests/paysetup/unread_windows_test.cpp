@@ -1,12 +1,14 @@
 // Windows that read their stored row (or table) as they open and write it
 // back whole: when that read fails, a Save must not put the empty boxes over
 // the stored values. Each window is opened with its table away (renamed),
-// the table comes back, and Save is pressed: the stored rows are as before.
+// the table comes back, the operator types what the window's own checks
+// accept, and Save is pressed: the stored rows are as before.
 #include "masters/masters_fixture.h"
 #include "platform/ui/values_read.h"
 #include "shell/main_window_loading.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
 
@@ -21,6 +23,11 @@ struct UnreadCase {
     int loadBoxes;       // the boxes the failed opening (and the browser's listing after it) shows
     bool opens;          // false: a failed opening shows no window at all
     std::vector<const char*> seed;
+    // What the operator types before Save: values the window's own checks
+    // accept, so that nothing but the guard stops the blank boxes.
+    std::vector<std::pair<const char*, const char*>> typed = {};
+    // The table whose rows a save must keep, when not the one taken away.
+    const char* kept = nullptr;
 };
 
 void PrintTo(const UnreadCase& c, std::ostream* os)
@@ -57,7 +64,8 @@ TEST_P(UnreadWindows, SaveAfterAFailedOpeningLeavesTheStoredRows)
         conn().execute(QString::fromLatin1(sql));
     const QString table = QString::fromLatin1(c.table);
     const QString away = table + "_away";
-    const QStringList before = rows(table);
+    const QString kept = c.kept ? QString::fromLatin1(c.kept) : table;
+    const QStringList before = rows(kept);
     ASSERT_FALSE(before.isEmpty()) << "the case stores a row to lose";
 
     bool isAway = false;
@@ -78,6 +86,11 @@ TEST_P(UnreadWindows, SaveAfterAFailedOpeningLeavesTheStoredRows)
             shown = true;
             messages->verify();
             bringBack();
+            for (const auto& [box, text] : c.typed) {
+                auto* typedBox = w->findChild<QLineEdit*>(QString::fromLatin1(box));
+                ASSERT_NE(typedBox, nullptr) << box;
+                typedBox->setText(QString::fromLatin1(text));
+            }
             auto* save = w->findChild<QPushButton*>(QString::fromLatin1(c.save));
             ASSERT_NE(save, nullptr);
             messages->expect({ui::valuesNotReadText(), false, ui::Answer::Ok, QString(), ui::Icon::Exclamation});
@@ -101,7 +114,7 @@ TEST_P(UnreadWindows, SaveAfterAFailedOpeningLeavesTheStoredRows)
     bringBack();
     messages->verify();
     EXPECT_EQ(shown, c.opens);
-    EXPECT_EQ(rows(table), before);
+    EXPECT_EQ(rows(kept), before);
 }
 
 // clang-format off
@@ -109,32 +122,45 @@ const std::vector<UnreadCase> kCases = {
         UnreadCase{"PayrollSetup", "frmSetup", 0, "pay_setup", "cmdSave", 1, true,
                    {"UPDATE pay_setup SET VIES_1 = 'SPECIAL', PF = 12, ESI = 1.75, MaxDaysForFullCalc = 2, "
                     "Bonus_Formula = 'A'"}},
-        UnreadCase{"TimeOfficeSetup", "frmCorporatePolicy", 0, "tblSetup", "cmdOK", 1, true, {}},
-        UnreadCase{"UserRights", "frmUserPrevilege", 13, "tblUser", "CmdOK", 1, true, {}},
+        UnreadCase{"TimeOfficeSetup", "frmCorporatePolicy", 0, "tblSetup", "cmdOK", 1, true, {},
+                   {{"txtSetupNo", "2"}, {"txtShort", "120"}, {"txtprewo", "1"}}},
+        UnreadCase{"UserRights", "frmUserPrevilege", 13, "tblUser", "CmdOK", 1, true, {}, {{"txtUser", "TESTA"}}},
         UnreadCase{"Company", "frmCompany", 1, "tblCompany", "cmdOK", 1, true,
                    {"INSERT INTO tblCompany (CompanyCode, CompanyName, CompanyAddress) VALUES ('C1', 'Carrowby Mills', "
-                    "'Mill Road')"}},
+                    "'Mill Road')"},
+                   {{"txtCompanyCode", "C1"}, {"txtCompanyName", "Carrowby Mills"}}},
         UnreadCase{"Shift", "frmShift", 6, "tblShiftMaster", "cmdOK", 1, true,
                    {"INSERT INTO tblShiftMaster (Shift, STARTTIME, ENDTIME, SHIFTDURATION, SHIFTPOSITION) VALUES ('GEN', "
-                    "'1900-01-01 09:00:00', '1900-01-01 17:30:00', 510, 'DAY')"}},
+                    "'1900-01-01 09:00:00', '1900-01-01 17:30:00', 510, 'DAY')"},
+                   {{"txtShiftCode", "GEN"}, {"txtStartTime", "09:00"}, {"txtShiftEndTime", "17:30"},
+                    {"txtShiftHours", "08:30"}, {"txtShiftLunchStartTime", "13:00"}, {"txtLunchDuration", "00:30"},
+                    {"txtLunchDeduction", "00:30"}, {"txtOTdeductAfter", "00:00"}, {"txtOTStartAfter", "00:00"},
+                    {"txtOTDeduct", "00:00"}}},
         UnreadCase{"ReasonCard", "FrmReasonCard", 7, "tblReasonMaster", "CmdOk", 1, true,
                    {"INSERT INTO tblLeaveMaster (LeaveField, LeaveCode, LeaveDescription) VALUES ('L01', 'CL', 'CASUAL')",
                     "INSERT INTO tblReasonMaster (ReasonCode, Description, LeaveCode, LeaveValue) VALUES ('R1', "
-                    "'Sent on duty', 'CL', 1)"}},
+                    "'Sent on duty', 'CL', 1)"},
+                   {{"txtReasonCard", "R1"}, {"txtReasonDescription", "Sent on duty"}}},
         UnreadCase{"LeaveType", "frmLeave", 10, "tblLeaveMaster", "Cmdok", 1, true,
                    {"INSERT INTO tblLeaveMaster (LeaveField, LeaveCode, LeaveDescription, LeaveType) VALUES ('L01', "
-                    "'CL', 'CASUAL', 'L')"}},
+                    "'CL', 'CASUAL', 'L')"},
+                   {{"txtLEaveField", "L01"}, {"txtLeaveCode", "CL"}, {"txtLeaveDescription", "CASUAL"}}},
         UnreadCase{"Machine", "frmmachine", 20, "tblmachine", "Command1", 1, true,
-                   {"INSERT INTO tblmachine (ID_NO, LOCATION, A_R, IN_OUT) VALUES ('01', 'GATE ONE', 'A', 'I')"}},
+                   {"INSERT INTO tblmachine (ID_NO, LOCATION, A_R, IN_OUT) VALUES ('01', 'GATE ONE', 'A', 'I')"},
+                   {{"txtidno", "01"}, {"txtloc", "GATE ONE"}}},
         UnreadCase{"PersonalFileReports", "FrmPersonalFileReport", 0, "TblPersonalFileReport", "cmdSave", 1, true,
                    {"DELETE FROM TblPersonalFileReport",
                     "INSERT INTO TblPersonalFileReport (BioData, Form2) VALUES ('Y', 'Y')"}},
-        UnreadCase{"EmployeeSetup", "frmMasterMaintenance", 21, "pay_master", "cmdOk", 1, true,
+        // The employee's pay row is read, its formula lists are not: a Save
+        // would store no overtime formula in place of the stored one.
+        UnreadCase{"EmployeeSetup", "frmMasterMaintenance", 21, "pay_formula", "cmdOk", 1, true,
                    {"INSERT INTO tblCompany (CompanyCode, CompanyName) VALUES ('C1', 'Carrowby Mills')",
                     "INSERT INTO tblDepartment (DepartmentCode, DepartmentName) VALUES ('D1', 'Weaving')",
                     "INSERT INTO tblEmployee (PAYCODE, EMPNAME, PRESENTCARDNO, COMPANYCODE, DEPARTMENTCODE, ACTIVE) "
                     "VALUES ('E001', 'Asha Rao', 'E001', 'C1', 'D1', 'Y')",
-                    "INSERT INTO pay_master (PAYCODE, VBASIC, VDA_RATE) VALUES ('E001', 12000, 1500)"}},
+                    "INSERT INTO pay_formula (CODE, FORM) VALUES ('A', '( BASIC / 26 / 8 )')",
+                    "INSERT INTO pay_master (PAYCODE, VBASIC, VDA_RATE, VOT_FLAG) VALUES ('E001', 12000, 1500, 'A')"},
+                   {}, "pay_master"},
         // These refuse to open when their read fails.
         UnreadCase{"FormulaSetup", "frmFormula", 22, "pay_formula", "cmdOk", 2, false,
                    {"INSERT INTO pay_formula (CODE, FORM) VALUES ('A', '( BASIC * 2 )')"}},

@@ -6,8 +6,13 @@
 #include "platform/db/waiting.h"
 #include "platform/ui/progress_window.h"
 #include "support/program_test.h"
+#include "support/reading_seats.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
@@ -39,6 +44,22 @@ protected:
             out << r.text(0);
         return out;
     }
+
+    // The two roads of a write sent on its own: each adds one to A01's QTY.
+    struct Road {
+        const char* what;
+        std::function<void()> run;
+    };
+    std::vector<Road> roadsOfAWriteOnItsOwn()
+    {
+        return {
+            {"a statement on its own",
+             [this] { conn().execute("UPDATE tblSteps SET QTY = QTY + 1 WHERE CODE = 'A01'"); }},
+            {"a prepared statement",
+             [this] { db::Statement(conn(), "UPDATE tblSteps SET QTY = QTY + ? WHERE CODE = 'A01'").execute({1}); }},
+        };
+    }
+    int quantity() { return conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(); }
 };
 
 // A run keeps its window repainting while its transaction is open; a save
@@ -248,15 +269,6 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
     insert("A01");
     // Waited for briefly here; the program waits ten seconds.
     sqlite3_busy_timeout(conn().nativeSqlite(), 50);
-    struct Road {
-        const char* what;
-        std::function<void()> run;
-    };
-    const Road roads[] = {
-        {"a statement on its own", [&] { conn().execute("UPDATE tblSteps SET QTY = QTY + 1 WHERE CODE = 'A01'"); }},
-        {"a prepared statement",
-         [&] { db::Statement(conn(), "UPDATE tblSteps SET QTY = QTY + ? WHERE CODE = 'A01'").execute({1}); }},
-    };
     conn().execute("UPDATE tblSteps SET QTY = 0");
     int shown = 0;
     QTimer closer;
@@ -267,9 +279,9 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
             w->findChild<QPushButton*>("cmdClose")->click();
         }
     });
-    for (const Road& road : roads) {
+    for (const Road& road : roadsOfAWriteOnItsOwn()) {
         SCOPED_TRACE(road.what);
-        const int before = conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt();
+        const int before = quantity();
         {
             db::Transaction theirs(other);
             shown = 0;
@@ -287,10 +299,10 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
             ui::registerWaitingWindow();
             theirs.commit();
         }
-        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), before);
+        EXPECT_EQ(quantity(), before);
         EXPECT_EQ(conn().scalar("PRAGMA busy_timeout").toInt(), 50) << "the connection's own wait is back";
         road.run();
-        EXPECT_EQ(conn().scalar("SELECT QTY FROM tblSteps WHERE CODE = 'A01'").toInt(), before + 1);
+        EXPECT_EQ(quantity(), before + 1);
     }
     conn().execute("UPDATE tblSteps SET QTY = 2");
 
@@ -323,6 +335,34 @@ TEST_F(DbTransaction, AnotherWorkstationsLockIsWaitedForAndNamed)
     other.close();
 }
 
+// Workstations that only read hold no write lock, though one of them is
+// always inside a read: a write on its own beside them never waits in the
+// waiting window, which would say that another workstation writes, and never
+// gives its place up to a newer read. As a transaction's commit does, it
+// keeps new reads out (the seats are seen held back) while the read under
+// way ends, and goes in.
+TEST_F(DbTransaction, AWriteOnItsOwnGoesInBesideWorkstationsThatOnlyRead)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's reads hold back no write";
+    insert("A01");
+    insert("A02");
+    conn().execute("UPDATE tblSteps SET QTY = 0");
+    const test::WaitsClosed waits;
+    test::ReadingSeats seats(db::sqliteFile(conn().settings(), conn().settings().database),
+                             "SELECT CODE FROM tblSteps");
+    ASSERT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
+    for (const Road& road : roadsOfAWriteOnItsOwn()) {
+        SCOPED_TRACE(road.what);
+        const int before = quantity();
+        EXPECT_NO_THROW(road.run());
+        EXPECT_EQ(quantity(), before + 1);
+    }
+    EXPECT_EQ(waits.shown(), 0) << "waited in the window while no workstation wrote";
+    EXPECT_GT(seats.heldBack(), 0) << "new reads were never kept out";
+    EXPECT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
+}
+
 // Updates marks itself on SQLite even when, at that instant, a waiting
 // run's probe holds the mark's lock: a run waiting beside it can then say
 // that the database is being brought up to date.
@@ -345,6 +385,64 @@ TEST_F(DbTransaction, UpdatesIsMarkedThoughAProbeHoldsTheMarkForAnInstant)
     });
     db::UpdatingMark updating(conn());
     letGo.join();
+    EXPECT_TRUE(db::updatesRunning(conn()));
+}
+
+// Every system user who may write the database may run Updates, and so
+// must be able to take its mark: the one an earlier release left as its
+// first user's own (0644) as well, since Updates holds the database's write
+// lock, and so no other Updates holds the mark, when it takes it. The mark is
+// left shared as the database is.
+TEST_F(DbTransaction, UpdatesIsMarkedWhicheverSystemUserRunsIt)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's runs wait for the schema's lock itself";
+    if (geteuid() != 0)
+        GTEST_SKIP() << "acting as another system user needs root";
+    // The office's payroll group (the test takes nogroup) may write the
+    // database and its folder; the test's own folder lets it through.
+    const gid_t payrollGroup = 65534;
+    const uid_t clerk = 65534;
+    const QByteArray database = db::sqliteFile(conn().settings(), conn().settings().database).toUtf8();
+    const QByteArray databaseFolder = QFileInfo(QString::fromUtf8(database)).absolutePath().toUtf8();
+    const QByteArray mark = database + "-updating";
+    ASSERT_EQ(::chmod(folder().toUtf8().constData(), 0711), 0);
+    ASSERT_EQ(::chown(databaseFolder.constData(), 0, payrollGroup), 0);
+    ASSERT_EQ(::chmod(databaseFolder.constData(), 0770), 0);
+    ASSERT_EQ(::chown(database.constData(), 0, payrollGroup), 0);
+    ASSERT_EQ(::chmod(database.constData(), 0660), 0);
+
+    // The mark as the first Updates of an earlier release left it.
+    {
+        db::UpdatingMark made(conn());
+    }
+    ASSERT_EQ(::chown(mark.constData(), 0, 0), 0);
+    ASSERT_EQ(::chmod(mark.constData(), 0644), 0);
+
+    struct AsClerk {
+        bool on = setegid(payrollGroup) == 0 && seteuid(clerk) == 0;
+        ~AsClerk()
+        {
+            EXPECT_EQ(seteuid(0), 0);
+            EXPECT_EQ(setegid(0), 0);
+        }
+    };
+    {
+        AsClerk as;
+        ASSERT_TRUE(as.on) << "cannot act as another system user";
+        db::UpdatingMark clerksUpdates(conn());
+        EXPECT_TRUE(db::updatesRunning(conn())) << "the clerk's Updates went unmarked";
+    }
+    EXPECT_FALSE(db::updatesRunning(conn()));
+    struct stat shared {};
+    ASSERT_EQ(::stat(mark.constData(), &shared), 0);
+    EXPECT_EQ(shared.st_mode & 0777, 0660u);
+    EXPECT_EQ(shared.st_gid, payrollGroup);
+
+    // And the first user takes the mark the clerk made.
+    db::UpdatingMark firstUsersUpdates(conn());
+    AsClerk as;
+    ASSERT_TRUE(as.on);
     EXPECT_TRUE(db::updatesRunning(conn()));
 }
 

@@ -1,5 +1,6 @@
 // The login road through the real window, on the run's back end.
 #include "masters/frm_browse.h"
+#include "shell/error_box.h"
 #include "shell/frm_attch_database.h"
 #include "shell/frm_login.h"
 #include "shell/frm_mdi_main.h"
@@ -12,6 +13,7 @@
 #include "shell/user_rights.h"
 #include "support/file_limit.h"
 #include "support/program_test.h"
+#include "support/reading_seats.h"
 #include "support/users.h"
 
 #include <QAction>
@@ -28,6 +30,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <array>
+#include <barrier>
+#include <thread>
 
 namespace {
 
@@ -218,6 +223,26 @@ TEST_F(Login, AClearTextPasswordIsHashedAtTheNextGoodLogin)
     const QString stored = scalar("SELECT Password FROM tblUser WHERE user_r = ?", {"OLD"}).toString();
     EXPECT_TRUE(shell::isPasswordHash(stored));
     EXPECT_TRUE(shell::verifyPassword(stored, "plain"));
+}
+
+// Other workstations that only read (reports reading employee by employee)
+// hold no write lock, though one of them is always inside a read: a login
+// that hashes a password stored in clear goes in beside them, its write on
+// its own never waiting in the window that says another workstation writes.
+TEST_F(Login, APasswordIsHashedBesideWorkstationsThatOnlyRead)
+{
+    if (conn().backend() != db::Backend::SQLite)
+        GTEST_SKIP() << "PostgreSQL's reads hold back no write";
+    addUser("OLD", "plain", "A", {"*"});
+    const test::WaitsClosed waits;
+    test::ReadingSeats seats(db::sqliteFile(conn().settings(), conn().settings().database),
+                             "SELECT user_r FROM tblUser");
+    ASSERT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
+    login("OLD", "plain");
+    EXPECT_NE(mainWindow(), nullptr);
+    EXPECT_EQ(waits.shown(), 0) << "waited in the window while no workstation wrote";
+    EXPECT_TRUE(shell::isPasswordHash(scalar("SELECT Password FROM tblUser WHERE user_r = ?", {"OLD"}).toString()));
+    EXPECT_TRUE(seats.failure().isEmpty()) << seats.failure().toStdString();
 }
 
 TEST_F(Login, RightsAreOnOnlyForExactlyY)
@@ -724,6 +749,52 @@ TEST_F(BuiltInLogin, ALoginBesideAnotherWorkstationsWritingWaitsOnlyToLockARow)
     ASSERT_NE(mainWindow(), nullptr);
     EXPECT_TRUE(shell::isLockedPassword(scalar("SELECT Password FROM tblUser WHERE user_r = 'QVN'").toString()));
     other.close();
+}
+
+// Two workstations whose first logins come at the same moment both make the
+// built-in login's row: the later insert finds the earlier's row (on
+// PostgreSQL once the earlier's transaction has ended) and adds nothing, so
+// both go in on the one row, with its rights, and neither sees the server's
+// words for a key stored twice.
+TEST_F(BuiltInLogin, TwoFirstLoginsAtOnceBothGoInOnOneRow)
+{
+    const db::Settings settings = conn().settings();
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        conn().execute("DELETE FROM tblUser");
+        std::barrier lineUp(2);
+        std::array<QString, 2> failure;
+        std::array<std::optional<db::Row>, 2> row;
+        const auto seat = [&](int i) {
+            db::Connection own(QStringLiteral("workstation %1").arg(i));
+            try {
+                own.open(settings);
+            } catch (const db::Error& e) {
+                failure[size_t(i)] = e.text();
+            }
+            lineUp.arrive_and_wait();
+            if (!failure[size_t(i)].isEmpty())
+                return;
+            try {
+                row[size_t(i)] = shell::builtInUserRow(own);
+            } catch (const std::exception& e) {
+                failure[size_t(i)] = shell::errorText(e);
+            }
+        };
+        std::thread first(seat, 0);
+        std::thread second(seat, 1);
+        first.join();
+        second.join();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(failure[size_t(i)].isEmpty())
+                << "workstation " << i << ": " << failure[size_t(i)].toStdString();
+            EXPECT_TRUE(row[size_t(i)] && row[size_t(i)]->text("user_r") == "QVN") << "workstation " << i;
+        }
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblUser").toInt(), 1);
+        EXPECT_EQ(rightsOn("QVN"), tenPayrollRights());
+        if (HasFailure())
+            break;
+    }
 }
 
 // The published password opens the built-in login on a new office, to set it

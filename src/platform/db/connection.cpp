@@ -23,21 +23,33 @@ namespace db {
 
 namespace {
 
-// SQLite's own words for a lock another connection holds, which reach here
-// from every road a statement takes: the program says what they mean.
-QString operatorText(const QString& driverText)
+// SQLite's own words for a lock another connection holds, and PostgreSQL's
+// for a session the server ended, which reach here from every road a
+// statement takes: the program says what they mean. A session the server
+// ended has had its transaction undone there, so nothing was changed, and
+// the next command connects again.
+QString operatorText(const QString& driverText, const QString& code)
 {
-    for (const int code : {SQLITE_BUSY, SQLITE_LOCKED})
-        if (driverText.startsWith(QLatin1String(sqlite3_errstr(code))))
+    for (const int busy : {SQLITE_BUSY, SQLITE_LOCKED})
+        if (driverText.startsWith(QLatin1String(sqlite3_errstr(busy))))
             return lockedText();
+    if (endedByTheServer(code) && !driverText.startsWith(unreachableText(QString())))
+        return unreachableText(driverText);
     return driverText;
 }
 
 }  // namespace
 
+bool endedByTheServer(const QString& code)
+{
+    // PostgreSQL's codes for a session ended by an administrator, a
+    // shutdown or a crash of another session.
+    return code.startsWith(QLatin1String("57P0"));
+}
+
 Error::Error(const QString& driverText, const QString& statement, const QString& code)
-    : std::runtime_error(operatorText(driverText).toStdString()),
-      text_(operatorText(driverText)),
+    : std::runtime_error(operatorText(driverText, code).toStdString()),
+      text_(operatorText(driverText, code)),
       statement_(statement),
       code_(code)
 {
@@ -62,7 +74,8 @@ QString lockedText()
 
 bool inProgramWords(const Error& e)
 {
-    return dynamic_cast<const WaitStopped*>(&e) || dynamic_cast<const Unreachable*>(&e) || e.text() == lockedText();
+    return dynamic_cast<const WaitStopped*>(&e) || e.text() == lockedText() ||
+           e.text().startsWith(unreachableText(QString()));
 }
 
 QString unreachableText(const QString& reason)
@@ -366,7 +379,7 @@ bool endedByServer(const Connection& c)
 // gone, so the driver is closed too, and the connection counts as ended.
 bool sessionEndedBy(Connection& c, const QString& code)
 {
-    if (!code.startsWith(QLatin1String("57P0")) || c.inTransaction())
+    if (!endedByTheServer(code) || c.inTransaction())
         return endedByServer(c);
     c.database().close();
     return endedByServer(c);
@@ -519,6 +532,11 @@ pg_conn* Connection::nativePg()
     return pg_;
 }
 
+bool Connection::outOfReach() const
+{
+    return toRetry(this);
+}
+
 bool Connection::isOpen() const
 {
     if (serverOnly_ && settings_.backend == Backend::SQLite)
@@ -569,15 +587,25 @@ bool runOnce(Connection& c, QSqlQuery& q, const QString& sql, const Params& para
     return q.exec();
 }
 
-Error statementError(const QSqlQuery& q, const QString& sql)
+}  // namespace
+
+Error statementError(Connection& c, const QString& driverText, const QString& sql, const QString& code)
 {
-    QString text = q.lastError().databaseText();
-    if (text.isEmpty())
-        text = q.lastError().text();
-    return Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
+    // A connection gone under a running transaction: the server has undone
+    // the transaction whole, whatever words the client library found.
+    PGconn* pg = c.backend() == Backend::PostgreSQL && c.inTransaction() ? c.nativePg() : nullptr;
+    if (pg && PQstatus(pg) == CONNECTION_BAD)
+        return Error(unreachableText(driverText), sql, code);
+    return Error(driverText, sql, code);
 }
 
-}  // namespace
+Error statementError(Connection& c, const QSqlQuery& q, const QString& sql)
+{
+    QString text = q.lastError().databaseText();
+    if (text.trimmed().isEmpty())
+        text = q.lastError().text();
+    return statementError(c, text.trimmed(), sql, q.lastError().nativeErrorCode());
+}
 
 QSqlQuery Connection::run(const QString& sql, const Params& params)
 {
@@ -588,11 +616,11 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
     // A read found the connection ended by the server: it changes nothing,
     // so it is sent once more on the connection opened again.
     if (!sessionEndedBy(*this, q.lastError().nativeErrorCode()))
-        throw statementError(q, sql);
+        throw statementError(*this, q, sql);
     q = QSqlQuery();
     ensureOpen();
     if (!runOnce(*this, q, sql, params))
-        throw statementError(q, sql);
+        throw statementError(*this, q, sql);
     return q;
 }
 
@@ -629,7 +657,7 @@ int Connection::execute(const QString& sql, const Params& params)
         // the connection went. The next command finds the connection opened
         // again.
         if (!runOnce(*this, q, sql, params)) {
-            const Error failed = statementError(q, sql);
+            const Error failed = statementError(*this, q, sql);
             q = QSqlQuery();
             sessionEndedBy(*this, failed.code());
             throw failed;
@@ -843,6 +871,34 @@ std::function<std::unique_ptr<Waiting>()>& waitingShown()
     return show;
 }
 
+// SQLite's busy wait of the connection, off while this lives (or until
+// restore()): a statement that meets another connection's lock fails at once
+// rather than waiting where nothing can stop the wait or say what it is for.
+class BusyWaitOff {
+public:
+    explicit BusyWaitOff(Connection& c) : pragma_(c.database())
+    {
+        if (pragma_.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma_.next())
+            busyWait_ = pragma_.value(0).toInt();
+        pragma_.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+    }
+    ~BusyWaitOff() { restore(); }
+    BusyWaitOff(const BusyWaitOff&) = delete;
+    BusyWaitOff& operator=(const BusyWaitOff&) = delete;
+    void restore()
+    {
+        if (restored_)
+            return;
+        restored_ = true;
+        pragma_.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait_));
+    }
+
+private:
+    QSqlQuery pragma_;
+    int busyWait_ = 0;
+    bool restored_ = false;
+};
+
 // Tries `attempt` until it no longer finds SQLite's write lock held by
 // another workstation (it answers false while it does). The waiting is done
 // here, in short tries with the connection's busy wait off, rather than by
@@ -852,12 +908,8 @@ std::function<std::unique_ptr<Waiting>()>& waitingShown()
 // try found stands. Throws WaitStopped when the wait was given up.
 void waitForWriteLock(Connection& c, const std::function<bool()>& attempt, const std::function<bool()>& keepWaiting)
 {
-    QSqlQuery pragma(c.database());
-    int busyWait = 0;
-    if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
-        busyWait = pragma.value(0).toInt();
-    pragma.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    const auto restore = [&] { pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(busyWait)); };
+    BusyWaitOff busyWait(c);
+    const auto restore = [&] { busyWait.restore(); };
     std::unique_ptr<Waiting> shown;
     bool unseen = false;  // nothing can show the wait
     const auto wait = [&] {
@@ -929,27 +981,29 @@ void runAlone(Connection& c, const std::function<void()>& statement)
         statement();
         return;
     }
-    // A statement on its own is its own transaction: one that found the
-    // lock held has done nothing, and is simply sent again.
-    std::optional<Error> held;
-    waitForWriteLock(c,
-                     [&] {
-                         try {
-                             held.reset();
-                             statement();
-                             return true;
-                         } catch (const Error& e) {
-                             bool numbered = false;
-                             const int code = e.code().toInt(&numbered);
-                             if (!numbered || (code & 0xff) != SQLITE_BUSY)
-                                 throw;
-                             held = e;
-                             return false;
-                         }
-                     },
-                     {});
-    if (held)
-        throw *held;
+    // Sent as it stands first: a statement that meets no other workstation's
+    // lock, or needs none (a work table's rows), goes at once.
+    {
+        const BusyWaitOff tryOnce(c);
+        try {
+            statement();
+            return;
+        } catch (const Error& e) {
+            bool numbered = false;
+            const int code = e.code().toInt(&numbered);
+            if (!numbered || (code & 0xff) != SQLITE_BUSY)
+                throw;
+        }
+    }
+    // It met another workstation and has done nothing. Sent again on its
+    // own it would lose its turn to every newer read for as long as other
+    // workstations read in turn, since a statement that fails lets go of
+    // every lock. As a transaction it takes the write lock first, waiting in
+    // the waiting window only while another workstation holds it, and its
+    // commit keeps newer reads out while the reads under way end.
+    Transaction alone(c);
+    statement();
+    alone.commit();
 }
 
 Transaction::Transaction(Connection& connection, const std::function<bool()>& keepWaiting) : connection_(connection)

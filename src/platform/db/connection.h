@@ -126,6 +126,10 @@ public:
     void openServer(const Settings& settings);
     void close();
     bool isOpen() const;
+    // Whether the server was out of reach when this connection, which the
+    // server had ended, was last opened again, and no command has reached
+    // it since: that command has said so.
+    bool outOfReach() const;
     bool hasSettings() const { return hasSettings_; }
     Backend backend() const { return settings_.backend; }
     const Settings& settings() const { return settings_; }

@@ -22,14 +22,6 @@ namespace db {
 
 namespace {
 
-Error queryError(const QSqlQuery& q, const QString& sql)
-{
-    QString text = q.lastError().databaseText();
-    if (text.trimmed().isEmpty())
-        text = q.lastError().text();
-    return Error(text.trimmed(), sql, q.lastError().nativeErrorCode());
-}
-
 // The most values one statement may bind: SQLite's default limit since 3.32
 // and PostgreSQL's protocol limit.
 int maxBoundValues(Backend backend)
@@ -414,13 +406,13 @@ std::optional<QStringList> plainColumns(PGconn* pg, const QString& cursor)
 
 // The error of a read that failed, in the server's words and with its code;
 // the result is freed.
-Error readError(PGresult* r, PGconn* pg, const QString& sql)
+Error readError(Connection& c, PGresult* r, PGconn* pg, const QString& sql)
 {
     const char* primary = PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY);
     const QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
     const QString code = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
     PQclear(r);
-    return Error(text, sql, code);
+    return statementError(c, text, sql, code);
 }
 
 }  // namespace
@@ -467,7 +459,7 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
         while (pg) {
             PGresult* r = PQexec(pg, fetchText.constData());
             if (PQresultStatus(r) != PGRES_TUPLES_OK)
-                throw readError(r, pg, sql);
+                throw readError(*this, r, pg, sql);
             const std::unique_ptr<PGresult, void (*)(PGresult*)> batch(r, PQclear);
             const int rows = PQntuples(r);
             for (int k = 0; k < rows; ++k)
@@ -479,7 +471,7 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
             QSqlQuery q(database());
             q.setForwardOnly(false);  // the whole batch is read at once
             if (!q.exec(fetch))
-                throw queryError(q, sql);
+                throw statementError(*this, q, sql);
             if (!indexed) {
                 index.reset(q.record());
                 indexed = true;
@@ -542,7 +534,7 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
             PQclear(rest);
         inFlight = false;
         if (PQresultStatus(r) != PGRES_TUPLES_OK)
-            throw readError(r, pg, sql);
+            throw readError(*this, r, pg, sql);
         return std::unique_ptr<PGresult, void (*)(PGresult*)>(r, PQclear);
     };
     try {
@@ -618,12 +610,12 @@ int Cursor::fetch(int rows, const RowFn& fn)
             fn(row);
         }
         if (n < rows && query_.lastError().isValid())
-            throw queryError(query_, sql_);
+            throw statementError(connection_, query_, sql_);
     } else {
         QSqlQuery q(connection_.database());
         q.setForwardOnly(false);  // the whole batch is read at once
         if (!q.exec(QStringLiteral("FETCH FORWARD %1 FROM ").arg(rows) + name_))
-            throw queryError(q, sql_);
+            throw statementError(connection_, q, sql_);
         if (!indexed_) {
             index_.reset(q.record());
             indexed_ = true;
@@ -815,17 +807,16 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
         if (!query_.prepare(sql_)) {
             // Preparing changes nothing: once more, should it have found the
             // connection ended by the server.
-            const Error failed = queryError(query_, sql_);
+            const Error failed = statementError(connection_, query_, sql_);
             query_ = QSqlQuery();
-            // PostgreSQL's codes of a session the server ended.
-            if (failed.code().startsWith(QLatin1String("57P0")) && !connection_.inTransaction())
+            if (endedByTheServer(failed.code()) && !connection_.inTransaction())
                 connection_.database().close();
             if (!reopened())
                 throw failed;
             query_ = QSqlQuery(connection_.database());
             query_.setForwardOnly(true);
             if (!query_.prepare(sql_))
-                throw queryError(query_, sql_);
+                throw statementError(connection_, query_, sql_);
         }
     }
     decimals_ = DecimalTargets::of(sql_);
@@ -841,7 +832,7 @@ void Statement::run(const Params& params)
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, bindable(decimals_ ? decimals_->fit(i, params.at(i)) : params.at(i)));
     if (!query_.exec())
-        throw queryError(query_, sql_);
+        throw statementError(connection_, query_, sql_);
 }
 
 bool Statement::runNative(const Params& params)

@@ -38,8 +38,20 @@ QString unreachableText(const QString& reason);
 
 // Whether an error's text is the program's own words rather than the
 // driver's (a wait given up, a lock waited for in vain, a server out of
-// reach): a box shows it as it is, without a driver's number before it.
+// reach, a session the server ended): a box shows it as it is, without a
+// driver's number before it.
 bool inProgramWords(const Error& error);
+
+// Whether a back end's code for a failure says that the server ended the
+// session (an administrator, a shutdown): such an error says so in the words
+// of a server out of reach (unreachableText), with the server's reason.
+bool endedByTheServer(const QString& code);
+
+// The failure of a statement sent on `connection`: the driver's text and
+// code, or the query's. A session gone under a running transaction, which
+// the server has undone whole, is said as a server out of reach is.
+Error statementError(Connection& connection, const QString& driverText, const QString& sql, const QString& code);
+Error statementError(Connection& connection, const QSqlQuery& query, const QString& sql);
 
 // Sends one statement on its own (`statement` runs it and throws Error when
 // it fails). Outside a transaction on SQLite it waits for another
@@ -51,7 +63,9 @@ void runAlone(Connection& connection, const std::function<void()>& statement);
 // SQLite cannot say who holds its write lock, so Updates says it of itself:
 // while the mark lives (made inside Updates' transaction), a lock on a small
 // file beside the database, which the system lets go however the program
-// ends. Nothing on PostgreSQL, where a run waits for the schema's lock itself.
+// ends. The file is shared as the database is, so that every system user who
+// may write the database, and so run Updates, takes it. Nothing on
+// PostgreSQL, where a run waits for the schema's lock itself.
 class UpdatingMark {
 public:
     explicit UpdatingMark(Connection& connection);

@@ -4,6 +4,14 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace db {
 
 namespace {
@@ -63,12 +71,50 @@ sqlite3* takeMark(const QByteArray& file, int flags)
     return nullptr;
 }
 
+#ifdef Q_OS_UNIX
+// A mark this user cannot write, which another user made before marks were
+// shared, goes: Updates holds the database's write lock as it takes the
+// mark, so no other Updates holds the mark then, and the mark is made anew.
+void dropUnwritableMark(const QByteArray& file)
+{
+    const int fd = ::open(file.constData(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno == EACCES)
+        ::unlink(file.constData());
+}
+
+// Every user who may write the database may run Updates, so the mark this
+// user made is shared as the database is: its permissions and, where the
+// system lets this user, its group.
+void shareAsTheDatabase(const QByteArray& file, const QByteArray& database)
+{
+    struct stat shared {};
+    struct stat own {};
+    if (::stat(database.constData(), &shared) != 0 || ::stat(file.constData(), &own) != 0 || own.st_uid != ::geteuid())
+        return;
+    if (own.st_gid != shared.st_gid && ::chown(file.constData(), uid_t(-1), shared.st_gid) != 0) {
+        // Not a group of this user's: the mark keeps this user's group.
+    }
+    ::chmod(file.constData(), shared.st_mode & 0666);
+}
+#endif
+
 }  // namespace
 
 UpdatingMark::UpdatingMark(Connection& connection)
 {
-    if (connection.backend() == Backend::SQLite)
-        mark_ = takeMark(markFile(connection), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (connection.backend() != Backend::SQLite)
+        return;
+    const QByteArray file = markFile(connection);
+#ifdef Q_OS_UNIX
+    dropUnwritableMark(file);
+#endif
+    mark_ = takeMark(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+#ifdef Q_OS_UNIX
+    if (mark_)
+        shareAsTheDatabase(file, sqliteFile(connection.settings(), connection.settings().database).toUtf8());
+#endif
 }
 
 UpdatingMark::~UpdatingMark()
