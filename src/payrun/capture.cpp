@@ -71,6 +71,18 @@ void count(const RegisterRow& r, AttendanceSummary& s, double& otMinutes)
 // The selection's company, of an employee of qualifiedEmployees().
 constexpr const char* kOfCompany = "a.COMPANYCODE = ?";
 
+// The leavers whose month the selection's pay month is and whose settlement,
+// made in its book or in a book not recorded, holds that month: a query of
+// their paycodes.
+db::Fragment settledInMonth(const RunSelection& s)
+{
+    const auto [start, end] = db::dialect::monthRange(s.payMonth());
+    return {
+        "SELECT PAYCODE FROM pay_fullfinal WHERE LEAVING_DATE >= ? AND LEAVING_DATE < ? AND"
+        " (PAY_BOOK IS NULL OR PAY_BOOK = ?)",
+        {start, end, s.book->number()}};
+}
+
 }  // namespace
 
 db::Fragment RunSelection::paycodes(const QString& paycodeColumn) const
@@ -79,11 +91,8 @@ db::Fragment RunSelection::paycodes(const QString& paycodeColumn) const
     // what the settlement paid him, which the pay run's rules would price
     // otherwise (the absence credit, the PF wage, the ESI ceiling, the
     // bonus): no run reads, prices, recaptures or removes his rows of it.
-    const auto [start, end] = db::dialect::monthRange(payMonth());
-    const db::Fragment unsettled{paycodeColumn +
-                                     " NOT IN (SELECT PAYCODE FROM pay_fullfinal WHERE LEAVING_DATE >= ? AND"
-                                     " LEAVING_DATE < ? AND (PAY_BOOK IS NULL OR PAY_BOOK = ?))",
-                                 {start, end, book->number()}};
+    const db::Fragment settled = settledInMonth(*this);
+    const db::Fragment unsettled{paycodeColumn + " NOT IN (" + settled.sql + ")", settled.params};
     return shell::paycodesOf(employees, paycodeColumn) && unsettled;
 }
 
@@ -103,6 +112,39 @@ QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withC
         params << s.companyCode;
     }
     return sql;
+}
+
+QStringList settledOnly(db::Connection& conn, const RunSelection& s)
+{
+    // The run's employees in the range, of its company, with a pay master
+    // row of the book, whose month is kept: whatever the period, since it
+    // is kept from a capture that starts after the leaving date too.
+    const db::Fragment settled = settledInMonth(s);
+    db::Fragment kept = shell::paycodesOf(s.employees, "a.PAYCODE") &&
+                        db::Fragment{"a.PAYCODE IN (" + settled.sql + ")", settled.params};
+    if (!s.companyCode.isEmpty())
+        kept = kept && db::Fragment{kOfCompany, {s.companyCode}};
+    QStringList paycodes;
+    conn.each("SELECT a.PAYCODE FROM tblEmployee a JOIN " + s.book->payMaster +
+                  " b ON b.PAYCODE = a.PAYCODE WHERE a.PAYCODE BETWEEN ? AND ? AND " + kept.sql + " ORDER BY a.PAYCODE",
+              db::Params{s.paycodeFrom, s.paycodeTo} + kept.params,
+              [&](const db::RowView& r) { paycodes << r.text(0).trimmed(); });
+    if (paycodes.isEmpty())
+        return {};
+    // Anyone else a run of the range could take, in any company (an import
+    // covers the range whatever the company): an employee who takes part,
+    // or month or register rows of the month.
+    const auto [start, end] = db::dialect::monthRange(s.payMonth());
+    const db::Fragment runs = s.paycodes("PAYCODE");
+    db::Params others;
+    const QString anyoneElse = "SELECT 1 FROM (" + qualifiedEmployees(s, others, false) +
+                               " UNION ALL SELECT PAYCODE FROM " + s.book->payResult +
+                               " WHERE MON_YEAR >= ? AND MON_YEAR < ? AND PAYCODE BETWEEN ? AND ? AND " + runs.sql +
+                               " UNION ALL SELECT Paycode FROM " + s.book->payRegister +
+                               " WHERE processmonth = ? AND Paycode BETWEEN ? AND ? AND " + runs.sql + ") X LIMIT 1";
+    others << start << end << s.paycodeFrom << s.paycodeTo << runs.params << processMonth(s.payMonth()) << s.paycodeFrom
+           << s.paycodeTo << runs.params;
+    return conn.exists(anyoneElse, others) ? QStringList() : paycodes;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -193,6 +194,14 @@ public:
     // him (1: the employee exists).
     static const QStringList& sinkColumns();
 };
+
+// The paycodes of the selection's range (of its company, when one is
+// chosen) whose month RunSelection::paycodes() keeps for their settlement,
+// when the range holds no one else a run could take: no other employee who
+// takes part, in any company, and no other's month or register rows of the
+// month. A run of such a range has nothing to capture or process. Empty
+// otherwise.
+QStringList settledOnly(db::Connection& conn, const RunSelection& selection);
 
 // Makes the pay register ready and builds the month rows: with a company
 // chosen, those of its employees only, the ones processing then prices.

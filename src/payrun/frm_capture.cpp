@@ -295,6 +295,9 @@ bool frmCapture::runMonth()
                        ui::Buttons::Ok, ui::Icon::Information);
             txtPaycodeFrom->setFocus();
             return false;
+        case RunEnd::SettledOnly:
+            ui::msgBox(settledOnlyText(request.mode, to, result.settled), ui::Buttons::Ok, ui::Icon::Information);
+            return false;
         case RunEnd::Done:
             break;
     }

@@ -20,6 +20,18 @@ QString questionText(RunQuestion question)
     return QString();
 }
 
+QString settledOnlyText(RunMode mode, const QDate& payMonth, const QStringList& paycodes)
+{
+    const QString whose = paycodes.size() == 1   ? "paycode " + paycodes.first()
+                          : paycodes.size() == 2 ? "paycodes " + paycodes.join(" and ")
+                                                 : QStringLiteral("the employees in this range");
+    return QStringLiteral(
+               "The pay of %1 for %2 is kept as the Full and Final settlement stored it, so there is "
+               "nothing to %3.")
+        .arg(payMonthText(payMonth), whose,
+             mode == RunMode::Capture ? QStringLiteral("capture") : QStringLiteral("process"));
+}
+
 bool monthClosed(db::Connection& conn, const PayBook& book, const QDate& dateTo)
 {
     const QDate latest = db::toDate(conn.scalar("SELECT MAX(MON_YEAR) FROM " + book.payResult));
@@ -37,6 +49,17 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
     };
     auto ask = [&runOperator](RunQuestion q) { return runOperator.ask && runOperator.ask(q); };
 
+    if (s.paycodeTo.isEmpty())
+        s.paycodeTo = s.paycodeFrom;
+    // Neither capture nor processing touches a settled leaver's kept month,
+    // so a range of such leavers alone has nothing to run: told so before
+    // any question (none could change that), and nothing is written, not
+    // even capture's clean-up.
+    if (!s.paycodeFrom.isEmpty() && s.dateFrom <= s.dateTo) {
+        result.settled = settledOnly(payroll, s);
+        if (!result.settled.isEmpty())
+            return end(RunEnd::SettledOnly);
+    }
     // The questions and checks, in the order the operator has always met
     // them; none of them writes.
     const bool import = source.exists && source.open && source.import && source.exists() && ask(RunQuestion::Import);
@@ -44,8 +67,6 @@ MonthRunResult runPayMonth(db::Connection& payroll, const AttendanceSource& sour
         return end(RunEnd::Declined);
     if (s.paycodeFrom.isEmpty())
         return end(RunEnd::PaycodeEmpty);
-    if (s.paycodeTo.isEmpty())
-        s.paycodeTo = s.paycodeFrom;
     if (s.dateFrom > s.dateTo)
         return end(RunEnd::DatesReversed);
     const auto setup = readSalarySetup(payroll);

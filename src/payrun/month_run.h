@@ -72,6 +72,7 @@ enum class RunEnd {
     NotCaptured,        // nothing to process: the month has no month rows
     ImportUnavailable,  // the import was asked for, but its database cannot be opened
     NoRegisterRows,     // capture found no register row in the range; its clean-up and the import are kept
+    SettledOnly,        // the range holds only leavers whose month is kept for their settlement (settledOnly)
 };
 
 struct MonthRunResult {
@@ -80,7 +81,14 @@ struct MonthRunResult {
     std::optional<ImportResult> import;
     // Employees processed.
     int processed = 0;
+    // SettledOnly: the leavers' paycodes.
+    QStringList settled;
 };
+
+// What a run of `mode` over the pay month `payMonth` says when its range
+// holds only the leavers `paycodes`, whose month is kept for their
+// settlement.
+QString settledOnlyText(RunMode mode, const QDate& payMonth, const QStringList& paycodes);
 
 // The step of the run a database error came from.
 enum class RunStep { Import, Capture, Processing };

@@ -5,6 +5,7 @@
 #include "masters/employee_search.h"
 #include "payrun/capture.h"
 #include "payrun/engine.h"
+#include "payrun/frm_capture.h"
 #include "payrun/month_run.h"
 #include "platform/db/waiting.h"
 #include "platform/db/work_lock.h"
@@ -563,6 +564,118 @@ TEST_P(FullFinal, ASettlementOfNoKnownBookKeepsItsMonthInBothBooks)
     EXPECT_EQ(dumpTables(tables), settled);
     inOtherBook([&] { runJune(conn(), payrun::RunMode::Processing, june1, ""); });
     EXPECT_EQ(dumpTables(tables), settled);
+}
+
+// Pressed over settled leavers alone, "Pay Capturing" and "Pay Processing"
+// have nothing to run (their month is kept as the settlement stored it): one
+// box says so and nothing is written. A range that holds anyone else runs as
+// before, and in the other book the leaver's month is the pay run's.
+TEST_P(FullFinal, ARangeOfSettledLeaversAloneIsToldTheirMonthIsKept)
+{
+    const QDate june1(2025, 6, 1);
+    auto registerJune = [&](const QString& code) {
+        attendance(code, 1, {{"Presentvalue", 11}, {"WO_VALUE", 2}}, june1);
+        attendance(code, 2, {{"leavetype", "L"}, {"LeaveCode", "CL"}, {"LeaveAmount", 1}, {"LeaveValue", 1}}, june1);
+    };
+    const Values rates = {{"VBASIC", 10000}, {"VDA_RATE", 2000}, {"VHRA_RATE", 4000}};
+    // E01 and E03 settled, leaving on 14 June; E05 still employed.
+    leaver("E03", rates);
+    ledger("E03", 2025, {{"L03_Add", 12}});
+    for (const char* code : {"E01", "E03"}) {
+        registerJune(code);
+        drive<FrmFullFinal>("FrmFullFinal", [&](FrmFullFinal* w) {
+            applyWorked(w, code);
+            w->cmdOk->click();
+        });
+        ASSERT_EQ(scalar("SELECT COUNT(*) FROM pay_fullfinal WHERE PAYCODE = ?", {code}).toInt(), 1);
+    }
+    officeEmployee("E05", QDate(2018, 3, 1));
+    leaversPayMaster("E05", rates);
+    registerJune("E05");
+    const QStringList every = {"tblEmployee",    "PAY_GRATUITY",    "pay_fullfinal", "PAY_LEAVEENCASHMENT",
+                               "tblLeaveLedger", "TBLADVANCEDATA",  book().payBonus, book().payResult,
+                               book().reimbursh, book().payRegister};
+    const QStringList stored = dumpTables(every);
+    auto settledRows = [&] {
+        const QStringList all = dumpTables(every);
+        return all.filter("paycode=E01|") + all.filter("paycode=E03|");
+    };
+    const QStringList settled = settledRows();
+
+    // One press in the window over `from` to `to` for June 2025.
+    auto press = [&](bool capture, const QString& from, const QString& to) {
+        payrun::frmCapture* w = openCapture(capture);
+        ASSERT_NE(w, nullptr);
+        w->txtDateFrom->setDate(june1);
+        w->txtDateFrom_LostFocus();
+        w->txtPaycodeFrom->setText(from);
+        w->txtPaycodeTo->setText(to);
+        w->cmdOk->click();
+        messages->verify();
+        if (w->isVisible())
+            w->close();
+    };
+    auto expect = [&](const QString& text, ui::Icon icon, ui::Answer answer = ui::Answer::Ok) {
+        messages->expect({text, false, answer, QString(), icon});
+    };
+
+    struct Press {
+        const char* name;
+        bool capture;
+        const char* from;
+        const char* to;
+        const char* box;
+    };
+    const Press alone[] = {
+        {"Pay Capturing of E01", true, "E01", "E01",
+         "The pay of June 2025 for paycode E01 is kept as the Full and Final settlement stored it, so there is "
+         "nothing to capture."},
+        {"Pay Processing of E01", false, "E01", "E01",
+         "The pay of June 2025 for paycode E01 is kept as the Full and Final settlement stored it, so there is "
+         "nothing to process."},
+        {"Pay Processing of E01 to E03", false, "E01", "E03",
+         "The pay of June 2025 for paycodes E01 and E03 is kept as the Full and Final settlement stored it, so "
+         "there is nothing to process."},
+    };
+    for (const Press& p : alone) {
+        SCOPED_TRACE(p.name);
+        expect(p.box, ui::Icon::Information);
+        press(p.capture, p.from, p.to);
+        EXPECT_EQ(dumpTables(every), stored);
+    }
+
+    // With E05 in the range, capture and processing run as ever and the
+    // settled months stay as stored. E05's June: 11 present + 2 weekly offs
+    // + 1 CL = 14 days paid.
+    expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+    expect("Capturing data successful of June  2025", ui::Icon::Question);
+    press(true, "E01", "E05");
+    EXPECT_EQ(june("VTDAYS", "E05"), 14);
+    conn().execute("UPDATE " + book().payResult + " SET VDA_AMT = 0 WHERE PAYCODE = 'E05' AND MON_YEAR = ?", {june1});
+    expect("Data has already been capture for the specified period. Do you want to overwrite it ?", ui::Icon::Question,
+           ui::Answer::No);
+    expect("Processing data successful of June  2025", ui::Icon::Question);
+    press(false, "E01", "E05");
+    // DA 2000 / 30 x 14 = 933.33 -> 933.
+    EXPECT_EQ(june("VDA_AMT", "E05"), 933);
+    EXPECT_EQ(settledRows(), settled);
+
+    // In the other book E01's June is not the settlement's: his press alone
+    // captures and processes it, 14 days paid as above.
+    inOtherBook([&] {
+        leaversPayMaster("E01", rates);
+        registerJune("E01");
+        shell::g().gbFirstPayBook = firstBook;
+        expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+        expect("Capturing data successful of June  2025", ui::Icon::Question);
+        press(true, "E01", "E01");
+        EXPECT_EQ(june("VTDAYS"), 14);
+        EXPECT_EQ(june("VDA_AMT"), 933);
+        expect("Processing data successful of June  2025", ui::Icon::Question);
+        press(false, "E01", "E01");
+        shell::g().gbFirstPayBook = !firstBook;
+    });
+    EXPECT_EQ(settledRows(), settled);
 }
 
 // Undone, the settlement hands the month back to the pay run, in the book it
