@@ -592,15 +592,20 @@ TEST_P(FullFinal, ARangeOfSettledLeaversAloneIsToldTheirMonthIsKept)
     officeEmployee("E05", QDate(2018, 3, 1));
     leaversPayMaster("E05", rates);
     registerJune("E05");
+    // A June row of a paycode without a pay master row: a capture that
+    // runs clears it, a press with nothing to run leaves it.
+    insert(book().payResult, {{"PAYCODE", "E09"}, {"MON_YEAR", june1}});
     const QStringList every = {"tblEmployee",    "PAY_GRATUITY",    "pay_fullfinal", "PAY_LEAVEENCASHMENT",
                                "tblLeaveLedger", "TBLADVANCEDATA",  book().payBonus, book().payResult,
                                book().reimbursh, book().payRegister};
-    const QStringList stored = dumpTables(every);
+    // Every row, or the settled leavers' rows, one a line.
+    auto everyRow = [&] { return dumpTables(every).join(u'\n').toStdString(); };
     auto settledRows = [&] {
         const QStringList all = dumpTables(every);
-        return all.filter("paycode=E01|") + all.filter("paycode=E03|");
+        return (all.filter("paycode=E01|") + all.filter("paycode=E03|")).join(u'\n').toStdString();
     };
-    const QStringList settled = settledRows();
+    const std::string stored = everyRow();
+    const std::string settled = settledRows();
 
     // One press in the window over `from` to `to` for June 2025.
     auto press = [&](bool capture, const QString& from, const QString& to) {
@@ -641,7 +646,7 @@ TEST_P(FullFinal, ARangeOfSettledLeaversAloneIsToldTheirMonthIsKept)
         SCOPED_TRACE(p.name);
         expect(p.box, ui::Icon::Information);
         press(p.capture, p.from, p.to);
-        EXPECT_EQ(dumpTables(every), stored);
+        EXPECT_EQ(everyRow(), stored);
     }
 
     // With E05 in the range, capture and processing run as ever and the
