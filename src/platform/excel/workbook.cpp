@@ -45,6 +45,56 @@ QString Cell::toText() const
     return QString();
 }
 
+namespace {
+
+// One piece of a number format's code, as the code is read: text shown as it
+// stands (quoted, escaped by a backslash, the space an underscore keeps, or
+// nothing for a fill), what stands in brackets (a colour, a locale, or the
+// unit of an elapsed time), the end of a section, or a character of the code
+// itself (a date's or time's letter, a digit's place, a sign).
+struct FormatPiece {
+    enum class Kind { Shown, Bracket, SectionEnd, Code } kind;
+    QString text;  // Shown: the text; Bracket: what is inside; Code: the character
+};
+
+std::vector<FormatPiece> formatPieces(QStringView code)
+{
+    std::vector<FormatPiece> pieces;
+    using Kind = FormatPiece::Kind;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'"' || c == u'[') {
+            const QChar close = c == u'"' ? QChar(u'"') : QChar(u']');
+            const qsizetype from = i + 1;
+            while (++i < code.size() && code[i] != close) {
+            }
+            pieces.push_back(
+                {c == u'"' ? Kind::Shown : Kind::Bracket, code.mid(from, std::min(i, code.size()) - from).toString()});
+        } else if (c == u';') {
+            pieces.push_back({Kind::SectionEnd, {}});
+        } else if ((c == u'\\' || c == u'_' || c == u'*') && i + 1 < code.size()) {
+            ++i;
+            pieces.push_back({Kind::Shown, c == u'\\'  ? QString(code[i])
+                                           : c == u'_' ? QStringLiteral(" ")
+                                                       : QString()});
+        } else {
+            pieces.push_back({Kind::Code, QString(c)});
+        }
+    }
+    return pieces;
+}
+
+// The unit of an elapsed time a bracket holds ([h], [mm], [ss]), or 0.
+char16_t elapsedUnit(const QString& inside)
+{
+    const char16_t unit = inside.isEmpty() ? 0 : QChar::toLower(inside[0].unicode());
+    const bool same =
+        std::all_of(inside.begin(), inside.end(), [&](QChar ch) { return QChar::toLower(ch.unicode()) == unit; });
+    return same && (unit == u'h' || unit == u'm' || unit == u's') ? unit : 0;
+}
+
+}  // namespace
+
 DateKind dateKind(int formatId, QStringView code)
 {
     if (formatId >= 14 && formatId <= 17)
@@ -56,27 +106,11 @@ DateKind dateKind(int formatId, QStringView code)
     if (formatId == 46)
         return DateKind::Elapsed;
     bool y = false, m = false, d = false, h = false, s = false, elapsed = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const char16_t c = QChar::toLower(code[i].unicode());
-        if (c == u'"') {
-            while (++i < code.size() && code[i] != u'"') {
-            }
-        } else if (c == u'[') {
-            // A colour or locale, or the hours, minutes or seconds of a time
-            // that runs past a day ([h]:mm).
-            const qsizetype from = i + 1;
-            while (++i < code.size() && code[i] != u']') {
-            }
-            const QStringView inside = code.mid(from, std::max<qsizetype>(0, std::min(i, code.size()) - from));
-            if (!inside.isEmpty() && std::all_of(inside.begin(), inside.end(), [&](QChar ch) {
-                    return QChar::toLower(ch.unicode()) == QChar::toLower(inside[0].unicode());
-                })) {
-                const char16_t unit = QChar::toLower(inside[0].unicode());
-                elapsed = elapsed || unit == u'h' || unit == u'm' || unit == u's';
-            }
-        } else if (c == u'\\' || c == u'_' || c == u'*') {
-            ++i;  // the character after it is shown as it is, or spaced by
-        } else {
+    for (const FormatPiece& p : formatPieces(code)) {
+        if (p.kind == FormatPiece::Kind::Bracket) {
+            elapsed = elapsed || elapsedUnit(p.text) != 0;
+        } else if (p.kind == FormatPiece::Kind::Code) {
+            const char16_t c = QChar::toLower(p.text[0].unicode());
             y = y || c == u'y';
             m = m || c == u'm';
             d = d || c == u'd';
@@ -152,63 +186,44 @@ QString elapsedText(double serial, QStringView code)
         parts.back().text += t;
     };
     int fraction = 0;  // the digits of a second shown
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        const char16_t lower = QChar::toLower(c.unicode());
+    const std::vector<FormatPiece> pieces = formatPieces(code);
+    const auto codeChar = [&](std::size_t k) {
+        return k < pieces.size() && pieces[k].kind == FormatPiece::Kind::Code
+                   ? QChar::toLower(pieces[k].text[0].unicode())
+                   : char16_t(0);
+    };
+    const auto unitOf = [](char16_t letter) {
+        return letter == u'h' ? Unit::Hours : letter == u'm' ? Unit::Minutes : Unit::Seconds;
+    };
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const FormatPiece& p = pieces[k];
+        const char16_t c = codeChar(k);
+        // The length of the run of `letter` from here, which it moves past.
         auto run = [&](char16_t letter) {
-            qsizetype n = 1;
-            while (i + 1 < code.size() && QChar::toLower(code[i + 1].unicode()) == letter) {
-                ++i;
+            int n = 1;
+            while (codeChar(k + 1) == letter) {
+                ++k;
                 ++n;
             }
-            return int(n);
+            return n;
         };
-        if (c == u';') {
+        if (p.kind == FormatPiece::Kind::SectionEnd) {
             break;  // the first section is the one for a number not below 0
-        } else if (c == u'"') {
-            const qsizetype from = i + 1;
-            while (++i < code.size() && code[i] != u'"') {
-            }
-            text(code.mid(from, std::min(i, code.size()) - from).toString());
-        } else if (c == u'\\' && i + 1 < code.size()) {
-            text(code[++i]);
-        } else if (c == u'_' && i + 1 < code.size()) {
-            ++i;
-            text(QStringLiteral(" "));
-        } else if (c == u'*' && i + 1 < code.size()) {
-            ++i;  // a fill, which has no width of its own here
-        } else if (c == u'[') {
-            const qsizetype from = i + 1;
-            while (++i < code.size() && code[i] != u']') {
-            }
-            const QStringView inside = code.mid(from, std::max<qsizetype>(0, std::min(i, code.size()) - from));
-            const char16_t letter = inside.isEmpty() ? 0 : QChar::toLower(inside[0].unicode());
-            const bool unit = (letter == u'h' || letter == u'm' || letter == u's') &&
-                              std::all_of(inside.begin(), inside.end(),
-                                          [&](QChar ch) { return QChar::toLower(ch.unicode()) == letter; });
-            if (unit)
-                parts.push_back({letter == u'h'   ? Unit::Hours
-                                 : letter == u'm' ? Unit::Minutes
-                                                  : Unit::Seconds,
-                                 {},
-                                 int(inside.size()),
-                                 true});
-        } else if (lower == u'h' || lower == u'm' || lower == u's') {
-            const int width = run(lower);
-            parts.push_back({lower == u'h'   ? Unit::Hours
-                             : lower == u'm' ? Unit::Minutes
-                                             : Unit::Seconds,
-                             {},
-                             width,
-                             false});
-        } else if (c == u'.' && i + 1 < code.size() && code[i + 1] == u'0' && !parts.empty() &&
-                   parts.back().unit == Unit::Seconds) {
-            ++i;
+        } else if (p.kind == FormatPiece::Kind::Shown) {
+            text(p.text);
+        } else if (p.kind == FormatPiece::Kind::Bracket) {
+            if (const char16_t unit = elapsedUnit(p.text))
+                parts.push_back({unitOf(unit), {}, int(p.text.size()), true});
+        } else if (c == u'h' || c == u'm' || c == u's') {
+            const int width = run(c);
+            parts.push_back({unitOf(c), {}, width, false});
+        } else if (c == u'.' && codeChar(k + 1) == u'0' && !parts.empty() && parts.back().unit == Unit::Seconds) {
+            ++k;
             const int width = std::min(run(u'0'), 3);
             fraction = std::max(fraction, width);
             parts.push_back({Unit::Fraction, {}, width, false});
         } else {
-            text(c);
+            text(p.text);
         }
     }
     qint64 scale = 1;
