@@ -164,11 +164,6 @@ QString undoneText(const QString& work, const QString& reason)
            reason;
 }
 
-Answer undoneBox(const QString& work, const QString& reason)
-{
-    return msgBox(undoneText(work, reason), Buttons::Ok, Icon::Critical, kPayrollTitle);
-}
-
 std::shared_ptr<Responder> setResponder(std::shared_ptr<Responder> responder)
 {
     auto previous = current();

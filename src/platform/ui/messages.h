@@ -54,12 +54,11 @@ Answer show(Message message);
 // Line breaks, text, line break: the framing several of the program's error texts use.
 QString framed(const QString& text);
 
-// The error box of work that a database error stopped and that was rolled
-// back whole: `work`, named as the operator knows it ("Capturing data of
-// June 2021"), was undone and can be run again; the database's own reason
-// follows. Shown with the program's title and the error icon.
+// The text of the error box of work that a database error stopped and that
+// was rolled back whole: `work`, named as the operator knows it ("Capturing
+// data of June 2021"), was undone and can be run again; the database's own
+// reason follows. shell::undoneBox shows it.
 QString undoneText(const QString& work, const QString& reason);
-Answer undoneBox(const QString& work, const QString& reason);
 
 // Replaces the responder for the rest of the run (or until replaced again);
 // returns the previous one. Passing nullptr restores the on-screen responder.
