@@ -14,17 +14,18 @@
 
 namespace masters {
 
-QString ListQuery::sql() const
+db::PagedQuery ListQuery::paged() const
 {
-    QStringList exprs;
+    db::PagedQuery q;
     for (const ListColumn& c : columns)
-        exprs << c.expr;
-    QString s = QStringLiteral("SELECT ") + (distinct ? "DISTINCT " : "") + exprs.join(", ") + " FROM " + from;
-    if (!where.trimmed().isEmpty())
-        s += " WHERE " + where;
-    if (!orderBy.isEmpty())
-        s += " ORDER BY " + orderBy;
-    return s;
+        q.columns << c.expr;
+    q.distinct = distinct;
+    q.from = from;
+    q.where = where;
+    q.params = params;
+    q.key = key;
+    q.keyUnique = keyUnique;
+    return q;
 }
 
 namespace {
@@ -161,7 +162,7 @@ ListQuery employees()
     q.columns.push_back(yesNo(s + ".ISROUNDTHECLOCKWORK", "ROUNDTHECLOCKWORK", "YES", "NO"));
     q.from = "tblEmployeeShiftMaster, tblEmployee";
     addCondition(q, "tblEmployeeShiftMaster.PAYCODE = tblEmployee.PAYCODE", shell::loginEmployeeColumns());
-    q.orderBy = "tblEmployee.PAYCODE";
+    q.key = {{"tblEmployee.PAYCODE"}};
     return q;
 }
 
@@ -185,7 +186,8 @@ std::optional<ListQuery> leaveCredits(db::Connection& conn)
             q.columns.push_back({field + "_Add", r.text("LeaveCode").trimmed()});
     }
     q.from = "tblLeaveLedger";
-    q.orderBy = "Paycode";
+    // A ledger row per employee and year.
+    q.key = {{"Paycode"}, {"LYEAR"}};
     return q;
 }
 
@@ -222,30 +224,30 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                 q.columns.push_back(col("tblCompany", c));
             q.from = "tblCompany";
             addCondition(q, {}, shell::filterFor(shell::LoginFilter::Company, {"tblCompany"}));
-            q.orderBy = "COMPANYCODE";
+            q.key = {{"COMPANYCODE"}};
             break;
         case 2:
             q.columns = allColumns("tblDepartment");
             q.from = "tblDepartment";
             addCondition(q, {}, shell::filterFor(shell::LoginFilter::Dept, {"tblDepartment"}));
-            q.orderBy = "DEPARTMENTCODE";
+            q.key = {{"DEPARTMENTCODE"}};
             break;
         case 3:
             q.columns = {col("tblDivision", "DivisionCode", "SectionCode"),
                          col("tblDivision", "DivisionNAME", "SectionName")};
             q.from = "tblDivision";
-            q.orderBy = "DivisionCode";
+            q.key = {{"DivisionCode"}};
             break;
         case 4:
             q.columns = {col("tblGrade", "GradeCode", "DesignationCode"),
                          col("tblGrade", "GradeNAME", "designationName")};
             q.from = "tblGrade";
-            q.orderBy = "GradeCode";
+            q.key = {{"GradeCode"}};
             break;
         case 5:
             q.columns = {col("tblCatagory", "Cat"), col("tblCatagory", "CatagoryName")};
             q.from = "tblCatagory";
-            q.orderBy = "Cat";
+            q.key = {{"Cat"}};
             break;
         case 6:
             q.columns = {col("tblShiftMaster", "Shift"),
@@ -261,7 +263,7 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                          col("tblShiftMaster", "OTDeductAfter"),
                          col("tblShiftMaster", "ShiftPosition")};
             q.from = "tblShiftMaster";
-            q.orderBy = "Shift";
+            q.key = {{"Shift"}};
             break;
         case 7:
             q.columns = {col("tblReasonMaster", "ReasonCode"),
@@ -273,7 +275,7 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                          yesNo("ExcLunchHours", "ExcessLunch"),
                          yesNo("HoursWorked", "HoursWorked")};
             q.from = "tblReasonMaster";
-            q.orderBy = "ReasonCode";
+            q.key = {{"ReasonCode"}};
             break;
         case 8:
             q = employees();
@@ -282,7 +284,7 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             for (const char* c : {"LeaveField", "LeaveCode", "LeaveDescription", "LeaveType"})
                 q.columns.push_back(col("tblLeaveMaster", c));
             q.from = "tblLeaveMaster";
-            q.orderBy = "LeaveField";
+            q.key = {{"LeaveField"}};
             break;
         case 11:
             return leaveCredits(conn);
@@ -291,7 +293,8 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                                   "isHalfDay", "LeaveField", "LeaveDuration", "isFullDay", "FirstHalf", "SecondHalf"})
                 q.columns.push_back(col("tblLeaveRegister", c));
             q.from = "tblLeaveRegister";
-            q.orderBy = "DateOffice";
+            q.key = {{"DateOffice", true}};
+            q.keyUnique = false;
             break;
         case 13:
             q.columns = {col("tblUser", "USER_R"), col("tblUser", "USERDESCRIPRION")};
@@ -303,7 +306,7 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                 q.where = "user_r = ?";
                 q.params << shell::builtInLoginName();
             }
-            q.orderBy = "user_r";
+            q.key = {{"user_r"}};
             break;
         case 14:
             q.columns = allColumns("tblSetup");
@@ -313,14 +316,18 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                 if (c.expr == "S_END" || c.expr == "S_OUT")
                     c.display = Display::TimeOfDay;
             q.from = "tblSetup";
-            q.orderBy = "CAST(CAST(SETUPID AS TEXT) AS INTEGER)";
+            // Versions in the order of their numbers, as wide as the window
+            // takes them. The number is not declared unique.
+            q.key = {{"CAST(CAST(SETUPID AS TEXT) AS BIGINT)"}, {"SETUPID"}};
+            q.keyUnique = false;
             break;
         case 18:
             q.columns = {col("Holiday", "HDate", "DATE"), col("Holiday", "HOLIDAY"), col("Holiday", "companycode")};
             q.distinct = true;
             q.from = "Holiday";
             addCondition(q, {}, loginHolidays());
-            q.orderBy = "HDate";
+            // The listed columns are the distinct rows.
+            q.key = {{"HDate"}, {"companycode"}, {"HOLIDAY", true}};
             break;
         case 19:
             q.columns = allColumns("tblCardReplace");
@@ -330,6 +337,7 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             q.columns = {col("tblmachine", "id_no", "Machine_ID"), col("tblmachine", "a_r", "Purpose"),
                          col("tblmachine", "in_out", "In/Out"), col("tblmachine", "location", "Location")};
             q.from = "tblmachine";
+            q.key = {{"id_no"}};
             break;
         case 21: {
             const QString payMaster = shell::payBookTable("pay_master");
@@ -341,42 +349,45 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             addCondition(
                 q, "m.PAYCODE = tblEmployee.PAYCODE AND tblDepartment.DEPARTMENTCODE = tblEmployee.DEPARTMENTCODE",
                 shell::loginEmployeeColumns());
-            q.orderBy = "m.PAYCODE";
+            q.key = {{"m.PAYCODE"}};
             break;
         }
         case 22:
             q.columns = {col("pay_formula", "CODE", "Code"), col("pay_formula", "FORM", "Formula")};
             q.from = "pay_formula";
-            q.orderBy = "CODE";
+            q.key = {{"CODE"}};
             break;
         case 33:
             q.columns = allColumns("pay_tdstaxsetup");
             q.from = "pay_tdstaxsetup";
+            q.key = {{"Snno"}};
             break;
         case 34:
             q.columns = allColumns("pay_taxscale");
             q.from = "pay_taxscale";
+            q.key = {{"id_no"}};
             break;
         case 35:
             q.columns = allColumns("PROFESSIONALTAX");
             q.from = "PROFESSIONALTAX";
+            q.key = {{"id_no"}};
             break;
         case 36:
             q.columns = {col("tblPiece", "Pcode"), col("tblPiece", "PName"), col("tblPiece", "Prate")};
             q.from = "tblPiece";
-            q.orderBy = "Pcode";
+            q.key = {{"Pcode"}};
             break;
         case 37:
             q.columns = {col("tblBankInformation", "BankCode"), col("tblBankInformation", "BankName"),
                          col("tblBankInformation", "BankAddress"), col("tblBankInformation", "SORTNAME", "Sortname")};
             q.from = "tblBankInformation";
             addCondition(q, {}, shell::filterFor(shell::LoginFilter::Company, {"tblBankInformation"}));
-            q.orderBy = "BankCode";
+            q.key = {{"BankCode"}};
             break;
         case 38:
             q.columns = allColumns("pay_f16standarddeduction");
             q.from = "pay_f16standarddeduction";
-            q.orderBy = "id_no";
+            q.key = {{"id_no"}};
             break;
         default:
             return std::nullopt;

@@ -2,6 +2,7 @@
 // What the master browser lists for each master kind: caption, columns, rows,
 // key column, edit window and Find prompt.
 #include "platform/db/connection.h"
+#include "platform/db/paged_read.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,11 +27,16 @@ struct ListQuery {
     std::vector<ListColumn> columns;
     QString from;
     QString where;  // without "WHERE"; may be empty
-    QString orderBy;
+    // The order, which is also how a page read on finds where the last one
+    // ended: unique per listed row unless `keyUnique` says otherwise.
+    std::vector<db::OrderKey> key;
+    bool keyUnique = true;
     db::Params params;
     bool distinct = false;
 
-    QString sql() const;
+    // The listing as the browser reads it, a page at a time.
+    db::PagedQuery paged() const;
+    QString sql() const { return paged().sql(); }
 };
 
 struct BrowseKind {

@@ -46,45 +46,6 @@ namespace {
 // Rows Find reads at a time when it searches past the rows read so far.
 constexpr int kFindBatch = 2000;
 
-// PostgreSQL lists through a cursor, which holds its connection's
-// transaction open while the operator scrolls: listings are read on a
-// connection of their own, so the edit windows' writes on the main connection
-// are never part of it. SQLite stops a half-read statement at once, and a
-// second connection there would only make the edit windows' writes wait on
-// the listing's read lock: it lists on the main connection.
-//
-// Each open browser holds its own listing connection, because ending one
-// browser's cursor ends the transaction and with it every other cursor on the
-// same connection. A closed browser leaves its connection for the next one:
-// opening a connection costs a round trip to the server.
-std::vector<std::unique_ptr<db::Connection>>& idleListings()
-{
-    static std::vector<std::unique_ptr<db::Connection>> idle;
-    return idle;
-}
-
-std::unique_ptr<db::Connection> takeListingConnection()
-{
-    std::vector<std::unique_ptr<db::Connection>>& idle = idleListings();
-    if (!idle.empty()) {
-        std::unique_ptr<db::Connection> c = std::move(idle.back());
-        idle.pop_back();
-        return c;
-    }
-    static int made = 0;
-    if (made == 0) {
-        // Closed with the program, while the driver still stands.
-        qAddPostRoutine([] { idleListings().clear(); });
-    }
-    return std::make_unique<db::Connection>(QStringLiteral("frmBrowse-listings-%1").arg(++made));
-}
-
-bool sameDatabase(const db::Settings& a, const db::Settings& b)
-{
-    return a.backend == b.backend && a.host == b.host && a.port == b.port && a.user == b.user &&
-           a.password == b.password && a.database == b.database;
-}
-
 }  // namespace
 
 BrowseModel::BrowseModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -94,12 +55,12 @@ BrowseModel::~BrowseModel()
     release();
 }
 
-void BrowseModel::setCursor(std::unique_ptr<db::Cursor> cursor, std::vector<ListColumn> columns)
+void BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListColumn> columns)
 {
     release();
     beginResetModel();
-    cursor_ = std::move(cursor);
-    reading_ = cursor_ != nullptr;
+    reader_ = std::move(rows);
+    reading_ = reader_ != nullptr;
     columns_ = std::move(columns);
     cells_.clear();
     rows_ = 0;
@@ -121,13 +82,7 @@ void BrowseModel::clear()
 void BrowseModel::release()
 {
     reading_ = false;
-    std::unique_ptr<db::Cursor> cursor = std::move(cursor_);
-    try {
-        if (cursor)
-            cursor->close();
-    } catch (const db::Error&) {
-        // A listing connection that failed has nothing left to let go.
-    }
+    reader_.reset();
 }
 
 int BrowseModel::fetch(int count)
@@ -139,11 +94,11 @@ int BrowseModel::fetch(int count)
     read.reserve(size_t(count) * size_t(columns));
     int n = 0;
     try {
-        n = cursor_->fetch(count, [&](const db::RowView& row) {
+        n = reader_->fetch(count, [&](const db::RowView& row) {
             for (int c = 0; c < columns; ++c)
                 read.push_back(displayText(row.value(c), columns_[size_t(c)]));
         });
-        if (cursor_->atEnd())
+        if (reader_->atEnd())
             release();
     } catch (const db::Error& e) {
         error_ = e.text();
@@ -291,8 +246,6 @@ const BrowseKind* frmBrowse::currentKind() const
 frmBrowse::~frmBrowse()
 {
     releaseListing();
-    if (listing_)
-        idleListings().push_back(std::move(listing_));
     if (shell::activeBrowser() == this)
         shell::setActiveBrowser(nullptr);
 }
@@ -307,24 +260,6 @@ int frmBrowse::pageRows() const
     const int rowHeight = std::max(1, GrdBrowse->verticalHeader()->defaultSectionSize());
     const int height = std::max(GrdBrowse->viewport()->height(), GrdBrowse->minimumHeight());
     return height / rowHeight + 1;
-}
-
-db::Connection& frmBrowse::listingConnection(db::Connection& main, bool fresh)
-{
-    if (main.backend() != db::Backend::PostgreSQL)
-        return main;
-    if (!listing_)
-        listing_ = takeListingConnection();
-    if (fresh || !listing_->isOpen() || !sameDatabase(listing_->settings(), main.settings())) {
-        try {
-            listing_->open(main.settings());
-        } catch (const db::Error& e) {
-            // The settings the main connection opened with: a server that
-            // takes none of them is out of reach.
-            throw db::Unreachable(e.text(), e.code());
-        }
-    }
-    return *listing_;
 }
 
 bool frmBrowse::listBeforeShowing()
@@ -447,18 +382,7 @@ void frmBrowse::Table_Details()
             ui::msgBox("No leaves entered in the master ", ui::Buttons::Ok, ui::Icon::Information);
             return;
         }
-        releaseListing();
-        db::Connection& source = listingConnection(conn);
-        std::unique_ptr<db::Cursor> rows;
-        try {
-            rows = std::make_unique<db::Cursor>(source, q->sql(), q->params);
-        } catch (const db::Error&) {
-            if (&source == &conn)
-                throw;
-            // The server may have ended an idle listing connection.
-            rows = std::make_unique<db::Cursor>(listingConnection(conn, /*fresh=*/true), q->sql(), q->params);
-        }
-        DcBrowse->setCursor(std::move(rows), q->columns);
+        DcBrowse->setRows(std::make_unique<db::PagedRead>(conn, q->paged()), q->columns);
         DcBrowse->setBatchSize(pageRows());
         DcBrowse->fetch(pageRows());
         if (!DcBrowse->lastError().isEmpty())

@@ -2,7 +2,7 @@
 // The master browser: lists the rows of one master (the kind the opening
 // command chose) and opens the master's edit window for Append and Modify.
 #include "masters/browse_kinds.h"
-#include "platform/db/statement.h"
+#include "platform/db/paged_read.h"
 #include "shell/master_browser.h"
 
 #include <QAbstractTableModel>
@@ -24,17 +24,19 @@ namespace masters {
 // without one.
 QString& browseFind();
 
-// The rows of a listing, read from a forward query only as far as the grid
+// The rows of a listing, read a page at a time only as far as the grid
 // shows them or a search needs them, so a list of a hundred thousand rows
-// opens as fast as a list of ten and holds only what has been read.
+// opens as fast as a list of ten and holds only what has been read. Between
+// pages nothing is open on the database: the list left open keeps no other
+// workstation from writing.
 class BrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit BrowseModel(QObject* parent = nullptr);
     ~BrowseModel() override;
 
-    // Lists the rows of an open cursor under these columns; reads none yet.
-    void setCursor(std::unique_ptr<db::Cursor> cursor, std::vector<ListColumn> columns);
+    // Lists the rows of a paged read under these columns; reads none yet.
+    void setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListColumn> columns);
     // No columns, no rows.
     void clear();
     // Stops reading; the rows read so far stay.
@@ -63,7 +65,7 @@ Q_SIGNALS:
     void failed(const QString& text);
 
 private:
-    std::unique_ptr<db::Cursor> cursor_;
+    std::unique_ptr<db::PagedRead> reader_;
     bool reading_ = false;
     std::vector<ListColumn> columns_;
     std::vector<QString> cells_;  // row by row
@@ -108,8 +110,7 @@ public:
     void setCurrentRow(int row);
     // Rows one page of the grid shows.
     int pageRows() const;
-    // Lets the listing's query go, so other statements never wait on it;
-    // the rows read stay shown.
+    // Stops reading the listing on; the rows read stay shown.
     void releaseListing();
     // Lists the rows before the browser is shown; false when the server
     // could not be reached (said in a box), so that no empty list opens.
@@ -146,14 +147,10 @@ private:
     void enableDelete(bool enabled);
     // The texts measured so far, per column.
     std::vector<QSet<QString>> measured_;
-    // The connection this browser lists on: the main one on SQLite, one of
-    // its own on PostgreSQL (opened anew when `fresh`).
-    db::Connection& listingConnection(db::Connection& main, bool fresh = false);
     const BrowseKind* currentKind() const;
     // The kind chosen when the browser opened: a browser left open lists its
     // own master whatever opens after it.
     int kind_ = 0;
-    std::unique_ptr<db::Connection> listing_;
     bool deleteLocked_ = false;
     // The last listing found the server out of reach.
     bool serverAway_ = false;

@@ -15,6 +15,7 @@
 #include "settlement/gratuity.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
+#include "support/waiting_watch.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -27,6 +28,7 @@ namespace {
 
 using namespace payrun;
 using namespace payrun::testing;
+using test::WaitingWatch;
 
 class Seats : public PayRunTest {
 protected:
@@ -76,37 +78,6 @@ protected:
             {"a formula's save", [this] { paysetup::insertFormula(conn(), "Q", "( BASIC * 2 )"); }},
         };
     }
-};
-
-// The waiting window as the operator meets it: each time it shows, what it
-// says and whether it keeps every other window from input are noted, then
-// `act` is done (Close pressed, or the other workstation finishing).
-class WaitingWatch {
-public:
-    explicit WaitingWatch(std::function<void(QWidget*)> act) : act_(std::move(act))
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            QWidget* w = test::topLevel("frmWaiting");
-            if (!w || w == handled_)
-                return;
-            handled_ = w;
-            told = w->findChild<QLabel*>("lblStatus")->text();
-            modal = QApplication::activeModalWidget() == w && w->windowModality() == Qt::ApplicationModal;
-            ++shown;
-            act_(w);
-        });
-        timer_.start();
-    }
-
-    QString told;
-    bool modal = false;
-    int shown = 0;
-
-private:
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
-    QWidget* handled_ = nullptr;
 };
 
 TEST_F(Seats, AWriteWaitingForAnotherWorkstationSaysSoAndCloseStopsIt)

@@ -1,8 +1,10 @@
 // Prepared statements, forward reads, multi-row inserts, SQL pieces with
 // their values, nested transactions and the schema's indexes and version, on
 // the run's back end.
+#include "platform/db/paged_read.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
+#include "support/held_open.h"
 #include "support/program_test.h"
 
 #include <QRegularExpression>
@@ -113,34 +115,106 @@ TEST_F(DbStatements, NamesInTheCodeFindTheFirstColumnOfThatNameInAnyOrder)
     EXPECT_EQ(seen, QStringList{"5|Ann|A1|Ann|-1"});
 }
 
-TEST_F(DbStatements, ACursorHandsItsRowsInBatchesAndLetsTheRestGo)
+// A listing read a page at a time, as a grid reads on while its user
+// scrolls: between pages nothing is open, so another workstation writes at
+// once, and the next page goes on after the last row shown whatever was
+// written meanwhile.
+TEST_F(DbStatements, APagedReadHoldsNothingBetweenPagesAndGoesOnAfterItsLastRow)
 {
-    db::BulkInsert rows(conn(), "tblProbe", {"CODE", "NAME"});
-    for (int i = 1; i <= 5; ++i)
-        rows.add({QString("C%1").arg(i), QString("Name %1").arg(i)});
-    rows.flush();
+    for (int i = 1; i <= 9; ++i)
+        conn().execute("INSERT INTO tblProbe (CODE, NAME) VALUES (?, 'first')", {QString("C%1").arg(i * 10)});
+    db::PagedQuery q;
+    q.columns = {"CODE", "NAME"};
+    q.from = "tblProbe";
+    q.key = {{"CODE"}};
+    db::PagedRead reader(conn(), q);
     QStringList seen;
-    const auto collect = [&](const db::RowView& r) { seen << r.text("CODE"); };
-    {
-        db::Cursor cursor(conn(), "SELECT CODE FROM tblProbe WHERE CODE > ? ORDER BY CODE", {"C1"});
-        EXPECT_EQ(cursor.fetch(3, collect), 3);
-        EXPECT_FALSE(cursor.atEnd());
-        EXPECT_EQ(cursor.fetch(3, collect), 1);
-        EXPECT_TRUE(cursor.atEnd());
-        EXPECT_EQ(cursor.fetch(3, collect), 0);
-    }
-    EXPECT_EQ(seen, (QStringList{"C2", "C3", "C4", "C5"}));
+    const auto collect = [&](const db::RowView& r) { seen << r.text(0) + " " + r.text(1); };
+    EXPECT_EQ(reader.fetch(3, collect), 3);
+    EXPECT_FALSE(reader.atEnd());
+    EXPECT_EQ(test::heldOpen(conn()), "") << "after a page";
 
-    // Left after the first batch: the connection is free for a transaction
-    // of its own at once.
-    {
-        db::Cursor cursor(conn(), "SELECT CODE FROM tblProbe ORDER BY CODE");
-        EXPECT_EQ(cursor.fetch(2, collect), 2);
+    // Another workstation that would fail at once rather than wait.
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    if (other.backend() == db::Backend::SQLite)
+        other.execute("PRAGMA busy_timeout = 0");
+    EXPECT_NO_THROW({
+        db::Transaction tx(other);
+        other.execute("INSERT INTO tblProbe (CODE, NAME) VALUES ('C05', 'before'), ('C35', 'after')");
+        tx.commit();
+    }) << "a transaction";
+    EXPECT_NO_THROW(other.execute("DELETE FROM tblProbe WHERE CODE = 'C40'")) << "a statement on its own";
+    EXPECT_NO_THROW(other.execute("UPDATE tblProbe SET NAME = 'changed' WHERE CODE = 'C50'"));
+    other.close();
+
+    EXPECT_EQ(reader.fetch(10, collect), 6);
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.fetch(10, collect), 0);
+    EXPECT_EQ(seen, (QStringList{"C10 first", "C20 first", "C30 first", "C35 after", "C50 changed", "C60 first",
+                                 "C70 first", "C80 first", "C90 first"}))
+        << "a row added before the last one shown is left for the next listing; one deleted ahead is not shown";
+    EXPECT_EQ(test::heldOpen(conn()), "");
+}
+
+// Read in pages of any size, a listing hands over the rows the same listing
+// read by one statement gives, each once: a key that ties (without regard to
+// case, too), a key that is NULL, dates in the key.
+TEST_F(DbStatements, APagedReadHandsEveryRowOnceInTheOrderOfTheWholeListing)
+{
+    struct Row {
+        const char* code;
+        QVariant name;
+        QVariant month;
+    };
+    const QVariant none;
+    const std::vector<Row> rows = {
+        {"A1", none, QDate(2025, 5, 1)},
+        {"A2", "tie", none},
+        {"A3", none, none},
+        {"A4", "tie", QDate(2025, 4, 1)},
+        {"A5", "TIE", QDate(2025, 2, 1)},
+        {"A6", "Tie", none},
+        {"A7", "alone", QDate(2025, 6, 1)},
+        {"A8", none, QDate(2025, 5, 1)},
+        {"A9", "tie", QDate(2025, 3, 1)},
+        {"B1", "zed", QDate(2025, 4, 1)},
+    };
+    for (const Row& r : rows)
+        conn().execute("INSERT INTO tblProbe (CODE, NAME, MON_YEAR) VALUES (?, ?, ?)",
+                       {QString(r.code), r.name, r.month});
+    struct Case {
+        const char* what;
+        std::vector<db::OrderKey> key;
+        bool unique;
+    };
+    const std::vector<Case> cases = {
+        {"a key that ties and is NULL", {{"NAME", true}}, false},
+        {"a date that ties and is NULL", {{"MON_YEAR", true}}, false},
+        {"a nullable date, then a unique code", {{"MON_YEAR", true}, {"CODE"}}, true},
+        {"a nullable name, a nullable date, a unique code", {{"NAME", true}, {"MON_YEAR", true}, {"CODE"}}, true},
+    };
+    for (const Case& c : cases) {
+        db::PagedQuery q;
+        q.columns = {"CODE", "NAME", "MON_YEAR"};
+        q.from = "tblProbe";
+        q.where = "CODE <> ?";
+        q.params = {"B1"};
+        q.key = c.key;
+        q.keyUnique = c.unique;
+        QStringList whole;
+        conn().each(q.sql(), q.params, [&](const db::RowView& r) { whole << r.text(0); });
+        ASSERT_EQ(whole.size(), 9) << c.what;
+        for (int page : {1, 2, 3, 4, 100}) {
+            SCOPED_TRACE(std::string(c.what) + ", pages of " + std::to_string(page));
+            db::PagedRead reader(conn(), q);
+            QStringList seen;
+            int calls = 0;
+            while (!reader.atEnd() && ++calls < 50)
+                reader.fetch(page, [&](const db::RowView& r) { seen << r.text(0); });
+            EXPECT_EQ(seen, whole);
+        }
     }
-    db::Transaction tx(conn());
-    conn().execute("DELETE FROM tblProbe WHERE CODE = 'C1'");
-    tx.commit();
-    EXPECT_EQ(count(), 4);
 }
 
 // Bulk rows travel as COPY text on PostgreSQL and through the engine's own

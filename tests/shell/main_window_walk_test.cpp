@@ -1,6 +1,9 @@
 // After an administrator's first login on a fresh database, every command of
 // the main window answers: it opens a window, or a box says why not or what
 // is not built yet. Nothing is silently dead.
+#include "masters/browse_kinds.h"
+#include "platform/db/schema.h"
+#include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/frm_login.h"
@@ -9,6 +12,7 @@
 #include "shell/helpers.h"
 #include "shell/main_state.h"
 #include "shell/time_office_state.h"
+#include "support/held_open.h"
 #include "support/program_test.h"
 #include "support/users.h"
 
@@ -24,21 +28,33 @@
 
 namespace {
 
-// Shows nothing for real: modal windows return at once, everything is noted.
+// Modal windows are shown and return at once, everything is noted. Each time
+// a window or a box waits for its user, whatever the program still holds open
+// on the database is noted too: nothing should be.
 class Recorder : public ui::WindowHost, public ui::Responder {
 public:
+    explicit Recorder(db::Connection& connection) : connection_(connection) {}
+
     int showModal(QDialog* window) override
     {
         shown << window->objectName();
+        window->show();
+        QCoreApplication::processEvents();
+        noteHeld(window->objectName());
+        window->hide();
         return QDialog::Rejected;
     }
     void showModeless(QWidget* window) override
     {
         shown << window->objectName();
         modeless << window;
+        window->show();
+        QCoreApplication::processEvents();
+        noteHeld(window->objectName());
     }
     ui::Answer respond(const ui::Message& message) override
     {
+        noteHeld("the box \"" + message.text.left(60) + "\"");
         boxes << message.text;
         switch (message.buttons) {
             case ui::Buttons::YesNo:
@@ -56,7 +72,79 @@ public:
     QStringList shown;
     QStringList boxes;
     QList<QPointer<QWidget>> modeless;
+    // The command walked, and what was held while its windows waited.
+    QString command;
+    QStringList held;
+
+private:
+    void noteHeld(const QString& waiting)
+    {
+        const std::string what = test::heldOpen(connection_);
+        if (!what.empty())
+            held << command + ": " + waiting + ": " + QString::fromStdString(what);
+    }
+    db::Connection& connection_;
 };
+
+// More rows than a window shows at once in every table a master list reads
+// (but the few that rules keep short: leave types, policy versions, users),
+// keyed alike so that the lists' joins find each other's rows.
+void fillTheLists(db::Connection& c)
+{
+    constexpr int kRows = 90;
+    QSet<QString> tables;
+    for (int kind = 1; kind <= 40; ++kind)
+        if (const masters::BrowseKind* k = masters::browseKind(kind))
+            for (const QString& t : k->tables)
+                tables << t.toLower();
+    for (const QString& name : {"tblleavemaster", "tblsetup", "tbluser"})
+        tables.remove(name);
+    db::Transaction tx(c);
+    for (const QString& name : tables) {
+        const db::Table* t = db::Schema::instance().find(name);
+        if (!t)
+            continue;
+        // A table whose key is too short for so many rows keeps its own.
+        db::Savepoint step(c);
+        c.execute("DELETE FROM " + t->name);
+        QStringList columns;
+        for (const db::Column& col : t->columns)
+            if (col.type != db::Type::Blob)
+                columns << col.name;
+        db::BulkInsert rows(c, t->name, columns);
+        for (int i = 1; i <= kRows; ++i) {
+            db::Params values;
+            for (const db::Column& col : t->columns) {
+                switch (col.type) {
+                    case db::Type::Text: {
+                        const QString code = QString("K%1").arg(i, 4, 10, QChar('0'));
+                        values << (col.size > 0 && col.size < code.size() ? code.right(col.size) : code);
+                        if (col.size > 0 && col.size < code.size())
+                            values.back() = QString::number(i).right(col.size);
+                        break;
+                    }
+                    case db::Type::Date:
+                        values << QDate(2001, 1, 1).addDays(i);
+                        break;
+                    case db::Type::DateTime:
+                        values << QDateTime(QDate(2001, 1, 1).addDays(i), QTime(9, 0));
+                        break;
+                    case db::Type::Blob:
+                        break;
+                    default:
+                        values << i;
+                }
+            }
+            rows.add(values);
+        }
+        try {
+            rows.flush();
+            step.release();
+        } catch (const db::Error&) {
+        }
+    }
+    tx.commit();
+}
 
 class MainWindowWalk : public test::DbTest {
 protected:
@@ -90,8 +178,9 @@ TEST_F(MainWindowWalk, EveryCommandOpensAWindowOrSaysWhyNot)
               QDate(QDate::currentDate().year(), 1, 1).daysInYear());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblSetup").toInt(), 1);
 
+    fillTheLists(conn());
     shell::desktop().findProgram = [](const QString&) { return QString(); };
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<Recorder>(conn());
     const auto previousHost = ui::setWindowHost(recorder);
     const auto previousResponder = ui::setResponder(recorder);
 
@@ -136,6 +225,7 @@ TEST_F(MainWindowWalk, EveryCommandOpensAWindowOrSaysWhyNot)
 
     for (const QString& control : controls) {
         SCOPED_TRACE(control.toStdString());
+        recorder->command = control;
         const int before = recorder->answers();
         bool usable = true;  // a command whose button the login leaves disabled stays shut
         if (control.contains('/')) {
@@ -161,6 +251,7 @@ TEST_F(MainWindowWalk, EveryCommandOpensAWindowOrSaysWhyNot)
     }
     EXPECT_TRUE(w->tvwReports->isVisible());
     EXPECT_FALSE(ended) << "every quit question was answered No";
+    EXPECT_EQ(recorder->held.join("\n").toStdString(), "") << "held open while a window waited for its user";
 
     ui::setWindowHost(previousHost);
     ui::setResponder(previousResponder);

@@ -219,36 +219,6 @@ private:
     std::shared_ptr<const DecimalTargets> decimals_;
 };
 
-// Rows pulled a batch at a time by a reader that may stop when it likes (a
-// grid listing as it scrolls). On PostgreSQL a cursor in a transaction of its
-// own, which the server plans for its first rows rather than for the whole
-// result: the connection must run nothing else while the cursor is open.
-// Elsewhere one forward query, read on as asked.
-class Cursor {
-public:
-    Cursor(Connection& connection, const QString& sql, const Params& params = {});
-    ~Cursor();
-    Cursor(const Cursor&) = delete;
-    Cursor& operator=(const Cursor&) = delete;
-
-    // Hands up to `rows` further rows to `fn`; gives how many there were
-    // (fewer than asked: the end is reached). Throws Error.
-    int fetch(int rows, const RowFn& fn);
-    bool atEnd() const { return atEnd_; }
-    // Lets the rest go; the destructor does it too.
-    void close();
-
-private:
-    Connection& connection_;
-    QString sql_;
-    QString name_;  // the server's cursor, on PostgreSQL
-    QSqlQuery query_;
-    ColumnIndex index_;
-    bool indexed_ = false;
-    bool open_ = false;
-    bool atEnd_ = false;
-};
-
 // A piece of SQL (a condition) with the values its placeholders take, in
 // order. Pieces compose without any value ever becoming SQL text.
 struct Fragment {
