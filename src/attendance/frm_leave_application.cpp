@@ -3,6 +3,7 @@
 
 #include "masters/employee_search.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
@@ -35,6 +36,10 @@ namespace attendance {
 namespace {
 
 const QString kInvalidPaycode = QStringLiteral("Invalid Paycode,Please verify");
+
+// The characters of the chosen leave line that its label shows: the leave
+// field and its description.
+constexpr int kLeaveCodeShown = 29;
 
 // The style that puts the information and exclamation flags together.
 void style112(const QString& text)
@@ -89,17 +94,10 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
         e->setInputMask(QStringLiteral("99/99/9999; "));
         e->setToolTip(QStringLiteral("DD/MM/YYYY"));
     }
-    // The texts these show vary; the room they take does not.
-    const int lineWidth = fontMetrics().horizontalAdvance(QLatin1Char('x')) * 32;
-    const auto fixedRoom = [lineWidth](QWidget* w) {
-        w->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        w->setMinimumWidth(lineWidth);
-    };
     cboLeaveCode = named(new QComboBox, "cboLeaveCode");
     cboLeaveCode->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cboLeaveCode->setMinimumContentsLength(32);
     lblLeaveCode = named(new QLabel, "lblLeaveCode");
-    fixedRoom(lblLeaveCode);
     lblLeaveCode->installEventFilter(this);
     fraDuration = named(new QGroupBox(QStringLiteral("Leave Duration")), "fraDuration");
     auto* durations = new QHBoxLayout(fraDuration);
@@ -129,23 +127,26 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
     lblCategory = named(new QLabel, "lblCategory");
     lblSection = named(new QLabel, "lblSection");
     lblGrade = named(new QLabel, "lblGrade");
-    {
-        const std::pair<const char*, QLabel*> lines[] = {{"Name", lblEmpName},
-                                                         {"Card No.", lblCardNo},
-                                                         {"Designation", lblDesignation},
-                                                         {"Company", lblCompany},
-                                                         {"Department", lblDepartment},
-                                                         {"Category", lblCategory},
-                                                         {"Section", lblSection},
-                                                         {"Grade", lblGrade}};
-        int line = 0;
-        for (const auto& [caption, label] : lines) {
-            fixedRoom(label);
-            employee->addWidget(new QLabel(QString::fromLatin1(caption)), line, 0);
-            employee->addWidget(label, line++, 1);
-        }
-        employee->setRowStretch(line, 1);
+    // Each line with the column its text comes from.
+    const struct {
+        const char* caption;
+        QLabel* label;
+        const char* table;
+        const char* column;
+    } details[] = {{"Name", lblEmpName, "tblEmployee", "EMPNAME"},
+                   {"Card No.", lblCardNo, "tblEmployee", "PRESENTCARDNO"},
+                   {"Designation", lblDesignation, "tblEmployee", "DESIGNATION"},
+                   {"Company", lblCompany, "tblCompany", "COMPANYNAME"},
+                   {"Department", lblDepartment, "tblDepartment", "DEPARTMENTNAME"},
+                   {"Category", lblCategory, "tblCatagory", "CATAGORYNAME"},
+                   {"Section", lblSection, "tblDivision", "DivisionNAME"},
+                   {"Grade", lblGrade, "tblGrade", "GradeNAME"}};
+    int line = 0;
+    for (const auto& d : details) {
+        employee->addWidget(new QLabel(QString::fromLatin1(d.caption)), line, 0);
+        employee->addWidget(d.label, line++, 1);
     }
+    employee->setRowStretch(line, 1);
     Frame1 = named(new QGroupBox, "Frame1");
     auto* choice = new QVBoxLayout(Frame1);
     choice->addWidget(new QLabel(QStringLiteral("You have already entered the leaves for the same dates.")));
@@ -208,6 +209,13 @@ frmLeaveApplication::frmLeaveApplication(QWidget* parent) : QDialog(parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // The texts the labels show vary; the room they take, measured in the
+    // window's font for the longest text each can be given, does not: an
+    // employee with long details shows them whole without the window moving.
+    // A screen too narrow for them shows the window in a scroll area.
+    ui::reserveFor(lblLeaveCode, kLeaveCodeShown);
+    for (const auto& d : details)
+        ui::reserveFor(d.label, d.table, d.column);
     // What hides keeps its room.
     std::vector<QWidget*> placed = {CmdOK, CmdCancel};
     for (int i = 0; i < grid->count(); ++i)
@@ -474,7 +482,7 @@ void frmLeaveApplication::txtDateTo_LostFocus()
 
 void frmLeaveApplication::cboLeaveCode_Click()
 {
-    lblLeaveCode->setText(cboLeaveCode->currentText().left(29));
+    lblLeaveCode->setText(cboLeaveCode->currentText().left(kLeaveCodeShown));
     lblLeaveCode->show();
     cboLeaveCode->hide();
 }

@@ -2,6 +2,8 @@
 // keyboard: the single employee's frame, the masked date boxes, F1's page.
 #include "attendance/frm_leave_accural.h"
 #include "attendance/frm_leave_application.h"
+#include "platform/db/schema.h"
+#include "platform/ui/screen_fit.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
@@ -11,9 +13,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 
@@ -243,6 +247,154 @@ TEST_F(LeaveWindows, TheVoucherKeepsStillAndItsCaptionsGoWithTheirBoxes)
     });
     EXPECT_TRUE(shell::openWindow("frmLeaveApplication"));
     windows->verify();
+}
+
+// The characters the declared column holds.
+int declared(const char* table, const char* column)
+{
+    const db::Table* t = db::Schema::instance().find(QString::fromLatin1(table));
+    const db::Column* c = t ? t->column(QString::fromLatin1(column)) : nullptr;
+    return c ? c->size : 0;
+}
+
+// The width a label gives its text where it can be seen: inside its frame
+// and margins, within each widget around it up to its window (or to the
+// contents of a scroll area, which scroll into sight).
+int roomForText(const QLabel* l)
+{
+    QRect r = l->contentsRect().marginsRemoved(QMargins(l->margin(), 0, l->margin(), 0));
+    const QWidget* w = l;
+    while (!w->isWindow()) {
+        const QWidget* around = w->parentWidget();
+        if (auto* area = qobject_cast<const QScrollArea*>(around->parentWidget()); area && area->widget() == w)
+            break;
+        r = r.translated(w->pos()) & around->rect();
+        w = around;
+    }
+    return r.width();
+}
+
+// An employee whose every detail is as long as its column holds, in the
+// capitals of names heavy in wide letters, is shown with each detail whole,
+// measured in the label's own font; choosing him, or a short one after him,
+// moves nothing in the window. At its widest the window still needs no
+// scrolling on a laptop's screen.
+TEST_F(LeaveWindows, TheVoucherShowsTheLongestDetailsWholeAndKeepsStill)
+{
+    struct Detail {
+        QLabel* frmLeaveApplication::*label;
+        const char* table;
+        const char* column;
+        QString text;  // cut to the column's size
+    };
+    std::vector<Detail> details = {
+        {&frmLeaveApplication::lblEmpName, "tblEmployee", "EMPNAME",
+         "MOHAMMED MUMTAZ MOHAMMED WAHAB MOHAMMED MUNAWWAR MOHAMMED"},
+        {&frmLeaveApplication::lblCardNo, "tblEmployee", "PRESENTCARDNO", "MW080808"},
+        {&frmLeaveApplication::lblDesignation, "tblEmployee", "DESIGNATION",
+         "WORKSHOP MAINTENANCE MACHINIST AND WELDER GRADE ONE"},
+        {&frmLeaveApplication::lblCompany, "tblCompany", "COMPANYNAME",
+         "MAHAWEER WOOLLEN MILLS AND MANUFACTURING WORKS PVT LTD"},
+        {&frmLeaveApplication::lblDepartment, "tblDepartment", "DEPARTMENTNAME",
+         "MECHANICAL WORKSHOP MAINTENANCE AND MATERIALS MANAGEMENT"},
+        {&frmLeaveApplication::lblCategory, "tblCatagory", "CATAGORYNAME", "WORKMEN MONTHLY RATED WITH MANAGEMENT"},
+        {&frmLeaveApplication::lblSection, "tblDivision", "DivisionNAME", "WEAVING MACHINE MAINTENANCE WORKSHOP"},
+        {&frmLeaveApplication::lblGrade, "tblGrade", "GradeNAME", "MASTER WORKMAN HIGHLY SKILLED GRADE"},
+    };
+    for (Detail& d : details) {
+        const int size = declared(d.table, d.column);
+        ASSERT_GT(size, 0) << d.column;
+        ASSERT_GE(d.text.size(), size) << d.column;
+        d.text = d.text.left(size);
+        ASSERT_FALSE(d.text.endsWith(u' ')) << d.column << ": the window trims what it shows";
+    }
+    conn().execute("INSERT INTO tblCompany (COMPANYCODE, COMPANYNAME) VALUES ('C2', ?)", {details[3].text});
+    conn().execute("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D2', ?)", {details[4].text});
+    conn().execute("INSERT INTO tblCatagory (Cat, CatagoryName) VALUES ('K2', ?)", {details[5].text});
+    conn().execute("INSERT INTO tblDivision (DivisionCode, DivisionNAME) VALUES ('S2', ?)", {details[6].text});
+    conn().execute("INSERT INTO tblGrade (GradeCode, GradeNAME) VALUES ('G2', ?)", {details[7].text});
+    conn().execute(
+        "INSERT INTO tblEmployee (PAYCODE, EMPNAME, PRESENTCARDNO, DESIGNATION, COMPANYCODE, DEPARTMENTCODE, CAT,"
+        " DivisionCode, GradeCode, ACTIVE) VALUES ('E03', ?, ?, ?, 'C2', 'D2', 'K2', 'S2', 'G2', 'Y')",
+        {details[0].text, details[1].text, details[2].text});
+    conn().execute("INSERT INTO tblEmployeeShiftMaster (PAYCODE, SHIFT) VALUES ('E03', 'GEN')");
+    // A description as long as its column: the chosen line's first 29
+    // characters, the most its label is given, run into it.
+    const int description = declared("tblLeaveMaster", "LeaveDescription");
+    ASSERT_EQ(description, 20);
+    conn().execute(
+        "INSERT INTO tblLeaveMaster (LeaveField, LeaveCode, LeaveDescription, LeaveType) VALUES ('L02', 'ML',"
+        " 'MATERNITY WOMEN WAGE', 'L')");
+
+    windows->onModal("frmLeaveApplication", [&](QDialog* dialog) {
+        auto* w = qobject_cast<frmLeaveApplication*>(dialog);
+        ASSERT_NE(w, nullptr);
+        const auto choose = [w](const char* code) {
+            w->txtPaycode->setText(code);
+            w->txtPaycodeTo->setText(code);
+            w->txtDatefrom->setText("01/03/2021");
+            w->txtDateTo->setText("01/03/2021");
+            w->txtDateTo_LostFocus();
+            QCoreApplication::processEvents();
+        };
+        const auto expectWhole = [](const QLabel* l, const QString& text) {
+            EXPECT_EQ(l->text().toStdString(), text.toStdString());
+            EXPECT_GE(roomForText(l), l->fontMetrics().horizontalAdvance(text))
+                << l->objectName().toStdString() << " cuts \"" << text.toStdString() << "\" (" << text.size()
+                << " characters)";
+        };
+        // The window and, within it, the employee's frame and each label.
+        const auto places = [&] {
+            std::vector<std::string> p;
+            const auto note = [&p](const QString& name, const QRect& r) {
+                p.push_back(QStringLiteral("%1 %2,%3 %4x%5")
+                                .arg(name)
+                                .arg(r.x())
+                                .arg(r.y())
+                                .arg(r.width())
+                                .arg(r.height())
+                                .toStdString());
+            };
+            note("window", w->geometry());
+            std::vector<QWidget*> parts = {w->fraEmployee, w->lblLeaveCode};
+            for (const Detail& d : details)
+                parts.push_back(w->*d.label);
+            for (const QWidget* c : parts)
+                note(c->objectName(), QRect(c->mapTo(w, QPoint(0, 0)), c->size()));
+            return p;
+        };
+        QCoreApplication::processEvents();
+        const std::vector<std::string> opened = places();
+
+        choose("E03");
+        messages->verify();
+        ASSERT_FALSE(w->fraEmployee->isHidden());
+        for (const Detail& d : details)
+            expectWhole(w->*d.label, d.text);
+        EXPECT_EQ(places(), opened) << "the window keeps its size and its parts their places";
+
+        w->cboLeaveCode->setCurrentIndex(1);
+        w->cboLeaveCode_Click();
+        QCoreApplication::processEvents();
+        expectWhole(w->lblLeaveCode, "L02 - MATERNITY WOMEN WAGE - ");
+        EXPECT_EQ(places(), opened);
+
+        choose("E01");
+        expectWhole(w->lblEmpName, "ASHA RAO");
+        EXPECT_EQ(places(), opened) << "a short name after a long one";
+        messages->verify();
+        w->CmdCancel->click();
+    });
+    EXPECT_TRUE(shell::openWindow("frmLeaveApplication"));
+    windows->verify();
+
+    // The test's screen may be smaller than a laptop's: the window at the
+    // size its layout fixes, with its frame, against 1366 x 768.
+    frmLeaveApplication probe;
+    probe.layout()->activate();
+    const QSize framed = probe.size().grownBy(ui::kFrameAllowance);
+    EXPECT_LE(framed.width(), 1366);
+    EXPECT_LE(framed.height(), 768);
 }
 
 TEST_F(LeaveWindows, F1InTheAccrualWindowAsksForItsPage)

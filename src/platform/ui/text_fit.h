@@ -1,6 +1,7 @@
 #pragma once
-// Boxes wide enough for the longest value their column holds, so that a
-// name or an amount is never shown cut.
+// Boxes and labels wide enough for the longest value their column holds, so
+// that a name or an amount is never shown cut.
+class QLabel;
 class QLineEdit;
 
 namespace ui {
@@ -13,5 +14,16 @@ int widthFor(QLineEdit* box, int characters, bool digits = false);
 void widenFor(QLineEdit* box, int characters, bool digits = false);
 // Makes the box wide enough for the longest text the declared column holds.
 void widenFor(QLineEdit* box, const char* table, const char* column);
+
+// The width `label` needs to show any `characters` characters whole, with
+// its frame, margins and indent: measured on a run of the widest of the
+// letters, digits and marks that names, places and codes are written with.
+// A box's text can be scrolled through; a label's cannot.
+int widthFor(QLabel* label, int characters);
+// Gives the label that width, whatever its text, so the window laid out
+// around it keeps its size as the text changes.
+void reserveFor(QLabel* label, int characters);
+// The same, for the longest text the declared column holds.
+void reserveFor(QLabel* label, const char* table, const char* column);
 
 }  // namespace ui
