@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -184,6 +185,13 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     GrdBrowse->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdBrowse->setAlternatingRowColors(true);
     GrdBrowse->verticalHeader()->setDefaultSectionSize(GrdBrowse->fontMetrics().height() + 6);
+    // The rows and their numbers scroll by one offset in pixels. Scrolled by
+    // whole rows, the grid's last step to the end of a list read on as it
+    // scrolls moves the rows by part of a row, and the numbers beside them
+    // were left where they had been painted, half a row away.
+    GrdBrowse->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The arrows still move by a row.
+    GrdBrowse->verticalScrollBar()->setSingleStep(GrdBrowse->verticalHeader()->defaultSectionSize());
     GrdBrowse->setMinimumSize(720, 380);
 
     auto button = [this](const char* name, const QString& caption) {

@@ -9,8 +9,14 @@
 #include "support/held_open.h"
 #include "support/waiting_watch.h"
 
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QProcess>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTableView>
+#include <cstring>
 
 namespace {
 
@@ -142,6 +148,64 @@ TEST_F(OpenList, AFirstLoginGoesInBesideIt)
     });
     EXPECT_TRUE(shell::isPasswordHash(scalar("SELECT Password FROM tblUser WHERE user_r = 'CLERK'").toString()))
         << "the password is stored hashed";
+}
+
+// The grid's row numbers as the screen shows them after the scroll bar's
+// down arrow has read the list on to its end: what the header painted piece
+// by piece as it scrolled is what it paints afresh. Only a real display keeps
+// what was painted before and moves it as the grid scrolls, so the check runs
+// again under a virtual X server.
+TEST_F(OpenList, RowNumbersKeepStepWithTheirRowsScrolledToTheEnd)
+{
+    if (!qEnvironmentVariableIsSet("PAYROLL_TEST_ON_DISPLAY")) {
+        const QString xvfb = QStandardPaths::findExecutable("xvfb-run");
+        if (xvfb.isEmpty())
+            GTEST_SKIP() << "no virtual X server";
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PAYROLL_TEST_ON_DISPLAY", "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(xvfb, {"-a", "-s", "-screen 0 1280x1024x24", QCoreApplication::applicationFilePath(),
+                           QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString out = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    // Machines 01 to 36: more than the grid's first page.
+    for (int i = 1; i <= 36; ++i)
+        insert("INSERT INTO tblmachine (ID_NO, A_R, IN_OUT, LOCATION) VALUES (?, 'A', 'I', 'Gate')",
+               {QString("%1").arg(i, 2, 10, QChar('0'))});
+    browse(20, [&](masters::frmBrowse* b) {
+        b->show();
+        b->activateWindow();
+        QTest::qWait(200);
+        ASSERT_LT(b->rowCount(), 36);
+        QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
+        QHeaderView* numbers = b->GrdBrowse->verticalHeader();
+        for (int click = 0; click < 40; ++click) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 4));
+            QTest::qWait(20);
+        }
+        QTest::qWait(200);
+        ASSERT_EQ(b->rowCount(), 36);
+        ASSERT_EQ(bar->value(), bar->maximum()) << "at the end";
+        EXPECT_EQ(bar->singleStep(), numbers->defaultSectionSize()) << "the arrow moves by a row";
+        const QRect area(numbers->mapToGlobal(QPoint(0, 0)), numbers->size());
+        const QImage shown =
+            QGuiApplication::primaryScreen()->grabWindow(0).copy(area).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage afresh = numbers->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), afresh.size());
+        int rowsOff = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            if (std::memcmp(shown.constScanLine(y), afresh.constScanLine(y), size_t(shown.bytesPerLine())) != 0)
+                ++rowsOff;
+        EXPECT_EQ(rowsOff, 0) << "lines of the row numbers painted away from their rows";
+    });
 }
 
 }  // namespace
