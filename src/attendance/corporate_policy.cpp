@@ -138,12 +138,16 @@ std::optional<ui::Entry> policyInForce(db::Connection& c)
 
 bool validSetupNumber(db::Connection& c, const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const QString t = text.trimmed();
-    if (!digits.match(t).hasMatch())
+    // A number the program reads back as a whole number, as the version in
+    // force and the list's order read it.
+    bool whole = false;
+    const long long number = t.toLongLong(&whole);
+    if (!digits.match(t).hasMatch() || !whole)
         return false;
     const std::optional<db::Row> inForce = setupInForce(c);
-    return !inForce || t.toLongLong() > inForce->text("SETUPID").trimmed().toLongLong();
+    return !inForce || number > inForce->text("SETUPID").trimmed().toLongLong();
 }
 
 std::optional<PolicyRefusal> checkPolicyNumbers(const ui::Entry& e)

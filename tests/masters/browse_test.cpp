@@ -2,6 +2,7 @@
 // database, Find, the login filters on its lists, and deleting users.
 #include "masters_fixture.h"
 
+#include "attendance/corporate_policy.h"
 #include "masters/frm_browse.h"
 #include "masters/frm_code_masters.h"
 #include "shell/passwords.h"
@@ -286,6 +287,26 @@ TEST_F(MastersTest, CorporatePoliciesShowTheirPunchEndsAsHoursAndMinutes)
         for (int row = 0; row < 2; ++row)
             shown << b->DcBrowse->text(row, at["S_END"]) << b->DcBrowse->text(row, at["S_OUT"]);
         EXPECT_EQ(shown, (QStringList{"05:00", "07:30", "23:45", ""}));
+    });
+}
+
+// Policy versions are listed in the order of their numbers, every number the
+// Time Office Setup takes among them: past the four-byte range too, on both
+// back ends. A number past what the window can read as a number is refused,
+// even as the first version.
+TEST_F(MastersTest, CorporatePoliciesListEveryNumberTheSetupTakes)
+{
+    EXPECT_FALSE(attendance::validSetupNumber(conn(), "9223372036854775808")) << "past the largest whole number";
+    EXPECT_FALSE(attendance::validSetupNumber(conn(), "12a"));
+    EXPECT_TRUE(attendance::validSetupNumber(conn(), "9223372036854775807"));
+    for (const char* id : {"10", "2147483648", "9", "9223372036854775807", "2147483647"})
+        insert("INSERT INTO tblSetup (SETUPID) VALUES (?)", {QString(id)});
+    EXPECT_FALSE(attendance::validSetupNumber(conn(), "2147483648")) << "not above the version in force";
+    browse(14, [](masters::frmBrowse* b) {
+        QStringList ids;
+        for (int row = 0; row < b->rowCount(); ++row)
+            ids << b->DcBrowse->text(row, 0);
+        EXPECT_EQ(ids, (QStringList{"9", "10", "2147483647", "2147483648", "9223372036854775807"}));
     });
 }
 
