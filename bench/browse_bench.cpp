@@ -5,7 +5,8 @@
 // static table and the browser one after another and takes the browser's
 // ratios to the two within the round ("x_bare", "x_floor"); the goal is within
 // 2x. Each figure is the rounds' median beside the slowest round, and the
-// benchmark's time is the median seconds of one go.
+// benchmark's time is the median seconds of one go. Scrolling on and reading
+// the whole listing on are measured too, for comparison with an earlier build.
 #include "app/wiring.h"
 #include "masters/browse_kinds.h"
 #include "masters/frm_browse.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -311,6 +313,64 @@ void BrowserListing(benchmark::State& state)
     relist(state, false);
 }
 
+// Scrolling an open browser on, a page at a time, as the clerk pulls the
+// scroll bar to its foot: each pull reads the next page. The figure is the
+// mean seconds of one pull over the first kPulls pulls, beside the bare query
+// of a first screenful.
+constexpr int kPulls = 100;
+
+void BrowserScrolling(benchmark::State& state)
+{
+    Baselines base;
+    int rows = 0;
+    inRounds(
+        state, base, "scroll_s",
+        [&] {
+            masters::frmBrowse browser(kEmployeeKind);
+            browser.show();
+            QCoreApplication::processEvents();
+            QScrollBar* bar = browser.GrdBrowse->verticalScrollBar();
+            QElapsedTimer timer;
+            timer.start();
+            for (int pull = 0; pull < kPulls; ++pull) {
+                bar->setValue(bar->maximum());
+                QCoreApplication::processEvents();
+            }
+            const double seconds = timer.nsecsElapsed() / 1e9 / kPulls;
+            rows = browser.rowCount();
+            browser.close();
+            return seconds;
+        },
+        true);
+    state.counters["rows"] = rows;
+}
+
+// Reading the whole listing on in the batches a search reads (Find, or the
+// pay master's search criterion for the last employee): the seconds for all
+// 100,000 rows.
+void BrowserReadingToTheEnd(benchmark::State& state)
+{
+    Baselines base;
+    int rows = 0;
+    inRounds(
+        state, base, "read_all_s",
+        [&] {
+            masters::frmBrowse browser(kEmployeeKind);
+            browser.show();
+            QCoreApplication::processEvents();
+            QElapsedTimer timer;
+            timer.start();
+            while (browser.DcBrowse->fetch(2000) > 0) {
+            }
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            rows = browser.rowCount();
+            browser.close();
+            return seconds;
+        },
+        false);
+    state.counters["rows"] = rows;
+}
+
 // The database of the back end a benchmark runs on; the one before it is
 // dropped first.
 std::unique_ptr<BenchDatabase>& database()
@@ -344,7 +404,9 @@ void registerOn(db::Backend backend, const char* backendName)
                             std::pair<const char*, Fn>{"StaticTableFloor", &StaticTableFloor},
                             std::pair<const char*, Fn>{"BrowserOpening", &BrowserOpening},
                             std::pair<const char*, Fn>{"BrowserRelisting", &BrowserRelisting},
-                            std::pair<const char*, Fn>{"BrowserListing", &BrowserListing}}) {
+                            std::pair<const char*, Fn>{"BrowserListing", &BrowserListing},
+                            std::pair<const char*, Fn>{"BrowserScrolling", &BrowserScrolling},
+                            std::pair<const char*, Fn>{"BrowserReadingToTheEnd", &BrowserReadingToTheEnd}}) {
         benchmark::RegisterBenchmark((std::string(name) + "/" + backendName).c_str(),
                                      [backend, fn](benchmark::State& state) {
                                          if (!database() || database()->backend() != backend) {
