@@ -319,6 +319,22 @@ void BrowserListing(benchmark::State& state)
 // of a first screenful.
 constexpr int kPulls = 100;
 
+// Seconds of `step` in a browser opened and shown beforehand (not counted);
+// the rows it holds after the step are given in `rows`.
+double onAnOpenBrowser(const std::function<void(masters::frmBrowse&)>& step, int& rows)
+{
+    masters::frmBrowse browser(kEmployeeKind);
+    browser.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    step(browser);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    rows = browser.rowCount();
+    browser.close();
+    return seconds;
+}
+
 void BrowserScrolling(benchmark::State& state)
 {
     Baselines base;
@@ -326,20 +342,16 @@ void BrowserScrolling(benchmark::State& state)
     inRounds(
         state, base, "scroll_s",
         [&] {
-            masters::frmBrowse browser(kEmployeeKind);
-            browser.show();
-            QCoreApplication::processEvents();
-            QScrollBar* bar = browser.GrdBrowse->verticalScrollBar();
-            QElapsedTimer timer;
-            timer.start();
-            for (int pull = 0; pull < kPulls; ++pull) {
-                bar->setValue(bar->maximum());
-                QCoreApplication::processEvents();
-            }
-            const double seconds = timer.nsecsElapsed() / 1e9 / kPulls;
-            rows = browser.rowCount();
-            browser.close();
-            return seconds;
+            return onAnOpenBrowser(
+                       [](masters::frmBrowse& browser) {
+                           QScrollBar* bar = browser.GrdBrowse->verticalScrollBar();
+                           for (int pull = 0; pull < kPulls; ++pull) {
+                               bar->setValue(bar->maximum());
+                               QCoreApplication::processEvents();
+                           }
+                       },
+                       rows) /
+                   kPulls;
         },
         true);
     state.counters["rows"] = rows;
@@ -355,17 +367,12 @@ void BrowserReadingToTheEnd(benchmark::State& state)
     inRounds(
         state, base, "read_all_s",
         [&] {
-            masters::frmBrowse browser(kEmployeeKind);
-            browser.show();
-            QCoreApplication::processEvents();
-            QElapsedTimer timer;
-            timer.start();
-            while (browser.DcBrowse->fetch(2000) > 0) {
-            }
-            const double seconds = timer.nsecsElapsed() / 1e9;
-            rows = browser.rowCount();
-            browser.close();
-            return seconds;
+            return onAnOpenBrowser(
+                [](masters::frmBrowse& browser) {
+                    while (browser.DcBrowse->fetch(2000) > 0) {
+                    }
+                },
+                rows);
         },
         false);
     state.counters["rows"] = rows;
