@@ -1,9 +1,7 @@
 #include "platform/excel/workbook.h"
 
 #include "platform/excel/stored_results.h"
-#include "platform/files/safe_save.h"
 
-#include <freexl.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -12,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -748,160 +745,29 @@ private:
     bool from1904_ = false;
 };
 
-// ---- .xls: the binary workbook, read by freexl ----
+// ---- .xls: the binary workbook, read from its records ----
 
-// What a refusal of freexl's means, said as the cause of an unreadable
-// workbook; its numbers mean nothing to the operator.
-QString xlsCause(int rc)
-{
-    switch (rc) {
-        case FREEXL_FILE_NOT_FOUND:
-            return QStringLiteral("the file is not there or cannot be opened.");
-        case FREEXL_INSUFFICIENT_MEMORY:
-            return QStringLiteral("there is not enough memory to read it.");
-        case FREEXL_INVALID_CFBF_HEADER:
-        case FREEXL_CFBF_INVALID_SIGNATURE:
-            return QStringLiteral("its file header is not an Excel workbook's.");
-        case FREEXL_CFBF_READ_ERROR:
-        case FREEXL_CFBF_SEEK_ERROR:
-            return QStringLiteral("it ends before the parts its own index lists; it may have been cut short.");
-        case FREEXL_CFBF_INVALID_SECTOR_SIZE:
-            return QStringLiteral("its file header gives a block size no workbook has.");
-        case FREEXL_CFBF_EMPTY_FAT_CHAIN:
-        case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
-        case FREEXL_INVALID_MINI_STREAM:
-        case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
-            return QStringLiteral("its compound file is damaged.");
-        case FREEXL_BIFF_INVALID_BOF:
-        case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-            return QStringLiteral("it holds no workbook this program can read.");
-        case FREEXL_BIFF_INVALID_SST:
-        case FREEXL_BIFF_ILLEGAL_SST_INDEX:
-            return QStringLiteral("its table of texts is damaged.");
-        case FREEXL_INVALID_CHARACTER:
-        case FREEXL_UNSUPPORTED_CHARSET:
-            return QStringLiteral("its texts are written in a character set this program cannot read.");
-        case FREEXL_ILLEGAL_CELL_ROW_COL:
-        case FREEXL_ILLEGAL_RK_VALUE:
-            return QStringLiteral("a cell of it is damaged.");
-        default:
-            return QStringLiteral("it is damaged.");
-    }
-}
-
-// freexl follows a compound file only as Excel lays one out: it looks for
-// the entry named "Root Entry" and for the workbook among the first
-// directory entries, and takes the mini stream's first byte for the
-// workbook's. Other writers lay theirs out otherwise (SheetJS names its root
-// "R" and puts a stream of its own before the workbook), and those files
-// are sound. So the workbook stream is read here, where the compound file is
-// followed as the format defines it, and freexl is given a copy holding that
-// stream alone, laid out as it expects.
 class Xls {
 public:
-    explicit Xls(const QString& path) : path_(path), stream_(biff::workbookStream(path))
-    {
-        copy_.setFileTemplate(QDir::tempPath() + QStringLiteral("/payroll-workbook-XXXXXX.xls"));
-        writeCopy();
-        const int rc = freexl_open(QFile::encodeName(copy_.fileName()).constData(), &handle_);
-        if (rc != FREEXL_OK) {
-            handle_ = nullptr;
-            unreadable(path, xlsCause(rc));
-        }
-        unsigned int count = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            unreadable(path, QStringLiteral("its list of sheets is damaged."));
-        for (unsigned int i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
-                unreadable(path, QStringLiteral("its list of sheets is damaged."));
-            names_ << QString::fromUtf8(name);
-        }
-    }
-    ~Xls()
-    {
-        if (handle_)
-            freexl_close(handle_);
-    }
-    Xls(const Xls&) = delete;
-    Xls& operator=(const Xls&) = delete;
+    explicit Xls(const QString& path) : path_(path), book_(biff::workbookStream(path), path) {}
 
-    const QStringList& names() const { return names_; }
+    const QStringList& names() const { return book_.names(); }
 
-    Sheet read(const QString& sheetName)
+    Sheet read(const QString& sheetName) const
     {
-        const int index = findName(names_, sheetName);
+        const int index = findName(names(), sheetName);
         if (index < 0)
             noSheet(path_, sheetName);
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-            unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(names_.at(index)));
+        std::map<biff::CellAt, Cell> cells = book_.cells(index);
         Grid grid;
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                const int rc = freexl_get_cell_value(handle_, r, c, &v);
-                if (rc != FREEXL_OK)
-                    unreadable(path_, QStringLiteral("a cell of its sheet %1 is damaged.").arg(names_.at(index)));
-                const Cell cell = cellOf(v);
-                if (!cell.isEmpty())
-                    grid[static_cast<int>(r)][c] = cell;
-            }
-        }
-        // freexl reads a formula as empty, a typed TRUE or #DIV/0! as 1, and
-        // a number by its own guess at its format: those cells are taken from
-        // the sheet's own records.
-        for (const auto& [at, cell] : biff::sheetCells(stream_, path_, names_.at(index), index))
-            grid[at.first][at.second] = cell;
-        return toSheet(names_.at(index), grid);
+        for (auto& [at, cell] : cells)
+            grid[at.first][at.second] = std::move(cell);
+        return toSheet(names().at(index), grid);
     }
 
 private:
-    // The working copy: the stream between what the compound file puts
-    // before and after it, written as it stands. A write the system takes
-    // only in part (a nearly full disk) is told by the system's reason.
-    void writeCopy()
-    {
-        if (!copy_.open())
-            unreadable(path_, QStringLiteral("no working copy of it can be made (%1).").arg(copy_.errorString()));
-        const auto [before, after] = biff::compoundFileAround(QStringLiteral("Workbook"), stream_, 12);
-        files::CheckedDevice device(copy_);
-        device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        for (const QByteArray* part : std::initializer_list<const QByteArray*>{&before, &stream_, &after})
-            if (device.write(*part) != part->size())
-                break;
-        device.check(copy_.flush());
-        device.close();
-        copy_.close();
-        if (!device.failure().isEmpty())
-            unreadable(path_, QStringLiteral("no working copy of it can be made (%1).").arg(device.failure()));
-    }
-
-    static Cell cellOf(const FreeXL_CellValue& v)
-    {
-        switch (v.type) {
-            case FREEXL_CELL_INT:
-                return Cell::number(v.value.int_value);
-            case FREEXL_CELL_DOUBLE:
-                return Cell::number(v.value.double_value);
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                return v.value.text_value ? Cell::text(QString::fromUtf8(v.value.text_value)) : Cell{};
-            default:
-                return Cell{};
-        }
-    }
-
     QString path_;
-    QByteArray stream_;
-    QTemporaryFile copy_;  // what freexl reads
-    const void* handle_ = nullptr;
-    QStringList names_;
+    biff::Book book_;
 };
 
 enum class Format { Xlsx, Xls };
