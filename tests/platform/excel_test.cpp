@@ -495,6 +495,27 @@ TEST_F(ExcelReaderTest, ANumberReadsAsItsFormatShowsItInBothFormats)
         {secondsPast, 173, "[h]:mm", "t 36:00"},
         {secondsPast, 46, "", "t 36:00:45"},
         {secondsPast, 175, "[hh]\"h\" mm\"m\" ss.0\"s\"", "t 36h 00m 45.0s"},
+        // A code's sections: with two, the first shows a number not below 0
+        // and the second one below, without its sign; with three, the first
+        // a number above 0, the second one below, the third 0 itself. 77 is
+        // above 0, so "0" shows it: the number 77, not the text "0".
+        {77, 176, "0;[h]:mm", "n 77"},
+        // -1.5 is below 0: "[h]:mm" shows 1.5 days, 36 hours, and no sign.
+        {-1.5, 176, "0;[h]:mm", "t 36:00"},
+        {77, 177, "0;-0;[h]:mm", "n 77"},
+        {-77, 177, "0;-0;[h]:mm", "n -77"},
+        // 0 is the third section's: 0 hours and 0 minutes.
+        {0, 177, "0;-0;[h]:mm", "t 0:00"},
+        // With two sections 0 is the first's.
+        {0, 178, "[h]:mm;0", "t 0:00"},
+        // The one section shows a number below 0 with its sign before it:
+        // -1.5 days are minus 36 hours.
+        {-1.5, 173, "[h]:mm", "t -36:00"},
+        // A second section says "below 0" in its own words.
+        {-1.5, 179, "[h]:mm;\"minus \"[h]:mm", "t minus 36:00"},
+        // No day stands before the first: a date's one section shows no
+        // number below 0, which reads as the number it is.
+        {-1, 14, "", "n -1"},
     };
     const QStringList records = {"NUMBER", "RK", "MULRK", "MULRK"};
     QStringList expected = {"PayCode|" + records.join(u'|')};
@@ -578,6 +599,9 @@ TEST_F(ExcelReaderTest, ANumberFormatIsADateByItsDayMonthAndYear)
         {164, "#,##0 \"dd mm yy\"", DateKind::None},
         {164, "0\\d\\m", DateKind::None},
         {164, "General", DateKind::None},
+        // The first section is the one a number above 0 shows in.
+        {164, "0;[h]:mm", DateKind::None},
+        {164, "[h]:mm;0", DateKind::Elapsed},
     };
     for (const auto& [id, code, kind] : cases)
         EXPECT_EQ(excel::dateKind(id, QString::fromLatin1(code)), kind) << id << ' ' << code;

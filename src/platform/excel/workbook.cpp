@@ -51,7 +51,8 @@ namespace {
 // itself (a date's or time's letter, a digit's place, a sign).
 struct FormatPiece {
     enum class Kind { Shown, Bracket, SectionEnd, Code } kind;
-    QString text;  // Shown: the text; Bracket: what is inside; Code: the character
+    QString text;      // Shown: the text; Bracket: what is inside; Code: the character
+    qsizetype at = 0;  // where in the code it starts
 };
 
 std::vector<FormatPiece> formatPieces(QStringView code)
@@ -59,23 +60,26 @@ std::vector<FormatPiece> formatPieces(QStringView code)
     std::vector<FormatPiece> pieces;
     using Kind = FormatPiece::Kind;
     for (qsizetype i = 0; i < code.size(); ++i) {
+        const qsizetype at = i;
         const QChar c = code[i];
         if (c == u'"' || c == u'[') {
             const QChar close = c == u'"' ? QChar(u'"') : QChar(u']');
             const qsizetype from = i + 1;
             while (++i < code.size() && code[i] != close) {
             }
-            pieces.push_back(
-                {c == u'"' ? Kind::Shown : Kind::Bracket, code.mid(from, std::min(i, code.size()) - from).toString()});
+            pieces.push_back({c == u'"' ? Kind::Shown : Kind::Bracket,
+                              code.mid(from, std::min(i, code.size()) - from).toString(), at});
         } else if (c == u';') {
-            pieces.push_back({Kind::SectionEnd, {}});
+            pieces.push_back({Kind::SectionEnd, {}, at});
         } else if ((c == u'\\' || c == u'_' || c == u'*') && i + 1 < code.size()) {
             ++i;
-            pieces.push_back({Kind::Shown, c == u'\\'  ? QString(code[i])
-                                           : c == u'_' ? QStringLiteral(" ")
-                                                       : QString()});
+            pieces.push_back({Kind::Shown,
+                              c == u'\\'  ? QString(code[i])
+                              : c == u'_' ? QStringLiteral(" ")
+                                          : QString(),
+                              at});
         } else {
-            pieces.push_back({Kind::Code, QString(c)});
+            pieces.push_back({Kind::Code, QString(c), at});
         }
     }
     return pieces;
@@ -90,9 +94,9 @@ char16_t elapsedUnit(const QString& inside)
     return same && (unit == u'h' || unit == u'm' || unit == u's') ? unit : 0;
 }
 
-}  // namespace
-
-DateKind dateKind(int formatId, QStringView code)
+// The kind of a built-in number format that shows a date or time; nothing
+// for any other id, whose code tells.
+std::optional<DateKind> builtInKind(int formatId)
 {
     if (formatId >= 14 && formatId <= 17)
         return DateKind::Date;
@@ -102,9 +106,17 @@ DateKind dateKind(int formatId, QStringView code)
         return DateKind::DateTime;
     if (formatId == 46)
         return DateKind::Elapsed;
+    return std::nullopt;
+}
+
+// The kind of one section of a code, given as its pieces.
+DateKind sectionKind(const std::vector<FormatPiece>& pieces)
+{
     bool y = false, m = false, d = false, h = false, s = false, elapsed = false;
-    for (const FormatPiece& p : formatPieces(code)) {
-        if (p.kind == FormatPiece::Kind::Bracket) {
+    for (const FormatPiece& p : pieces) {
+        if (p.kind == FormatPiece::Kind::SectionEnd) {
+            break;
+        } else if (p.kind == FormatPiece::Kind::Bracket) {
             elapsed = elapsed || elapsedUnit(p.text) != 0;
         } else if (p.kind == FormatPiece::Kind::Code) {
             const char16_t c = QChar::toLower(p.text[0].unicode());
@@ -124,6 +136,13 @@ DateKind dateKind(int formatId, QStringView code)
     if ((h && m) || (m && s))
         return DateKind::Time;
     return DateKind::None;
+}
+
+}  // namespace
+
+DateKind dateKind(int formatId, QStringView code)
+{
+    return builtInKind(formatId).value_or(sectionKind(formatPieces(code)));
 }
 
 namespace {
@@ -205,7 +224,7 @@ QString elapsedText(double serial, QStringView code)
             return n;
         };
         if (p.kind == FormatPiece::Kind::SectionEnd) {
-            break;  // the first section is the one for a number not below 0
+            break;  // the code's first section alone
         } else if (p.kind == FormatPiece::Kind::Shown) {
             text(p.text);
         } else if (p.kind == FormatPiece::Kind::Bracket) {
@@ -262,15 +281,72 @@ QString elapsedText(double serial, QStringView code)
     return out;
 }
 
-NumberFormat::NumberFormat(int formatId, QStringView code) : kind_(dateKind(formatId, code))
+NumberFormat::NumberFormat(int formatId, QStringView code)
 {
-    if (kind_ == DateKind::Elapsed)
-        code_ = formatId == 46 ? QStringLiteral("[h]:mm:ss") : code.toString();
+    if (const std::optional<DateKind> kind = builtInKind(formatId)) {
+        sections_.push_back({*kind, formatId == 46 ? QStringLiteral("[h]:mm:ss") : QString()});
+        return;
+    }
+    // The sections, each its pieces and its code; a section that shows
+    // text (@) after the first is for text cells, not numbers.
+    const std::vector<FormatPiece> pieces = formatPieces(code);
+    std::vector<Section> sections;
+    bool shownText = false;
+    auto start = pieces.begin();
+    while (true) {
+        const auto end = std::find_if(start, pieces.end(),
+                                      [](const FormatPiece& p) { return p.kind == FormatPiece::Kind::SectionEnd; });
+        const qsizetype from = start == pieces.end() ? code.size() : start->at;
+        const qsizetype to = end == pieces.end() ? code.size() : end->at;
+        const std::vector<FormatPiece> section(start, end);
+        for (const FormatPiece& p : section) {
+            // A condition ([<0], [>=100]) chooses its section by rules of
+            // its own: such a format's numbers are read as they are stored.
+            if (p.kind == FormatPiece::Kind::Bracket && !p.text.isEmpty() &&
+                (p.text[0] == u'<' || p.text[0] == u'>' || p.text[0] == u'='))
+                return;
+            shownText = shownText || (p.kind == FormatPiece::Kind::Code && p.text == u"@");
+        }
+        sections.push_back({sectionKind(section), code.sliced(from, to - from).toString()});
+        if (end == pieces.end())
+            break;
+        start = end + 1;
+    }
+    if (shownText && sections.size() > 1)
+        sections.pop_back();
+    if (sections.size() > 3)
+        sections.resize(3);  // the fourth is for text
+    if (std::any_of(sections.begin(), sections.end(), [](const Section& s) { return s.kind != DateKind::None; }))
+        sections_ = std::move(sections);
 }
 
 Cell NumberFormat::cell(double value, bool from1904) const
 {
-    const QString shown = kind_ == DateKind::Elapsed ? elapsedText(value, code_) : dateText(value, kind_, from1904);
+    if (sections_.empty())
+        return Cell::number(value);
+    // The section that shows the number: the one section of a format shows
+    // every number, the first of two a number not below 0 and the second a
+    // number below, the first of three a number above 0, the second one
+    // below and the third 0 itself. A section of a number below 0 shows it
+    // without its sign (the section's own text says it is below, or does
+    // not); the one section shows the sign before what it shows.
+    std::size_t at = 0;
+    if (sections_.size() == 2)
+        at = value < 0 ? 1 : 0;
+    else if (sections_.size() == 3)
+        at = value > 0 ? 0 : value < 0 ? 1 : 2;
+    const Section& section = sections_[at];
+    const bool signShown = value < 0 && at == 0;
+    QString shown;
+    if (section.kind == DateKind::Elapsed) {
+        shown = elapsedText(std::fabs(value), section.code);
+        if (signShown && !shown.isEmpty())
+            shown.prepend(u'-');
+    } else if (!signShown) {
+        // No day stands before the first: a date's one section shows no
+        // number below 0.
+        shown = dateText(std::fabs(value), section.kind, from1904);
+    }
     return shown.isEmpty() ? Cell::number(value) : Cell::text(shown);
 }
 
@@ -635,7 +711,8 @@ private:
         int row = -1;
         int col = -1;
         QString type;
-        NumberFormat style;
+        static const NumberFormat general;
+        const NumberFormat* style = &general;  // the cell's, not a copy of it for every cell
         QString value;
         QString inlineText;
         bool hasValue = false;
@@ -670,8 +747,8 @@ private:
                     type = xml.attributes().value("t").toString();
                     bool styled = false;
                     const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
-                    style = styled && styleIndex < formatOfCellStyle_.size() ? formatOfCellStyle_[styleIndex]
-                                                                             : NumberFormat();
+                    style =
+                        styled && styleIndex < formatOfCellStyle_.size() ? &formatOfCellStyle_[styleIndex] : &general;
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
@@ -703,7 +780,7 @@ private:
                     // A number shown as a date or time reads as the date or
                     // time, not as the count of days it is.
                     const Cell c = cellOf(type, value, inlineText);
-                    grid[row][col] = c.isNumber() ? style.cell(c.numberValue, from1904_) : c;
+                    grid[row][col] = c.isNumber() ? style->cell(c.numberValue, from1904_) : c;
                 }
             }
         }
