@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libpq-dev
-  libquazip1-qt6-dev libfreexl-dev libshp-dev
+  libquazip1-qt6-dev libshp-dev
   postgresql-15 postgresql-contrib
   xvfb xauth clang-format
   poppler-utils fonts-noto-core qt6-image-formats-plugins

@@ -3,7 +3,6 @@
 #include "platform/excel/stored_results.h"
 
 #include "support/dbf_files.h"
-#include "support/file_limit.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 #include "support/xls_writer.h"
@@ -13,12 +12,14 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <sys/resource.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -212,10 +213,26 @@ TEST_F(ExcelReaderTest, AnXlsThatCannotBeOpenedSaysWhyInWords)
     test::XlsBook small;
     small.sheet("Pay_Master");
     small.text(0, 0, "PayCode");
-    const QByteArray mini = excel::biff::compoundFile("Workbook", small.stream());
+    const QByteArray mini = test::compoundFile("Workbook", small.stream());
     QByteArray miniNowhere = mini;
     const int root = 512 * (1 + int(qFromLittleEndian<quint32>(mini.constData() + 48)));
     qToLittleEndian<quint32>(0x7FFF, miniNowhere.data() + root + 116);
+
+    // A workbook locked by a password, whose records after the FILEPASS
+    // are scrambled; a table of texts whose text of ten characters holds
+    // two; a BIFF5 workbook in a code page no character set has.
+    auto book = [](int biff, const std::function<void(test::XlsBook&)>& make) {
+        test::XlsBook b(biff);
+        make(b);
+        b.sheet("Pay_Master");
+        b.text(0, 0, "PayCode");
+        return test::compoundFile(biff == 8 ? "Workbook" : "Book", b.stream());
+    };
+    const QByteArray locked =
+        book(8, [](test::XlsBook& b) { b.globalRecord(0x002F, QByteArray::fromHex("0000") + QByteArray(52, '\x11')); });
+    const QByteArray textsCutShort =
+        book(8, [](test::XlsBook& b) { b.sharedTexts(QByteArray::fromHex("01000000010000000a0000") + "Ra", {}); });
+    const QByteArray noCharacterSet = book(5, [](test::XlsBook& b) { b.codePage(32767); });
 
     struct Case {
         const char* what;
@@ -225,6 +242,10 @@ TEST_F(ExcelReaderTest, AnXlsThatCannotBeOpenedSaysWhyInWords)
     const Case cases[] = {
         {"cut short", good.left(good.size() / 2),
          "it ends before the parts its own index lists; it may have been cut short."},
+        {"locked by a password", locked, "it is protected by a password; saved without one, it can be read."},
+        {"a table of texts cut short", textsCutShort, "its table of texts is damaged."},
+        {"a code page no character set has", noCharacterSet,
+         "its texts are written in a character set this program cannot read."},
         {"a block size no workbook has", blockSize, "its file header gives a block size no workbook has."},
         {"a mini stream past the file's end", miniNowhere,
          "it ends before the parts its own index lists; it may have been cut short."},
@@ -289,8 +310,9 @@ TEST_F(ExcelReaderTest, AnXlsxFormulaWithoutAStoredResultIsAnErrorCell)
                                         "e a formula with no stored result in D2|t |n 4"}));
 }
 
-// freexl reads a formula cell as empty and a typed TRUE or #DIV/0! as 1; the
-// sheet shows the formula's stored result and the typed value. Each shape is
+// A formula cell shows its stored result, a typed TRUE or #DIV/0! the
+// typed value, not a 1 (the number a typed TRUE or error is stored with
+// beside its type). Each shape is
 // made as writers make it: a text result in the STRING record after the
 // formula (also after a shared formula, and running on into a CONTINUE
 // record), booleans and errors in the formula's result and in BOOLERR
@@ -349,6 +371,86 @@ TEST_F(ExcelReaderTest, AnXlsSheetGivesTheValuesItShows)
     }
 }
 
+// The bytes of `text` in UTF-16, as BIFF8 writes a wide text.
+QByteArray utf16(const QString& text)
+{
+    QByteArray b;
+    for (const QChar c : text) {
+        b.append(char(c.unicode() & 0xFF));
+        b.append(char(c.unicode() >> 8));
+    }
+    return b;
+}
+
+// A BIFF8 sheet's texts as writers store them: in the table of texts, whose
+// texts run on into CONTINUE records (a text split there goes on after a
+// flags byte of its own, here from one byte a character to two; a rich
+// text's runs and phonetic guide are split with no such byte), or standing
+// in the cell, plain (LABEL) or with its formatting runs (RSTRING). A cell
+// that names a text the table lacks is an error cell.
+TEST_F(ExcelReaderTest, AnXlsSheetsTextsReadAsItsRecordsHoldThem)
+{
+    test::XlsBook book;
+    book.sheet("Data");
+    book.sharedTexts(QByteArray::fromHex("0500000005000000") + QByteArray::fromHex("070000") + "PayCode" +
+                         QByteArray::fromHex("040000") + "Name" + QByteArray::fromHex("0a0000") + "Ravi ",
+                     {QByteArray::fromHex("01") + utf16("Kumar") + QByteArray::fromHex("04000c010006000000") + "Asha" +
+                          QByteArray::fromHex("0000"),
+                      QByteArray::fromHex("0100") + QByteArray(6, '\0') + QByteArray::fromHex("050001") +
+                          utf16(QStringLiteral("Ñandu"))});
+    // A LABEL's row, column, cell format, then its text.
+    auto label = [](int row, const char* text) {
+        return QByteArray::fromHex("0" + QByteArray::number(row) + "000000" + "0f00") + char(std::strlen(text)) +
+               QByteArray(1, '\0') + '\0' + text;
+    };
+    book.sharedText(0, 0, 0);
+    book.sharedText(0, 1, 1);
+    book.record(0x0204, label(1, "E001"));
+    book.sharedText(1, 1, 2);
+    // An RSTRING in UTF-16 and one formatting run.
+    book.record(0x00D6,
+                QByteArray::fromHex("020000000f00040001") + utf16("E002") + QByteArray::fromHex("010000000000"));
+    book.sharedText(2, 1, 3);
+    book.record(0x0204, label(3, "E003"));
+    book.sharedText(3, 1, 9);
+    book.record(0x0204, label(4, "E004"));
+    book.sharedText(4, 1, 4);
+    const QString path = folder() + "/texts.xls";
+    ASSERT_TRUE(book.write(path));
+    EXPECT_EQ(describe(excel::readSheet(path, "Data")),
+              (QStringList{"PayCode|Name", "2:t E001|t Ravi Kumar", "3:t E002|t Asha",
+                           "4:t E003|e a shared text the workbook lacks (9)", QStringLiteral("5:t E004|t Ñandu")}));
+}
+
+// A BIFF5 workbook's texts are bytes in its code page, in a LABEL or an
+// RSTRING: 0x80 is the euro sign in the Western page (no character in
+// Latin-1), and C8 E2 E0 ED are "Иван" in the Cyrillic one.
+TEST_F(ExcelReaderTest, ABiff5TextReadsInTheWorkbooksCodePage)
+{
+    const std::tuple<quint16, QByteArray, QString> cases[] = {
+        {1252, QByteArray::fromHex("80313030"), QStringLiteral("€100")},
+        {1251, QByteArray::fromHex("c8e2e0ed"), QStringLiteral("Иван")},
+    };
+    for (const auto& [page, bytes, text] : cases) {
+        SCOPED_TRACE(page);
+        test::XlsBook book(5);
+        book.codePage(page);
+        book.sheet("Data");
+        book.text(0, 0, "PayCode");
+        book.text(0, 1, "Name");
+        book.text(0, 2, "Rich");
+        book.text(1, 0, "E001");
+        const QByteArray counted = QByteArray(1, char(bytes.size())) + '\0' + bytes;
+        book.record(0x0204, QByteArray::fromHex("010001000f00") + counted);
+        // The same with one formatting run: its count, then where and which font.
+        book.record(0x00D6, QByteArray::fromHex("010002000f00") + counted + QByteArray::fromHex("010000"));
+        const QString path = folder() + "/codepage.xls";
+        ASSERT_TRUE(book.write(path));
+        EXPECT_EQ(describe(excel::readSheet(path, "Data")),
+                  (QStringList{"PayCode|Name|Rich", "2:t E001|t " + text + "|t " + text}));
+    }
+}
+
 // A number reads as its number format shows it, by one rule for an .xls
 // and an .xlsx, whichever record of an .xls holds it (a NUMBER, an RK, a
 // MULRK): built-in date, time and date-and-time formats, the workbook's own
@@ -393,6 +495,27 @@ TEST_F(ExcelReaderTest, ANumberReadsAsItsFormatShowsItInBothFormats)
         {secondsPast, 173, "[h]:mm", "t 36:00"},
         {secondsPast, 46, "", "t 36:00:45"},
         {secondsPast, 175, "[hh]\"h\" mm\"m\" ss.0\"s\"", "t 36h 00m 45.0s"},
+        // A code's sections: with two, the first shows a number not below 0
+        // and the second one below, without its sign; with three, the first
+        // a number above 0, the second one below, the third 0 itself. 77 is
+        // above 0, so "0" shows it: the number 77, not the text "0".
+        {77, 176, "0;[h]:mm", "n 77"},
+        // -1.5 is below 0: "[h]:mm" shows 1.5 days, 36 hours, and no sign.
+        {-1.5, 176, "0;[h]:mm", "t 36:00"},
+        {77, 177, "0;-0;[h]:mm", "n 77"},
+        {-77, 177, "0;-0;[h]:mm", "n -77"},
+        // 0 is the third section's: 0 hours and 0 minutes.
+        {0, 177, "0;-0;[h]:mm", "t 0:00"},
+        // With two sections 0 is the first's.
+        {0, 178, "[h]:mm;0", "t 0:00"},
+        // The one section shows a number below 0 with its sign before it:
+        // -1.5 days are minus 36 hours.
+        {-1.5, 173, "[h]:mm", "t -36:00"},
+        // A second section says "below 0" in its own words.
+        {-1.5, 179, "[h]:mm;\"minus \"[h]:mm", "t minus 36:00"},
+        // No day stands before the first: a date's one section shows no
+        // number below 0, which reads as the number it is.
+        {-1, 14, "", "n -1"},
     };
     const QStringList records = {"NUMBER", "RK", "MULRK", "MULRK"};
     QStringList expected = {"PayCode|" + records.join(u'|')};
@@ -476,6 +599,9 @@ TEST_F(ExcelReaderTest, ANumberFormatIsADateByItsDayMonthAndYear)
         {164, "#,##0 \"dd mm yy\"", DateKind::None},
         {164, "0\\d\\m", DateKind::None},
         {164, "General", DateKind::None},
+        // The first section is the one a number above 0 shows in.
+        {164, "0;[h]:mm", DateKind::None},
+        {164, "[h]:mm;0", DateKind::Elapsed},
     };
     for (const auto& [id, code, kind] : cases)
         EXPECT_EQ(excel::dateKind(id, QString::fromLatin1(code)), kind) << id << ' ' << code;
@@ -536,12 +662,11 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     book.sheet("Data");
     book.text(0, 0, "PayCode");
     const QByteArray stream = book.stream(true);
-    const QByteArray good = excel::biff::compoundFile("Workbook", stream);
+    const QByteArray good = test::compoundFile("Workbook", stream);
     EXPECT_EQ(excel::biff::compoundStream(good, "WORKBOOK", "good.xls"), stream);
     EXPECT_TRUE(excel::biff::compoundStream(good, "Book", "good.xls").isEmpty());
     // Sectors of 4,096 bytes hold the same.
-    EXPECT_EQ(excel::biff::compoundStream(excel::biff::compoundFile("Workbook", stream, 12), "Workbook", "big.xls"),
-              stream);
+    EXPECT_EQ(excel::biff::compoundStream(test::compoundFile("Workbook", stream, 12), "Workbook", "big.xls"), stream);
 
     // The FAT's first entry is the stream's first sector; the directory's
     // second entry is the stream, its size 120 bytes in.
@@ -679,6 +804,106 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseChainsLoopIsRefusedWithinAFewTimesItsS
     }
 }
 
+// A sheet's DIMENSIONS record may declare the largest sheet there is
+// (65,536 rows by 256 columns; BIFF5 has room for 65,535 rows), whatever the
+// sheet holds: a grid of that size is 16.7 million cells. The book costs what
+// it holds, a few kilobytes here: its names are read and its one cell, at
+// the corner the sheet declares or at A1, reads as it is stored, whether the
+// book has one such sheet, eight or sixteen, and however far out the cell
+// stands.
+TEST_F(ExcelReaderTest, AnXlsCostsWhatItHoldsNotWhatItsSheetsDeclare)
+{
+    struct Case {
+        int biff;
+        int sheets;
+        bool farCorner;  // the one cell at the last row and column declared
+    };
+    const Case cases[] = {{8, 1, false}, {8, 8, false}, {8, 16, false}, {8, 1, true},
+                          {5, 1, false}, {5, 8, false}, {5, 1, true}};
+    const QString path = folder() + "/declared.xls";
+    auto write = [&](const Case& c) {
+        test::XlsBook book(c.biff);
+        const quint32 rows = c.biff == 8 ? 65536 : 65535;
+        for (int i = 1; i <= c.sheets; ++i) {
+            book.sheet(QStringLiteral("Sheet%1").arg(i));
+            book.declare(rows, 256);
+            if (c.farCorner)
+                book.text(int(rows) - 1, 255, "PayCode");
+            else
+                book.text(0, 0, "PayCode");
+        }
+        const QByteArray file = test::compoundFile(c.biff == 8 ? "Workbook" : "Book", book.stream());
+        test::writeFile(path, file);
+        return file.size();
+    };
+    // Once in each version before measuring, so the reader's code is
+    // resident, and BIFF5's code page with it.
+    for (const int biff : {8, 5}) {
+        write({biff, 1, false});
+        EXPECT_EQ(excel::readSheet(path, "Sheet1").columns, QStringList{"PayCode"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "BIFF" << c.biff << ", " << c.sheets << " sheets"
+                                        << (c.farCorner ? ", the cell at the far corner" : ""));
+        const qint64 size = write(c);
+        const PeakMemory peak;
+        if (!peak.available())
+            GTEST_SKIP() << "this system does not give a process its peak memory";
+        const QString last = QStringLiteral("Sheet%1").arg(c.sheets);
+        try {
+            EXPECT_EQ(excel::sheetNames(path).size(), c.sheets);
+            const excel::Sheet sheet = excel::readSheet(path, last);
+            EXPECT_TRUE(sheet.records.empty());
+            if (c.farCorner) {
+                // The one row names 256 columns, the last of them IV.
+                ASSERT_EQ(sheet.columns.size(), 256);
+                EXPECT_EQ(sheet.columns.last(), "PayCode");
+                EXPECT_EQ(sheet.columns.count(QString()), 255);
+            } else {
+                EXPECT_EQ(sheet.columns, QStringList{"PayCode"});
+            }
+        } catch (const excel::Error& e) {
+            ADD_FAILURE() << e.text().toStdString();
+        }
+        // The file read whole and its stream, with room for the
+        // allocator's own pages, as for any container.
+        EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+    }
+}
+
+// A container of 16 MB whose directory, mini FAT and root's mini stream
+// run through the same sectors, every sector of the file: each is as long
+// as the file, and a reader that gathered the three (and the mini FAT again
+// as a table) held five or six times the file. They are read where the
+// file holds them, so the book costs the file and the stream it holds: the
+// chains are sound, if shared, and the workbook in the mini stream is read.
+TEST_F(ExcelReaderTest, AContainerWhoseChainsShareTheirSectorsCostsAFewTimesItsSize)
+{
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "PayCode");
+    book.text(1, 0, "E001");
+    const QByteArray stream = book.stream();
+    const QString path = folder() + "/shared.xls";
+    // Once before measuring, so the reader's code is resident.
+    test::writeFile(path, test::sharedChainCompoundFile(64 * 1024 * 4, stream));
+    EXPECT_EQ(excel::sheetNames(path), QStringList{"Pay_Master"});
+    const qint64 size = 16 * 1024 * 1024;
+    QByteArray bytes = test::sharedChainCompoundFile(size, stream);
+    test::writeFile(path, bytes);
+    bytes.clear();
+    bytes.squeeze();
+    const PeakMemory peak;
+    if (!peak.available())
+        GTEST_SKIP() << "this system does not give a process its peak memory";
+    try {
+        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"PayCode", "2:t E001"}));
+    } catch (const excel::Error& e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+}
+
 // A sound workbook the system has not the memory for (here, an address
 // space capped a little above what the process holds) is refused in the
 // reader's words, not with an exception no window expects. The read runs in
@@ -693,7 +918,7 @@ TEST_F(ExcelReaderTest, AWorkbookPastTheMemoryGivenIsRefusedInWords)
     for (int i = 0; i < 4 * 1024; ++i)  // 32 MB of records the reader passes over
         book.record(0x1234, filler);
     const QString path = folder() + "/large.xls";
-    test::writeFile(path, excel::biff::compoundFile("Workbook", book.stream(), 12));
+    test::writeFile(path, test::compoundFile("Workbook", book.stream(), 12));
     auto readCapped = [&] {
         QFile status("/proc/self/status");
         if (!status.open(QIODevice::ReadOnly))
@@ -722,52 +947,6 @@ TEST_F(ExcelReaderTest, AWorkbookPastTheMemoryGivenIsRefusedInWords)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(readCapped(), testing::ExitedWithCode(0),
                 "The workbook large\\.xls cannot be read: there is not enough memory to read it\\.");
-}
-
-// The .xls reader works from a copy of the workbook in the temporary
-// folder. Where the system takes only part of it (a file size limit, a
-// nearly full disk), the refusal gives the system's reason, and the copy
-// does not stay behind.
-TEST_F(ExcelReaderTest, AWorkingCopyCutShortGivesTheSystemsReason)
-{
-    test::XlsBook book;
-    book.sheet("Pay_Master");
-    book.text(0, 0, "PayCode");
-    const QString path = folder() + "/book.xls";
-    ASSERT_TRUE(book.write(path, true));
-    const std::optional<QByteArray> temporary =
-        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-    auto refusal = [&](const QString& temporaryFolder) {
-        qputenv("TMPDIR", QFile::encodeName(temporaryFolder));
-        QString text;
-        try {
-            excel::readSheet(path, "Pay_Master");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            text = e.text();
-        }
-        if (temporary)
-            qputenv("TMPDIR", *temporary);
-        else
-            qunsetenv("TMPDIR");
-        EXPECT_TRUE(QDir(temporaryFolder).entryList({"payroll-workbook-*"}, QDir::Files).isEmpty());
-        return text.toStdString();
-    };
-    auto cause = [](int error) {
-        return "The workbook book.xls cannot be read: no working copy of it can be made (" +
-               std::string(std::strerror(error)) + ").";
-    };
-    ASSERT_TRUE(QDir(folder()).mkpath("temporary"));
-    for (const rlim_t limit : {2048, 8192}) {
-        SCOPED_TRACE(limit);
-        const test::FileSizeLimit limited(limit);
-        EXPECT_EQ(refusal(folder() + "/temporary"), cause(EFBIG));
-    }
-    test::SmallDisk disk(folder() + "/disk", 1024 * 1024);
-    if (!disk.made())
-        GTEST_SKIP() << disk.whyNot().toStdString();
-    ASSERT_TRUE(disk.fill(8192));
-    EXPECT_EQ(refusal(disk.path({})), cause(ENOSPC));
 }
 
 // A cell or row beyond XFD1048576, or a reference that is no reference, is

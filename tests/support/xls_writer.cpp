@@ -1,13 +1,12 @@
 #include "support/xls_writer.h"
 
-#include "platform/excel/stored_results.h"
-
 #include <QFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 namespace test {
 
@@ -84,7 +83,12 @@ QByteArray xf(int biff, bool style, quint16 format = 0)
 
 void XlsBook::sheet(const QString& name)
 {
-    sheets_.push_back({name, {}, 0, 0});
+    sheets_.push_back({name, {}, 0, 0, std::nullopt});
+}
+
+void XlsBook::declare(quint32 rows, quint16 columns)
+{
+    sheets_.back().declared = {rows, columns};
 }
 
 // A text with its count: BIFF8's in UTF-16 after a flags byte, BIFF5's in
@@ -130,6 +134,26 @@ void XlsBook::text(int row, int col, const QString& value)
     QByteArray b;
     put32(b, quint32(at));
     cell(0x00FD, row, col, b);
+}
+
+void XlsBook::sharedTexts(const QByteArray& sst, const std::vector<QByteArray>& continues)
+{
+    QByteArray records = biffRecord(0x00FC, sst);
+    for (const QByteArray& body : continues)
+        records += biffRecord(0x003C, body);
+    sharedTexts_ = records;
+}
+
+void XlsBook::sharedText(int row, int col, quint32 index)
+{
+    QByteArray b;
+    put32(b, index);
+    cell(0x00FD, row, col, b);
+}
+
+void XlsBook::globalRecord(quint16 type, const QByteArray& body)
+{
+    globalRecords_ += biffRecord(type, body);
 }
 
 void XlsBook::numberFormat(quint16 id, const QString& code)
@@ -261,7 +285,7 @@ QByteArray XlsBook::stream(bool padded) const
 {
     QByteArray globals = bof(biff_, 0x0005);
     QByteArray codePage;
-    put16(codePage, biff_ == 8 ? 1200 : 1252);
+    put16(codePage, biff_ == 8 ? 1200 : codePage_);
     globals += biffRecord(0x0042, codePage);
     if (from1904_) {
         QByteArray mode;
@@ -287,6 +311,7 @@ QByteArray XlsBook::stream(bool padded) const
     globals += xf(biff_, false);
     for (const quint16 format : cellFormats_)
         globals += xf(biff_, false, format);
+    globals += globalRecords_;
     // More cell formats make the stream long enough for ordinary sectors.
     if (padded)
         while (globals.size() < 4200)
@@ -297,7 +322,8 @@ QByteArray XlsBook::stream(bool padded) const
     put32(sst, quint32(shared_.size()));
     for (const QString& s : shared_)
         sst += unicode16(s);
-    const QByteArray tail = (biff_ == 8 ? biffRecord(0x00FC, sst) : QByteArray()) + biffRecord(0x000A, {});
+    const QByteArray tail =
+        (biff_ == 8 ? sharedTexts_.value_or(biffRecord(0x00FC, sst)) : QByteArray()) + biffRecord(0x000A, {});
 
     // The sheet list: each entry gives where its sheet's BOF starts.
     int sheetListSize = 0;
@@ -314,21 +340,116 @@ QByteArray XlsBook::stream(bool padded) const
         entry += string(s.name, false);
         sheetList += biffRecord(0x0085, entry);
         QByteArray dimension;
+        const auto [rows, columns] = s.declared.value_or(std::pair(quint32(s.lastRow + 1), quint16(s.lastCol + 1)));
         if (biff_ == 8) {
             put32(dimension, 0);
-            put32(dimension, quint32(s.lastRow + 1));
+            put32(dimension, rows);
         } else {
             put16(dimension, 0);
-            put16(dimension, quint16(s.lastRow + 1));
+            put16(dimension, quint16(rows));
         }
         put16(dimension, 0);
-        put16(dimension, quint16(s.lastCol + 1));
+        put16(dimension, columns);
         put16(dimension, 0);
         const QByteArray body = bof(biff_, 0x0010) + biffRecord(0x0200, dimension) + s.cells + biffRecord(0x000A, {});
         bodies += body;
         at += body.size();
     }
     return globals + sheetList + tail + bodies;
+}
+
+QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int sectorShift)
+{
+    constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+    constexpr quint32 kFree = 0xFFFFFFFF;
+    constexpr quint32 kFatSector = 0xFFFFFFFD;
+    const int sectorSize = 1 << sectorShift;
+    const quint32 perSector = quint32(sectorSize / 4);
+    const bool mini = stream.size() < 4096;
+    auto sectorsOf = [](qsizetype bytes, int size) { return quint32((bytes + size - 1) / size); };
+
+    // Sectors in order: the data (the stream, or the mini stream holding
+    // it), the mini FAT, the directory, the FAT.
+    QByteArray miniFat;
+    qsizetype dataSize = stream.size();
+    if (mini) {
+        const quint32 miniSectors = sectorsOf(stream.size(), 64);
+        for (quint32 i = 0; i < miniSectors; ++i) {
+            miniFat.append(4, '\0');
+            qToLittleEndian(i + 1 < miniSectors ? i + 1 : kEndOfChain, miniFat.data() + 4 * i);
+        }
+        dataSize = qsizetype(miniSectors) * 64;
+        miniFat.append(QByteArray((sectorSize - miniFat.size() % sectorSize) % sectorSize, char(0xFF)));
+    }
+    const quint32 dataSectors = sectorsOf(dataSize, sectorSize);
+    const QByteArray padding(qsizetype(dataSectors) * sectorSize - stream.size(), '\0');
+    const quint32 miniFatSectors = sectorsOf(miniFat.size(), sectorSize);
+    const quint32 dirSector = dataSectors + miniFatSectors;
+    quint32 fatSectors = 1;
+    while (dirSector + 1 + fatSectors > fatSectors * perSector)
+        ++fatSectors;
+    if (fatSectors > 109)
+        throw std::length_error("a stream past what the header's FAT sectors index");
+
+    std::vector<quint32> fat;
+    auto chain = [&](quint32 first, quint32 count) {
+        for (quint32 i = 0; i < count; ++i)
+            fat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
+    };
+    chain(0, dataSectors);
+    chain(dataSectors, miniFatSectors);
+    chain(dirSector, 1);
+    fat.insert(fat.end(), fatSectors, kFatSector);
+    fat.resize(std::size_t(fatSectors) * perSector, kFree);
+    QByteArray fatBytes(qsizetype(fat.size()) * 4, '\0');
+    for (std::size_t i = 0; i < fat.size(); ++i)
+        qToLittleEndian(fat[i], fatBytes.data() + 4 * i);
+
+    auto entry = [](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        QByteArray e(128, '\0');
+        for (int i = 0; i < name.size(); ++i)
+            qToLittleEndian(name.at(i).unicode(), e.data() + 2 * i);
+        qToLittleEndian(quint16((name.size() + 1) * 2), e.data() + 64);
+        e[66] = char(type);
+        e[67] = char(1);  // black
+        qToLittleEndian(kFree, e.data() + 68);
+        qToLittleEndian(kFree, e.data() + 72);
+        qToLittleEndian(child, e.data() + 76);
+        qToLittleEndian(start, e.data() + 116);
+        qToLittleEndian(size, e.data() + 120);
+        return e;
+    };
+    QByteArray directory =
+        entry(QStringLiteral("Root Entry"), 5, 1, mini ? 0 : kEndOfChain, mini ? sectorsOf(stream.size(), 64) * 64 : 0);
+    directory += entry(streamName, 2, kFree, 0, quint32(stream.size()));
+    while (directory.size() < sectorSize) {
+        QByteArray empty(128, '\0');
+        for (int k = 68; k < 80; k += 4)
+            qToLittleEndian(kFree, empty.data() + k);
+        directory += empty;
+    }
+
+    QByteArray header(sectorSize, '\0');
+    const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+    std::memcpy(header.data(), signature.constData(), 8);
+    auto set16 = [&](int at, quint16 v) { qToLittleEndian(v, header.data() + at); };
+    auto set32 = [&](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
+    set16(24, 0x003E);
+    set16(26, sectorShift == 12 ? 4 : 3);
+    set16(28, 0xFFFE);
+    set16(30, quint16(sectorShift));
+    set16(32, 6);
+    set32(40, sectorShift == 12 ? 1 : 0);  // directory sectors, counted from version 4 on
+    set32(44, fatSectors);
+    set32(48, dirSector);
+    set32(56, 4096);
+    set32(60, mini ? dataSectors : kEndOfChain);
+    set32(64, miniFatSectors);
+    set32(68, kEndOfChain);
+    set32(72, 0);
+    for (int i = 0; i < 109; ++i)
+        set32(76 + 4 * i, quint32(i) < fatSectors ? dirSector + 1 + quint32(i) : kFree);
+    return header + stream + padding + miniFat + directory + fatBytes;
 }
 
 QByteArray sheetJsCompoundFile(const QString& streamName, const QByteArray& stream)
@@ -498,11 +619,71 @@ QByteArray selfLinkedCompoundFile(qint64 bytes, bool oneFatSector)
     return file;
 }
 
+QByteArray sharedChainCompoundFile(qint64 bytes, const QByteArray& stream)
+{
+    constexpr int kSector = 4096;
+    constexpr quint32 kPerSector = kSector / 4;
+    constexpr quint32 kEnd = 0xFFFFFFFE;
+    constexpr quint32 kNone = 0xFFFFFFFF;
+    constexpr quint32 kFirstUnit = 1024;  // 64 KB into the mini stream
+    Q_ASSERT(stream.size() < 4096 && bytes % kSector == 0);
+    const quint32 sectors = quint32(bytes / kSector - 1);  // the header takes the first
+    quint32 fatCount = 1;
+    while (fatCount * kPerSector < sectors)
+        ++fatCount;
+    QByteArray file(bytes, '\0');
+    auto sectorAt = [&](quint32 id) { return file.data() + qsizetype(id + 1) * kSector; };
+    // The FAT's own sectors first, then one chain through all the others.
+    std::vector<quint32> fat(std::size_t(fatCount) * kPerSector, kNone);
+    for (quint32 id = 0; id < sectors; ++id)
+        fat[id] = id < fatCount ? 0xFFFFFFFD : id + 1 < sectors ? id + 1 : kEnd;
+    for (std::size_t i = 0; i < fat.size(); ++i)
+        qToLittleEndian(fat[i], sectorAt(0) + 4 * i);
+    // The chain's bytes from its start: the directory's entries, the mini
+    // FAT's and the mini stream's alike.
+    char* chain = sectorAt(fatCount);
+    auto entry = [&](int at, const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
+        char* e = chain + 128 * at;
+        for (int i = 0; i < name.size(); ++i)
+            qToLittleEndian(name.at(i).unicode(), e + 2 * i);
+        qToLittleEndian(quint16((name.size() + 1) * 2), e + 64);
+        e[66] = char(type);
+        e[67] = char(1);
+        qToLittleEndian(kNone, e + 68);
+        qToLittleEndian(kNone, e + 72);
+        qToLittleEndian(child, e + 76);
+        qToLittleEndian(start, e + 116);
+        qToLittleEndian(size, e + 120);
+    };
+    entry(0, QStringLiteral("Root Entry"), 5, 1, fatCount, (sectors - fatCount) * kSector);
+    entry(1, QStringLiteral("Workbook"), 2, kNone, kFirstUnit, quint32(stream.size()));
+    const quint32 units = quint32((stream.size() + 63) / 64);
+    for (quint32 i = 0; i < units; ++i)
+        qToLittleEndian(i + 1 < units ? kFirstUnit + i + 1 : kEnd, chain + 4 * (kFirstUnit + i));
+    std::memcpy(chain + 64 * kFirstUnit, stream.constData(), std::size_t(stream.size()));
+    char* h = file.data();
+    std::memcpy(h, QByteArray::fromHex("D0CF11E0A1B11AE1").constData(), 8);
+    qToLittleEndian<quint16>(0x003E, h + 24);
+    qToLittleEndian<quint16>(0x0004, h + 26);
+    qToLittleEndian<quint16>(0xFFFE, h + 28);
+    qToLittleEndian<quint16>(12, h + 30);
+    qToLittleEndian<quint16>(6, h + 32);
+    set32(file, 44, fatCount);
+    set32(file, 48, fatCount);  // the directory
+    set32(file, 56, 4096);
+    set32(file, 60, fatCount);  // the mini FAT
+    set32(file, 64, sectors - fatCount);
+    set32(file, 68, kEnd);
+    for (int i = 0; i < 109; ++i)
+        set32(file, 76 + 4 * i, quint32(i) < fatCount ? quint32(i) : kNone);
+    return file;
+}
+
 bool XlsBook::write(const QString& path, bool padded) const
 {
     QFile f(path);
     const QByteArray bytes =
-        excel::biff::compoundFile(biff_ == 8 ? QStringLiteral("Workbook") : QStringLiteral("Book"), stream(padded));
+        compoundFile(biff_ == 8 ? QStringLiteral("Workbook") : QStringLiteral("Book"), stream(padded));
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
 }
 

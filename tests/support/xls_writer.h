@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -27,8 +29,21 @@ public:
     int biff() const { return biff_; }
     // Starts a sheet; the cell calls after it add to it, in order.
     void sheet(const QString& name);
+    // The size the sheet's DIMENSIONS record declares, whatever its cells
+    // are: by default the rows and columns up to its last cell.
+    void declare(quint32 rows, quint16 columns);
     // A text cell (LABELSST into the workbook's shared texts, or LABEL).
     void text(int row, int col, const QString& value);
+    // The table of texts as given, in place of the one text() fills: the
+    // SST record's body and the CONTINUE records after it, each a body.
+    // sharedText() names one of its texts.
+    void sharedTexts(const QByteArray& sst, const std::vector<QByteArray>& continues);
+    // A LABELSST cell: the text `index` of the table of texts.
+    void sharedText(int row, int col, quint32 index);
+    // BIFF5's code page (the CODEPAGE record), 1252 unless set.
+    void codePage(quint16 page) { codePage_ = page; }
+    // Any record of the globals, after the cell formats, as given.
+    void globalRecord(quint16 type, const QByteArray& body);
     // A number format the workbook defines (a FORMAT record), by id from
     // 164; ids below are built in.
     void numberFormat(quint16 id, const QString& code);
@@ -66,17 +81,28 @@ private:
         QByteArray cells;
         int lastRow = 0;
         int lastCol = 0;
+        std::optional<std::pair<quint32, quint16>> declared;
     };
     void cell(quint16 type, int row, int col, const QByteArray& rest, quint16 xf = 15);
     quint16 cellFormat(quint16 formatId);
     QByteArray string(const QString& s, bool wideCount) const;
     int biff_ = 8;
     bool from1904_ = false;
+    quint16 codePage_ = 1252;
+    std::optional<QByteArray> sharedTexts_;  // the SST and its CONTINUE records, as written
+    QByteArray globalRecords_;
     std::vector<Sheet> sheets_;
     QStringList shared_;
     std::vector<std::pair<quint16, QString>> formats_;
     std::vector<quint16> cellFormats_;  // the number format of cell XF 16 on
 };
+
+// A compound file holding the one stream `streamName`, laid out as Excel
+// lays one out: a stream under 4,096 bytes alone in the mini stream of the
+// entry "Root Entry", a larger one in sectors of 2^`sectorShift` bytes (9 or
+// 12) and no mini stream at all. Throws std::length_error past what 109 FAT
+// sectors index (7 MB in sectors of 512 bytes, 456 MB in sectors of 4,096).
+QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int sectorShift = 9);
 
 // A compound file laid out as the SheetJS library writes one: its root entry
 // named "R", a four-byte stream "\x01Sh33tJ5" before the workbook stream
@@ -94,5 +120,13 @@ QByteArray sheetJsCompoundFile(const QString& streamName, const QByteArray& stre
 // for; else every sector but the DIFAT's a FAT sector of its own. Each FAT
 // entry names its own sector, the directory's too.
 QByteArray selfLinkedCompoundFile(qint64 bytes, bool oneFatSector);
+
+// A compound file of `bytes` (a multiple of 4,096), in sectors of 4,096
+// bytes, whose directory, mini FAT and root's mini stream are one chain
+// through every sector but the FAT's: each of the three as long as the
+// file. The workbook stream `stream` (under 4,096 bytes) stands in that
+// mini stream 64 KB in, and the mini FAT's entries for it 4 KB in, so the
+// directory's first two entries, the mini FAT and the stream do not meet.
+QByteArray sharedChainCompoundFile(qint64 bytes, const QByteArray& stream);
 
 }  // namespace test

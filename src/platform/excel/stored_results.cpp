@@ -2,8 +2,10 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -28,7 +30,11 @@ quint32 u32(const char* p)
     return qFromLittleEndian<quint32>(p);
 }
 
-// The sectors of a compound file and the chains through them.
+// The sectors of a compound file and the chains through them. The FAT, the
+// directory, the mini FAT and the mini stream are read where the file holds
+// them, each known by the ids of its sectors alone: their chains may run
+// through the same sectors (each of them as long as the file), and a copy
+// of each would cost the file over again.
 class Container {
 public:
     Container(const QByteArray& file, const QString& path) : file_(file), path_(path)
@@ -49,34 +55,29 @@ public:
         const quint32 fatCount = u32(h + 44);
         if (fatCount > sectorCount_)
             cutShort();
-        std::vector<quint32> fatSectors;
-        for (quint32 i = 0; i < 109 && fatSectors.size() < fatCount; ++i)
-            fatSectors.push_back(u32(h + 76 + 4 * i));
+        for (quint32 i = 0; i < 109 && fatSectors_.size() < fatCount; ++i)
+            fatSectors_.push_back(u32(h + 76 + 4 * i));
         // A sector holds a part of the FAT or of the DIFAT once: a FAT that
         // lists one sector over and over would index far more sectors than
         // the file holds, and make a chain through it as long.
         std::vector<bool> taken(sectorCount_, false);
         auto take = [&](quint32 id) {
-            if (id < sectorCount_) {
-                if (taken[id])
-                    bad();
-                taken[id] = true;
-            }
-            return sector(id);
+            const QByteArrayView s = held(id);  // refuses a sector the file does not hold
+            if (taken[id])
+                bad();
+            taken[id] = true;
+            return s;
         };
         quint32 difat = u32(h + 68);
-        while (fatSectors.size() < fatCount) {
-            const QByteArray s = take(difat);
+        while (fatSectors_.size() < fatCount) {
+            const QByteArrayView s = take(difat);
             const int perSector = sectorSize_ / 4 - 1;
-            for (int i = 0; i < perSector && fatSectors.size() < fatCount; ++i)
-                fatSectors.push_back(u32(s.constData() + 4 * i));
-            difat = u32(s.constData() + 4 * perSector);
+            for (int i = 0; i < perSector && fatSectors_.size() < fatCount; ++i)
+                fatSectors_.push_back(word(s, 4 * i));
+            difat = word(s, 4 * perSector);
         }
-        for (const quint32 id : fatSectors) {
-            const QByteArray s = take(id);
-            for (int i = 0; i < sectorSize_ / 4; ++i)
-                fat_.push_back(u32(s.constData() + 4 * i));
-        }
+        for (const quint32 id : fatSectors_)
+            take(id);
         directory_ = sectorChain(u32(h + 48));
         miniFatStart_ = u32(h + 60);
     }
@@ -87,55 +88,49 @@ public:
     // of those names the directory lists.
     QByteArray stream(const QStringList& names)
     {
-        const qsizetype entries = directory_.size() / 128;
+        const qint64 entries = qint64(directory_.size()) * (sectorSize_ / 128);
         if (entries == 0)
             bad();
-        std::vector<std::optional<qsizetype>> inTree(std::size_t(names.size()));
+        std::vector<std::optional<qint64>> inTree(std::size_t(names.size()));
         std::vector<bool> seen(std::size_t(entries), false);
-        std::vector<quint32> pending = {u32(directory_.constData() + 76)};
+        std::vector<quint32> pending = {u32(entry(0).data() + 76)};
         while (!pending.empty()) {
             const quint32 id = pending.back();
             pending.pop_back();
-            if (id >= quint32(entries) || seen[id])
+            if (id >= entries || seen[id])
                 continue;
             seen[id] = true;
-            const char* e = directory_.constData() + 128 * qsizetype(id);
+            const Entry e = entry(id);
             for (qsizetype n = 0; n < names.size(); ++n)
                 if (!inTree[std::size_t(n)] && named(e, names[n]))
                     inTree[std::size_t(n)] = id;
-            pending.push_back(u32(e + 68));  // left sibling
-            pending.push_back(u32(e + 72));  // right sibling
+            pending.push_back(u32(e.data() + 68));  // left sibling
+            pending.push_back(u32(e.data() + 72));  // right sibling
         }
-        std::optional<qsizetype> found;
+        std::optional<qint64> found;
         for (const auto& id : inTree)
             if (!found)
                 found = id;
         for (qsizetype n = 0; n < names.size() && !found; ++n)
-            for (qsizetype i = 1; i < entries && !found; ++i)
-                if (named(directory_.constData() + 128 * i, names[n]))
+            for (qint64 i = 1; i < entries && !found; ++i)
+                if (named(entry(i), names[n]))
                     found = i;
         if (!found)
             return {};
-        const char* e = directory_.constData() + 128 * *found;
-        const quint32 start = u32(e + 116);
-        const qint64 size = u32(e + 120);
+        const Entry e = entry(*found);
+        const quint32 start = u32(e.data() + 116);
+        const qint64 size = u32(e.data() + 120);
         if (size > file_.size())
             cutShort();
         QByteArray data;
         if (size < miniCutoff_) {
-            const char* root = directory_.constData();
-            const QByteArray miniStream = sectorChain(u32(root + 116));
-            std::vector<quint32> miniFat;
-            const QByteArray miniFatBytes = sectorChain(miniFatStart_);
-            for (qsizetype k = 0; k + 4 <= miniFatBytes.size(); k += 4)
-                miniFat.push_back(u32(miniFatBytes.constData() + k));
-            data = chain(start, miniFat, 64, [&](quint32 id) {
-                if ((qint64(id) + 1) * 64 > miniStream.size())
-                    bad();
-                return QByteArrayView(miniStream).sliced(qsizetype(id) * 64, 64);
-            });
+            const std::vector<quint32> miniStream = sectorChain(u32(entry(0).data() + 116));
+            const std::vector<quint32> miniFat = sectorChain(miniFatStart_);
+            const auto next = [&](quint32 id) { return word(within(miniFat, 4 * qint64(id), 4), 0); };
+            const auto unit = [&](quint32 id) { return within(miniStream, 64 * qint64(id), 64); };
+            data = copied(chain(start, qint64(miniFat.size()) * (sectorSize_ / 4), next, unit), 64, unit);
         } else {
-            data = sectorChain(start);
+            data = copied(sectorChain(start), sectorSize_, [this](quint32 id) { return held(id); });
         }
         if (data.size() < size)
             bad();
@@ -144,18 +139,27 @@ public:
     }
 
 private:
+    using Entry = std::array<char, 128>;
+
     [[noreturn]] void bad() const { unreadable(path_, QStringLiteral("its compound file is damaged.")); }
     [[noreturn]] void cutShort() const
     {
         unreadable(path_, QStringLiteral("it ends before the parts its own index lists; it may have been cut short."));
     }
 
-    static bool named(const char* e, const QString& name)
+    static bool named(const Entry& e, const QString& name)
     {
-        const int nameBytes = u16(e + 64);
+        const int nameBytes = u16(e.data() + 64);
         return e[66] == 2 && nameBytes >= 2 && nameBytes <= 64 &&
-               QString::fromUtf16(reinterpret_cast<const char16_t*>(e), (nameBytes - 2) / 2)
+               QString::fromUtf16(reinterpret_cast<const char16_t*>(e.data()), (nameBytes - 2) / 2)
                        .compare(name, Qt::CaseInsensitive) == 0;
+    }
+
+    // The four bytes at `at` of a sector's bytes; 0 where the file does not
+    // hold them.
+    static quint32 word(QByteArrayView bytes, qsizetype at)
+    {
+        return at + 4 <= bytes.size() ? u32(bytes.data() + at) : 0;
     }
 
     // A sector's bytes as the file holds them: the last one of the file may
@@ -170,41 +174,73 @@ private:
         return QByteArrayView(file_).sliced(at, std::min<qsizetype>(sectorSize_, file_.size() - at));
     }
 
-    // A sector, what the file does not hold of it as zeros.
-    QByteArray sector(quint32 id) const
+    // The `size` bytes at `at` along the sectors `run`: an entry of the
+    // directory, of the mini FAT or a unit of the mini stream, none of which
+    // straddles two sectors. Fewer where the file's last sector is cut short.
+    QByteArrayView within(const std::vector<quint32>& run, qint64 at, int size) const
     {
-        QByteArray s = held(id).toByteArray();
-        s.append(QByteArray(sectorSize_ - s.size(), '\0'));
-        return s;
+        const auto index = std::size_t(at / sectorSize_);
+        if (index >= run.size())
+            bad();
+        const QByteArrayView s = held(run[index]);
+        const qsizetype from = qsizetype(at % sectorSize_);
+        return from >= s.size() ? QByteArrayView() : s.sliced(from, std::min<qsizetype>(size, s.size() - from));
     }
+
+    // An entry of the directory, what the file does not hold of it as zeros.
+    Entry entry(qint64 i) const
+    {
+        Entry e{};
+        const QByteArrayView bytes = within(directory_, 128 * i, 128);
+        std::memcpy(e.data(), bytes.data(), std::size_t(bytes.size()));
+        return e;
+    }
+
+    // The FAT's entry for sector `id` (below fatEntries()).
+    quint32 fatEntry(quint32 id) const
+    {
+        const quint32 perSector = quint32(sectorSize_ / 4);
+        return word(held(fatSectors_[id / perSector]), 4 * qsizetype(id % perSector));
+    }
+    qint64 fatEntries() const { return qint64(fatSectors_.size()) * (sectorSize_ / 4); }
 
     // The sectors of a chain through the FAT.
-    QByteArray sectorChain(quint32 id) const
+    std::vector<quint32> sectorChain(quint32 id) const
     {
-        return chain(id, fat_, sectorSize_, [this](quint32 at) { return held(at); });
+        return chain(
+            id, fatEntries(), [this](quint32 at) { return fatEntry(at); }, [this](quint32 at) { return held(at); });
     }
 
-    // The units of a chain in order, each `size` bytes (what `at` does not
-    // hold of one as zeros). A chain holds each unit once, so never more
-    // than the file holds: a unit met again is a loop, however long the
-    // table that leads round it, and a chain that leaves the table is damage
-    // too. The chain is followed to its end before any of it is copied, so
-    // a large stream is copied once, into room made for it whole.
-    template <typename At>
-    QByteArray chain(quint32 id, const std::vector<quint32>& table, int size, At at) const
+    // The units of a chain in order, through a table of `entries` entries
+    // whose entry for a unit `next` gives. A chain holds each unit once, so
+    // never more than the file holds: a unit met again is a loop, however
+    // long the table that leads round it, and a chain that leaves the table
+    // is damage too.
+    template <typename Next, typename At>
+    std::vector<quint32> chain(quint32 id, qint64 entries, Next next, At at) const
     {
         std::vector<quint32> ids;
-        std::vector<bool> met(table.size(), false);
+        std::vector<bool> met(std::size_t(entries), false);
         while (id != kEndOfChain) {
             if (id >= kLastSectorId)
                 bad();
             at(id);  // refuses a unit the file does not hold
-            if (id >= table.size() || met[id])
+            if (id >= entries || met[id])
                 bad();
             met[id] = true;
             ids.push_back(id);
-            id = table[id];
+            id = next(id);
         }
+        return ids;
+    }
+
+    // The bytes of a chain's units, each `size` bytes (what `at` does not
+    // hold of one as zeros). The chain is followed to its end before any of
+    // it is copied, so a large stream is copied once, into room made for it
+    // whole.
+    template <typename At>
+    static QByteArray copied(const std::vector<quint32>& ids, int size, At at)
+    {
         QByteArray out;
         out.reserve(qsizetype(ids.size()) * size);
         for (const quint32 unit : ids) {
@@ -221,8 +257,8 @@ private:
     quint32 sectorCount_ = 0;
     quint32 miniCutoff_ = 4096;
     quint32 miniFatStart_ = kEndOfChain;
-    std::vector<quint32> fat_;
-    QByteArray directory_;
+    std::vector<quint32> fatSectors_;
+    std::vector<quint32> directory_;  // its sectors
 };
 
 QString errorText(quint8 code)
@@ -308,40 +344,152 @@ constexpr quint16 kSharedFormula = 0x04BC;
 constexpr quint16 kArray = 0x0221;
 constexpr quint16 kTable = 0x0236;
 
-// The characters of a BIFF8 string from `at` in `body`, going on into the
-// CONTINUE records that follow when it is longer than its record; each
-// CONTINUE starts again with the flags byte. Nothing when it is cut short.
-std::optional<QString> unicodeChars(const QByteArray& body, qsizetype at, int count, Records& records)
-{
-    QString out;
-    QByteArray part = body;
-    while (true) {
-        if (at >= part.size())
-            return std::nullopt;
-        const bool wide = (quint8(part[at]) & 0x01) != 0;
-        ++at;
-        while (out.size() < count && at + (wide ? 2 : 1) <= part.size()) {
-            out += wide ? QChar(u16(part.constData() + at)) : QChar(quint8(part[at]));
-            at += wide ? 2 : 1;
-        }
-        if (out.size() == count)
-            return out;
-        const auto more = records.peek();
-        if (!more || more->type != kContinue)
-            return std::nullopt;
-        part = records.next()->body;
-        at = 0;
-    }
-}
+constexpr quint16 kLabelSst = 0x00FD;
+constexpr quint16 kLabel = 0x0204;
+constexpr quint16 kRString = 0x00D6;
+constexpr quint16 kSst = 0x00FC;
+constexpr quint16 kCodePage = 0x0042;
+constexpr quint16 kFilePass = 0x002F;
 
-struct SheetEntry {
-    qsizetype offset = 0;
-    QString name;
+// The bytes of a record and of the CONTINUE records after it, read in order
+// as one. Where a text's characters run on into a CONTINUE, that record
+// starts again with a flags byte that says how wide they are.
+class Continued {
+public:
+    Continued(const QByteArray& body, Records& records) : part_(body), records_(records) {}
+
+    // Whether the bytes have run out, here and in every CONTINUE after.
+    bool atEnd() { return !more(); }
+    // A little-endian number of `bytes` bytes; nothing where they run out.
+    std::optional<quint32> number(int bytes)
+    {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i) {
+            if (!more())
+                return std::nullopt;
+            v |= quint32(quint8(part_[at_++])) << (8 * i);
+        }
+        return v;
+    }
+    bool skip(qint64 bytes)
+    {
+        while (bytes > 0) {
+            if (!more())
+                return false;
+            const qint64 n = std::min<qint64>(bytes, part_.size() - at_);
+            at_ += qsizetype(n);
+            bytes -= n;
+        }
+        return true;
+    }
+    // `count` characters, one byte each or, where `wide`, two. Nothing where
+    // they run out: the text holds no more than the bytes there are, whatever
+    // its count says.
+    std::optional<QString> chars(quint32 count, bool wide)
+    {
+        QString out;
+        while (quint32(out.size()) < count) {
+            if (at_ >= part_.size()) {
+                if (!next())
+                    return std::nullopt;
+                const auto flags = number(1);
+                if (!flags)
+                    return std::nullopt;
+                wide = (*flags & 0x01) != 0;
+                continue;
+            }
+            if (wide && at_ + 2 > part_.size())
+                return std::nullopt;
+            out += wide ? QChar(u16(part_.constData() + at_)) : QChar(quint8(part_[at_]));
+            at_ += wide ? 2 : 1;
+        }
+        return out;
+    }
+
+private:
+    bool more()
+    {
+        while (at_ >= part_.size())
+            if (!next())
+                return false;
+        return true;
+    }
+    bool next()
+    {
+        const auto r = records_.peek();
+        if (!r || r->type != kContinue)
+            return false;
+        part_ = records_.next()->body;
+        at_ = 0;
+        return true;
+    }
+
+    QByteArray part_;
+    qsizetype at_ = 0;
+    Records& records_;
 };
 
-// The number an RK value packs into 32 bits: a whole number in the upper 30
-// bits, or the upper 30 bits of a double, either of them a hundred times
-// the value when the lowest bit is set.
+// A BIFF8 text from `at` in `body`: its count of `countBytes` bytes, a flags
+// byte, its characters. Nothing when it is cut short.
+std::optional<QString> unicodeText(const QByteArray& body, qsizetype at, int countBytes, Records& records)
+{
+    Continued in(body, records);
+    if (!in.skip(at))
+        return std::nullopt;
+    const auto count = in.number(countBytes);
+    const auto flags = in.number(1);
+    if (!count || !flags)
+        return std::nullopt;
+    return in.chars(*count, (*flags & 0x01) != 0);
+}
+
+// The table of texts: each text its count, flags, the count of its
+// formatting runs and the size of its phonetic guide where the flags say,
+// its characters, then those runs and that guide, which are passed over.
+// The counts the table starts with are not trusted for room; nothing when
+// a text is cut short.
+std::optional<QStringList> sharedTexts(const QByteArray& body, Records& records)
+{
+    Continued in(body, records);
+    if (!in.skip(8))
+        return std::nullopt;
+    QStringList texts;
+    while (!in.atEnd()) {
+        const auto count = in.number(2);
+        const auto flags = in.number(1);
+        if (!count || !flags)
+            return std::nullopt;
+        const auto runs = (*flags & 0x08) ? in.number(2) : std::optional<quint32>(0);
+        const auto guide = (*flags & 0x04) ? in.number(4) : std::optional<quint32>(0);
+        if (!runs || !guide)
+            return std::nullopt;
+        auto text = in.chars(*count, (*flags & 0x01) != 0);
+        if (!text || !in.skip(4 * qint64(*runs)) || !in.skip(*guide))
+            return std::nullopt;
+        texts << *text;
+    }
+    return texts;
+}
+
+// The name by which a BIFF5 workbook's code page is decoded.
+QByteArray codePageName(quint16 codePage)
+{
+    switch (codePage) {
+        case 367:
+            return "US-ASCII";
+        case 10000:
+        case 32768:
+            return "macintosh";
+        case 32769:
+            return "windows-1252";
+        default:
+            break;
+    }
+    if (codePage >= 1250 && codePage <= 1258)
+        return "windows-" + QByteArray::number(codePage);
+    return "CP" + QByteArray::number(codePage);
+}
+
 double rkValue(quint32 rk)
 {
     double value = 0;
@@ -376,184 +524,127 @@ QByteArray workbookStream(const QString& path)
     return stream;
 }
 
-std::pair<QByteArray, QByteArray> compoundFileAround(const QString& streamName, const QByteArray& stream,
-                                                     int sectorShift)
+Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)), path_(path)
 {
-    constexpr quint32 kFree = 0xFFFFFFFF;
-    constexpr quint32 kFatSector = 0xFFFFFFFD;
-    const int sectorSize = 1 << sectorShift;
-    const quint32 perSector = quint32(sectorSize / 4);
-    const bool mini = stream.size() < 4096;
-    auto sectorsOf = [](qsizetype bytes, int size) { return quint32((bytes + size - 1) / size); };
-
-    // Sectors in order: the data (the stream, or the mini stream holding
-    // it), the mini FAT, the directory, the FAT. The stream is not copied:
-    // what comes after it starts with the zeros that fill its last sector.
-    QByteArray miniFat;
-    qsizetype dataSize = stream.size();
-    if (mini) {
-        const quint32 miniSectors = sectorsOf(stream.size(), 64);
-        for (quint32 i = 0; i < miniSectors; ++i) {
-            miniFat.append(4, '\0');
-            qToLittleEndian(i + 1 < miniSectors ? i + 1 : kEndOfChain, miniFat.data() + 4 * i);
-        }
-        dataSize = qsizetype(miniSectors) * 64;
-        miniFat.append(QByteArray((sectorSize - miniFat.size() % sectorSize) % sectorSize, char(0xFF)));
-    }
-    const quint32 dataSectors = sectorsOf(dataSize, sectorSize);
-    const QByteArray padding(qsizetype(dataSectors) * sectorSize - stream.size(), '\0');
-    const quint32 miniFatSectors = sectorsOf(miniFat.size(), sectorSize);
-    const quint32 dirSector = dataSectors + miniFatSectors;
-    quint32 fatSectors = 1;
-    while (dirSector + 1 + fatSectors > fatSectors * perSector)
-        ++fatSectors;
-    if (fatSectors > 109)
-        throw Error(kTooLarge);  // past what the header alone indexes
-
-    std::vector<quint32> fat;
-    auto chain = [&](quint32 first, quint32 count) {
-        for (quint32 i = 0; i < count; ++i)
-            fat.push_back(i + 1 < count ? first + i + 1 : kEndOfChain);
-    };
-    chain(0, dataSectors);
-    chain(dataSectors, miniFatSectors);
-    chain(dirSector, 1);
-    fat.insert(fat.end(), fatSectors, kFatSector);
-    fat.resize(std::size_t(fatSectors) * perSector, kFree);
-    QByteArray fatBytes(qsizetype(fat.size()) * 4, '\0');
-    for (std::size_t i = 0; i < fat.size(); ++i)
-        qToLittleEndian(fat[i], fatBytes.data() + 4 * i);
-
-    auto entry = [](const QString& name, quint8 type, quint32 child, quint32 start, quint32 size) {
-        QByteArray e(128, '\0');
-        for (int i = 0; i < name.size(); ++i)
-            qToLittleEndian(name.at(i).unicode(), e.data() + 2 * i);
-        qToLittleEndian(quint16((name.size() + 1) * 2), e.data() + 64);
-        e[66] = char(type);
-        e[67] = char(1);  // black
-        qToLittleEndian(kFree, e.data() + 68);
-        qToLittleEndian(kFree, e.data() + 72);
-        qToLittleEndian(child, e.data() + 76);
-        qToLittleEndian(start, e.data() + 116);
-        qToLittleEndian(size, e.data() + 120);
-        return e;
-    };
-    QByteArray directory =
-        entry(QStringLiteral("Root Entry"), 5, 1, mini ? 0 : kEndOfChain, mini ? sectorsOf(stream.size(), 64) * 64 : 0);
-    directory += entry(streamName, 2, kFree, 0, quint32(stream.size()));
-    while (directory.size() < sectorSize) {
-        QByteArray empty(128, '\0');
-        for (int k = 68; k < 80; k += 4)
-            qToLittleEndian(kFree, empty.data() + k);
-        directory += empty;
-    }
-
-    QByteArray header(sectorSize, '\0');
-    const QByteArray signature = QByteArray::fromHex("D0CF11E0A1B11AE1");
-    std::memcpy(header.data(), signature.constData(), 8);
-    auto set16 = [&](int at, quint16 v) { qToLittleEndian(v, header.data() + at); };
-    auto set32 = [&](int at, quint32 v) { qToLittleEndian(v, header.data() + at); };
-    set16(24, 0x003E);
-    set16(26, sectorShift == 12 ? 4 : 3);
-    set16(28, 0xFFFE);
-    set16(30, quint16(sectorShift));
-    set16(32, 6);
-    set32(40, sectorShift == 12 ? 1 : 0);  // directory sectors, counted from version 4 on
-    set32(44, fatSectors);
-    set32(48, dirSector);
-    set32(56, 4096);
-    set32(60, mini ? dataSectors : kEndOfChain);
-    set32(64, miniFatSectors);
-    set32(68, kEndOfChain);
-    set32(72, 0);
-    for (int i = 0; i < 109; ++i)
-        set32(76 + 4 * i, quint32(i) < fatSectors ? dirSector + 1 + quint32(i) : kFree);
-    return {header, padding + miniFat + directory + fatBytes};
-}
-
-QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int sectorShift)
-{
-    const auto [before, after] = compoundFileAround(streamName, stream, sectorShift);
-    return before + stream + after;
-}
-
-std::map<CellAt, Cell> sheetCells(const QByteArray& stream, const QString& path, const QString& sheetName,
-                                  int sheetIndex)
-{
-    // The globals: the BIFF version, the date system, the number format of
-    // each cell format and where each sheet starts.
-    Records globals(stream, 0);
+    // The globals: the BIFF version, the code page, the date system, the
+    // table of texts, the number format of each cell format and where each
+    // sheet starts.
+    Records globals(stream_, 0);
     const auto bof = globals.next();
-    if (!bof || bof->type != kBof || bof->body.size() < 2)
+    if (!bof || bof->body.size() < 2)
         unreadable(path, QStringLiteral("its workbook stream is damaged."));
     const quint16 version = u16(bof->body.constData());
-    const bool biff8 = version == 0x0600;
-    if (!biff8 && version != 0x0500)
-        return {};
-    std::vector<SheetEntry> sheets;
+    if (bof->type != kBof || (version != 0x0600 && version != 0x0500))
+        unreadable(path, QStringLiteral("it holds no workbook this program can read."));
+    biff8_ = version == 0x0600;
+    quint16 codePage = 1252;
     std::map<int, QString> codes;
+    std::map<int, QByteArray> codeBytes;  // BIFF5's, in the code page
+    std::vector<QByteArray> nameBytes;    // the same
     std::vector<int> formatOfCellFormat;
-    bool from1904 = false;
     while (const auto r = globals.next()) {
         if (r->type == kEof)
             break;
         const QByteArray& b = r->body;
-        if (r->type == kDateMode && b.size() >= 2) {
-            from1904 = u16(b.constData()) == 1;
-            continue;
-        }
-        if (r->type == kXf && b.size() >= 4) {
-            formatOfCellFormat.push_back(u16(b.constData() + 2));
-            continue;
-        }
-        if (r->type == kFormat && b.size() >= 3) {
-            const int id = u16(b.constData());
-            if (biff8 && b.size() >= 5) {
-                if (const auto code = unicodeChars(b, 4, u16(b.constData() + 2), globals))
-                    codes[id] = *code;
-            } else if (!biff8) {
-                codes[id] = QString::fromLatin1(b.constData() + 3, std::min<qsizetype>(quint8(b[2]), b.size() - 3));
+        switch (r->type) {
+            case kFilePass:
+                // What follows is scrambled by the password.
+                unreadable(path, QStringLiteral("it is protected by a password; saved without one, it can be read."));
+            case kCodePage:
+                if (b.size() >= 2)
+                    codePage = u16(b.constData());
+                break;
+            case kDateMode:
+                if (b.size() >= 2)
+                    from1904_ = u16(b.constData()) == 1;
+                break;
+            case kXf:
+                if (b.size() >= 4)
+                    formatOfCellFormat.push_back(u16(b.constData() + 2));
+                break;
+            case kFormat:
+                if (biff8_ && b.size() >= 5) {
+                    if (const auto code = unicodeText(b, 2, 2, globals))
+                        codes[u16(b.constData())] = *code;
+                } else if (!biff8_ && b.size() >= 3) {
+                    codeBytes[u16(b.constData())] = b.mid(3, std::min<qsizetype>(quint8(b[2]), b.size() - 3));
+                }
+                break;
+            case kSst:
+                if (biff8_) {
+                    auto texts = sharedTexts(b, globals);
+                    if (!texts)
+                        unreadable(path, QStringLiteral("its table of texts is damaged."));
+                    shared_ = std::move(*texts);
+                }
+                break;
+            case kSheet: {
+                if (b.size() < 7)
+                    break;
+                starts_.push_back(qsizetype(u32(b.constData())));
+                const int count = quint8(b[6]);
+                if (!biff8_) {
+                    nameBytes.push_back(b.mid(7, std::min<qsizetype>(count, b.size() - 7)));
+                    break;
+                }
+                QString name;
+                const bool wide = b.size() > 7 && (quint8(b[7]) & 0x01) != 0;
+                for (int i = 0; i < count && 8 + (i + 1) * (wide ? 2 : 1) <= b.size(); ++i)
+                    name += wide ? QChar(u16(b.constData() + 8 + 2 * i)) : QChar(quint8(b[8 + i]));
+                names_ << name;
+                break;
             }
-            continue;
+            default:
+                break;
         }
-        if (r->type != kSheet || b.size() < 8)
-            continue;
-        SheetEntry s;
-        s.offset = qsizetype(u32(b.constData()));
-        const int count = quint8(b[6]);
-        if (biff8) {
-            const bool wide = (quint8(b[7]) & 0x01) != 0;
-            for (int i = 0; i < count && 8 + (i + 1) * (wide ? 2 : 1) <= b.size(); ++i)
-                s.name += wide ? QChar(u16(b.constData() + 8 + 2 * i)) : QChar(quint8(b[8 + i]));
-        } else {
-            s.name = QString::fromLatin1(b.constData() + 7, std::min<qsizetype>(count, b.size() - 7));
-        }
-        sheets.push_back(s);
     }
-    std::vector<NumberFormat> formats;
-    formats.reserve(formatOfCellFormat.size());
+    if (!biff8_) {
+        decoder_ = QStringDecoder(codePageName(codePage).constData());
+        if (!decoder_.isValid())
+            unreadable(path, QStringLiteral("its texts are written in a character set this program cannot read."));
+        for (const QByteArray& name : nameBytes)
+            names_ << decoded(name);
+        for (const auto& [id, bytes] : codeBytes)
+            codes[id] = decoded(bytes);
+    }
+    formatOfCellFormat_.reserve(formatOfCellFormat.size());
     for (const int id : formatOfCellFormat) {
         const auto code = codes.find(id);
-        formats.emplace_back(id, code == codes.end() ? QString() : code->second);
+        formatOfCellFormat_.emplace_back(id, code == codes.end() ? QString() : code->second);
     }
+}
+
+QString Book::decoded(QByteArrayView bytes) const
+{
+    decoder_.resetState();
+    return decoder_.decode(bytes);
+}
+
+std::map<CellAt, Cell> Book::cells(int index) const
+{
+    const QString& sheetName = names_.at(index);
     // A number in the format of its cell format, as the .xlsx reader reads one.
     auto number = [&](double value, quint16 cellFormat) {
-        return cellFormat < formats.size() ? formats[cellFormat].cell(value, from1904) : Cell::number(value);
+        return cellFormat < formatOfCellFormat_.size() ? formatOfCellFormat_[cellFormat].cell(value, from1904_)
+                                                       : Cell::number(value);
     };
-    const SheetEntry* chosen = nullptr;
-    for (const SheetEntry& s : sheets)
-        if (s.name == sheetName)
-            chosen = &s;
-    if (!chosen && sheetIndex >= 0 && std::size_t(sheetIndex) < sheets.size())
-        chosen = &sheets[std::size_t(sheetIndex)];
-    if (!chosen)
-        unreadable(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
-
     std::map<CellAt, Cell> cells;
-    Records records(stream, chosen->offset);
+    Records records(stream_, starts_[std::size_t(index)]);
     const auto sheetBof = records.next();
     if (!sheetBof || sheetBof->type != kBof)
-        unreadable(path, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+        unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+    // A text standing in its record from `at`: BIFF8's as every BIFF8 text,
+    // BIFF5's its count then its bytes in the code page.
+    auto text = [&](const QByteArray& body, qsizetype at) -> std::optional<QString> {
+        if (biff8_)
+            return unicodeText(body, at, 2, records);
+        if (at + 2 > body.size())
+            return std::nullopt;
+        const int count = u16(body.constData() + at);
+        if (at + 2 + count > body.size())
+            return std::nullopt;
+        return decoded(QByteArrayView(body).sliced(at + 2, count));
+    };
     int depth = 1;  // a chart inside the sheet brings its own BOF and EOF
     std::optional<CellAt> awaitingText;
     std::vector<CellAt> formulas;
@@ -564,14 +655,9 @@ std::map<CellAt, Cell> sheetCells(const QByteArray& stream, const QString& path,
         if (awaitingText && r->type != kSharedFormula && r->type != kArray && r->type != kTable) {
             const auto [row, col] = *awaitingText;
             awaitingText.reset();
-            if (r->type == kString && r->body.size() >= 2) {
-                const int count = u16(r->body.constData());
-                const std::optional<QString> text =
-                    biff8 ? unicodeChars(r->body, 2, count, records)
-                          : (r->body.size() >= 2 + count
-                                 ? std::optional<QString>(QString::fromLatin1(r->body.constData() + 2, count))
-                                 : std::nullopt);
-                cells[{row, col}] = text ? Cell::text(*text) : unreadableResult(row, col);
+            if (r->type == kString) {
+                const std::optional<QString> result = text(r->body, 0);
+                cells[{row, col}] = result ? Cell::text(*result) : unreadableResult(row, col);
                 continue;
             }
             cells[{row, col}] = unreadableResult(row, col);
@@ -589,34 +675,54 @@ std::map<CellAt, Cell> sheetCells(const QByteArray& stream, const QString& path,
         const char* b = r->body.constData();
         const int row = u16(b);
         const int col = u16(b + 2);
-        if (r->type == kNumber && r->body.size() >= 14) {
-            double value = 0;
-            std::memcpy(&value, b + 6, 8);
-            if (std::isfinite(value))
-                cells[{row, col}] = number(value, u16(b + 4));
-            continue;
-        }
-        if (r->type == kRk && r->body.size() >= 10) {
-            cells[{row, col}] = number(rkValue(u32(b + 6)), u16(b + 4));
-            continue;
-        }
-        if (r->type == kMulRk) {
-            // Cells side by side from `col`, each its cell format and RK
-            // value, then the last column.
-            for (qsizetype at = 4, c = col; at + 6 + 2 <= r->body.size(); at += 6, ++c)
-                cells[{row, int(c)}] = number(rkValue(u32(b + at + 2)), u16(b + at));
-            continue;
-        }
-        if (r->type != kFormula && r->type != kBoolErr)
-            continue;
-        if (r->type == kBoolErr) {
-            if (r->body.size() < 8)
-                cells[{row, col}] = unreadableResult(row, col);
-            else if (b[7] != 0)
-                cells[{row, col}] = Cell::error(errorText(quint8(b[6])));
-            else
-                cells[{row, col}] = Cell::boolean(b[6] != 0);
-            continue;
+        switch (r->type) {
+            case kLabelSst:
+                if (r->body.size() >= 10) {
+                    const quint32 i = u32(b + 6);
+                    cells[{row, col}] =
+                        i < quint32(shared_.size())
+                            ? Cell::text(shared_.at(qsizetype(i)))
+                            : Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(i));
+                }
+                continue;
+            case kLabel:
+            case kRString: {
+                const std::optional<QString> t = text(r->body, 6);
+                cells[{row, col}] =
+                    t ? Cell::text(*t)
+                      : Cell::error(QStringLiteral("the text of %1 cannot be read").arg(cellName(row, col)));
+                continue;
+            }
+            case kNumber:
+                if (r->body.size() >= 14) {
+                    double value = 0;
+                    std::memcpy(&value, b + 6, 8);
+                    if (std::isfinite(value))
+                        cells[{row, col}] = number(value, u16(b + 4));
+                }
+                continue;
+            case kRk:
+                if (r->body.size() >= 10)
+                    cells[{row, col}] = number(rkValue(u32(b + 6)), u16(b + 4));
+                continue;
+            case kMulRk:
+                // Cells side by side from `col`, each its cell format and RK
+                // value, then the last column.
+                for (qsizetype at = 4, c = col; at + 6 + 2 <= r->body.size(); at += 6, ++c)
+                    cells[{row, int(c)}] = number(rkValue(u32(b + at + 2)), u16(b + at));
+                continue;
+            case kBoolErr:
+                if (r->body.size() < 8)
+                    cells[{row, col}] = unreadableResult(row, col);
+                else if (b[7] != 0)
+                    cells[{row, col}] = Cell::error(errorText(quint8(b[6])));
+                else
+                    cells[{row, col}] = Cell::boolean(b[6] != 0);
+                continue;
+            case kFormula:
+                break;
+            default:
+                continue;
         }
         formulas.push_back({row, col});
         if (r->body.size() < 20) {

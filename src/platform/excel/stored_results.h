@@ -1,31 +1,58 @@
 #pragma once
-// The binary .xls workbook's compound file, and the cells of a sheet that
-// are read here rather than by freexl, from the sheet's own BIFF records in
-// the workbook stream: a formula's stored result (what the sheet shows,
-// where freexl gives nothing), a typed TRUE, FALSE or error (which freexl
-// reads as 1), and every number, read in its cell's number format by the
-// rule the .xlsx reader follows (freexl's own guess takes the letters of a
-// format's quoted text for a date's, and a day past February 2100 for the
-// day before).
+// The binary .xls workbook: its compound file, and the BIFF records of its
+// workbook stream, from which every cell of a sheet is read: a text, a
+// number read in its cell's number format by the rule the .xlsx reader
+// follows, a formula's stored result (what the sheet shows), a typed TRUE,
+// FALSE or error. A sheet's cells are kept one by one as its records give
+// them: the size its DIMENSIONS record declares (65,536 rows by 256 columns,
+// whatever it holds) sizes nothing.
 #include "platform/excel/workbook.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringList>
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace excel::biff {
 
 // (row, column), both from 0.
 using CellAt = std::pair<int, int>;
 
-// Those cells of the sheet `sheetName` (matched as the workbook spells it)
-// or, when no sheet of the workbook stream has that name, of sheet number
-// `sheetIndex`, from the workbook stream `stream` of the file `path`. A
-// result that cannot be read is an error cell naming the cell. Throws Error
-// for a workbook stream that cannot be followed.
-std::map<CellAt, Cell> sheetCells(const QByteArray& stream, const QString& path, const QString& sheetName,
-                                  int sheetIndex);
+// A workbook stream (BIFF8, or the older BIFF5) as its globals give it: the
+// sheets, their names and where each starts, and what its cells need (the
+// table of texts, the number formats, the date system, the code page).
+class Book {
+public:
+    // Throws Error naming `path` for a stream that is no workbook this
+    // program reads, one locked by a password, or whose table of texts or
+    // code page cannot be read.
+    Book(QByteArray stream, const QString& path);
+
+    // The names of the sheets, in workbook order.
+    const QStringList& names() const { return names_; }
+    // The cells of sheet `index` (of names()) that hold something. A result
+    // that cannot be read is an error cell naming the cell. Throws Error for
+    // a sheet whose start the globals misplace.
+    std::map<CellAt, Cell> cells(int index) const;
+
+private:
+    // A BIFF5 text in the workbook's code page.
+    QString decoded(QByteArrayView bytes) const;
+
+    QByteArray stream_;
+    QString path_;
+    bool biff8_ = true;
+    bool from1904_ = false;
+    mutable QStringDecoder decoder_;  // BIFF5's code page
+    QStringList names_;
+    std::vector<qsizetype> starts_;  // where each sheet's records start
+    QStringList shared_;             // the table of texts (BIFF8)
+    std::vector<NumberFormat> formatOfCellFormat_;
+};
 
 // The workbook stream of the binary workbook `path`: "Workbook", or "Book"
 // for the older BIFF5. Throws Error for a file past the size bound, a
@@ -37,15 +64,4 @@ QByteArray workbookStream(const QString& path);
 // for a container whose sectors cannot be followed.
 QByteArray compoundStream(const QByteArray& file, const QString& name, const QString& path);
 
-// A compound file holding the one stream `streamName`, laid out as every
-// reader of the format reads it: a stream under 4,096 bytes alone in the
-// mini stream of the entry "Root Entry", a larger one in sectors of
-// 2^`sectorShift` bytes (9 or 12) and no mini stream at all. Throws Error
-// past what 109 FAT sectors index (7 MB in sectors of 512 bytes, 456 MB in
-// sectors of 4,096).
-QByteArray compoundFile(const QString& streamName, const QByteArray& stream, int sectorShift = 9);
-// The same compound file as what comes before the stream's bytes and what
-// after them, so that a large stream is written out without a copy of it.
-std::pair<QByteArray, QByteArray> compoundFileAround(const QString& streamName, const QByteArray& stream,
-                                                     int sectorShift = 9);
 }  // namespace excel::biff

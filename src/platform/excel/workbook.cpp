@@ -1,9 +1,7 @@
 #include "platform/excel/workbook.h"
 
 #include "platform/excel/stored_results.h"
-#include "platform/files/safe_save.h"
 
-#include <freexl.h>
 #include <quazip.h>
 #include <quazipfile.h>
 
@@ -12,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QTemporaryFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -54,7 +51,8 @@ namespace {
 // itself (a date's or time's letter, a digit's place, a sign).
 struct FormatPiece {
     enum class Kind { Shown, Bracket, SectionEnd, Code } kind;
-    QString text;  // Shown: the text; Bracket: what is inside; Code: the character
+    QString text;      // Shown: the text; Bracket: what is inside; Code: the character
+    qsizetype at = 0;  // where in the code it starts
 };
 
 std::vector<FormatPiece> formatPieces(QStringView code)
@@ -62,23 +60,26 @@ std::vector<FormatPiece> formatPieces(QStringView code)
     std::vector<FormatPiece> pieces;
     using Kind = FormatPiece::Kind;
     for (qsizetype i = 0; i < code.size(); ++i) {
+        const qsizetype at = i;
         const QChar c = code[i];
         if (c == u'"' || c == u'[') {
             const QChar close = c == u'"' ? QChar(u'"') : QChar(u']');
             const qsizetype from = i + 1;
             while (++i < code.size() && code[i] != close) {
             }
-            pieces.push_back(
-                {c == u'"' ? Kind::Shown : Kind::Bracket, code.mid(from, std::min(i, code.size()) - from).toString()});
+            pieces.push_back({c == u'"' ? Kind::Shown : Kind::Bracket,
+                              code.mid(from, std::min(i, code.size()) - from).toString(), at});
         } else if (c == u';') {
-            pieces.push_back({Kind::SectionEnd, {}});
+            pieces.push_back({Kind::SectionEnd, {}, at});
         } else if ((c == u'\\' || c == u'_' || c == u'*') && i + 1 < code.size()) {
             ++i;
-            pieces.push_back({Kind::Shown, c == u'\\'  ? QString(code[i])
-                                           : c == u'_' ? QStringLiteral(" ")
-                                                       : QString()});
+            pieces.push_back({Kind::Shown,
+                              c == u'\\'  ? QString(code[i])
+                              : c == u'_' ? QStringLiteral(" ")
+                                          : QString(),
+                              at});
         } else {
-            pieces.push_back({Kind::Code, QString(c)});
+            pieces.push_back({Kind::Code, QString(c), at});
         }
     }
     return pieces;
@@ -93,9 +94,9 @@ char16_t elapsedUnit(const QString& inside)
     return same && (unit == u'h' || unit == u'm' || unit == u's') ? unit : 0;
 }
 
-}  // namespace
-
-DateKind dateKind(int formatId, QStringView code)
+// The kind of a built-in number format that shows a date or time; nothing
+// for any other id, whose code tells.
+std::optional<DateKind> builtInKind(int formatId)
 {
     if (formatId >= 14 && formatId <= 17)
         return DateKind::Date;
@@ -105,9 +106,17 @@ DateKind dateKind(int formatId, QStringView code)
         return DateKind::DateTime;
     if (formatId == 46)
         return DateKind::Elapsed;
+    return std::nullopt;
+}
+
+// The kind of one section of a code, given as its pieces.
+DateKind sectionKind(const std::vector<FormatPiece>& pieces)
+{
     bool y = false, m = false, d = false, h = false, s = false, elapsed = false;
-    for (const FormatPiece& p : formatPieces(code)) {
-        if (p.kind == FormatPiece::Kind::Bracket) {
+    for (const FormatPiece& p : pieces) {
+        if (p.kind == FormatPiece::Kind::SectionEnd) {
+            break;
+        } else if (p.kind == FormatPiece::Kind::Bracket) {
             elapsed = elapsed || elapsedUnit(p.text) != 0;
         } else if (p.kind == FormatPiece::Kind::Code) {
             const char16_t c = QChar::toLower(p.text[0].unicode());
@@ -127,6 +136,13 @@ DateKind dateKind(int formatId, QStringView code)
     if ((h && m) || (m && s))
         return DateKind::Time;
     return DateKind::None;
+}
+
+}  // namespace
+
+DateKind dateKind(int formatId, QStringView code)
+{
+    return builtInKind(formatId).value_or(sectionKind(formatPieces(code)));
 }
 
 namespace {
@@ -208,7 +224,7 @@ QString elapsedText(double serial, QStringView code)
             return n;
         };
         if (p.kind == FormatPiece::Kind::SectionEnd) {
-            break;  // the first section is the one for a number not below 0
+            break;  // the code's first section alone
         } else if (p.kind == FormatPiece::Kind::Shown) {
             text(p.text);
         } else if (p.kind == FormatPiece::Kind::Bracket) {
@@ -265,15 +281,72 @@ QString elapsedText(double serial, QStringView code)
     return out;
 }
 
-NumberFormat::NumberFormat(int formatId, QStringView code) : kind_(dateKind(formatId, code))
+NumberFormat::NumberFormat(int formatId, QStringView code)
 {
-    if (kind_ == DateKind::Elapsed)
-        code_ = formatId == 46 ? QStringLiteral("[h]:mm:ss") : code.toString();
+    if (const std::optional<DateKind> kind = builtInKind(formatId)) {
+        sections_.push_back({*kind, formatId == 46 ? QStringLiteral("[h]:mm:ss") : QString()});
+        return;
+    }
+    // The sections, each its pieces and its code; a section that shows
+    // text (@) after the first is for text cells, not numbers.
+    const std::vector<FormatPiece> pieces = formatPieces(code);
+    std::vector<Section> sections;
+    bool shownText = false;
+    auto start = pieces.begin();
+    while (true) {
+        const auto end = std::find_if(start, pieces.end(),
+                                      [](const FormatPiece& p) { return p.kind == FormatPiece::Kind::SectionEnd; });
+        const qsizetype from = start == pieces.end() ? code.size() : start->at;
+        const qsizetype to = end == pieces.end() ? code.size() : end->at;
+        const std::vector<FormatPiece> section(start, end);
+        for (const FormatPiece& p : section) {
+            // A condition ([<0], [>=100]) chooses its section by rules of
+            // its own: such a format's numbers are read as they are stored.
+            if (p.kind == FormatPiece::Kind::Bracket && !p.text.isEmpty() &&
+                (p.text[0] == u'<' || p.text[0] == u'>' || p.text[0] == u'='))
+                return;
+            shownText = shownText || (p.kind == FormatPiece::Kind::Code && p.text == u"@");
+        }
+        sections.push_back({sectionKind(section), code.sliced(from, to - from).toString()});
+        if (end == pieces.end())
+            break;
+        start = end + 1;
+    }
+    if (shownText && sections.size() > 1)
+        sections.pop_back();
+    if (sections.size() > 3)
+        sections.resize(3);  // the fourth is for text
+    if (std::any_of(sections.begin(), sections.end(), [](const Section& s) { return s.kind != DateKind::None; }))
+        sections_ = std::move(sections);
 }
 
 Cell NumberFormat::cell(double value, bool from1904) const
 {
-    const QString shown = kind_ == DateKind::Elapsed ? elapsedText(value, code_) : dateText(value, kind_, from1904);
+    if (sections_.empty())
+        return Cell::number(value);
+    // The section that shows the number: the one section of a format shows
+    // every number, the first of two a number not below 0 and the second a
+    // number below, the first of three a number above 0, the second one
+    // below and the third 0 itself. A section of a number below 0 shows it
+    // without its sign (the section's own text says it is below, or does
+    // not); the one section shows the sign before what it shows.
+    std::size_t at = 0;
+    if (sections_.size() == 2)
+        at = value < 0 ? 1 : 0;
+    else if (sections_.size() == 3)
+        at = value > 0 ? 0 : value < 0 ? 1 : 2;
+    const Section& section = sections_[at];
+    const bool signShown = value < 0 && at == 0;
+    QString shown;
+    if (section.kind == DateKind::Elapsed) {
+        shown = elapsedText(std::fabs(value), section.code);
+        if (signShown && !shown.isEmpty())
+            shown.prepend(u'-');
+    } else if (!signShown) {
+        // No day stands before the first: a date's one section shows no
+        // number below 0.
+        shown = dateText(std::fabs(value), section.kind, from1904);
+    }
     return shown.isEmpty() ? Cell::number(value) : Cell::text(shown);
 }
 
@@ -638,7 +711,8 @@ private:
         int row = -1;
         int col = -1;
         QString type;
-        NumberFormat style;
+        static const NumberFormat general;
+        const NumberFormat* style = &general;  // the cell's, not a copy of it for every cell
         QString value;
         QString inlineText;
         bool hasValue = false;
@@ -673,8 +747,8 @@ private:
                     type = xml.attributes().value("t").toString();
                     bool styled = false;
                     const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
-                    style = styled && styleIndex < formatOfCellStyle_.size() ? formatOfCellStyle_[styleIndex]
-                                                                             : NumberFormat();
+                    style =
+                        styled && styleIndex < formatOfCellStyle_.size() ? &formatOfCellStyle_[styleIndex] : &general;
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
@@ -706,7 +780,7 @@ private:
                     // A number shown as a date or time reads as the date or
                     // time, not as the count of days it is.
                     const Cell c = cellOf(type, value, inlineText);
-                    grid[row][col] = c.isNumber() ? style.cell(c.numberValue, from1904_) : c;
+                    grid[row][col] = c.isNumber() ? style->cell(c.numberValue, from1904_) : c;
                 }
             }
         }
@@ -748,160 +822,29 @@ private:
     bool from1904_ = false;
 };
 
-// ---- .xls: the binary workbook, read by freexl ----
+// ---- .xls: the binary workbook, read from its records ----
 
-// What a refusal of freexl's means, said as the cause of an unreadable
-// workbook; its numbers mean nothing to the operator.
-QString xlsCause(int rc)
-{
-    switch (rc) {
-        case FREEXL_FILE_NOT_FOUND:
-            return QStringLiteral("the file is not there or cannot be opened.");
-        case FREEXL_INSUFFICIENT_MEMORY:
-            return QStringLiteral("there is not enough memory to read it.");
-        case FREEXL_INVALID_CFBF_HEADER:
-        case FREEXL_CFBF_INVALID_SIGNATURE:
-            return QStringLiteral("its file header is not an Excel workbook's.");
-        case FREEXL_CFBF_READ_ERROR:
-        case FREEXL_CFBF_SEEK_ERROR:
-            return QStringLiteral("it ends before the parts its own index lists; it may have been cut short.");
-        case FREEXL_CFBF_INVALID_SECTOR_SIZE:
-            return QStringLiteral("its file header gives a block size no workbook has.");
-        case FREEXL_CFBF_EMPTY_FAT_CHAIN:
-        case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
-        case FREEXL_INVALID_MINI_STREAM:
-        case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY:
-            return QStringLiteral("its compound file is damaged.");
-        case FREEXL_BIFF_INVALID_BOF:
-        case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-            return QStringLiteral("it holds no workbook this program can read.");
-        case FREEXL_BIFF_INVALID_SST:
-        case FREEXL_BIFF_ILLEGAL_SST_INDEX:
-            return QStringLiteral("its table of texts is damaged.");
-        case FREEXL_INVALID_CHARACTER:
-        case FREEXL_UNSUPPORTED_CHARSET:
-            return QStringLiteral("its texts are written in a character set this program cannot read.");
-        case FREEXL_ILLEGAL_CELL_ROW_COL:
-        case FREEXL_ILLEGAL_RK_VALUE:
-            return QStringLiteral("a cell of it is damaged.");
-        default:
-            return QStringLiteral("it is damaged.");
-    }
-}
-
-// freexl follows a compound file only as Excel lays one out: it looks for
-// the entry named "Root Entry" and for the workbook among the first
-// directory entries, and takes the mini stream's first byte for the
-// workbook's. Other writers lay theirs out otherwise (SheetJS names its root
-// "R" and puts a stream of its own before the workbook), and those files
-// are sound. So the workbook stream is read here, where the compound file is
-// followed as the format defines it, and freexl is given a copy holding that
-// stream alone, laid out as it expects.
 class Xls {
 public:
-    explicit Xls(const QString& path) : path_(path), stream_(biff::workbookStream(path))
-    {
-        copy_.setFileTemplate(QDir::tempPath() + QStringLiteral("/payroll-workbook-XXXXXX.xls"));
-        writeCopy();
-        const int rc = freexl_open(QFile::encodeName(copy_.fileName()).constData(), &handle_);
-        if (rc != FREEXL_OK) {
-            handle_ = nullptr;
-            unreadable(path, xlsCause(rc));
-        }
-        unsigned int count = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-            unreadable(path, QStringLiteral("its list of sheets is damaged."));
-        for (unsigned int i = 0; i < count; ++i) {
-            const char* name = nullptr;
-            if (freexl_get_worksheet_name(handle_, static_cast<unsigned short>(i), &name) != FREEXL_OK || !name)
-                unreadable(path, QStringLiteral("its list of sheets is damaged."));
-            names_ << QString::fromUtf8(name);
-        }
-    }
-    ~Xls()
-    {
-        if (handle_)
-            freexl_close(handle_);
-    }
-    Xls(const Xls&) = delete;
-    Xls& operator=(const Xls&) = delete;
+    explicit Xls(const QString& path) : path_(path), book_(biff::workbookStream(path), path) {}
 
-    const QStringList& names() const { return names_; }
+    const QStringList& names() const { return book_.names(); }
 
-    Sheet read(const QString& sheetName)
+    Sheet read(const QString& sheetName) const
     {
-        const int index = findName(names_, sheetName);
+        const int index = findName(names(), sheetName);
         if (index < 0)
             noSheet(path_, sheetName);
-        unsigned int rows = 0;
-        unsigned short cols = 0;
-        if (freexl_select_active_worksheet(handle_, static_cast<unsigned short>(index)) != FREEXL_OK ||
-            freexl_worksheet_dimensions(handle_, &rows, &cols) != FREEXL_OK)
-            unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(names_.at(index)));
+        std::map<biff::CellAt, Cell> cells = book_.cells(index);
         Grid grid;
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < cols; ++c) {
-                FreeXL_CellValue v;
-                const int rc = freexl_get_cell_value(handle_, r, c, &v);
-                if (rc != FREEXL_OK)
-                    unreadable(path_, QStringLiteral("a cell of its sheet %1 is damaged.").arg(names_.at(index)));
-                const Cell cell = cellOf(v);
-                if (!cell.isEmpty())
-                    grid[static_cast<int>(r)][c] = cell;
-            }
-        }
-        // freexl reads a formula as empty, a typed TRUE or #DIV/0! as 1, and
-        // a number by its own guess at its format: those cells are taken from
-        // the sheet's own records.
-        for (const auto& [at, cell] : biff::sheetCells(stream_, path_, names_.at(index), index))
-            grid[at.first][at.second] = cell;
-        return toSheet(names_.at(index), grid);
+        for (auto& [at, cell] : cells)
+            grid[at.first][at.second] = std::move(cell);
+        return toSheet(names().at(index), grid);
     }
 
 private:
-    // The working copy: the stream between what the compound file puts
-    // before and after it, written as it stands. A write the system takes
-    // only in part (a nearly full disk) is told by the system's reason.
-    void writeCopy()
-    {
-        if (!copy_.open())
-            unreadable(path_, QStringLiteral("no working copy of it can be made (%1).").arg(copy_.errorString()));
-        const auto [before, after] = biff::compoundFileAround(QStringLiteral("Workbook"), stream_, 12);
-        files::CheckedDevice device(copy_);
-        device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        for (const QByteArray* part : std::initializer_list<const QByteArray*>{&before, &stream_, &after})
-            if (device.write(*part) != part->size())
-                break;
-        device.check(copy_.flush());
-        device.close();
-        copy_.close();
-        if (!device.failure().isEmpty())
-            unreadable(path_, QStringLiteral("no working copy of it can be made (%1).").arg(device.failure()));
-    }
-
-    static Cell cellOf(const FreeXL_CellValue& v)
-    {
-        switch (v.type) {
-            case FREEXL_CELL_INT:
-                return Cell::number(v.value.int_value);
-            case FREEXL_CELL_DOUBLE:
-                return Cell::number(v.value.double_value);
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                return v.value.text_value ? Cell::text(QString::fromUtf8(v.value.text_value)) : Cell{};
-            default:
-                return Cell{};
-        }
-    }
-
     QString path_;
-    QByteArray stream_;
-    QTemporaryFile copy_;  // what freexl reads
-    const void* handle_ = nullptr;
-    QStringList names_;
+    biff::Book book_;
 };
 
 enum class Format { Xlsx, Xls };

@@ -72,28 +72,35 @@ QString numberText(double value);
 // time that runs past a day ([h]:mm shows a day and a half as 36:00).
 enum class DateKind { None, Date, Time, DateTime, Elapsed };
 // The kind of a number format, by its id (the built-in ones: 14 to 17 dates,
-// 18 to 21, 45 and 47 times, 22 both, 46 hours past a day) or else by its
-// code: a code with a year or day beside a month is a date, with hours too a
-// date and time, with hours or seconds beside minutes a time, and with
-// hours, minutes or seconds in brackets an elapsed time. Quoted and escaped
-// text and what else stands in brackets ([Red], [$-409]) are no part of it.
+// 18 to 21, 45 and 47 times, 22 both, 46 hours past a day) or else by the
+// first section of its code, the one a number above 0 shows in: a code with
+// a year or day beside a month is a date, with hours too a date and time,
+// with hours or seconds beside minutes a time, and with hours, minutes or
+// seconds in brackets an elapsed time. Quoted and escaped text and what else
+// stands in brackets ([Red], [$-409]) are no part of it.
 DateKind dateKind(int formatId, QStringView code);
 
 // A number format as both workbook formats name one: by id, and for a
 // workbook's own by its code. What a number shown in it reads as is decided
-// here alone, so an .xls and an .xlsx of the same sheet read alike.
+// here alone, so an .xls and an .xlsx of the same sheet read alike. A code
+// has up to four sections separated by ";" (for a number above 0, below 0,
+// 0 itself, and text), and a number reads as the section that shows it.
 class NumberFormat {
 public:
     NumberFormat() = default;
     NumberFormat(int formatId, QStringView code);
-    DateKind kind() const { return kind_; }
-    // A number shown in this format: the date or time it shows as text, or
-    // else the number.
+    // A number shown in this format: the date or time its section shows as
+    // text, or else the number.
     Cell cell(double value, bool from1904) const;
 
 private:
-    DateKind kind_ = DateKind::None;
-    QString code_;  // what an elapsed time is shown by
+    struct Section {
+        DateKind kind = DateKind::None;
+        QString code;  // what an elapsed time is shown by
+    };
+    // The sections numbers are shown by; none where no section shows a date
+    // or time.
+    std::vector<Section> sections_;
 };
 
 // A number formatted as a date or time of day: "2021-03-01",
@@ -102,7 +109,8 @@ private:
 // 1 January 1904 as day 0. Nothing for a number no date has (below 0, past
 // 9999), and for an elapsed time, which needs its code (elapsedText).
 QString dateText(double serial, DateKind kind, bool from1904);
-// A number of days shown as the elapsed-time code shows it: [h]:mm gives
+// A number of days shown as the elapsed-time code (the first section of
+// it) shows it: [h]:mm gives
 // 1.5 "36:00", [mm]:ss "2160:00". The bracketed unit counts on past the
 // day, the smaller ones as on a clock; the time is taken to the nearest
 // second (or the tenth, hundredth or thousandth the code shows), and a unit
