@@ -185,13 +185,6 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     GrdBrowse->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GrdBrowse->setAlternatingRowColors(true);
     GrdBrowse->verticalHeader()->setDefaultSectionSize(GrdBrowse->fontMetrics().height() + 6);
-    // The rows and their numbers scroll by one offset in pixels. Scrolled by
-    // whole rows, the grid's last step to the end of a list read on as it
-    // scrolls moves the rows by part of a row, and the numbers beside them
-    // were left where they had been painted, half a row away.
-    GrdBrowse->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // The arrows still move by a row.
-    GrdBrowse->verticalScrollBar()->setSingleStep(GrdBrowse->verticalHeader()->defaultSectionSize());
     GrdBrowse->setMinimumSize(720, 380);
 
     auto button = [this](const char* name, const QString& caption) {
@@ -221,8 +214,17 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     // A new listing starts from its headings; its rows widen the columns as
     // they are read.
     connect(DcBrowse, &QAbstractItemModel::modelReset, this, &frmBrowse::fitColumns);
+    // Rows read on while the grid scrolls to its end move the rows by part of
+    // a row, which the row numbers beside them do not follow as they scroll:
+    // they are painted afresh where their rows now stand.
     connect(DcBrowse, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { widenColumns(first, last); });
+    // Rows read on while the grid stands at its end lengthen the scroll bar
+    // under the rows shown: the grid paints its rows afresh where they now
+    // stand, but the row numbers beside them were only moved along with what
+    // they showed before, half a row away. They are painted afresh too.
+    QWidget* numbers = GrdBrowse->verticalHeader()->viewport();
+    connect(GrdBrowse->verticalScrollBar(), &QScrollBar::rangeChanged, numbers, qOverload<>(&QWidget::update));
     connect(CmdAddnew, &QPushButton::clicked, this, &frmBrowse::CmdAddnew_Click);
     connect(cmdModify, &QPushButton::clicked, this, &frmBrowse::cmdModify_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmBrowse::cmdDelete_Click);

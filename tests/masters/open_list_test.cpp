@@ -194,7 +194,6 @@ TEST_F(OpenList, RowNumbersKeepStepWithTheirRowsScrolledToTheEnd)
         QTest::qWait(200);
         ASSERT_EQ(b->rowCount(), 36);
         ASSERT_EQ(bar->value(), bar->maximum()) << "at the end";
-        EXPECT_EQ(bar->singleStep(), numbers->defaultSectionSize()) << "the arrow moves by a row";
         const QRect area(numbers->mapToGlobal(QPoint(0, 0)), numbers->size());
         const QImage shown =
             QGuiApplication::primaryScreen()->grabWindow(0).copy(area).toImage().convertToFormat(QImage::Format_RGB32);
