@@ -42,6 +42,16 @@ protected:
                     });
         return out;
     }
+
+    // The server's reason for refusing 123456789.0 in the row of `key`, with
+    // the table the row was going to and the key.
+    static void expectRefusal(const db::Error& e, const char* key)
+    {
+        const std::string text = e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("overflow")) << text;
+        EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << text;
+        EXPECT_TRUE(e.text().contains(QString(" CODE ") + key)) << text;
+    }
 };
 
 TEST_F(BulkMerge, RowsAreWrittenOverOrAddedByKeyAndRemovedByKey)
@@ -105,9 +115,7 @@ TEST_F(BulkMerge, BulkWritesBelongToTheTransactionAndARefusalNamesTableAndKey)
             write.flush();
             ADD_FAILURE() << "the amount was written";
         } catch (const db::Error& e) {
-            EXPECT_TRUE(e.text().contains("overflow")) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("N2")) << e.text().toStdString();
+            expectRefusal(e, "N2");
             EXPECT_FALSE(e.text().contains("payroll_bulk_merge")) << e.text().toStdString();
         }
     }
@@ -120,8 +128,7 @@ TEST_F(BulkMerge, BulkWritesBelongToTheTransactionAndARefusalNamesTableAndKey)
         update.flush();
         ADD_FAILURE() << "the amount was written";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.text().contains("overflow")) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << e.text().toStdString();
+        expectRefusal(e, "K2");
         EXPECT_FALSE(e.text().contains("payroll_bulk_update")) << e.text().toStdString();
     }
 }

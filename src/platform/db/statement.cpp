@@ -1143,7 +1143,8 @@ BulkUpdate::BulkUpdate(Connection& connection, const QString& table, const QStri
         single_ = std::make_unique<Statement>(connection_, updateSql_);
         return;
     }
-    staged_ = std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_update"), table_, columns_ + keys_,
+    // The keys go first, so a refused row is named by its key, never by a figure.
+    staged_ = std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_update"), table_, keys_ + columns_,
                                            keys_ + conditionColumns);
     QStringList assign, match;
     for (const QString& c : columns_)
@@ -1171,12 +1172,15 @@ void BulkUpdate::add(const Params& row)
         single_->execute(row + conditionValues_);
         return;
     }
-    // Fitted as the one-row UPDATE fits them: the values come first there too.
-    Params fitted = row;
-    if (decimals_)
-        for (int i = 0; i < columns_.size(); ++i)
-            fitted[i] = decimals_->fit(i, row.at(i));
-    staged_->add(fitted);
+    // The keys, then the values fitted as the one-row UPDATE fits them (they
+    // come first there).
+    Params staged;
+    staged.reserve(row.size());
+    for (qsizetype k = columns_.size(); k < row.size(); ++k)
+        staged << row.at(k);
+    for (int i = 0; i < columns_.size(); ++i)
+        staged << (decimals_ ? decimals_->fit(i, row.at(i)) : row.at(i));
+    staged_->add(staged);
     if (staged_->pending() >= kRows)
         flush();
 }
