@@ -370,6 +370,81 @@ TEST_F(CaptureWindow, ADatabaseErrorSaysTheRunWasUndoneAndCanBeRunAgain)
     }
 }
 
+// A press whose session the server ends in the middle of its bulk copy (an
+// administrator, a restart): the box says so in the program's words, with
+// the server's reason and where it stopped (the table, the line, the row's
+// paycode), but never the row the server quotes there, whose figures are an
+// employee's pay. Cut at E01's row by a trigger that ends its own session:
+// on the month rows of a first capture, and, for a capture over the
+// captured month, on the staging table its rows go through (a trigger put on
+// each such table as it is made).
+TEST_F(CaptureWindow, ASessionEndedDuringTheBulkCopyIsToldWithoutTheRowsFigures)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no server to end the session";
+    struct Case {
+        const char* what;
+        bool captured;  // the month captured before the press
+    };
+    const Case cases[] = {{"a first capture", false}, {"a capture over the captured month", true}};
+    // E01's figures as the row carries them: the month and the pay master's
+    // basic, DA, HRA, conveyance, medical and TDS rates (none of the box's
+    // own words holds one).
+    const QStringList figures = {"2021-06-01", "15000", "3000", "6000", "1600", "1250", "1000"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& t : {book().payResult, book().reimbursh, book().payBonus})
+            conn().execute("DELETE FROM " + t);
+        if (c.captured)
+            captureAndProcess();
+        const QStringList before = dump();
+        conn().execute(
+            "CREATE FUNCTION end_own_session() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF to_jsonb(NEW)->>'paycode' = 'E01' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+            "RETURN NEW; END $$");
+        if (!c.captured) {
+            conn().execute("CREATE TRIGGER end_own_session BEFORE INSERT ON " + book().payResult +
+                           " FOR EACH ROW EXECUTE FUNCTION end_own_session()");
+        } else {
+            conn().execute(
+                "CREATE FUNCTION staging_ends_session() RETURNS event_trigger LANGUAGE plpgsql AS $$ "
+                "DECLARE made record; BEGIN "
+                "FOR made IN SELECT object_identity FROM pg_event_trigger_ddl_commands() LOOP "
+                "EXECUTE 'CREATE TRIGGER end_own_session BEFORE INSERT ON ' || made.object_identity || "
+                "' FOR EACH ROW EXECUTE FUNCTION end_own_session()'; END LOOP; END $$");
+            conn().execute(
+                "CREATE EVENT TRIGGER staging_ends_session ON ddl_command_end WHEN TAG IN ('CREATE TABLE AS') "
+                "EXECUTE FUNCTION staging_ends_session()");
+        }
+        frmCapture* w = open(true);
+        ASSERT_NE(w, nullptr);
+        if (c.captured)
+            expect("Data has already been capture for the specified period. Do you want to overwrite it ?",
+                   ui::Icon::Question, ui::Answer::Yes);
+        expect("You have already imported data.Do you want to overwrite ?", ui::Icon::Question, ui::Answer::No);
+        messages->expectContaining(db::unreachableText(QString()));
+        w->cmdOk->click();
+        messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        const QString box = messages->shown().back().text;
+        EXPECT_TRUE(box.startsWith(db::unreachableText(QString()))) << box.toStdString();
+        EXPECT_TRUE(box.contains("terminating connection due to administrator command")) << box.toStdString();
+        EXPECT_TRUE(box.contains("COPY " + book().payResult + ", line 1", Qt::CaseInsensitive)) << box.toStdString();
+        EXPECT_TRUE(box.contains("PAYCODE E01")) << box.toStdString();
+        EXPECT_FALSE(box.contains(u'\t')) << box.toStdString();
+        for (const QString& figure : figures)
+            EXPECT_FALSE(box.contains(figure)) << figure.toStdString() << " in " << box.toStdString();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->cmdOk->isEnabled());
+        w->close();
+        // The next command connects again; the press changed nothing.
+        conn().execute("DROP FUNCTION end_own_session() CASCADE");
+        if (c.captured)
+            conn().execute("DROP FUNCTION staging_ends_session() CASCADE");
+        EXPECT_EQ(dump(), before);
+    }
+}
+
 // The pay formulas cannot be read while a press prices the month (a lock
 // the server gave up on, a lost connection; here the table is renamed away
 // for the length of the press): the run is undone and says so in the

@@ -260,6 +260,82 @@ TEST_P(MonthRoads, EveryRoadStoresTheSameRows)
     }
 }
 
+// A press for one company prices that company's employees from their inputs
+// as they stand now, and leaves the other company's month rows as they were
+// priced, though its rates and attendance have changed since: they wait for
+// that company's own press (a row refreshed but not priced would hold the
+// new rate and days beside the old amounts). Changed in both companies for
+// the employees of the worked rates: basic 15000 -> 18000, and 20 days
+// present, 6 absent, beside the 4 weekly offs. The pressed company's, over
+// June's 30 salary days:
+//   6 absent is more than the 2 days the setup credits: 20 + 4 = 24 paid;
+//   basic 18000 / 30 x 24 = 14400; DA 3000 / 30 x 24 = 2400; HRA 6000 / 30 x
+//   24 = 4800; medical 1250 / 30 x 24 = 1000 (reimbursed); bonus on W =
+//   18000 x 0.6 = 10800, within the 21000 salary limit, capped at 7000:
+//   7000 / 30 x 24 = 5600 x 8.33 % = 466.48 -> 466.
+TEST_P(MonthRoads, APressForOneCompanyLeavesTheOtherCompanysRowsAsPriced)
+{
+    auto setInputs = [this](const Staff& s, double basic, int present, int absent) {
+        conn().execute("UPDATE " + book().payMaster + " SET VBASIC = ? WHERE PAYCODE = ?", {basic, s.paycode});
+        conn().execute("UPDATE " + book().payRegister +
+                           " SET Presentvalue = ?, Absentvalue = ? WHERE Paycode = ? AND DateOffice = ?",
+                       {present, absent, s.paycode, QDate(2021, 6, 1)});
+    };
+    // The employees of the worked rates.
+    auto worked = [](const Staff& s) { return QString(s.paycode) <= "E08"; };
+    struct Case {
+        const char* name;
+        Press press;
+        const char* pressed;
+    };
+    const Case cases[] = {
+        {"the first company pressed", capture("C01"), "C01"},
+        {"the second company pressed, over a range of both", range("E01", "E12", "C02"), "C02"},
+    };
+    const QStringList tables = {book().payResult, book().reimbursh, book().payBonus};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The month priced at the worked rates and attendance.
+        emptyMonth();
+        for (const Staff& s : staff())
+            if (worked(s))
+                setInputs(s, 15000, 26 - s.absent, s.absent);
+        pressHere(capture());
+
+        QStringList others;
+        for (const Staff& s : staff()) {
+            if (worked(s))
+                setInputs(s, 18000, 20, 6);
+            if (QString(s.company) != c.pressed)
+                others << s.paycode;
+        }
+        const QStringList priced = dump(tables, others);
+        ASSERT_EQ(priced.filter(book().payResult + ": ").size(), others.size()) << "a month row each";
+        pressHere(c.press);
+
+        const QStringList differ = differences(priced, dump(tables, others));
+        EXPECT_TRUE(differ.isEmpty()) << differ.join(u'\n').toStdString();
+        for (const Staff& s : staff()) {
+            if (!worked(s) || QString(s.company) != c.pressed)
+                continue;
+            SCOPED_TRACE(s.paycode);
+            const db::Row r = monthRow(s.paycode);
+            EXPECT_EQ(r.number("VBASIC"), 18000);
+            EXPECT_EQ(r.number("VPRE"), 20);
+            EXPECT_EQ(r.number("VABS"), 6);
+            EXPECT_EQ(r.number("VTDAYS"), 24);
+            EXPECT_EQ(r.number("VSALARY"), 14400);
+            EXPECT_EQ(r.number("VDA_AMT"), 2400);
+            EXPECT_EQ(r.number("VHRA_AMT"), 4800);
+            EXPECT_EQ(scalar("SELECT VMED_AMT FROM " + book().reimbursh + " WHERE PAYCODE = ?", {s.paycode}).toDouble(),
+                      1000);
+            EXPECT_EQ(
+                scalar("SELECT Bonus_Amount FROM " + book().payBonus + " WHERE Paycode = ?", {s.paycode}).toDouble(),
+                466);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothBooks, MonthRoads, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "FirstBook" : "SecondBook"; });
 

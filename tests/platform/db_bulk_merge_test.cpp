@@ -42,6 +42,18 @@ protected:
                     });
         return out;
     }
+
+    // The server's reason for refusing 123456789.0 in the row of `key`: the
+    // table the row was going to and the key, but not the figure, which the
+    // server quotes with the line it stopped at.
+    static void expectRefusal(const db::Error& e, const char* key)
+    {
+        const std::string text = e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("overflow")) << text;
+        EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << text;
+        EXPECT_TRUE(e.text().contains(QString(" CODE ") + key)) << text;
+        EXPECT_FALSE(e.text().contains("123456789")) << text;
+    }
 };
 
 TEST_F(BulkMerge, RowsAreWrittenOverOrAddedByKeyAndRemovedByKey)
@@ -78,8 +90,8 @@ TEST_F(BulkMerge, RowsAreWrittenOverOrAddedByKeyAndRemovedByKey)
 
 // Nothing of an unfinished transaction stays, and a value the server refuses
 // names the table it was going to and the row's key, never the staging table
-// (the probe table is not among the program's declared tables, so the amount
-// reaches the server unfitted).
+// nor the refused figure (the probe table is not among the program's declared
+// tables, so the amount reaches the server unfitted).
 TEST_F(BulkMerge, BulkWritesBelongToTheTransactionAndARefusalNamesTableAndKey)
 {
     const QStringList before = rows();
@@ -105,9 +117,7 @@ TEST_F(BulkMerge, BulkWritesBelongToTheTransactionAndARefusalNamesTableAndKey)
             write.flush();
             ADD_FAILURE() << "the amount was written";
         } catch (const db::Error& e) {
-            EXPECT_TRUE(e.text().contains("overflow")) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("N2")) << e.text().toStdString();
+            expectRefusal(e, "N2");
             EXPECT_FALSE(e.text().contains("payroll_bulk_merge")) << e.text().toStdString();
         }
     }
@@ -120,8 +130,7 @@ TEST_F(BulkMerge, BulkWritesBelongToTheTransactionAndARefusalNamesTableAndKey)
         update.flush();
         ADD_FAILURE() << "the amount was written";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.text().contains("overflow")) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("tblMergeProbe", Qt::CaseInsensitive)) << e.text().toStdString();
+        expectRefusal(e, "K2");
         EXPECT_FALSE(e.text().contains("payroll_bulk_update")) << e.text().toStdString();
     }
 }

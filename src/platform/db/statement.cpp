@@ -957,13 +957,33 @@ void BulkInsert::add(Params&& row)
 
 namespace {
 
-// The server's text of a failed COPY: its message and where it stopped.
+// The server's text of a failed COPY: its message and where it stopped, the
+// table, line and column. The server quotes there the row it stopped at, or
+// the column's value: an employee's pay figures, which no box shows (the
+// caller names the row by its key instead). The COPY's own line is the last
+// of the context, after a trigger's, and what follows its position is the
+// data's, however many lines that holds.
 QString copyErrorText(PGresult* r, PGconn* pg)
 {
+    auto withoutData = [](const QString& text) {
+        QStringList kept;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            const qsizetype number = line.indexOf(QLatin1String(", line "));
+            if (number < 0 ||
+                !(line.startsWith(QLatin1String("COPY ")) || line.startsWith(QLatin1String("CONTEXT:  COPY ")))) {
+                kept << line;
+                continue;
+            }
+            const qsizetype data = line.indexOf(QLatin1String(": "), number);
+            kept << (data < 0 ? line : line.left(data));
+            break;
+        }
+        return kept.join(QLatin1Char('\n')).trimmed();
+    };
     const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    QString text = QString::fromUtf8(primary ? primary : PQerrorMessage(pg)).trimmed();
+    QString text = withoutData(QString::fromUtf8(primary ? primary : PQerrorMessage(pg)));
     if (const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr)
-        text += QStringLiteral(" (") + QString::fromUtf8(context).trimmed() + QLatin1Char(')');
+        text += QStringLiteral(" (") + withoutData(QString::fromUtf8(context)) + QLatin1Char(')');
     return text;
 }
 
@@ -1063,7 +1083,8 @@ BulkUpdate::BulkUpdate(Connection& connection, const QString& table, const QStri
         single_ = std::make_unique<Statement>(connection_, updateSql_);
         return;
     }
-    staged_ = std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_update"), table_, columns_ + keys_,
+    // The keys go first, so a refused row is named by its key, never by a figure.
+    staged_ = std::make_unique<StagedRows>(connection_, QStringLiteral("payroll_bulk_update"), table_, keys_ + columns_,
                                            keys_ + conditionColumns);
     QStringList assign, match;
     for (const QString& c : columns_)
@@ -1091,12 +1112,15 @@ void BulkUpdate::add(const Params& row)
         single_->execute(row + conditionValues_);
         return;
     }
-    // Fitted as the one-row UPDATE fits them: the values come first there too.
-    Params fitted = row;
-    if (decimals_)
-        for (int i = 0; i < columns_.size(); ++i)
-            fitted[i] = decimals_->fit(i, row.at(i));
-    staged_->add(fitted);
+    // The keys, then the values fitted as the one-row UPDATE fits them (they
+    // come first there).
+    Params staged;
+    staged.reserve(row.size());
+    for (qsizetype k = columns_.size(); k < row.size(); ++k)
+        staged << row.at(k);
+    for (int i = 0; i < columns_.size(); ++i)
+        staged << (decimals_ ? decimals_->fit(i, row.at(i)) : row.at(i));
+    staged_->add(staged);
     if (staged_->pending() >= kRows)
         flush();
 }
