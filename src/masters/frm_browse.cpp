@@ -66,6 +66,7 @@ void BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListC
     cells_.clear();
     rows_ = 0;
     error_.clear();
+    failure_ = nullptr;
     endResetModel();
 }
 
@@ -77,6 +78,7 @@ void BrowseModel::clear()
     cells_.clear();
     rows_ = 0;
     error_.clear();
+    failure_ = nullptr;
     endResetModel();
 }
 
@@ -103,6 +105,7 @@ int BrowseModel::fetch(int count)
             release();
     } catch (const db::Error& e) {
         error_ = e.text();
+        failure_ = std::current_exception();
         release();
         read.clear();
         n = 0;
@@ -395,8 +398,8 @@ void frmBrowse::Table_Details()
         DcBrowse->setRows(std::make_unique<db::PagedRead>(conn, q->paged()), q->columns);
         DcBrowse->setBatchSize(pageRows());
         DcBrowse->fetch(pageRows());
-        if (!DcBrowse->lastError().isEmpty())
-            throw db::Error(DcBrowse->lastError(), q->sql());
+        if (DcBrowse->lastFailure())
+            std::rethrow_exception(DcBrowse->lastFailure());
     } catch (const db::Unreachable& e) {
         serverAway_ = true;
         showError(e.text());

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QSet>
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -49,6 +50,9 @@ public:
     void setBatchSize(int rows) { batch_ = std::max(1, rows); }
     int batchSize() const { return batch_; }
     QString lastError() const { return error_; }
+    // The failure itself, as it was thrown (a server out of reach among
+    // them); null when the last reading went well.
+    std::exception_ptr lastFailure() const { return failure_; }
 
     // The shown text of a cell read so far; empty outside them.
     QString text(int row, int column) const;
@@ -72,6 +76,7 @@ private:
     int rows_ = 0;
     int batch_ = 32;
     QString error_;
+    std::exception_ptr failure_;
 };
 
 class frmBrowse : public QDialog, public shell::MasterBrowser {
