@@ -573,6 +573,23 @@ QByteArray sheetJsCompoundFile(const QString& streamName, const QByteArray& stre
     return file;
 }
 
+namespace {
+
+// The header's signature and version of a container of 4,096-byte sectors
+// (version 4, 64-byte mini sectors).
+void bigSectorHeader(QByteArray& file)
+{
+    char* h = file.data();
+    std::memcpy(h, QByteArray::fromHex("D0CF11E0A1B11AE1").constData(), 8);
+    qToLittleEndian<quint16>(0x003E, h + 24);
+    qToLittleEndian<quint16>(0x0004, h + 26);
+    qToLittleEndian<quint16>(0xFFFE, h + 28);
+    qToLittleEndian<quint16>(12, h + 30);
+    qToLittleEndian<quint16>(6, h + 32);
+}
+
+}  // namespace
+
 QByteArray selfLinkedCompoundFile(qint64 bytes, bool oneFatSector)
 {
     constexpr int kSector = 4096;
@@ -601,13 +618,7 @@ QByteArray selfLinkedCompoundFile(qint64 bytes, bool oneFatSector)
     for (quint32 id = difat; id < sectors && (!oneFatSector || id == difat); ++id)
         for (quint32 i = 0; i < kPerSector; ++i)
             qToLittleEndian<quint32>((oneFatSector ? 0 : (id - difat) * kPerSector) + i, sectorAt(id) + 4 * i);
-    char* h = file.data();
-    std::memcpy(h, QByteArray::fromHex("D0CF11E0A1B11AE1").constData(), 8);
-    qToLittleEndian<quint16>(0x003E, h + 24);
-    qToLittleEndian<quint16>(0x0004, h + 26);
-    qToLittleEndian<quint16>(0xFFFE, h + 28);
-    qToLittleEndian<quint16>(12, h + 30);
-    qToLittleEndian<quint16>(6, h + 32);
+    bigSectorHeader(file);
     set32(file, 44, fatCount);
     set32(file, 48, difat);  // the directory: a sector whose entry names itself
     set32(file, 56, 4096);
@@ -661,13 +672,7 @@ QByteArray sharedChainCompoundFile(qint64 bytes, const QByteArray& stream)
     for (quint32 i = 0; i < units; ++i)
         qToLittleEndian(i + 1 < units ? kFirstUnit + i + 1 : kEnd, chain + 4 * (kFirstUnit + i));
     std::memcpy(chain + 64 * kFirstUnit, stream.constData(), std::size_t(stream.size()));
-    char* h = file.data();
-    std::memcpy(h, QByteArray::fromHex("D0CF11E0A1B11AE1").constData(), 8);
-    qToLittleEndian<quint16>(0x003E, h + 24);
-    qToLittleEndian<quint16>(0x0004, h + 26);
-    qToLittleEndian<quint16>(0xFFFE, h + 28);
-    qToLittleEndian<quint16>(12, h + 30);
-    qToLittleEndian<quint16>(6, h + 32);
+    bigSectorHeader(file);
     set32(file, 44, fatCount);
     set32(file, 48, fatCount);  // the directory
     set32(file, 56, 4096);
