@@ -217,9 +217,6 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     // A new listing starts from its headings; its rows widen the columns as
     // they are read.
     connect(DcBrowse, &QAbstractItemModel::modelReset, this, &frmBrowse::fitColumns);
-    // Rows read on while the grid scrolls to its end move the rows by part of
-    // a row, which the row numbers beside them do not follow as they scroll:
-    // they are painted afresh where their rows now stand.
     connect(DcBrowse, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { widenColumns(first, last); });
     // Rows read on while the grid stands at its end lengthen the scroll bar

@@ -193,6 +193,7 @@ TEST_F(DbStatements, APagedReadHandsEveryRowOnceInTheOrderOfTheWholeListing)
         {"a date that ties and is NULL", {{"MON_YEAR", true}}, false},
         {"a nullable date, then a unique code", {{"MON_YEAR", true}, {"CODE"}}, true},
         {"a nullable name, a nullable date, a unique code", {{"NAME", true}, {"MON_YEAR", true}, {"CODE"}}, true},
+        {"no key: the listing is one page", {}, true},
     };
     for (const Case& c : cases) {
         db::PagedQuery q;

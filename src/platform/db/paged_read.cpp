@@ -115,7 +115,7 @@ int PagedRead::fetch(int rows, const RowFn& fn)
     const int keys = int(order_.size());
     // A page starts at the last row handed over: the rows that hold its key
     // and were handed over already are read again and passed by. Without a
-    // key the listing is one page.
+    // key the listing is one page, read whole whatever `rows` asks.
     const int skip = started_ && keys > 0 ? ties_ : 0;
     const qint64 limit = keys > 0 ? qint64(rows) + skip : std::numeric_limits<int>::max();
     Params params;
@@ -133,7 +133,8 @@ int PagedRead::fetch(int rows, const RowFn& fn)
     key.reserve(keys);
     while (page.next()) {
         ++read;
-        if (handed >= rows)
+        // Without a key there is no next page: every row is handed over.
+        if (keys > 0 && handed >= rows)
             continue;
         key.clear();
         for (int k = 0; k < keys; ++k)

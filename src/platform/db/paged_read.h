@@ -46,7 +46,8 @@ class PagedRead {
 public:
     PagedRead(Connection& connection, PagedQuery query);
 
-    // Hands up to `rows` further rows to `fn`, read by one statement that has
+    // Hands up to `rows` further rows to `fn` (a listing without a key, all
+    // of them), read by one statement that has
     // ended before this returns; gives how many there were. The row holds
     // the listed columns first (the key's values follow them). `fn` runs
     // while the statement reads, so it takes what it needs and never waits
