@@ -5,8 +5,8 @@
 // static table and the browser one after another and takes the browser's
 // ratios to the two within the round ("x_bare", "x_floor"); the goal is within
 // 2x. Each figure is the rounds' median beside the slowest round, and the
-// benchmark's time is the median seconds of one go. Scrolling on and reading
-// the whole listing on are measured too, for comparison with an earlier build.
+// benchmark's time is the median seconds of one go. Scrolling on and reaching
+// the end of the list are measured too, for comparison with an earlier build.
 #include "app/wiring.h"
 #include "masters/browse_kinds.h"
 #include "masters/frm_browse.h"
@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -125,8 +126,8 @@ public:
         db::Connection& conn = shell::gcnPayroll();
         const std::optional<masters::ListQuery> q = masters::listQuery(conn, *masters::browseKind(kEmployeeKind));
         page_ = pageRows();
-        sql_ = q->sql() + " LIMIT ?";
-        params_ = q->params + db::Params{page_};
+        sql_ = q->paged().sql(conn.backend()) + " LIMIT ?";
+        params_ = q->rows.params + db::Params{page_};
         columns_ = int(q->columns.size());
         conn.each(sql_, params_, [&](const db::RowView& r) {
             if (headers_.isEmpty())
@@ -313,10 +314,10 @@ void BrowserListing(benchmark::State& state)
     relist(state, false);
 }
 
-// Scrolling an open browser on, a page at a time, as the clerk pulls the
-// scroll bar to its foot: each pull reads the next page. The figure is the
-// mean seconds of one pull over the first kPulls pulls, beside the bare query
-// of a first screenful.
+// Scrolling an open browser on, a screenful at a time, as the clerk clicks
+// below the scroll bar's handle: each pull reads the rows it comes to. The
+// figure is the mean seconds of one pull over the first kPulls pulls, beside
+// the bare query of a first screenful.
 constexpr int kPulls = 100;
 
 // Seconds of `step` in a browser opened and shown beforehand (not counted);
@@ -346,7 +347,7 @@ void BrowserScrolling(benchmark::State& state)
                        [](masters::frmBrowse& browser) {
                            QScrollBar* bar = browser.GrdBrowse->verticalScrollBar();
                            for (int pull = 0; pull < kPulls; ++pull) {
-                               bar->setValue(bar->maximum());
+                               bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
                                QCoreApplication::processEvents();
                            }
                        },
@@ -357,25 +358,63 @@ void BrowserScrolling(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// Reading the whole listing on in the batches a search reads (Find, or the
-// pay master's search criterion for the last employee): the seconds for all
-// 100,000 rows.
-void BrowserReadingToTheEnd(benchmark::State& state)
+// Reaching the last of the 100,000 employees from a list just opened, as the
+// clerk does it: Ctrl+End pressed, or the scroll bar pulled to its foot, as
+// often as it takes for the last employee to be the current row or on the
+// screen. The seconds of one go, the presses or pulls it took, and the growth
+// of the process's peak memory.
+void toTheEnd(benchmark::State& state, bool byKey)
 {
-    Baselines base;
+    const QString last = QString("E%1").arg(100000 + kEmployees);
+    bench::Rounds rounds;
     int rows = 0;
-    inRounds(
-        state, base, "read_all_s",
-        [&] {
-            return onAnOpenBrowser(
-                [](masters::frmBrowse& browser) {
-                    while (browser.DcBrowse->fetch(2000) > 0) {
+    int tries = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            bench::resetPeak();
+            const double before = bench::peakMB();
+            const double seconds = onAnOpenBrowser(
+                [&](masters::frmBrowse& browser) {
+                    QTableView* grid = browser.GrdBrowse;
+                    QScrollBar* bar = grid->verticalScrollBar();
+                    const auto there = [&] {
+                        if (byKey)
+                            return browser.currentRow() >= 0 && browser.GrdBrowseText(1) == last;
+                        const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+                        const int row = bottom < 0 ? browser.rowCount() - 1 : bottom;
+                        return browser.DcBrowse->text(row, 1) == last;
+                    };
+                    grid->setFocus();
+                    for (tries = 0; tries < kEmployees && !there();) {
+                        ++tries;
+                        if (byKey) {
+                            QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                            QCoreApplication::sendEvent(grid, &press);
+                        } else {
+                            bar->setValue(bar->maximum());
+                        }
+                        QCoreApplication::processEvents();
                     }
                 },
                 rows);
-        },
-        false);
+            rounds.add(byKey ? "ctrl_end_s" : "foot_s", seconds);
+            rounds.add("mem_growth_MB", bench::peakMB() - before);
+        }
+        state.SetIterationTime(bench::median(rounds.values(byKey ? "ctrl_end_s" : "foot_s")));
+    }
+    rounds.report(state);
     state.counters["rows"] = rows;
+    state.counters[byKey ? "presses" : "pulls"] = tries;
+}
+
+void BrowserCtrlEnd(benchmark::State& state)
+{
+    toTheEnd(state, true);
+}
+
+void BrowserPulledToTheFoot(benchmark::State& state)
+{
+    toTheEnd(state, false);
 }
 
 // The database of the back end a benchmark runs on; the one before it is
@@ -413,7 +452,8 @@ void registerOn(db::Backend backend, const char* backendName)
                             std::pair<const char*, Fn>{"BrowserRelisting", &BrowserRelisting},
                             std::pair<const char*, Fn>{"BrowserListing", &BrowserListing},
                             std::pair<const char*, Fn>{"BrowserScrolling", &BrowserScrolling},
-                            std::pair<const char*, Fn>{"BrowserReadingToTheEnd", &BrowserReadingToTheEnd}}) {
+                            std::pair<const char*, Fn>{"BrowserCtrlEnd", &BrowserCtrlEnd},
+                            std::pair<const char*, Fn>{"BrowserPulledToTheFoot", &BrowserPulledToTheFoot}}) {
         benchmark::RegisterBenchmark((std::string(name) + "/" + backendName).c_str(),
                                      [backend, fn](benchmark::State& state) {
                                          if (!database() || database()->backend() != backend) {

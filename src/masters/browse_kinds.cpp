@@ -16,15 +16,10 @@ namespace masters {
 
 db::PagedQuery ListQuery::paged() const
 {
-    db::PagedQuery q;
+    db::PagedQuery q = rows;
+    q.columns.clear();
     for (const ListColumn& c : columns)
         q.columns << c.expr;
-    q.distinct = distinct;
-    q.from = from;
-    q.where = where;
-    q.params = params;
-    q.key = key;
-    q.keyUnique = keyUnique;
     return q;
 }
 
@@ -116,14 +111,14 @@ std::vector<ListColumn> allColumns(const QString& table, const QString& qualifie
 void addCondition(ListQuery& q, const QString& sql, const db::Fragment& f = db::Fragment::all())
 {
     QStringList parts;
-    if (!q.where.isEmpty())
-        parts << q.where;
+    if (!q.rows.where.isEmpty())
+        parts << q.rows.where;
     if (!sql.isEmpty())
         parts << sql;
     if (!f.isAll())
         parts << f.sql;
-    q.where = parts.join(" AND ");
-    q.params += f.params;
+    q.rows.where = parts.join(" AND ");
+    q.rows.params += f.params;
 }
 
 ListQuery employees()
@@ -160,9 +155,9 @@ ListQuery employees()
     q.columns.push_back(yesNo(s + ".ISOUTWORK", "MULTIPLEPUNCHS", "YES", "NO"));
     q.columns.push_back(col(s, "MAXDAYMIN", "MAXDAYVALUE", s));
     q.columns.push_back(yesNo(s + ".ISROUNDTHECLOCKWORK", "ROUNDTHECLOCKWORK", "YES", "NO"));
-    q.from = "tblEmployeeShiftMaster, tblEmployee";
+    q.rows.from = "tblEmployeeShiftMaster, tblEmployee";
     addCondition(q, "tblEmployeeShiftMaster.PAYCODE = tblEmployee.PAYCODE", shell::loginEmployeeColumns());
-    q.key = {{"tblEmployee.PAYCODE"}};
+    q.rows.key = {{"tblEmployee.PAYCODE"}};
     return q;
 }
 
@@ -185,9 +180,9 @@ std::optional<ListQuery> leaveCredits(db::Connection& conn)
         if (isLeaveField(field))
             q.columns.push_back({field + "_Add", r.text("LeaveCode").trimmed()});
     }
-    q.from = "tblLeaveLedger";
+    q.rows.from = "tblLeaveLedger";
     // A ledger row per employee and year.
-    q.key = {{"Paycode"}, {"LYEAR"}};
+    q.rows.key = {{"Paycode"}, {"LYEAR"}};
     return q;
 }
 
@@ -222,32 +217,32 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
         case 1:
             for (const char* c : {"COMPANYCODE", "COMPANYNAME", "COMPANYADDRESS", "SHORTNAME"})
                 q.columns.push_back(col("tblCompany", c));
-            q.from = "tblCompany";
+            q.rows.from = "tblCompany";
             addCondition(q, {}, shell::filterFor(shell::LoginFilter::Company, {"tblCompany"}));
-            q.key = {{"COMPANYCODE"}};
+            q.rows.key = {{"COMPANYCODE"}};
             break;
         case 2:
             q.columns = allColumns("tblDepartment");
-            q.from = "tblDepartment";
+            q.rows.from = "tblDepartment";
             addCondition(q, {}, shell::filterFor(shell::LoginFilter::Dept, {"tblDepartment"}));
-            q.key = {{"DEPARTMENTCODE"}};
+            q.rows.key = {{"DEPARTMENTCODE"}};
             break;
         case 3:
             q.columns = {col("tblDivision", "DivisionCode", "SectionCode"),
                          col("tblDivision", "DivisionNAME", "SectionName")};
-            q.from = "tblDivision";
-            q.key = {{"DivisionCode"}};
+            q.rows.from = "tblDivision";
+            q.rows.key = {{"DivisionCode"}};
             break;
         case 4:
             q.columns = {col("tblGrade", "GradeCode", "DesignationCode"),
                          col("tblGrade", "GradeNAME", "designationName")};
-            q.from = "tblGrade";
-            q.key = {{"GradeCode"}};
+            q.rows.from = "tblGrade";
+            q.rows.key = {{"GradeCode"}};
             break;
         case 5:
             q.columns = {col("tblCatagory", "Cat"), col("tblCatagory", "CatagoryName")};
-            q.from = "tblCatagory";
-            q.key = {{"Cat"}};
+            q.rows.from = "tblCatagory";
+            q.rows.key = {{"Cat"}};
             break;
         case 6:
             q.columns = {col("tblShiftMaster", "Shift"),
@@ -262,8 +257,8 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                          col("tblShiftMaster", "ShiftDuration"),
                          col("tblShiftMaster", "OTDeductAfter"),
                          col("tblShiftMaster", "ShiftPosition")};
-            q.from = "tblShiftMaster";
-            q.key = {{"Shift"}};
+            q.rows.from = "tblShiftMaster";
+            q.rows.key = {{"Shift"}};
             break;
         case 7:
             q.columns = {col("tblReasonMaster", "ReasonCode"),
@@ -274,8 +269,8 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                          yesNo("Early", "Early"),
                          yesNo("ExcLunchHours", "ExcessLunch"),
                          yesNo("HoursWorked", "HoursWorked")};
-            q.from = "tblReasonMaster";
-            q.key = {{"ReasonCode"}};
+            q.rows.from = "tblReasonMaster";
+            q.rows.key = {{"ReasonCode"}};
             break;
         case 8:
             q = employees();
@@ -283,8 +278,8 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
         case 10:
             for (const char* c : {"LeaveField", "LeaveCode", "LeaveDescription", "LeaveType"})
                 q.columns.push_back(col("tblLeaveMaster", c));
-            q.from = "tblLeaveMaster";
-            q.key = {{"LeaveField"}};
+            q.rows.from = "tblLeaveMaster";
+            q.rows.key = {{"LeaveField"}};
             break;
         case 11:
             return leaveCredits(conn);
@@ -292,21 +287,21 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             for (const char* c : {"PayCode", "VoucherNo", "DateOFfice", "LeaveCode", "ApprDate", "LeaveReason",
                                   "isHalfDay", "LeaveField", "LeaveDuration", "isFullDay", "FirstHalf", "SecondHalf"})
                 q.columns.push_back(col("tblLeaveRegister", c));
-            q.from = "tblLeaveRegister";
-            q.key = {{"DateOffice", true}};
-            q.keyUnique = false;
+            q.rows.from = "tblLeaveRegister";
+            q.rows.key = {{"DateOffice", true}};
+            q.rows.tiesBy = "tblLeaveRegister";
             break;
         case 13:
             q.columns = {col("tblUser", "USER_R"), col("tblUser", "USERDESCRIPRION")};
             for (const char* c :
                  {"AutoProcess", "DataProcess", "Main", "V_Transaction", "Admin", "Leave", "Payroll", "Reports"})
                 q.columns.push_back(yesNo(c, c));
-            q.from = "tblUser";
+            q.rows.from = "tblUser";
             if (g.gstrAltDbMode == "Y") {
-                q.where = "user_r = ?";
-                q.params << shell::builtInLoginName();
+                q.rows.where = "user_r = ?";
+                q.rows.params << shell::builtInLoginName();
             }
-            q.key = {{"user_r"}};
+            q.rows.key = {{"user_r"}};
             break;
         case 14:
             q.columns = allColumns("tblSetup");
@@ -315,29 +310,30 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
             for (ListColumn& c : q.columns)
                 if (c.expr == "S_END" || c.expr == "S_OUT")
                     c.display = Display::TimeOfDay;
-            q.from = "tblSetup";
+            q.rows.from = "tblSetup";
             // Versions in the order of their numbers, as wide as the window
-            // takes them. The number is not declared unique.
-            q.key = {{"CAST(CAST(SETUPID AS TEXT) AS BIGINT)"}, {"SETUPID"}};
-            q.keyUnique = false;
+            // takes them. The number is not declared unique: versions saved
+            // under one number list in the order they were stored.
+            q.rows.key = {{"CAST(CAST(SETUPID AS TEXT) AS BIGINT)"}, {"SETUPID"}};
+            q.rows.tiesBy = "tblSetup";
             break;
         case 18:
             q.columns = {col("Holiday", "HDate", "DATE"), col("Holiday", "HOLIDAY"), col("Holiday", "companycode")};
-            q.distinct = true;
-            q.from = "Holiday";
+            q.rows.distinct = true;
+            q.rows.from = "Holiday";
             addCondition(q, {}, loginHolidays());
             // The listed columns are the distinct rows.
-            q.key = {{"HDate"}, {"companycode"}, {"HOLIDAY", true}};
+            q.rows.key = {{"HDate"}, {"companycode"}, {"HOLIDAY", true}};
             break;
         case 19:
             q.columns = allColumns("tblCardReplace");
-            q.from = "tblCardReplace";
+            q.rows.from = "tblCardReplace";
             break;
         case 20:
             q.columns = {col("tblmachine", "id_no", "Machine_ID"), col("tblmachine", "a_r", "Purpose"),
                          col("tblmachine", "in_out", "In/Out"), col("tblmachine", "location", "Location")};
-            q.from = "tblmachine";
-            q.key = {{"id_no"}};
+            q.rows.from = "tblmachine";
+            q.rows.key = {{"id_no"}};
             break;
         case 21: {
             const QString payMaster = shell::payBookTable("pay_master");
@@ -345,49 +341,49 @@ std::optional<ListQuery> listQuery(db::Connection& conn, const BrowseKind& kind)
                          col("tblDepartment", "DepartmentName", "DepartmentName", "tblDepartment")};
             for (const ListColumn& c : allColumns("pay_master", "m"))
                 q.columns.push_back(c);
-            q.from = payMaster + " m, tblDepartment, tblEmployee";
+            q.rows.from = payMaster + " m, tblDepartment, tblEmployee";
             addCondition(
                 q, "m.PAYCODE = tblEmployee.PAYCODE AND tblDepartment.DEPARTMENTCODE = tblEmployee.DEPARTMENTCODE",
                 shell::loginEmployeeColumns());
-            q.key = {{"m.PAYCODE"}};
+            q.rows.key = {{"m.PAYCODE"}};
             break;
         }
         case 22:
             q.columns = {col("pay_formula", "CODE", "Code"), col("pay_formula", "FORM", "Formula")};
-            q.from = "pay_formula";
-            q.key = {{"CODE"}};
+            q.rows.from = "pay_formula";
+            q.rows.key = {{"CODE"}};
             break;
         case 33:
             q.columns = allColumns("pay_tdstaxsetup");
-            q.from = "pay_tdstaxsetup";
-            q.key = {{"Snno"}};
+            q.rows.from = "pay_tdstaxsetup";
+            q.rows.key = {{"Snno"}};
             break;
         case 34:
             q.columns = allColumns("pay_taxscale");
-            q.from = "pay_taxscale";
-            q.key = {{"id_no"}};
+            q.rows.from = "pay_taxscale";
+            q.rows.key = {{"id_no"}};
             break;
         case 35:
             q.columns = allColumns("PROFESSIONALTAX");
-            q.from = "PROFESSIONALTAX";
-            q.key = {{"id_no"}};
+            q.rows.from = "PROFESSIONALTAX";
+            q.rows.key = {{"id_no"}};
             break;
         case 36:
             q.columns = {col("tblPiece", "Pcode"), col("tblPiece", "PName"), col("tblPiece", "Prate")};
-            q.from = "tblPiece";
-            q.key = {{"Pcode"}};
+            q.rows.from = "tblPiece";
+            q.rows.key = {{"Pcode"}};
             break;
         case 37:
             q.columns = {col("tblBankInformation", "BankCode"), col("tblBankInformation", "BankName"),
                          col("tblBankInformation", "BankAddress"), col("tblBankInformation", "SORTNAME", "Sortname")};
-            q.from = "tblBankInformation";
+            q.rows.from = "tblBankInformation";
             addCondition(q, {}, shell::filterFor(shell::LoginFilter::Company, {"tblBankInformation"}));
-            q.key = {{"BankCode"}};
+            q.rows.key = {{"BankCode"}};
             break;
         case 38:
             q.columns = allColumns("pay_f16standarddeduction");
-            q.from = "pay_f16standarddeduction";
-            q.key = {{"id_no"}};
+            q.rows.from = "pay_f16standarddeduction";
+            q.rows.key = {{"id_no"}};
             break;
         default:
             return std::nullopt;

@@ -25,18 +25,13 @@ struct ListColumn {
 // clauses they are (built safely by the login).
 struct ListQuery {
     std::vector<ListColumn> columns;
-    QString from;
-    QString where;  // without "WHERE"; may be empty
-    // The order, which is also how a page read on finds where the last one
-    // ended: unique per listed row unless `keyUnique` says otherwise.
-    std::vector<db::OrderKey> key;
-    bool keyUnique = true;
-    db::Params params;
-    bool distinct = false;
+    // Where the rows come from and in what order, which is also how a page
+    // read on finds where the last one ended. Its listed expressions are the
+    // columns' own, filled in by paged().
+    db::PagedQuery rows;
 
     // The listing as the browser reads it, a page at a time.
     db::PagedQuery paged() const;
-    QString sql() const { return paged().sql(); }
 };
 
 struct BrowseKind {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -24,6 +25,8 @@
 #include <QSet>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <limits>
+#include <utility>
 
 namespace masters {
 
@@ -44,8 +47,31 @@ using shell::showError;
 
 namespace {
 
+// Rows read at a time at the most: a long way down the list (Find, the end of
+// the list) is read in pages this long.
+constexpr int kLongPage = 5000;
 // Rows Find reads at a time when it searches past the rows read so far.
 constexpr int kFindBatch = 2000;
+
+// The waiting shown while the list reads a long way on.
+class WaitingCursor {
+public:
+    explicit WaitingCursor(bool show) : shown_(show)
+    {
+        if (shown_)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitingCursor()
+    {
+        if (shown_)
+            QApplication::restoreOverrideCursor();
+    }
+    WaitingCursor(const WaitingCursor&) = delete;
+    WaitingCursor& operator=(const WaitingCursor&) = delete;
+
+private:
+    bool shown_;
+};
 
 }  // namespace
 
@@ -64,9 +90,20 @@ void BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListC
     reading_ = reader_ != nullptr;
     columns_ = std::move(columns);
     cells_.clear();
-    rows_ = 0;
+    read_ = 0;
+    length_ = 0;
+    wanted_ = -1;
     error_.clear();
     failure_ = nullptr;
+    if (reading_) {
+        try {
+            length_ = int(std::min<qint64>(reader_->count(), std::numeric_limits<int>::max()));
+        } catch (const db::Error& e) {
+            error_ = e.text();
+            failure_ = std::current_exception();
+            release();
+        }
+    }
     endResetModel();
 }
 
@@ -76,7 +113,9 @@ void BrowseModel::clear()
     beginResetModel();
     columns_.clear();
     cells_.clear();
-    rows_ = 0;
+    read_ = 0;
+    length_ = 0;
+    wanted_ = -1;
     error_.clear();
     failure_ = nullptr;
     endResetModel();
@@ -88,48 +127,103 @@ void BrowseModel::release()
     reader_.reset();
 }
 
+void BrowseModel::setLength(int rows)
+{
+    const bool ended = !reading_;
+    if (rows > length_) {
+        beginInsertRows(QModelIndex(), length_, rows - 1);
+        length_ = rows;
+        endInsertRows();
+    } else if (ended && rows < length_) {
+        beginRemoveRows(QModelIndex(), rows, length_ - 1);
+        length_ = rows;
+        endRemoveRows();
+    }
+}
+
+void BrowseModel::fail()
+{
+    release();
+    // What was read is the whole list the grid shows.
+    setLength(read_);
+}
+
 int BrowseModel::fetch(int count)
 {
     if (!reading_ || count <= 0)
         return 0;
     const int columns = int(columns_.size());
-    std::vector<QString> read;
-    read.reserve(size_t(count) * size_t(columns));
+    const size_t before = cells_.size();
     int n = 0;
     try {
         n = reader_->fetch(count, [&](const db::RowView& row) {
             for (int c = 0; c < columns; ++c)
-                read.push_back(displayText(row.value(c), columns_[size_t(c)]));
+                cells_.push_back(displayText(row.value(c), columns_[size_t(c)]));
         });
         if (reader_->atEnd())
             release();
     } catch (const db::Error& e) {
         error_ = e.text();
         failure_ = std::current_exception();
-        release();
-        read.clear();
-        n = 0;
+        cells_.resize(before);
+        fail();
+        return 0;
     }
-    if (n > 0) {
-        beginInsertRows(QModelIndex(), rows_, rows_ + n - 1);
-        cells_.insert(cells_.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-        rows_ += n;
-        endInsertRows();
-    }
+    const int first = read_;
+    read_ += n;
+    // Rows the grid held a place for show what was read; rows past the
+    // length counted lengthen the list; at the end it is as long as it is.
+    const int shown = std::min(read_, length_);
+    if (shown > first && columns > 0)
+        emit dataChanged(index(first, 0), index(shown - 1, columns - 1));
+    setLength(read_);
     return n;
 }
 
-QString BrowseModel::text(int row, int column) const
+bool BrowseModel::readThrough(int row, int ahead)
+{
+    if (row < read_)
+        return row >= 0;
+    if (!reading_ || busy_)
+        return false;
+    const QScopedValueRollback busy(busy_, true);
+    // More than a few screenfuls away takes more than a moment on a long
+    // list: the waiting shows.
+    const WaitingCursor waiting(qint64(row) - read_ > qint64(4) * std::max(batch_, 32));
+    while (reading_ && read_ <= row) {
+        const qint64 wanted = std::clamp<qint64>(qint64(row) + 1 - read_, std::max(batch_, ahead), kLongPage);
+        if (fetch(int(wanted)) == 0)
+            break;
+    }
+    return row < read_;
+}
+
+void BrowseModel::readOn(int row)
+{
+    if (row < read_ || !reading_ || busy_)
+        return;
+    readThrough(row);
+    if (!error_.isEmpty() && !reading_)
+        emit failed(error_);
+}
+
+QString BrowseModel::text(int row, int column)
+{
+    readThrough(row);
+    return readText(row, column);
+}
+
+QString BrowseModel::readText(int row, int column) const
 {
     const int columns = int(columns_.size());
-    if (row < 0 || row >= rows_ || column < 0 || column >= columns)
+    if (row < 0 || row >= read_ || column < 0 || column >= columns)
         return QString();
     return cells_[size_t(row) * size_t(columns) + size_t(column)];
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : rows_;
+    return parent.isValid() ? 0 : length_;
 }
 
 int BrowseModel::columnCount(const QModelIndex& parent) const
@@ -141,7 +235,24 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
-    return text(index.row(), index.column());
+    const int row = index.row();
+    if (row >= read_ && reading_) {
+        // A row the grid shows before it was read: read on to it once the
+        // grid has finished what it is doing, and show it then.
+        const bool asked = wanted_ >= 0;
+        wanted_ = std::max(wanted_, row);
+        if (!asked) {
+            auto* self = const_cast<BrowseModel*>(this);
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    const int row = std::exchange(self->wanted_, -1);
+                    self->readOn(row);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return readText(row, index.column());
 }
 
 QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -149,20 +260,6 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < int(columns_.size()))
         return columns_[size_t(section)].header;
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-bool BrowseModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && reading_;
-}
-
-void BrowseModel::fetchMore(const QModelIndex& parent)
-{
-    if (parent.isValid())
-        return;
-    fetch(batch_);
-    if (!error_.isEmpty() && !reading_)
-        emit failed(error_);
 }
 
 frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
@@ -217,8 +314,23 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     // A new listing starts from its headings; its rows widen the columns as
     // they are read.
     connect(DcBrowse, &QAbstractItemModel::modelReset, this, &frmBrowse::fitColumns);
+    connect(DcBrowse, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) { widenColumns(first.row(), last.row()); });
     connect(DcBrowse, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { widenColumns(first, last); });
+    // The grid knows the whole length of the list; the rows it comes to show
+    // are read on to as it gets there, whichever way it got there (the
+    // scroll bar, Page Down, the current row moved).
+    connect(GrdBrowse->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmBrowse::readOnToShown);
+    connect(GrdBrowse->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    DcBrowse->readOn(current.row());
+            });
+    // Ctrl+End goes to the last row of the whole list: the list is read to
+    // its end first, so that rows another workstation added meanwhile are
+    // in it.
+    GrdBrowse->installEventFilter(this);
     // Rows read on while the grid stands at its end lengthen the scroll bar
     // under the rows shown: the grid paints its rows afresh where they now
     // stand, but the row numbers beside them were only moved along with what
@@ -265,6 +377,37 @@ int frmBrowse::rowCount() const
     return DcBrowse->rowCount();
 }
 
+int frmBrowse::readRows() const
+{
+    return DcBrowse->readRows();
+}
+
+bool frmBrowse::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == GrdBrowse && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier))
+            DcBrowse->readOn(std::numeric_limits<int>::max() - 1);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmBrowse::readOnToShown()
+{
+    QScrollBar* bar = GrdBrowse->verticalScrollBar();
+    if (DcBrowse->readRows() >= DcBrowse->rowCount() && bar->value() < bar->maximum())
+        return;
+    if (bar->value() >= bar->maximum() && bar->maximum() > 0) {
+        // At the foot: the last rows, however many the list holds by now.
+        DcBrowse->readOn(std::numeric_limits<int>::max() - 1);
+        if (bar->value() < bar->maximum())
+            bar->setValue(bar->maximum());
+        return;
+    }
+    const int bottom = GrdBrowse->rowAt(GrdBrowse->viewport()->height() - 1);
+    DcBrowse->readOn(bottom < 0 ? DcBrowse->rowCount() - 1 : bottom);
+}
+
 int frmBrowse::pageRows() const
 {
     const int rowHeight = std::max(1, GrdBrowse->verticalHeader()->defaultSectionSize());
@@ -308,7 +451,7 @@ void frmBrowse::fitColumns()
     measured_.assign(size_t(DcBrowse->columnCount()), {});
     for (int c = 0; c < DcBrowse->columnCount(); ++c)
         header->resizeSection(c, header->sectionSizeHint(c));
-    widenColumns(0, rowCount() - 1);
+    widenColumns(0, readRows() - 1);
 }
 
 void frmBrowse::widenColumns(int first, int last)
@@ -322,8 +465,8 @@ void frmBrowse::widenColumns(int first, int last)
         // a flag): each text is measured once.
         QSet<QString>& measured = measured_[size_t(c)];
         int width = header->sectionSize(c);
-        for (int row = std::max(0, first); row <= last && row < rowCount(); ++row) {
-            const QString text = DcBrowse->text(row, c);
+        for (int row = std::max(0, first); row <= last && row < readRows(); ++row) {
+            const QString text = DcBrowse->readText(row, c);
             if (!measured.contains(text)) {
                 measured.insert(text);
                 width = std::max(width, GrdBrowse->sizeHintForIndex(DcBrowse->index(row, c)).width() + gridLine);
@@ -394,7 +537,7 @@ void frmBrowse::Table_Details()
         }
         DcBrowse->setRows(std::make_unique<db::PagedRead>(conn, q->paged()), q->columns);
         DcBrowse->setBatchSize(pageRows());
-        DcBrowse->fetch(pageRows());
+        DcBrowse->readThrough(pageRows() - 1);
         if (DcBrowse->lastFailure())
             std::rethrow_exception(DcBrowse->lastFailure());
     } catch (const db::Unreachable& e) {
@@ -600,13 +743,13 @@ int frmBrowse::findRow(int column, const QString& value, bool numeric, int from)
     const QString wanted = value.trimmed();
     bool wantedIsNumber = false;
     const double wantedNumber = wanted.toDouble(&wantedIsNumber);
-    for (int row = from;; ++row) {
-        if (row >= rowCount() && DcBrowse->fetch(kFindBatch) == 0) {
+    for (int row = from; row < rowCount(); ++row) {
+        if (!DcBrowse->readThrough(row, kFindBatch)) {
             if (!DcBrowse->lastError().isEmpty())
                 showError(DcBrowse->lastError());
             break;
         }
-        const QString cell = DcBrowse->text(row, column).trimmed();
+        const QString cell = DcBrowse->readText(row, column).trimmed();
         if (numeric) {
             bool ok = false;
             const double n = cell.toDouble(&ok);

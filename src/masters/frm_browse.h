@@ -25,28 +25,39 @@ namespace masters {
 // without one.
 QString& browseFind();
 
-// The rows of a listing, read a page at a time only as far as the grid
-// shows them or a search needs them, so a list of a hundred thousand rows
-// opens as fast as a list of ten and holds only what has been read. Between
-// pages nothing is open on the database: the list left open keeps no other
-// workstation from writing.
+// The rows of a listing. The listing is counted when it is opened, so the
+// grid knows its whole length from the start; the rows themselves are read a
+// page at a time, only as far as the grid shows them or a search needs them,
+// so a list of a hundred thousand rows opens as fast as a list of ten and
+// holds only what has been read. Between pages nothing is open on the
+// database: the list left open keeps no other workstation from writing.
+// Rows another workstation adds or removes meanwhile make the length right
+// as the reading meets them; at the end of the listing it is exact.
 class BrowseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit BrowseModel(QObject* parent = nullptr);
     ~BrowseModel() override;
 
-    // Lists the rows of a paged read under these columns; reads none yet.
+    // Lists the rows of a paged read under these columns: counts them, reads
+    // none yet. A failure to count is given by lastFailure().
     void setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListColumn> columns);
     // No columns, no rows.
     void clear();
-    // Stops reading; the rows read so far stay.
+    // Stops reading: the rows read so far stay, and so does the length
+    // counted.
     void release();
 
-    // Reads up to `count` more rows; gives the number read. A failure stops
-    // the reading and is given by lastError().
-    int fetch(int count);
-    // Rows the grid asks for at a time.
+    // Reads on until row `row` has been read or the listing has ended; true
+    // when the row is read. Each page holds at least `ahead` rows (a
+    // screenful when 0). A failure stops the reading, leaves the rows read so
+    // far as the whole list and is given by lastError().
+    bool readThrough(int row, int ahead = 0);
+    // As readThrough, for reading the grid asks for: a failure is signalled.
+    void readOn(int row);
+    // Rows read so far.
+    int readRows() const { return read_; }
+    // Rows the grid reads on by at the least.
     void setBatchSize(int rows) { batch_ = std::max(1, rows); }
     int batchSize() const { return batch_; }
     QString lastError() const { return error_; }
@@ -54,27 +65,37 @@ public:
     // them); null when the last reading went well.
     std::exception_ptr lastFailure() const { return failure_; }
 
-    // The shown text of a cell read so far; empty outside them.
-    QString text(int row, int column) const;
+    // The shown text of a cell, read on to first; empty outside the list.
+    QString text(int row, int column);
+    // The shown text of a cell read so far; empty for a row not read yet.
+    QString readText(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
 Q_SIGNALS:
     // Reading further failed with this text.
     void failed(const QString& text);
 
 private:
+    // Reads up to `count` further rows; gives how many were read.
+    int fetch(int count);
+    // The length as the rows read say it: `rows` at the end of the listing,
+    // at least `rows` before it.
+    void setLength(int rows);
+    void fail();
     std::unique_ptr<db::PagedRead> reader_;
     bool reading_ = false;
+    bool busy_ = false;
     std::vector<ListColumn> columns_;
-    std::vector<QString> cells_;  // row by row
-    int rows_ = 0;
+    std::vector<QString> cells_;  // row by row, the rows read
+    int read_ = 0;
+    int length_ = 0;
     int batch_ = 32;
+    // The furthest row a grid asked for that is not read yet.
+    mutable int wanted_ = -1;
     QString error_;
     std::exception_ptr failure_;
 };
@@ -108,9 +129,12 @@ public:
     // without letting its rows be deleted.
     void setDeleteLocked(bool locked);
 
+    // Rows the list holds: counted when it was listed, exact once its end
+    // has been read.
+    int rowCount() const;
     // Rows read so far: at least the first page of a listing, more as the
     // grid scrolls or Find searches on.
-    int rowCount() const;
+    int readRows() const;
     int currentRow() const;
     void setCurrentRow(int row);
     // Rows one page of the grid shows.
@@ -135,6 +159,7 @@ public Q_SLOTS:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
 
 private:
@@ -146,6 +171,9 @@ private:
     // Appends or modifies through the edit window, then lists once.
     void editAndRelist();
     void fitColumns();
+    // Reads on to the last row the grid shows; at the grid's foot, to the
+    // end of the list, and keeps the grid at its foot.
+    void readOnToShown();
     // Widens the columns for the rows read on from `first` to `last`: a
     // value listed further down is shown whole too.
     void widenColumns(int first, int last);

@@ -147,16 +147,14 @@ TEST_F(BrowseColumns, RowsReadOnAndARowModifiedWidenTheirColumns)
     rows.flush();
 
     browse(3, [&](masters::frmBrowse* b) {
-        ASSERT_LT(b->rowCount(), 300) << "the first page alone is read at first";
+        ASSERT_LT(b->readRows(), 300) << "the first page alone is read at first";
+        ASSERT_EQ(b->rowCount(), 300) << "the grid knows the whole length";
         expectWhole(b, "first page");
         QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
-        while (b->rowCount() < 300) {
-            const int read = b->rowCount();
-            QCoreApplication::processEvents();  // the scroll bar takes the rows read
-            bar->setValue(bar->maximum());
-            ASSERT_GT(b->rowCount(), read) << "scrolling reads on";
-        }
-        ASSERT_EQ(b->DcBrowse->text(299, 1), widest);
+        QCoreApplication::processEvents();
+        bar->setValue(bar->maximum());
+        ASSERT_EQ(b->readRows(), 300) << "the scroll bar pulled to its foot reads on to the last rows";
+        ASSERT_EQ(b->DcBrowse->readText(299, 1), widest);
         expectWhole(b, "read to the end");
 
         // The first row takes the longest name through Modify; the list is
@@ -171,7 +169,7 @@ TEST_F(BrowseColumns, RowsReadOnAndARowModifiedWidenTheirColumns)
         });
         b->cmdModify->click();
         windows->verify();
-        ASSERT_LT(b->rowCount(), 300);
+        ASSERT_LT(b->readRows(), 300);
         EXPECT_EQ(b->GrdBrowseText(0), "S001");
         EXPECT_EQ(b->GrdBrowseText(1), widest);
         expectWhole(b, "after Modify");

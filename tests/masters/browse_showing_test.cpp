@@ -142,7 +142,7 @@ TEST_F(BrowserShowing, ABrowserLeftOpenKeepsItsListWhileAnotherComesAndGoes)
     main->OpenCategoryList();
     QPointer<masters::frmBrowse> categories = leftOpen();
     ASSERT_TRUE(categories);
-    const int firstPage = categories->rowCount();
+    const int firstPage = categories->readRows();
     ASSERT_LT(firstPage, 400);
 
     windows->onModal("frmBrowse", [](QDialog* d) {
@@ -153,8 +153,10 @@ TEST_F(BrowserShowing, ABrowserLeftOpenKeepsItsListWhileAnotherComesAndGoes)
     });
     openAs(3, {ShowMode::Modal});
 
-    EXPECT_EQ(categories->DcBrowse->fetch(100), 100) << categories->DcBrowse->lastError().toStdString();
-    EXPECT_EQ(categories->rowCount(), firstPage + 100);
+    EXPECT_TRUE(categories->DcBrowse->readThrough(firstPage + 99)) << categories->DcBrowse->lastError().toStdString();
+    EXPECT_GE(categories->readRows(), firstPage + 100);
+    EXPECT_EQ(categories->DcBrowse->readText(firstPage + 99, 0), QString("K%1").arg(firstPage + 100, 3, 10, QChar('0')))
+        << "it reads on where it stopped";
     // Its Modify opens the category window, which lists the categories again.
     windows->onModal("frmCategory", [](QDialog* d) { d->reject(); });
     categories->cmdModify->click();

@@ -338,19 +338,28 @@ protected:
     }
 };
 
-TEST_F(LargeEmployeeList, OpensOnWhatTheGridShowsAndReadsOnWhenScrolled)
+TEST_F(LargeEmployeeList, OpensOnWhatTheGridShowsAndReachesItsEndAtOnce)
 {
     browse(8, [](masters::frmBrowse* b) {
-        const int opened = b->rowCount();
+        const int opened = b->readRows();
         EXPECT_GE(opened, b->pageRows()) << "the grid's first page is read";
         EXPECT_LE(opened, 2 * b->pageRows()) << "and little more, whatever the size of the table";
+        EXPECT_EQ(b->rowCount(), kEmployees) << "the grid knows the whole length";
         EXPECT_EQ(b->GrdBrowseText(1), "E100001");
         EXPECT_TRUE(b->cmdModify->isEnabled());
 
-        b->GrdBrowse->verticalScrollBar()->setValue(b->GrdBrowse->verticalScrollBar()->maximum());
-        EXPECT_GT(b->rowCount(), opened) << "scrolling to the end reads on";
-        EXPECT_LE(b->rowCount(), opened + b->pageRows());
-        EXPECT_EQ(b->DcBrowse->text(b->rowCount() - 1, 1), QString("E%1").arg(100000 + b->rowCount()));
+        QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        EXPECT_EQ(b->readRows(), kEmployees) << "the scroll bar pulled to its foot reads on to the last row";
+        EXPECT_EQ(b->DcBrowse->readText(kEmployees - 1, 1), QString("E%1").arg(100000 + kEmployees));
+        EXPECT_EQ(bar->value(), bar->maximum()) << "and the grid stays at its foot";
+
+        b->GrdBrowse->setFocus();
+        QTest::keyClick(b->GrdBrowse, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(b->currentRow(), 0);
+        QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(b->currentRow(), kEmployees - 1) << "one Ctrl+End lands on the last row";
+        EXPECT_EQ(b->GrdBrowseText(1), QString("E%1").arg(100000 + kEmployees));
     });
 }
 
@@ -359,19 +368,19 @@ TEST_F(LargeEmployeeList, SearchesReadOnThroughTheListUntilTheirRowAndNoFurther)
     masters::browseFind() = "(Paycode='E103000')";
     browse(8, [&](masters::frmBrowse* b) {
         EXPECT_EQ(b->GrdBrowseText(1), "E103000") << "the pay master's search criterion";
-        EXPECT_LT(b->rowCount(), kEmployees / 2) << "the rows after it are not read";
+        EXPECT_LT(b->readRows(), kEmployees / 2) << "the rows after it are not read";
 
         answerInputBox("e105000");
         b->cmdFind->click();
         EXPECT_EQ(b->currentRow(), 4999);
         EXPECT_EQ(b->GrdBrowseText(1), "E105000") << "Find";
-        EXPECT_LT(b->rowCount(), kEmployees / 2);
+        EXPECT_LT(b->readRows(), kEmployees / 2);
 
-        const int read = b->rowCount();
+        const int read = b->readRows();
         answerInputBox("E100010");
         b->cmdFind->click();
         EXPECT_EQ(b->currentRow(), 9) << "the search starts again from the first row";
-        EXPECT_EQ(b->rowCount(), read) << "rows read once are not read again";
+        EXPECT_EQ(b->readRows(), read) << "rows read once are not read again";
     });
 }
 

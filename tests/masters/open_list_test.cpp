@@ -61,15 +61,13 @@ protected:
         t.commit();
     }
 
-    // Reads the open list on to its end as the clerk does, the scroll bar
-    // pulled to its foot until nothing more comes.
+    // Reads the open list on to its end as the clerk does: the scroll bar
+    // pulled to its foot.
     static void scrollToTheEnd(masters::frmBrowse* b)
     {
         QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
-        for (int tries = 0; tries < kRows && b->DcBrowse->canFetchMore(QModelIndex()); ++tries) {
-            bar->setValue(bar->maximum());
-            QCoreApplication::processEvents();
-        }
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
     }
 
     QStringList column(masters::frmBrowse* b, int c)
@@ -87,9 +85,10 @@ TEST_F(OpenList, AnotherWorkstationWritesAtOnceAndTheListReadsOnToItsEnd)
 {
     holidays();
     browse(18, [&](masters::frmBrowse* b) {
-        const int opened = b->rowCount();
+        const int opened = b->readRows();
         ASSERT_GT(opened, 0);
         ASSERT_LT(opened, kRows) << "the list opens on its first page";
+        EXPECT_EQ(b->rowCount(), kRows) << "and knows how long it is";
         EXPECT_EQ(test::heldOpen(conn()), "") << "the open list";
 
         // Any waiting window is closed at once: the write then fails.
@@ -110,7 +109,7 @@ TEST_F(OpenList, AnotherWorkstationWritesAtOnceAndTheListReadsOnToItsEnd)
         EXPECT_EQ(watch.shown, 0) << "no write waited for the open list";
 
         scrollToTheEnd(b);
-        EXPECT_FALSE(b->DcBrowse->canFetchMore(QModelIndex()));
+        EXPECT_EQ(b->readRows(), b->rowCount()) << "one pull reads to the end";
         EXPECT_EQ(test::heldOpen(conn()), "") << "the list read to its end";
         // Every holiday once, in date order, the two written after the first
         // page among them; the one written before it is left for the next
@@ -138,7 +137,7 @@ TEST_F(OpenList, AFirstLoginGoesInBesideIt)
     // first login stores its hash.
     insert("INSERT INTO tblUser (user_r, Password, USERTYPE) VALUES ('CLERK', 'Clerk#1', 'U')");
     browse(21, [&](masters::frmBrowse* b) {
-        ASSERT_LT(b->rowCount(), kRows);
+        ASSERT_LT(b->readRows(), kRows);
         EXPECT_EQ(test::heldOpen(conn()), "");
         test::WaitingWatch watch([](QWidget* w) { w->findChild<QPushButton*>("cmdClose")->click(); });
         std::optional<db::Row> user;
@@ -184,7 +183,7 @@ TEST_F(OpenList, RowNumbersKeepStepWithTheirRowsScrolledToTheEnd)
         b->show();
         b->activateWindow();
         QTest::qWait(200);
-        ASSERT_LT(b->rowCount(), 36);
+        ASSERT_LT(b->readRows(), 36);
         QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
         QHeaderView* numbers = b->GrdBrowse->verticalHeader();
         for (int click = 0; click < 40; ++click) {
@@ -192,7 +191,7 @@ TEST_F(OpenList, RowNumbersKeepStepWithTheirRowsScrolledToTheEnd)
             QTest::qWait(20);
         }
         QTest::qWait(200);
-        ASSERT_EQ(b->rowCount(), 36);
+        ASSERT_EQ(b->readRows(), 36);
         ASSERT_EQ(bar->value(), bar->maximum()) << "at the end";
         const QRect area(numbers->mapToGlobal(QPoint(0, 0)), numbers->size());
         const QImage shown =

@@ -186,14 +186,14 @@ TEST_F(DbStatements, APagedReadHandsEveryRowOnceInTheOrderOfTheWholeListing)
     struct Case {
         const char* what;
         std::vector<db::OrderKey> key;
-        bool unique;
+        const char* tiesBy;
     };
     const std::vector<Case> cases = {
-        {"a key that ties and is NULL", {{"NAME", true}}, false},
-        {"a date that ties and is NULL", {{"MON_YEAR", true}}, false},
-        {"a nullable date, then a unique code", {{"MON_YEAR", true}, {"CODE"}}, true},
-        {"a nullable name, a nullable date, a unique code", {{"NAME", true}, {"MON_YEAR", true}, {"CODE"}}, true},
-        {"no key: the listing is one page", {}, true},
+        {"a key that ties and is NULL", {{"NAME", true}}, "tblProbe"},
+        {"a date that ties and is NULL", {{"MON_YEAR", true}}, "tblProbe"},
+        {"a nullable date, then a unique code", {{"MON_YEAR", true}, {"CODE"}}, ""},
+        {"a nullable name, a nullable date, a unique code", {{"NAME", true}, {"MON_YEAR", true}, {"CODE"}}, ""},
+        {"no key: the listing is one page", {}, ""},
     };
     for (const Case& c : cases) {
         db::PagedQuery q;
@@ -202,9 +202,9 @@ TEST_F(DbStatements, APagedReadHandsEveryRowOnceInTheOrderOfTheWholeListing)
         q.where = "CODE <> ?";
         q.params = {"B1"};
         q.key = c.key;
-        q.keyUnique = c.unique;
+        q.tiesBy = c.tiesBy;
         QStringList whole;
-        conn().each(q.sql(), q.params, [&](const db::RowView& r) { whole << r.text(0); });
+        conn().each(q.sql(conn().backend()), q.params, [&](const db::RowView& r) { whole << r.text(0); });
         ASSERT_EQ(whole.size(), 9) << c.what;
         for (int page : {1, 2, 3, 4, 100}) {
             SCOPED_TRACE(std::string(c.what) + ", pages of " + std::to_string(page));
@@ -213,6 +213,49 @@ TEST_F(DbStatements, APagedReadHandsEveryRowOnceInTheOrderOfTheWholeListing)
             int calls = 0;
             while (!reader.atEnd() && ++calls < 50)
                 reader.fetch(page, [&](const db::RowView& r) { seen << r.text(0); });
+            EXPECT_EQ(seen, whole);
+        }
+    }
+}
+
+// Keys another program wrote, which differ from the one before them only by
+// blanks at their end or by the case of a letter: each page starts right
+// after the last row shown, as the database compares it, so no row is shown
+// twice and the reading comes to an end.
+TEST_F(DbStatements, APagedReadGoesOnExactlyAfterTheLastRowShown)
+{
+    // Written as literals, as another program writes them: the program's own
+    // writes trim the blanks.
+    conn().execute(
+        "INSERT INTO tblProbe (CODE, NAME) VALUES ('', 'Y'), ('  ', 'y'), ('A', 'Y'), ('A ', 'y'), "
+        "('A  ', 'Y'), ('E01', 'y'), ('E01 ', 'Y'), ('E02', 'y')");
+    ASSERT_EQ(count(), 8);
+    struct Case {
+        const char* what;
+        std::vector<db::OrderKey> key;
+        const char* tiesBy;
+    };
+    const std::vector<Case> cases = {
+        {"codes with blanks at their end", {{"CODE"}}, ""},
+        {"names alike but for their case", {{"NAME", true}}, "tblProbe"},
+    };
+    for (const Case& c : cases) {
+        db::PagedQuery q;
+        q.columns = {"CODE", "NAME"};
+        q.from = "tblProbe";
+        q.key = c.key;
+        q.tiesBy = c.tiesBy;
+        QStringList whole;
+        conn().each(q.sql(conn().backend()), {}, [&](const db::RowView& r) { whole << "[" + r.text(0) + "]"; });
+        ASSERT_EQ(whole.size(), 8) << c.what;
+        for (int page : {1, 2, 3, 7}) {
+            SCOPED_TRACE(std::string(c.what) + ", pages of " + std::to_string(page));
+            db::PagedRead reader(conn(), q);
+            QStringList seen;
+            int calls = 0;
+            while (!reader.atEnd() && ++calls < 50)
+                reader.fetch(page, [&](const db::RowView& r) { seen << "[" + r.text(0) + "]"; });
+            EXPECT_LT(calls, 50) << "the reading comes to its end";
             EXPECT_EQ(seen, whole);
         }
     }

@@ -97,7 +97,7 @@ void fillTheLists(db::Connection& c)
         if (const masters::BrowseKind* k = masters::browseKind(kind))
             for (const QString& t : k->tables)
                 tables << t.toLower();
-    for (const QString& name : {"tblleavemaster", "tblsetup", "tbluser"})
+    for (const char* name : {"tblleavemaster", "tblsetup", "tbluser"})
         tables.remove(name);
     db::Transaction tx(c);
     for (const QString& name : tables) {

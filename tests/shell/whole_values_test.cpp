@@ -161,12 +161,10 @@ TEST_F(WholeValues, MachineListColumns)
     w->setAttribute(Qt::WA_DeleteOnClose);
     showFitted(w);
     QTableView* grid = w->GrdBrowse;
-    ASSERT_LT(grid->model()->rowCount(), 60) << "the first page holds every row: no reading on to test";
-    for (int i = 0; i < 10 && grid->model()->rowCount() < 60; ++i) {
-        grid->scrollToBottom();
-        QCoreApplication::processEvents();
-    }
-    ASSERT_EQ(grid->model()->rowCount(), 60);
+    ASSERT_LT(w->readRows(), 60) << "the first page holds every row: no reading on to test";
+    grid->scrollToBottom();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->readRows(), 60);
     const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         for (int column = 0; column < grid->model()->columnCount(); ++column) {

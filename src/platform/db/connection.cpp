@@ -306,8 +306,15 @@ bool holdsWholeNumber(const QVariant& v)
     }
 }
 
+QVariant exactText(const QString& text)
+{
+    return QVariant::fromValue(ExactText{text});
+}
+
 QVariant bindable(const QVariant& v)
 {
+    if (v.metaType() == QMetaType::fromType<ExactText>())
+        return static_cast<const ExactText*>(v.constData())->text;
     if (!v.isValid() || v.isNull())
         return v.isValid() && v.typeId() == QMetaType::QString ? QVariant(QString("")) : QVariant();
     switch (v.typeId()) {

@@ -330,8 +330,16 @@ private:
     bool done_ = false;
 };
 
-// The value as it is bound: text right-trimmed, dates as YYYY-MM-DD text,
-// date-times as YYYY-MM-DD HH:MM:SS text.
+// Text bound as it is, blanks at its end and all: for a value read from the
+// database that must find that very value again, such as the place a listing
+// stopped at. Every other text is bound right-trimmed.
+struct ExactText {
+    QString text;
+};
+QVariant exactText(const QString& text);
+
+// The value as it is bound: text right-trimmed (ExactText as it is), dates as
+// YYYY-MM-DD text, date-times as YYYY-MM-DD HH:MM:SS text.
 QVariant bindable(const QVariant& v);
 
 // How many characters of `text` are bound: its trailing blanks are not.

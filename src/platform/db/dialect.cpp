@@ -46,6 +46,11 @@ QString limit(int n)
     return " LIMIT " + QString::number(n);
 }
 
+QString rowIdentity(Backend backend, const QString& table)
+{
+    return table + (backend == Backend::SQLite ? QStringLiteral(".rowid") : QStringLiteral(".ctid"));
+}
+
 QDateTime timeOfDay(const QTime& time)
 {
     return QDateTime(kTimeOfDayDate, QTime(time.hour(), time.minute(), 0));

@@ -24,6 +24,11 @@ QString truncate(const QString& table);
 QString copyTableShape(Backend backend, const QString& source, const QString& target);
 // The first n rows: append to a SELECT.
 QString limit(int n);
+// What tells a row of `table` apart from every other row of it, compared by
+// the database itself: SQLite's row id, PostgreSQL's tuple id. The latter
+// moves when the row is updated, so it only serves to order rows that are
+// alike in everything else.
+QString rowIdentity(Backend backend, const QString& table);
 
 // A time of day is stored as a date-time on this fixed date.
 inline const QDate kTimeOfDayDate{1900, 1, 1};

@@ -1,5 +1,6 @@
 #include "platform/db/paged_read.h"
 
+#include "platform/db/dialect.h"
 #include "platform/db/waiting.h"
 
 #include <QSqlError>
@@ -10,80 +11,94 @@ namespace db {
 
 namespace {
 
-// The order in full: the key, and where it may tie, the listed columns
-// after it, so that every row has a place of its own that a page can start
-// after (rows alike in every listed column are alike to the reader too).
-std::vector<OrderKey> fullOrder(const PagedQuery& q)
-{
-    std::vector<OrderKey> order = q.key;
-    if (!q.keyUnique && !order.empty())
-        for (const QString& c : q.columns)
-            order.push_back({c, true});
-    return order;
-}
-
-QStringList exprsOf(const std::vector<OrderKey>& key)
-{
-    QStringList exprs;
-    for (const OrderKey& k : key)
-        exprs << k.expr;
-    return exprs;
-}
-
 QString orderClause(const std::vector<OrderKey>& order)
 {
-    return order.empty() ? QString() : QStringLiteral(" ORDER BY ") + exprsOf(order).join(QStringLiteral(", "));
+    QStringList exprs;
+    for (const OrderKey& k : order)
+        exprs << k.expr;
+    return exprs.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + exprs.join(QStringLiteral(", "));
 }
 
-// The rows whose key is at or after `values` in the listing's order: each
-// part ascending, NULLs where the back end sorts them in an ascending order
-// (first on SQLite, last on PostgreSQL), so that the order needs no NULLS
-// clause and an index on the key still serves it. The values are bound, in
-// the order the text names them.
-QString atOrAfter(const std::vector<OrderKey>& key, const QVariantList& values, size_t i, bool nullsFirst,
-                  Params& params)
+// A value of the order bound as it was read: a text with blanks at its end
+// is another row than the same text without them.
+QVariant asRead(const QVariant& v)
 {
-    if (i == key.size())
-        return QStringLiteral("1=1");
-    const QString& k = key[i].expr;
+    return v.typeId() == QMetaType::QString ? exactText(v.toString()) : v;
+}
+
+// The rows strictly after `values` in the listing's order: each part
+// ascending, NULLs where the back end sorts them in an ascending order (first
+// on SQLite, last on PostgreSQL), so that the order needs no NULLS clause and
+// an index on the order still serves it. Each part adds one level, so the
+// condition grows with the order, never with the listed columns. The values
+// are bound, in the order the text names them.
+QString after(const std::vector<OrderKey>& order, const QVariantList& values, size_t i, bool nullsFirst, Params& params)
+{
+    const QString& k = order[i].expr;
     const QVariant& v = values.at(qsizetype(i));
+    const bool last = i + 1 == order.size();
     if (v.isNull()) {
+        if (last)
+            return nullsFirst ? QStringLiteral("%1 IS NOT NULL").arg(k) : QStringLiteral("1=0");
         Params rest;
-        const QString after = atOrAfter(key, values, i + 1, nullsFirst, rest);
+        const QString then = after(order, values, i + 1, nullsFirst, rest);
         params += rest;
         // NULLs first: every row with a value comes after this one; NULLs
-        // last: only the NULLs do.
+        // last: only the NULLs may.
         if (nullsFirst)
-            return QStringLiteral("(%1 IS NOT NULL OR (%1 IS NULL AND %2))").arg(k, after);
-        return QStringLiteral("(%1 IS NULL AND %2)").arg(k, after);
+            return QStringLiteral("(%1 IS NOT NULL OR (%1 IS NULL AND %2))").arg(k, then);
+        return QStringLiteral("(%1 IS NULL AND %2)").arg(k, then);
     }
     QString s;
-    if (i + 1 == key.size()) {
-        s = k + QStringLiteral(" >= ?");
-        params << v;
+    if (last) {
+        s = k + QStringLiteral(" > ?");
+        params << asRead(v);
     } else {
         // A leading range on the first part keeps the index on it in use.
-        params << v << v;
-        s = QStringLiteral("(%1 >= ? AND (%1 > ? OR %2))").arg(k, atOrAfter(key, values, i + 1, nullsFirst, params));
+        params << asRead(v) << asRead(v);
+        s = QStringLiteral("(%1 >= ? AND (%1 > ? OR %2))").arg(k, after(order, values, i + 1, nullsFirst, params));
     }
-    if (key[i].nullable && !nullsFirst)
+    if (order[i].nullable && !nullsFirst)
         s = QStringLiteral("(%1 OR %2 IS NULL)").arg(s, k);
+    return s;
+}
+
+QString selectFrom(const PagedQuery& q, const QStringList& select)
+{
+    QString s = QStringLiteral("SELECT ") + (q.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + q.from;
     return s;
 }
 
 }  // namespace
 
-QString PagedQuery::sql() const
+std::vector<OrderKey> PagedQuery::order(Backend backend) const
 {
-    QString s = QStringLiteral("SELECT ") + (distinct ? QStringLiteral("DISTINCT ") : QString()) +
-                columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + from;
+    std::vector<OrderKey> order = key;
+    if (!tiesBy.isEmpty())
+        order.push_back({dialect::rowIdentity(backend, tiesBy)});
+    return order;
+}
+
+QString PagedQuery::sql(Backend backend) const
+{
+    QString s = selectFrom(*this, columns);
     if (!where.trimmed().isEmpty())
         s += QStringLiteral(" WHERE ") + where;
-    return s + orderClause(fullOrder(*this));
+    return s + orderClause(order(backend));
+}
+
+QString PagedQuery::countSql() const
+{
+    const QString condition = where.trimmed().isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+    if (distinct)
+        return QStringLiteral("SELECT COUNT(*) FROM (") + selectFrom(*this, columns) + condition +
+               QStringLiteral(") listing");
+    return QStringLiteral("SELECT COUNT(*) FROM ") + from + condition;
 }
 
 PagedRead::PagedRead(Connection& connection, PagedQuery query)
-    : connection_(connection), query_(std::move(query)), order_(fullOrder(query_))
+    : connection_(connection), query_(std::move(query)), order_(query_.order(connection.backend()))
 {
 }
 
@@ -94,14 +109,13 @@ QString PagedRead::pageSql(Params& params) const
     QStringList select = query_.columns;
     for (size_t k = 0; k < order_.size(); ++k)
         select << order_[k].expr + QStringLiteral(" AS paged_key_") + QString::number(k);
-    QString s = QStringLiteral("SELECT ") + (query_.distinct ? QStringLiteral("DISTINCT ") : QString()) +
-                select.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + query_.from;
+    QString s = selectFrom(query_, select);
     QStringList conditions;
     params = query_.params;
     if (!query_.where.trimmed().isEmpty())
         conditions << QStringLiteral("(") + query_.where + QStringLiteral(")");
     if (started_ && !order_.empty())
-        conditions << atOrAfter(order_, last_, 0, connection_.backend() == Backend::SQLite, params);
+        conditions << after(order_, last_, 0, connection_.backend() == Backend::SQLite, params);
     if (!conditions.isEmpty())
         s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return s + orderClause(order_) + QStringLiteral(" LIMIT ?");
@@ -113,11 +127,9 @@ int PagedRead::fetch(int rows, const RowFn& fn)
         return 0;
     const int columns = int(query_.columns.size());
     const int keys = int(order_.size());
-    // A page starts at the last row handed over: the rows that hold its key
-    // and were handed over already are read again and passed by. Without a
-    // key the listing is one page, read whole whatever `rows` asks.
-    const int skip = started_ && keys > 0 ? ties_ : 0;
-    const qint64 limit = keys > 0 ? qint64(rows) + skip : std::numeric_limits<int>::max();
+    // Without an order the listing is one page, read whole whatever `rows`
+    // asks: there is no place to go on from.
+    const qint64 limit = keys > 0 ? qint64(rows) : std::numeric_limits<int>::max();
     Params params;
     const QString sql = pageSql(params);
     params << limit;
@@ -127,38 +139,32 @@ int PagedRead::fetch(int rows, const RowFn& fn)
     index.reset(page.record());
     const RowView row(page, index);
     qint64 read = 0;
-    int skipped = 0;
-    int handed = 0;
-    QVariantList key;
-    key.reserve(keys);
+    QVariantList place;
     while (page.next()) {
         ++read;
-        // Without a key there is no next page: every row is handed over.
-        if (keys > 0 && handed >= rows)
-            continue;
-        key.clear();
-        for (int k = 0; k < keys; ++k)
-            key << page.value(columns + k);
-        if (skipped < skip && handed == 0 && key == last_) {
-            ++skipped;
-            continue;
+        if (keys > 0) {
+            place.clear();
+            for (int k = 0; k < keys; ++k)
+                place << page.value(columns + k);
         }
-        if (started_ && key == last_) {
-            ++ties_;
-        } else {
-            last_ = key;
-            ties_ = 1;
-        }
-        started_ = true;
         fn(row);
-        ++handed;
     }
     if (page.lastError().isValid())
         throw statementError(connection_, page, sql);
     // Ended here, whatever the caller does next.
     page.finish();
+    // A page that failed leaves the place where it was.
+    if (!place.isEmpty()) {
+        last_ = std::move(place);
+        started_ = true;
+    }
     atEnd_ = read < limit;
-    return handed;
+    return int(read);
+}
+
+qint64 PagedRead::count()
+{
+    return connection_.scalar(query_.countSql(), query_.params).toLongLong();
 }
 
 }  // namespace db

@@ -7,10 +7,10 @@
 // writing, and on PostgreSQL a cursor holds a transaction (and the locks of
 // the tables it reads) for as long as it is open.
 //
-// A page starts after the last row handed over, found again by the values of
-// the listing's key, so the rows another workstation adds or removes between
-// pages are neither handed over twice nor make the listing skip a row it has
-// not yet reached.
+// A page starts right after the last row handed over, found again by that
+// row's place in the listing's order, so the rows another workstation adds or
+// removes between pages are neither handed over twice nor make the listing
+// skip a row it has not yet reached.
 #include "platform/db/statement.h"
 
 #include <QString>
@@ -33,13 +33,19 @@ struct PagedQuery {
     QString from;
     QString where;  // without "WHERE"; may be empty
     Params params;  // the values of `where`
-    // The listing's order. When `keyUnique` is false, rows whose key values
-    // tie are ordered further by the listed columns.
+    // The listing's order. It tells every listed row apart, or `tiesBy` names
+    // the one table of `from` whose rows it may not tell apart: the order then
+    // goes on by that table's row identity, so that the place where a page
+    // ends is one row, as the database compares it, whatever the rows hold.
     std::vector<OrderKey> key;
-    bool keyUnique = true;
+    QString tiesBy;
 
+    // The order in full on a back end.
+    std::vector<OrderKey> order(Backend backend) const;
     // The whole listing as one statement, in its order.
-    QString sql() const;
+    QString sql(Backend backend) const;
+    // The number of rows the whole listing holds, as one statement.
+    QString countSql() const;
 };
 
 class PagedRead {
@@ -47,28 +53,25 @@ public:
     PagedRead(Connection& connection, PagedQuery query);
 
     // Hands up to `rows` further rows to `fn` (a listing without a key, all
-    // of them), read by one statement that has
-    // ended before this returns; gives how many there were. The row holds
-    // the listed columns first (the key's values follow them). `fn` runs
-    // while the statement reads, so it takes what it needs and never waits
-    // for the user. Throws Error.
+    // of them), read by one statement that has ended before this returns;
+    // gives how many there were. The row holds the listed columns first (the
+    // order's values follow them). `fn` runs while the statement reads, so it
+    // takes what it needs and never waits for the user. Throws Error.
     int fetch(int rows, const RowFn& fn);
     bool atEnd() const { return atEnd_; }
-    // Stops reading: nothing is held, so this only ends the listing.
-    void close() { atEnd_ = true; }
+    // The rows the whole listing holds now, counted by one statement that has
+    // ended before this returns. Throws Error.
+    qint64 count();
 
 private:
     QString pageSql(Params& params) const;
     Connection& connection_;
     PagedQuery query_;
-    std::vector<OrderKey> order_;  // the key, with the listed columns where it may tie
+    std::vector<OrderKey> order_;
     bool atEnd_ = false;
     bool started_ = false;
-    // The place in the order of the last row handed over, and how many rows
-    // handed over last hold the same (only rows alike in every listed
-    // column share one).
+    // The place in the order of the last row handed over.
     QVariantList last_;
-    int ties_ = 0;
 };
 
 }  // namespace db
