@@ -31,6 +31,15 @@ std::optional<double> leadingNumber(const QString& text)
     return m.captured(1).toDouble();
 }
 
+// The number after a version's, checked before adding: none after the
+// largest.
+std::optional<long long> numberAfter(long long number)
+{
+    if (number == kLargestSetupNumber)
+        return std::nullopt;
+    return number + 1;
+}
+
 }  // namespace
 
 const std::vector<PolicyField>& policyFields()
@@ -117,9 +126,11 @@ std::optional<ui::Entry> policyInForce(db::Connection& c)
     for (const PolicyField& f : policyFields()) {
         const QVariant v = row->value(f.field.column);
         switch (f.form) {
-            case PolicyForm::AsTyped:
-                e[f.field.control] = QString::number(v.toString().trimmed().toLongLong() + 1);
+            case PolicyForm::AsTyped: {
+                const std::optional<long long> next = numberAfter(setupNumber(*row));
+                e[f.field.control] = next ? QString::number(*next) : QString();
                 break;
+            }
             case PolicyForm::Time:
                 e[f.field.control] = v.isNull() ? QString() : db::toDateTime(v).toString("HH:mm");
                 break;
@@ -136,18 +147,30 @@ std::optional<ui::Entry> policyInForce(db::Connection& c)
     return e;
 }
 
-bool validSetupNumber(db::Connection& c, const QString& text)
+QString noSetupNumberAbove()
 {
+    return QStringLiteral(
+               "The setup number has reached the largest number the setup can take (%1), so no new version can be "
+               "numbered above the one in force. Delete that version from the Corporate Policies to save a new one.")
+        .arg(kLargestSetupNumber);
+}
+
+std::optional<PolicyRefusal> checkSetupNumber(db::Connection& c, const QString& text)
+{
+    const std::optional<db::Row> inForce = setupInForce(c);
+    // Over an empty table any number the setup takes numbers the first version.
+    const long long highest = inForce ? setupNumber(*inForce) : -1;
+    if (!numberAfter(highest))
+        return PolicyRefusal{noSetupNumberAbove(), "txtSetupNo"};
     static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
     const QString t = text.trimmed();
     // A number the program reads back as a whole number, as the version in
     // force and the list's order read it.
     bool whole = false;
     const long long number = t.toLongLong(&whole);
-    if (!digits.match(t).hasMatch() || !whole)
-        return false;
-    const std::optional<db::Row> inForce = setupInForce(c);
-    return !inForce || number > inForce->text("SETUPID").trimmed().toLongLong();
+    if (digits.match(t).hasMatch() && whole && number > highest)
+        return std::nullopt;
+    return PolicyRefusal{"Invalid Setup Number", "txtSetupNo"};
 }
 
 std::optional<PolicyRefusal> checkPolicyNumbers(const ui::Entry& e)

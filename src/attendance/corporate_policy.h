@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -35,8 +36,18 @@ const PolicyField* policyField(const QString& control);
 // The same columns as a binding, for showing and reading the controls.
 const ui::Binding& policyBinding();
 
-// The policy in force as the controls show it, its setup number raised by
-// one; nothing when tblSetup is empty. Throws db::Error.
+// The largest number the setup takes: the largest whole number the version
+// in force and the list's order read back.
+inline constexpr long long kLargestSetupNumber = std::numeric_limits<long long>::max();
+
+// Why nothing can be saved while the version in force holds the largest
+// number: no number is above it.
+QString noSetupNumberAbove();
+
+// The policy in force as the controls show it, its setup number the one
+// above the version in force, or empty when that version holds the largest
+// number (noSetupNumberAbove says why); nothing when tblSetup is empty.
+// Throws db::Error.
 std::optional<ui::Entry> policyInForce(db::Connection& connection);
 
 struct PolicyRefusal {
@@ -44,8 +55,11 @@ struct PolicyRefusal {
     QString control;
 };
 
-// The setup number must be a whole number above the version in force.
-bool validSetupNumber(db::Connection& connection, const QString& text);
+// Why a typed setup number cannot number a new version, or nothing when it
+// can: it must be a whole number the setup reads back, above the version in
+// force. Over a version at the largest number none can be, and the refusal
+// says so. Throws db::Error.
+std::optional<PolicyRefusal> checkSetupNumber(db::Connection& connection, const QString& text);
 
 // A box without a value for emptiness that holds no number: "Please enter a
 // number in " + its caption.

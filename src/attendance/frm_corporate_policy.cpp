@@ -138,8 +138,11 @@ frmCorporatePolicy::frmCorporatePolicy(QWidget* parent) : QDialog(parent)
 void frmCorporatePolicy::loadPolicy()
 {
     try {
-        if (const std::optional<ui::Entry> policy = policyInForce(shell::gcnPayroll()))
+        if (const std::optional<ui::Entry> policy = policyInForce(shell::gcnPayroll())) {
             show(*policy);
+            if (txtSetupNo->text().isEmpty())
+                ui::msgBox(noSetupNumberAbove(), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
+        }
         valuesRead_.markRead();
     } catch (const std::exception& e) {
         ui::msgBox(shell::errorText(e), ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
@@ -225,9 +228,8 @@ void frmCorporatePolicy::cmdOK_Click()
         return;
     db::Connection& c = shell::gcnPayroll();
     try {
-        if (!validSetupNumber(c, txtSetupNo->text())) {
-            ui::msgBox("Invalid Setup Number", ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
-            txtSetupNo->setFocus();
+        if (const std::optional<PolicyRefusal> refusal = checkSetupNumber(c, txtSetupNo->text())) {
+            refuse(*refusal);
             return;
         }
     } catch (const std::exception& e) {
@@ -240,9 +242,7 @@ void frmCorporatePolicy::cmdOK_Click()
     }
     const ui::Entry e = entry();
     if (const std::optional<PolicyRefusal> refusal = checkPolicyNumbers(e)) {
-        ui::msgBox(refusal->text, ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
-        if (QLineEdit* b = box(refusal->control))
-            b->setFocus();
+        refuse(*refusal);
         return;
     }
     const bool copy = ui::msgBox("Make these changes to all employee ? ", ui::Buttons::YesNo, ui::Icon::Question,
@@ -256,6 +256,13 @@ void frmCorporatePolicy::cmdOK_Click()
     }
     shell::afterEditSave();
     accept();
+}
+
+void frmCorporatePolicy::refuse(const PolicyRefusal& refusal)
+{
+    ui::msgBox(refusal.text, ui::Buttons::Ok, ui::Icon::None, ui::kPayrollTitle);
+    if (QLineEdit* b = box(refusal.control))
+        b->setFocus();
 }
 
 void frmCorporatePolicy::cmdCancel_Click()

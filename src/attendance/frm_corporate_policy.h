@@ -58,6 +58,7 @@ protected:
 
 private:
     void loadPolicy();
+    void refuse(const PolicyRefusal& refusal);
     QMap<QString, QLineEdit*> boxes_;
     QMap<QString, QAbstractButton*> buttons_;
     ui::ValuesRead valuesRead_;

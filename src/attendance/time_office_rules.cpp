@@ -34,6 +34,16 @@ QString flag(const db::Row& row, const QString& name)
 
 }  // namespace
 
+long long setupNumber(const db::Row& row)
+{
+    const QString id = row.text("SETUPID").trimmed();
+    bool ok = false;
+    const long long number = id.toLongLong(&ok);
+    if (!ok)
+        throw db::Error(QStringLiteral("The time-office policy version \"%1\" is not a whole number.").arg(id));
+    return number;
+}
+
 std::optional<db::Row> setupInForce(db::Connection& c)
 {
     // The version in force is the highest SETUPID read as a whole number
@@ -41,11 +51,7 @@ std::optional<db::Row> setupInForce(db::Connection& c)
     std::optional<db::Row> inForce;
     long long highest = 0;
     for (const db::Row& row : c.query("SELECT * FROM tblSetup")) {
-        const QString id = row.text("SETUPID").trimmed();
-        bool ok = false;
-        const long long number = id.toLongLong(&ok);
-        if (!ok)
-            throw db::Error(QStringLiteral("The time-office policy version \"%1\" is not a whole number.").arg(id));
+        const long long number = setupNumber(row);
         if (!inForce || number > highest) {
             inForce = row;
             highest = number;

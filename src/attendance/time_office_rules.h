@@ -8,6 +8,10 @@
 
 namespace attendance {
 
+// A tblSetup row's SETUPID as the whole number it numbers its version by;
+// one that is not a whole number throws db::Error.
+long long setupNumber(const db::Row& row);
+
 // The tblSetup row in force: the highest SETUPID as a whole number; nothing
 // when the table is empty. A SETUPID that is not a whole number throws
 // db::Error.

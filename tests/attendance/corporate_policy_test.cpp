@@ -200,6 +200,76 @@ TEST_F(CorporatePolicy, RefusalsComeBeforeAnythingIsStored)
     }
 }
 
+// What the window says when no number is above the version in force, on
+// opening and at every save.
+const QString kNoNumberAbove = QStringLiteral(
+    "The setup number has reached the largest number the setup can take (9223372036854775807), so no new "
+    "version can be numbered above the one in force. Delete that version from the Corporate Policies to save a "
+    "new one.");
+
+// The next version is numbered one above the version in force, past the
+// four-byte range too, up to the largest number the setup takes; the number
+// proposed saves and comes into force. Above the largest there is none: the
+// box is left empty and the window says why.
+TEST_F(CorporatePolicy, TheNextNumberIsOneAboveTheVersionInForceUpToTheLargest)
+{
+    struct Case {
+        const char* inForce;
+        QString proposed;  // empty: none
+    };
+    const Case cases[] = {
+        {"9", "10"},
+        {"2147483647", "2147483648"},
+        {"9223372036854775806", "9223372036854775807"},
+        {"9223372036854775807", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.inForce);
+        conn().execute("UPDATE tblSetup SET SETUPID = ?", {QString(c.inForce)});
+        if (c.proposed.isEmpty())
+            messages->expect({kNoNumberAbove, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        frmCorporatePolicy w;
+        EXPECT_TRUE(messages->done()) << "the reason is shown on opening";
+        EXPECT_EQ(w.txtSetupNo->text().toStdString(), c.proposed.toStdString());
+        if (c.proposed.isEmpty())
+            continue;
+        messages->expect("Make these changes to all employee ? ", ui::Answer::No);
+        w.cmdOK->click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(shell::timeOffice().gstrSetupId, c.proposed) << "the new version is in force";
+        conn().execute("DELETE FROM tblSetup WHERE SETUPID = ?", {c.proposed});
+    }
+}
+
+// Once a version holds the largest number, no number can be above it: every
+// save is refused with that reason, whatever the box holds, until that
+// version is deleted and the one before it is in force again.
+TEST_F(CorporatePolicy, OverTheLargestNumberEverySaveIsRefusedWithTheReason)
+{
+    {
+        frmCorporatePolicy w;
+        w.txtSetupNo->setText("9223372036854775807");
+        messages->expect("Make these changes to all employee ? ", ui::Answer::No);
+        w.cmdOK->click();
+        ASSERT_EQ(w.result(), QDialog::Accepted);
+    }
+    for (const char* typed : {"", "1", "9223372036854775807", "9223372036854775808", "2a"}) {
+        SCOPED_TRACE(typed);
+        messages->expect({kNoNumberAbove, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        frmCorporatePolicy w;
+        w.txtSetupNo->setText(typed);
+        messages->expect({kNoNumberAbove, false, ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::None});
+        w.cmdOK->click();
+        EXPECT_TRUE(messages->done());
+        EXPECT_NE(w.result(), QDialog::Accepted);
+        EXPECT_EQ(versions(), 2);
+        w.reject();
+    }
+    conn().execute("DELETE FROM tblSetup WHERE SETUPID = '9223372036854775807'");
+    frmCorporatePolicy w;
+    EXPECT_EQ(w.txtSetupNo->text().toStdString(), "2");
+}
+
 TEST_F(CorporatePolicy, SavingWithoutTheCopyStoresTheVersionOnly)
 {
     {

@@ -296,12 +296,13 @@ TEST_F(MastersTest, CorporatePoliciesShowTheirPunchEndsAsHoursAndMinutes)
 // even as the first version.
 TEST_F(MastersTest, CorporatePoliciesListEveryNumberTheSetupTakes)
 {
-    EXPECT_FALSE(attendance::validSetupNumber(conn(), "9223372036854775808")) << "past the largest whole number";
-    EXPECT_FALSE(attendance::validSetupNumber(conn(), "12a"));
-    EXPECT_TRUE(attendance::validSetupNumber(conn(), "9223372036854775807"));
+    const auto refused = [&](const char* typed) { return attendance::checkSetupNumber(conn(), typed).has_value(); };
+    EXPECT_TRUE(refused("9223372036854775808")) << "past the largest whole number";
+    EXPECT_TRUE(refused("12a"));
+    EXPECT_FALSE(refused("9223372036854775807"));
     for (const char* id : {"10", "2147483648", "9", "9223372036854775807", "2147483647"})
         insert("INSERT INTO tblSetup (SETUPID) VALUES (?)", {QString(id)});
-    EXPECT_FALSE(attendance::validSetupNumber(conn(), "2147483648")) << "not above the version in force";
+    EXPECT_TRUE(refused("2147483648")) << "not above the version in force";
     browse(14, [](masters::frmBrowse* b) {
         QStringList ids;
         for (int row = 0; row < b->rowCount(); ++row)
