@@ -7,6 +7,7 @@
 #include "masters/frm_code_masters.h"
 #include "shell/passwords.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -361,6 +362,26 @@ TEST_F(LargeEmployeeList, OpensOnWhatTheGridShowsAndReachesItsEndAtOnce)
         QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(b->currentRow(), kEmployees - 1) << "one Ctrl+End lands on the last row";
         EXPECT_EQ(b->GrdBrowseText(1), QString("E%1").arg(100000 + kEmployees));
+    });
+}
+
+// Reading a long way on takes more than a moment: the mouse pointer shows the
+// wait while the pages are read, and only then.
+TEST_F(LargeEmployeeList, TheWaitShowsWhileCtrlEndReadsOn)
+{
+    browse(8, [](masters::frmBrowse* b) {
+        QStringList pointers;
+        QObject::connect(b->DcBrowse, &QAbstractItemModel::dataChanged, b, [&] {
+            const QCursor* c = QApplication::overrideCursor();
+            pointers << (c && c->shape() == Qt::WaitCursor ? "wait" : "arrow");
+        });
+        b->GrdBrowse->setFocus();
+        QTest::keyClick(b->GrdBrowse, Qt::Key_Down);
+        EXPECT_EQ(pointers.count("wait"), 0) << "a row down reads nothing, or a page at once";
+        QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_GE(pointers.count("wait"), kEmployees / 5000) << pointers.join(' ').toStdString();
+        EXPECT_EQ(pointers.count("arrow"), 0) << pointers.join(' ').toStdString();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and goes when the end is read";
     });
 }
 
