@@ -106,6 +106,8 @@ TEST_F(OpenList, AnotherWorkstationWritesAtOnceAndTheListReadsOnToItsEnd)
                 {QDate(2006, 9, 15), QDate(2001, 1, 1)});
             t.commit();
         }) << "a write in a transaction";
+        EXPECT_NO_THROW(other.execute("DELETE FROM Holiday WHERE HOLIDAY = ?", {QString("Holiday %1").arg(kRows - 1)}))
+            << "a row further down removed";
         EXPECT_EQ(watch.shown, 0) << "no write waited for the open list";
 
         scrollToTheEnd(b);
@@ -116,14 +118,19 @@ TEST_F(OpenList, AnotherWorkstationWritesAtOnceAndTheListReadsOnToItsEnd)
         // listing.
         const QStringList dates = column(b, 0);
         const QStringList names = column(b, 1);
-        EXPECT_EQ(b->rowCount(), kRows + 2);
+        EXPECT_EQ(b->rowCount(), kRows + 2 - 1) << "the length counted is put right at the end";
+        EXPECT_EQ(names.count(QString("Holiday %1").arg(kRows - 1)), 0);
         EXPECT_EQ(names.count("Founders Day"), 1);
         EXPECT_EQ(names.count("Harvest"), 1);
         EXPECT_EQ(names.count("Early"), 0);
         EXPECT_EQ(names.count("Holiday 1"), 1);
         EXPECT_EQ(names.count(QString("Holiday %1").arg(kRows)), 1);
         EXPECT_EQ(dates.at(names.indexOf("Founders Day")), "01/06/2005");
-        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), kRows + 2) << "no row shown twice";
+        EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), kRows + 2 - 1) << "no row shown twice";
+        b->GrdBrowse->setFocus();
+        QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(b->currentRow(), kRows + 2 - 2) << "Ctrl+End lands on the last row";
+        EXPECT_EQ(b->GrdBrowseText(1), QString("Holiday %1").arg(kRows));
     });
     const int stored =
         scalar("SELECT COUNT(*) FROM Holiday WHERE HOLIDAY IN ('Founders Day', 'Harvest', 'Early')").toInt();
