@@ -1,6 +1,7 @@
 #include "platform/excel/workbook.h"
 
-#include "platform/excel/stored_results.h"
+#include "platform/excel/compound_file.h"
+#include "platform/excel/xls_book.h"
 
 #include "support/dbf_files.h"
 #include "support/program_test.h"
@@ -663,10 +664,10 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     book.text(0, 0, "PayCode");
     const QByteArray stream = book.stream(true);
     const QByteArray good = test::compoundFile("Workbook", stream);
-    EXPECT_EQ(excel::biff::compoundStream(good, "WORKBOOK", "good.xls"), stream);
-    EXPECT_TRUE(excel::biff::compoundStream(good, "Book", "good.xls").isEmpty());
+    EXPECT_EQ(excel::cfb::compoundStream(good, {"WORKBOOK"}, "good.xls"), stream);
+    EXPECT_TRUE(excel::cfb::compoundStream(good, {"Book"}, "good.xls").isEmpty());
     // Sectors of 4,096 bytes hold the same.
-    EXPECT_EQ(excel::biff::compoundStream(test::compoundFile("Workbook", stream, 12), "Workbook", "big.xls"), stream);
+    EXPECT_EQ(excel::cfb::compoundStream(test::compoundFile("Workbook", stream, 12), {"Workbook"}, "big.xls"), stream);
 
     // The FAT's first entry is the stream's first sector; the directory's
     // second entry is the stream, its size 120 bytes in.
@@ -696,7 +697,7 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
         else
             bad.replace(c.at, c.bytes.size(), c.bytes);
         try {
-            excel::biff::compoundStream(bad, "Workbook", folder() + "/bad.xls");
+            excel::cfb::compoundStream(bad, {"Workbook"}, folder() + "/bad.xls");
             ADD_FAILURE() << "read";
         } catch (const excel::Error& e) {
             EXPECT_EQ(e.text(), c.refusal);
@@ -713,7 +714,7 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     ASSERT_EQ(qFromLittleEndian<quint32>(nested.constData() + directory + 128 + 72), 2u);  // its right sibling
     qToLittleEndian<quint32>(2, nested.data() + directory + 76);                           // the root's child
     qToLittleEndian<quint32>(0xFFFFFFFF, nested.data() + directory + 128 + 72);
-    EXPECT_EQ(excel::biff::compoundStream(nested, "Workbook", "nested.xls"), stream);
+    EXPECT_EQ(excel::cfb::compoundStream(nested, {"Workbook"}, "nested.xls"), stream);
 
     // An older workbook ("Book" at the top) that embeds a newer one (a
     // "Workbook" inside a storage): the top one is read, whichever name it

@@ -1,12 +1,12 @@
 #pragma once
-// The binary .xls workbook: its compound file, and the BIFF records of its
-// workbook stream, from which every cell of a sheet is read: a text, a
-// number read in its cell's number format by the rule the .xlsx reader
-// follows, a formula's stored result (what the sheet shows), a typed TRUE,
-// FALSE or error. A sheet's cells are kept one by one as its records give
-// them: the size its DIMENSIONS record declares (65,536 rows by 256 columns,
-// whatever it holds) sizes nothing.
-#include "platform/excel/workbook.h"
+// The binary .xls workbook: the BIFF records of its workbook stream, from
+// which every cell of a sheet is read: a text, a number read in its cell's
+// number format by the rule the .xlsx reader follows, a formula's stored
+// result (what the sheet shows), a typed TRUE, FALSE or error. A sheet's
+// cells are kept one by one as its records give them: the size its
+// DIMENSIONS record declares (65,536 rows by 256 columns, whatever it holds)
+// sizes nothing.
+#include "platform/excel/cells.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -58,10 +58,5 @@ private:
 // for the older BIFF5. Throws Error for a file past the size bound, a
 // container whose sectors cannot be followed, or one with neither stream.
 QByteArray workbookStream(const QString& path);
-
-// The stream `name` of the compound file `file` (matched without regard to
-// case); empty when the file has no such stream. Throws Error naming `path`
-// for a container whose sectors cannot be followed.
-QByteArray compoundStream(const QByteArray& file, const QString& name, const QString& path);
 
 }  // namespace excel::biff
