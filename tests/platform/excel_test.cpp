@@ -10,6 +10,7 @@
 #include "support/xlsx_writer.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -741,11 +742,14 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
 
 // The most memory this process has held since it was last asked, above
 // what it held then: the system keeps the peak of what it has resident,
-// which the process may set back to what it holds now.
+// which the process may set back to what it holds now. Memory an earlier
+// test freed goes back to the system first: kept by the allocator, it would
+// be room a read takes without growing what the process holds.
 class PeakMemory {
 public:
     PeakMemory()
     {
+        ::malloc_trim(0);
         QFile reset("/proc/self/clear_refs");
         available_ = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
         from_ = status("VmRSS:");
@@ -870,6 +874,99 @@ TEST_F(ExcelReaderTest, AnXlsCostsWhatItHoldsNotWhatItsSheetsDeclare)
         // allocator's own pages, as for any container.
         EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
     }
+}
+
+// A sheet may hold as many cells as an .xlsx sheet may, however few bytes
+// give them: a MULRK record gives a number in six bytes, and a kept cell
+// costs many times that. A sheet of one cell more is refused before its
+// cells are kept, at a cost of a few times its file; one at the bound reads.
+TEST_F(ExcelReaderTest, AnXlsSheetPastTheCellsASheetMayHoldIsRefusedWithinAFewTimesItsSize)
+{
+    const QString path = folder() + "/many.xls";
+    // Rows of 256 numbers (A to IV), the last row holding the rest; the
+    // cell in row r, column c holds r * 1000 + c.
+    auto write = [&](qint64 cells) {
+        test::XlsBook book;
+        book.sheet("Pay_Master");
+        for (int r = 0; cells > 0; ++r) {
+            std::vector<double> row(std::size_t(std::min<qint64>(256, cells)));
+            for (std::size_t c = 0; c < row.size(); ++c)
+                row[c] = r * 1000.0 + double(c);
+            EXPECT_TRUE(book.mulRk(r, 0, row));
+            cells -= qint64(row.size());
+        }
+        const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
+        test::writeFile(path, file);
+        return file.size();
+    };
+    // Once before measuring, so the reader's code is resident.
+    write(512);
+    EXPECT_EQ(excel::readSheet(path, "Pay_Master").records.size(), 1u);
+
+    const qint64 size = write(excel::kMaxCells + 1);
+    {
+        const PeakMemory peak;
+        if (!peak.available())
+            GTEST_SKIP() << "this system does not give a process its peak memory";
+        try {
+            excel::readSheet(path, "Pay_Master");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
+        }
+        // The file read whole and its stream, with room for the allocator's
+        // own pages, as for any container.
+        EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+    }
+
+    // Two million cells: 7,812 rows of 256 and 128 in the last, the first
+    // row naming the columns.
+    write(excel::kMaxCells);
+    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
+    ASSERT_EQ(sheet.columns.size(), 256);
+    EXPECT_EQ(sheet.columns.last(), "255");
+    ASSERT_EQ(sheet.records.size(), 7812u);
+    const excel::Record& last = sheet.records.back();
+    EXPECT_EQ(last.sheetRow, 7813);
+    EXPECT_EQ(last.width(), 128);
+    EXPECT_EQ(sheet.cell(last, 127).toText(), "7812127");
+}
+
+// Cell formats share the number formats they name: ten thousand naming one
+// format of 8,000 characters hold it once, not once each (160 MB).
+TEST_F(ExcelReaderTest, AnXlsNumberFormatIsHeldOnceHoweverManyCellFormatsNameIt)
+{
+    const QString path = folder() + "/formats.xls";
+    auto write = [&](int cellFormats) {
+        test::XlsBook book;
+        // An elapsed time for a number not below 0, and a long text for one
+        // below.
+        book.numberFormat(164, "[h]:mm;\"" + QString(7990, u'x') + "\"");
+        book.sheet("Pay_Master");
+        book.text(0, 0, "Hours");
+        book.number(1, 0, 1.5, 164);  // cell format 16
+        QByteArray xf(20, '\0');
+        qToLittleEndian<quint16>(164, xf.data() + 2);
+        qToLittleEndian<quint16>(0x0001, xf.data() + 4);
+        for (int i = 0; i < cellFormats; ++i)
+            book.globalRecord(0x00E0, xf);
+        const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
+        test::writeFile(path, file);
+        return file.size();
+    };
+    // Once before measuring, so the reader's code is resident.
+    write(1);
+    EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"Hours", "2:t 36:00"}));
+    const qint64 size = write(10000);
+    const PeakMemory peak;
+    if (!peak.available())
+        GTEST_SKIP() << "this system does not give a process its peak memory";
+    try {
+        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"Hours", "2:t 36:00"}));
+    } catch (const excel::Error& e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
 }
 
 // A container of 16 MB whose directory, mini FAT and root's mini stream

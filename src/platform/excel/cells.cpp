@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 
 namespace excel {
 
@@ -42,7 +43,7 @@ namespace {
 // itself (a date's or time's letter, a digit's place, a sign).
 struct FormatPiece {
     enum class Kind { Shown, Bracket, SectionEnd, Code } kind;
-    QString text;      // Shown: the text; Bracket: what is inside; Code: the character
+    QStringView text;  // Shown: the text; Bracket: what is inside; Code: the character
     qsizetype at = 0;  // where in the code it starts
 };
 
@@ -58,26 +59,26 @@ std::vector<FormatPiece> formatPieces(QStringView code)
             const qsizetype from = i + 1;
             while (++i < code.size() && code[i] != close) {
             }
-            pieces.push_back({c == u'"' ? Kind::Shown : Kind::Bracket,
-                              code.mid(from, std::min(i, code.size()) - from).toString(), at});
+            pieces.push_back(
+                {c == u'"' ? Kind::Shown : Kind::Bracket, code.mid(from, std::min(i, code.size()) - from), at});
         } else if (c == u';') {
             pieces.push_back({Kind::SectionEnd, {}, at});
         } else if ((c == u'\\' || c == u'_' || c == u'*') && i + 1 < code.size()) {
             ++i;
             pieces.push_back({Kind::Shown,
-                              c == u'\\'  ? QString(code[i])
-                              : c == u'_' ? QStringLiteral(" ")
-                                          : QString(),
+                              c == u'\\'  ? code.sliced(i, 1)
+                              : c == u'_' ? QStringView(u" ")
+                                          : QStringView(),
                               at});
         } else {
-            pieces.push_back({Kind::Code, QString(c), at});
+            pieces.push_back({Kind::Code, code.sliced(i, 1), at});
         }
     }
     return pieces;
 }
 
 // The unit of an elapsed time a bracket holds ([h], [mm], [ss]), or 0.
-char16_t elapsedUnit(const QString& inside)
+char16_t elapsedUnit(QStringView inside)
 {
     const char16_t unit = inside.isEmpty() ? 0 : QChar::toLower(inside[0].unicode());
     const bool same =
@@ -101,7 +102,7 @@ std::optional<DateKind> builtInKind(int formatId)
 }
 
 // The kind of one section of a code, given as its pieces.
-DateKind sectionKind(const std::vector<FormatPiece>& pieces)
+DateKind sectionKind(std::span<const FormatPiece> pieces)
 {
     bool y = false, m = false, d = false, h = false, s = false, elapsed = false;
     for (const FormatPiece& p : pieces) {
@@ -174,25 +175,13 @@ QString dateText(double serial, DateKind kind, bool from1904)
     return kind == DateKind::Date ? date : date + u' ' + time;
 }
 
-QString elapsedText(double serial, QStringView code)
+ElapsedTime::ElapsedTime(QStringView code)
 {
-    if (!hasDate(serial))
-        return QString();
-    // The parts the code shows, in order: text as it stands, or a unit.
-    enum class Unit { Text, Hours, Minutes, Seconds, Fraction };
-    struct Part {
-        Unit unit = Unit::Text;
-        QString text;       // for Text
-        int width = 0;      // digits at least (a unit), or shown (a fraction)
-        bool past = false;  // counts on past the next larger unit ([h])
+    auto text = [&](QStringView t) {
+        if (parts_.empty() || parts_.back().unit != Unit::Text)
+            parts_.push_back({});
+        parts_.back().text += t;
     };
-    std::vector<Part> parts;
-    auto text = [&](const QString& t) {
-        if (parts.empty() || parts.back().unit != Unit::Text)
-            parts.push_back({});
-        parts.back().text += t;
-    };
-    int fraction = 0;  // the digits of a second shown
     const std::vector<FormatPiece> pieces = formatPieces(code);
     const auto codeChar = [&](std::size_t k) {
         return k < pieces.size() && pieces[k].kind == FormatPiece::Kind::Code
@@ -220,25 +209,31 @@ QString elapsedText(double serial, QStringView code)
             text(p.text);
         } else if (p.kind == FormatPiece::Kind::Bracket) {
             if (const char16_t unit = elapsedUnit(p.text))
-                parts.push_back({unitOf(unit), {}, int(p.text.size()), true});
+                parts_.push_back({unitOf(unit), {}, int(p.text.size()), true});
         } else if (c == u'h' || c == u'm' || c == u's') {
             const int width = run(c);
-            parts.push_back({unitOf(c), {}, width, false});
-        } else if (c == u'.' && codeChar(k + 1) == u'0' && !parts.empty() && parts.back().unit == Unit::Seconds) {
+            parts_.push_back({unitOf(c), {}, width, false});
+        } else if (c == u'.' && codeChar(k + 1) == u'0' && !parts_.empty() && parts_.back().unit == Unit::Seconds) {
             ++k;
             const int width = std::min(run(u'0'), 3);
-            fraction = std::max(fraction, width);
-            parts.push_back({Unit::Fraction, {}, width, false});
+            fraction_ = std::max(fraction_, width);
+            parts_.push_back({Unit::Fraction, {}, width, false});
         } else {
             text(p.text);
         }
     }
+}
+
+QString ElapsedTime::text(double serial) const
+{
+    if (!hasDate(serial))
+        return QString();
     qint64 scale = 1;
-    for (int k = 0; k < fraction; ++k)
+    for (int k = 0; k < fraction_; ++k)
         scale *= 10;
     const qint64 total = std::llround(serial * 86400.0 * double(scale));
     QString out;
-    for (const Part& p : parts) {
+    for (const Part& p : parts_) {
         qint64 value = 0;
         switch (p.unit) {
             case Unit::Text:
@@ -261,7 +256,7 @@ QString elapsedText(double serial, QStringView code)
                 break;
             case Unit::Fraction: {
                 qint64 shown = total % scale;
-                for (int k = p.width; k < fraction; ++k)
+                for (int k = p.width; k < fraction_; ++k)
                     shown /= 10;
                 out += u'.' + QStringLiteral("%1").arg(shown, p.width, 10, QChar(u'0'));
                 continue;
@@ -272,10 +267,15 @@ QString elapsedText(double serial, QStringView code)
     return out;
 }
 
+QString elapsedText(double serial, QStringView code)
+{
+    return ElapsedTime(code).text(serial);
+}
+
 NumberFormat::NumberFormat(int formatId, QStringView code)
 {
     if (const std::optional<DateKind> kind = builtInKind(formatId)) {
-        sections_.push_back({*kind, formatId == 46 ? QStringLiteral("[h]:mm:ss") : QString()});
+        sections_.push_back({*kind, formatId == 46 ? ElapsedTime(u"[h]:mm:ss") : ElapsedTime()});
         return;
     }
     // The sections, each its pieces and its code; a section that shows
@@ -289,7 +289,7 @@ NumberFormat::NumberFormat(int formatId, QStringView code)
                                       [](const FormatPiece& p) { return p.kind == FormatPiece::Kind::SectionEnd; });
         const qsizetype from = start == pieces.end() ? code.size() : start->at;
         const qsizetype to = end == pieces.end() ? code.size() : end->at;
-        const std::vector<FormatPiece> section(start, end);
+        const std::span<const FormatPiece> section(start, end);
         for (const FormatPiece& p : section) {
             // A condition ([<0], [>=100]) chooses its section by rules of
             // its own: such a format's numbers are read as they are stored.
@@ -298,7 +298,9 @@ NumberFormat::NumberFormat(int formatId, QStringView code)
                 return;
             shownText = shownText || (p.kind == FormatPiece::Kind::Code && p.text == u"@");
         }
-        sections.push_back({sectionKind(section), code.sliced(from, to - from).toString()});
+        const DateKind kind = sectionKind(section);
+        sections.push_back(
+            {kind, kind == DateKind::Elapsed ? ElapsedTime(code.sliced(from, to - from)) : ElapsedTime()});
         if (end == pieces.end())
             break;
         start = end + 1;
@@ -330,7 +332,7 @@ Cell NumberFormat::cell(double value, bool from1904) const
     const bool signShown = value < 0 && at == 0;
     QString shown;
     if (section.kind == DateKind::Elapsed) {
-        shown = elapsedText(std::fabs(value), section.code);
+        shown = section.elapsed.text(std::fabs(value));
         if (signShown && !shown.isEmpty())
             shown.prepend(u'-');
     } else if (!signShown) {
@@ -339,6 +341,31 @@ Cell NumberFormat::cell(double value, bool from1904) const
         shown = dateText(std::fabs(value), section.kind, from1904);
     }
     return shown.isEmpty() ? Cell::number(value) : Cell::text(shown);
+}
+
+CellFormats::CellFormats(const std::vector<int>& formatIds, const std::map<int, QString>& codes)
+{
+    std::map<int, std::uint32_t> placeOf;
+    formatOf_.reserve(formatIds.size());
+    for (const int id : formatIds) {
+        auto [at, added] = placeOf.try_emplace(id, std::uint32_t(formats_.size()));
+        if (added) {
+            const auto code = codes.find(id);
+            formats_.emplace_back(id, code == codes.end() ? QStringView() : QStringView(code->second));
+        }
+        formatOf_.push_back(at->second);
+    }
+}
+
+const NumberFormat& CellFormats::of(std::size_t index) const
+{
+    return index < formatOf_.size() ? formats_[formatOf_[index]] : general();
+}
+
+const NumberFormat& CellFormats::general()
+{
+    static const NumberFormat general;
+    return general;
 }
 
 QString cellName(int row, int col)

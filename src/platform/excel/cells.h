@@ -4,6 +4,8 @@
 // may cost and the refusals.
 #include <QString>
 #include <QStringView>
+#include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -78,6 +80,27 @@ enum class DateKind { None, Date, Time, DateTime, Elapsed };
 // stands in brackets ([Red], [$-409]) are no part of it.
 DateKind dateKind(int formatId, QStringView code);
 
+// An elapsed-time code read once, however many numbers are shown in it
+// (what elapsedText shows them as).
+class ElapsedTime {
+public:
+    ElapsedTime() = default;
+    explicit ElapsedTime(QStringView code);
+    QString text(double serial) const;
+
+private:
+    // The parts the code shows, in order: text as it stands, or a unit.
+    enum class Unit { Text, Hours, Minutes, Seconds, Fraction };
+    struct Part {
+        Unit unit = Unit::Text;
+        QString text;       // for Text
+        int width = 0;      // digits at least (a unit), or shown (a fraction)
+        bool past = false;  // counts on past the next larger unit ([h])
+    };
+    std::vector<Part> parts_;
+    int fraction_ = 0;  // the digits of a second shown
+};
+
 // A number format as both workbook formats name one: by id, and for a
 // workbook's own by its code. What a number shown in it reads as is decided
 // here alone, so an .xls and an .xlsx of the same sheet read alike. A code
@@ -94,11 +117,30 @@ public:
 private:
     struct Section {
         DateKind kind = DateKind::None;
-        QString code;  // what an elapsed time is shown by
+        ElapsedTime elapsed;  // what an elapsed time is shown by
     };
     // The sections numbers are shown by; none where no section shows a date
     // or time.
     std::vector<Section> sections_;
+};
+
+// The number format of each cell format of a workbook, each format read once
+// however many cell formats name it: a cell refers to its format, never a
+// copy of it.
+class CellFormats {
+public:
+    CellFormats() = default;
+    // `formatIds`: the id of the number format of each cell format, in
+    // order; `codes`: the codes of the workbook's own formats, by id.
+    CellFormats(const std::vector<int>& formatIds, const std::map<int, QString>& codes);
+    // The number format of cell format `index`: General for one the
+    // workbook lacks.
+    const NumberFormat& of(std::size_t index) const;
+    static const NumberFormat& general();
+
+private:
+    std::vector<NumberFormat> formats_;    // each id named, once
+    std::vector<std::uint32_t> formatOf_;  // of each cell format, its place in formats_
 };
 
 // A number formatted as a date or time of day: "2021-03-01",
@@ -126,10 +168,12 @@ inline constexpr qint64 kMaxPartSize = 64LL * 1024 * 1024;
 // The last row and column a sheet may have (XFD1048576).
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
+// The most cells one sheet may hold, in either format.
+inline constexpr qint64 kMaxCells = 2'000'000;
 // The deepest an element of an .xlsx part may stand, and the most elements
-// one part may hold (a sheet of two million cells).
+// one part may hold: a cell takes two (its <c> and its <v>).
 inline constexpr int kMaxXmlDepth = 64;
-inline constexpr qint64 kMaxXmlElements = 4'000'000;
+inline constexpr qint64 kMaxXmlElements = 2 * kMaxCells;
 inline const QString kTooLarge = QStringLiteral("The workbook is too large or damaged.");
 
 }  // namespace excel

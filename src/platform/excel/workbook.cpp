@@ -311,10 +311,7 @@ private:
             }
         }
         checkXml(xml, path_, stylesPart_);
-        for (const int id : formatOfStyle) {
-            const auto code = codes.find(id);
-            formatOfCellStyle_.emplace_back(id, code == codes.end() ? QString() : code->second);
-        }
+        formats_ = CellFormats(formatOfStyle, codes);
     }
 
     // "AB12" -> column 27 (from 0). Nothing for a reference that is not
@@ -364,8 +361,7 @@ private:
         int row = -1;
         int col = -1;
         QString type;
-        static const NumberFormat general;
-        const NumberFormat* style = &general;  // the cell's, not a copy of it for every cell
+        const NumberFormat* style = &CellFormats::general();  // the cell's, not a copy of it for every cell
         QString value;
         QString inlineText;
         bool hasValue = false;
@@ -400,8 +396,7 @@ private:
                     type = xml.attributes().value("t").toString();
                     bool styled = false;
                     const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
-                    style =
-                        styled && styleIndex < formatOfCellStyle_.size() ? &formatOfCellStyle_[styleIndex] : &general;
+                    style = styled ? &formats_.of(styleIndex) : &CellFormats::general();
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
@@ -470,7 +465,7 @@ private:
     std::vector<SheetEntry> sheets_;
     QStringList shared_;
     QString stylesPart_;
-    std::vector<NumberFormat> formatOfCellStyle_;
+    CellFormats formats_;
     bool calculateOnOpening_ = false;
     bool from1904_ = false;
 };

@@ -37,7 +37,8 @@ struct Sheet {
 QStringList sheetNames(const QString& path);
 // The sheet whose name matches without regard to case. Rows with no value at
 // all are left out. Throws Error for an unreadable file or a missing sheet,
-// and for a workbook that names a cell beyond XFD1048576, whose part would
+// and for a workbook that names a cell beyond XFD1048576 (an .xls beyond
+// IV65536), whose sheet holds more than kMaxCells cells, or whose part would
 // unpack to more than kMaxPartSize bytes or holds elements past kMaxXmlDepth
 // or kMaxXmlElements.
 Sheet readSheet(const QString& path, const QString& sheetName);

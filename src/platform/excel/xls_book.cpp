@@ -270,6 +270,51 @@ double rkValue(quint32 rk)
     return rk & 0x01 ? value / 100 : value;
 }
 
+// The cells a record of a sheet keeps: none for one that holds no cell.
+qint64 cellsIn(const Record& r)
+{
+    const qsizetype size = r.body.size();
+    if (size < 4)
+        return 0;
+    switch (r.type) {
+        case kLabelSst:
+        case kRk:
+            return size >= 10 ? 1 : 0;
+        case kNumber:
+            return size >= 14 ? 1 : 0;
+        case kMulRk:
+            // Each cell six bytes, then the last column.
+            return std::max<qsizetype>(0, (size - 6) / 6);
+        case kLabel:
+        case kRString:
+        case kBoolErr:
+        case kFormula:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// Refuses a sheet of more cells than a sheet may hold, counting what the
+// records after its BOF would keep before any of it is kept: a kept cell
+// costs many times the six bytes that may give it.
+void countCells(Records records)
+{
+    qint64 count = 0;
+    int depth = 1;  // a chart's cells are not the sheet's
+    while (depth > 0) {
+        const auto r = records.next();
+        if (!r)
+            break;
+        if (r->type == kBof)
+            ++depth;
+        else if (r->type == kEof)
+            --depth;
+        else if (depth == 1 && (count += cellsIn(*r)) > kMaxCells)
+            throw Error(kTooLarge);
+    }
+}
+
 }  // namespace
 
 QByteArray workbookStream(const QString& path)
@@ -369,11 +414,7 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
         for (const auto& [id, bytes] : codeBytes)
             codes[id] = decoded(bytes);
     }
-    formatOfCellFormat_.reserve(formatOfCellFormat.size());
-    for (const int id : formatOfCellFormat) {
-        const auto code = codes.find(id);
-        formatOfCellFormat_.emplace_back(id, code == codes.end() ? QString() : code->second);
-    }
+    formats_ = CellFormats(formatOfCellFormat, codes);
 }
 
 QString Book::decoded(QByteArrayView bytes) const
@@ -386,15 +427,13 @@ std::map<CellAt, Cell> Book::cells(int index) const
 {
     const QString& sheetName = names_.at(index);
     // A number in the format of its cell format, as the .xlsx reader reads one.
-    auto number = [&](double value, quint16 cellFormat) {
-        return cellFormat < formatOfCellFormat_.size() ? formatOfCellFormat_[cellFormat].cell(value, from1904_)
-                                                       : Cell::number(value);
-    };
+    auto number = [&](double value, quint16 cellFormat) { return formats_.of(cellFormat).cell(value, from1904_); };
     std::map<CellAt, Cell> cells;
     Records records(stream_, starts_[std::size_t(index)]);
     const auto sheetBof = records.next();
     if (!sheetBof || sheetBof->type != kBof)
         unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+    countCells(records);
     // A text standing in its record from `at`: BIFF8's as every BIFF8 text,
     // BIFF5's its count then its bytes in the code page.
     auto text = [&](const QByteArray& body, qsizetype at) -> std::optional<QString> {
@@ -432,21 +471,19 @@ std::map<CellAt, Cell> Book::cells(int index) const
             --depth;
             continue;
         }
-        if (depth > 1 || r->body.size() < 4)
+        if (depth > 1 || cellsIn(*r) == 0)
             continue;
         const char* b = r->body.constData();
         const int row = u16(b);
         const int col = u16(b + 2);
         switch (r->type) {
-            case kLabelSst:
-                if (r->body.size() >= 10) {
-                    const quint32 i = u32(b + 6);
-                    cells[{row, col}] =
-                        i < quint32(shared_.size())
-                            ? Cell::text(shared_.at(qsizetype(i)))
-                            : Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(i));
-                }
+            case kLabelSst: {
+                const quint32 i = u32(b + 6);
+                cells[{row, col}] = i < quint32(shared_.size())
+                                        ? Cell::text(shared_.at(qsizetype(i)))
+                                        : Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(i));
                 continue;
+            }
             case kLabel:
             case kRString: {
                 const std::optional<QString> t = text(r->body, 6);
@@ -455,17 +492,15 @@ std::map<CellAt, Cell> Book::cells(int index) const
                       : Cell::error(QStringLiteral("the text of %1 cannot be read").arg(cellName(row, col)));
                 continue;
             }
-            case kNumber:
-                if (r->body.size() >= 14) {
-                    double value = 0;
-                    std::memcpy(&value, b + 6, 8);
-                    if (std::isfinite(value))
-                        cells[{row, col}] = number(value, u16(b + 4));
-                }
+            case kNumber: {
+                double value = 0;
+                std::memcpy(&value, b + 6, 8);
+                if (std::isfinite(value))
+                    cells[{row, col}] = number(value, u16(b + 4));
                 continue;
+            }
             case kRk:
-                if (r->body.size() >= 10)
-                    cells[{row, col}] = number(rkValue(u32(b + 6)), u16(b + 4));
+                cells[{row, col}] = number(rkValue(u32(b + 6)), u16(b + 4));
                 continue;
             case kMulRk:
                 // Cells side by side from `col`, each its cell format and RK

@@ -36,7 +36,8 @@ public:
     const QStringList& names() const { return names_; }
     // The cells of sheet `index` (of names()) that hold something. A result
     // that cannot be read is an error cell naming the cell. Throws Error for
-    // a sheet whose start the globals misplace.
+    // a sheet whose start the globals misplace, and kTooLarge for one whose
+    // records give more than kMaxCells cells, before any is kept.
     std::map<CellAt, Cell> cells(int index) const;
 
 private:
@@ -51,7 +52,7 @@ private:
     QStringList names_;
     std::vector<qsizetype> starts_;  // where each sheet's records start
     QStringList shared_;             // the table of texts (BIFF8)
-    std::vector<NumberFormat> formatOfCellFormat_;
+    CellFormats formats_;
 };
 
 // The workbook stream of the binary workbook `path`: "Workbook", or "Book"
