@@ -373,6 +373,66 @@ TEST_F(ExcelReaderTest, AnXlsSheetGivesTheValuesItShows)
     }
 }
 
+// A formula whose last operation can only give text has no number for a
+// result: where a writer that does not calculate stored 0 for ="AC"&"7007",
+// the sheet shows AC7007, so the cell is refused as a formula whose result
+// the file does not hold. With its text stored, it reads that text; a
+// formula that ends in a number's operation (LEN of a joined text) keeps its
+// number.
+TEST_F(ExcelReaderTest, AnXlsTextFormulaWithANumberForItsResultHasNoResult)
+{
+    // BIFF8's parsed tokens: a text constant (its count, flags 0 for one
+    // byte a character, its characters), joined texts, functions by number.
+    auto str = [](const char* t) { return QByteArray("\x17") + char(std::strlen(t)) + '\0' + t; };
+    const QByteArray joined = str("AC") + str("7007") + "\x08";
+    const QByteArray space = QByteArray::fromHex(
+        "194001"
+        "00");                                                               // a space before what follows
+    const QByteArray left = str("AC7007") + QByteArray::fromHex("1e0200") +  // the integer 2
+                            QByteArray::fromHex("42027300");                 // LEFT (115) of two arguments
+    const QByteArray length = joined + QByteArray::fromHex("412000");        // LEN (32)
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "Shape");
+    book.text(0, 1, "VBankAcc");
+    struct Case {
+        const char* shape;
+        double stored;
+        QByteArray tokens;
+    };
+    const Case cases[] = {
+        {"joined", 0, joined},
+        {"joined in parentheses", 0, joined + "\x15"},
+        {"joined, then a space", 0, joined + space},
+        {"a text constant", 0, str("AC7007")},
+        {"LEFT", 0, left},
+        {"LEN of a joined text", 6, length},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        book.text(row, 0, c.shape);
+        book.formula(row++, 1, c.stored, c.tokens);
+    }
+    book.text(row, 0, "joined, its text stored");
+    book.formulaResult(row, 1, test::XlsResult::Text, 0, "AC7007", true, joined);
+    const QString path = folder() + "/joined.xls";
+    ASSERT_TRUE(book.write(path));
+    const excel::Sheet s = excel::readSheet(path, "Pay_Master");
+    EXPECT_EQ(describe(s), (QStringList{
+                               "Shape|VBankAcc",
+                               "2:t joined|e a formula with no stored result in B2",
+                               "3:t joined in parentheses|e a formula with no stored result in B3",
+                               "4:t joined, then a space|e a formula with no stored result in B4",
+                               "5:t a text constant|e a formula with no stored result in B5",
+                               "6:t LEFT|e a formula with no stored result in B6",
+                               "7:t LEN of a joined text|n 6",
+                               "8:t joined, its text stored|t AC7007",
+                           }));
+    ASSERT_EQ(s.records.size(), 7u);
+    EXPECT_TRUE(s.cell(s.records[0], 1).formulaWithoutResult());
+    EXPECT_FALSE(s.cell(s.records[6], 1).formulaWithoutResult());
+}
+
 // The bytes of `text` in UTF-16, as BIFF8 writes a wide text.
 QByteArray utf16(const QString& text)
 {

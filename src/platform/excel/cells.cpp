@@ -34,6 +34,13 @@ QString Cell::toText() const
     return QString();
 }
 
+Cell Cell::noResult(int row, int col)
+{
+    Cell c = error(QStringLiteral("a formula with no stored result in %1").arg(cellName(row, col)));
+    c.formula = Formula::NoResult;
+    return c;
+}
+
 namespace {
 
 // One piece of a number format's code, as the code is read: text shown as it

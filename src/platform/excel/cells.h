@@ -41,6 +41,9 @@ struct Cell {
     static Cell number(double n) { return Cell{Kind::Number, QString(), n}; }
     static Cell boolean(bool b) { return Cell{Kind::Boolean, QString(), b ? 1.0 : 0.0}; }
     static Cell error(const QString& what) { return Cell{Kind::Error, what, 0}; }
+    // A formula in the cell (row, col), both from 0, whose result the file
+    // does not hold: an error cell naming it.
+    static Cell noResult(int row, int col);
 
     bool isEmpty() const { return kind == Kind::Empty; }
     bool isNumber() const { return kind == Kind::Number; }

@@ -418,10 +418,7 @@ private:
                 // them all on opening: the sheet shows nothing the file
                 // holds, so no value is read.
                 if (hasFormula && (calculateOnOpening_ || !hasValue || (value.isEmpty() && type != u"str"))) {
-                    Cell c =
-                        Cell::error(QStringLiteral("a formula with no stored result in %1").arg(cellName(row, col)));
-                    c.formula = Cell::Formula::NoResult;
-                    grid[row][col] = c;
+                    grid[row][col] = Cell::noResult(row, col);
                 } else if (hasFormula) {
                     grid[row][col] = cellOf(type, value, inlineText).asFormula();
                 } else if (hasValue) {

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -268,6 +269,82 @@ double rkValue(quint32 rk)
         std::memcpy(&value, &bits, 8);
     }
     return rk & 0x01 ? value / 100 : value;
+}
+
+// The size of what follows a token of a formula's parsed tokens (BIFF8's,
+// or where they differ BIFF5's); nothing for a token this reader does not
+// know the size of.
+std::optional<qsizetype> tokenSize(QByteArrayView tokens, qsizetype at, bool biff8)
+{
+    const quint8 token = quint8(tokens[at]);
+    const auto byte = [&](qsizetype k) { return at + k < tokens.size() ? quint8(tokens[at + k]) : quint8(0); };
+    if (token >= 0x03 && token <= 0x16)
+        return 0;  // operators, parentheses, a missing argument
+    switch (token) {
+        case 0x01:  // a shared or array formula's reference
+        case 0x02:
+            return 4;
+        case 0x17:  // a text constant: its count, BIFF8's flags, its characters
+            return biff8 ? 2 + qsizetype(byte(1)) * ((byte(2) & 0x01) ? 2 : 1) : 1 + qsizetype(byte(1));
+        case 0x19:  // an attribute; CHOOSE's lists its jumps
+            return 3 + ((byte(1) & 0x04) ? 2 * (qsizetype(byte(2) | byte(3) << 8) + 1) : 0);
+        case 0x1C:
+        case 0x1D:
+            return 1;
+        case 0x1E:
+            return 2;
+        case 0x1F:
+            return 8;
+        default:
+            break;
+    }
+    if (token < 0x20 || token > 0x7F)
+        return std::nullopt;
+    // An operand or function of any class (reference, value or array).
+    static constexpr std::array<qint8, 32> biff8Sizes = {7,  2,  3,  4,  4,  8,  6,  6,  6,  2, 4, 8,  4, 8,  -1, -1,
+                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, 6, 10, 6, 10, -1, -1};
+    static constexpr std::array<qint8, 32> biff5Sizes = {7,  2,  3,  14, 3,  6,  6,  6,  6,  2,  3,
+                                                         6,  3,  6,  -1, -1, -1, -1, -1, -1, -1, -1,
+                                                         -1, -1, -1, 24, 17, 20, 17, 20, -1, -1};
+    const qint8 size = (biff8 ? biff8Sizes : biff5Sizes)[token & 0x1F];
+    return size < 0 ? std::nullopt : std::optional<qsizetype>(size);
+}
+
+// Whether a FORMULA record's parsed tokens end in an operation that can only
+// give text: a joined text, a text constant or a function of texts. Such a
+// formula has no number for a result, whatever the record stores. No where
+// a token cannot be read.
+bool givesOnlyText(const QByteArray& formula, bool biff8)
+{
+    if (formula.size() < 22)
+        return false;
+    const qsizetype count = u16(formula.constData() + 20);
+    if (22 + count > formula.size())
+        return false;
+    const QByteArrayView tokens = QByteArrayView(formula).sliced(22, count);
+    // LEFT, MID, RIGHT, TEXT, CONCATENATE and the other functions whose
+    // result is always text, by their number.
+    static constexpr std::array<quint16, 17> textFunctions = {13,  14,  30,  31,  48,  111, 112, 113, 114,
+                                                              115, 116, 118, 119, 120, 130, 162, 336};
+    std::optional<bool> text;  // of the last operation
+    for (qsizetype at = 0; at < tokens.size();) {
+        const quint8 token = quint8(tokens[at]);
+        const std::optional<qsizetype> size = tokenSize(tokens, at, biff8);
+        if (!size || at + 1 + *size > tokens.size())
+            return false;
+        const quint8 base = token >= 0x20 ? (token & 0x1F) | 0x20 : token;
+        if (base == 0x21 || base == 0x22) {
+            const quint16 function = u16(tokens.data() + at + (base == 0x21 ? 1 : 2)) & 0x7FFF;
+            text = std::find(textFunctions.begin(), textFunctions.end(), function) != textFunctions.end();
+        } else if (token == 0x19) {
+            if (quint8(tokens[at + 1]) & 0x10)
+                text = false;  // SUM of one range; other attributes are spacing and jumps
+        } else if (token != 0x15) {
+            text = token == 0x08 || token == 0x17;
+        }
+        at += 1 + *size;
+    }
+    return text.value_or(false);
 }
 
 // The cells a record of a sheet keeps: none for one that holds no cell.
@@ -549,12 +626,20 @@ std::map<CellAt, Cell> Book::cells(int index) const
         }
         double value = 0;
         std::memcpy(&value, result, 8);
-        cells[{row, col}] = std::isfinite(value) ? Cell::number(value) : unreadableResult(row, col);
+        // A writer that does not calculate a text formula may store 0 for
+        // it, which is no value the sheet shows.
+        if (!std::isfinite(value))
+            cells[{row, col}] = unreadableResult(row, col);
+        else if (givesOnlyText(r->body, biff8_))
+            cells[{row, col}] = Cell::noResult(row, col);
+        else
+            cells[{row, col}] = Cell::number(value);
     }
     if (awaitingText)
         cells[*awaitingText] = unreadableResult(awaitingText->first, awaitingText->second);
     for (const CellAt& at : formulas)
-        cells[at].formula = Cell::Formula::Result;
+        if (Cell& c = cells[at]; c.formula == Cell::Formula::None)
+            c.formula = Cell::Formula::Result;
     return cells;
 }
 
