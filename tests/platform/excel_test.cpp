@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -433,6 +434,90 @@ TEST_F(ExcelReaderTest, AnXlsTextFormulaWithANumberForItsResultHasNoResult)
     EXPECT_FALSE(s.cell(s.records[6], 1).formulaWithoutResult());
 }
 
+// A sheet the globals place at their own start, or at their end, would read
+// as a sheet with nothing in it, and a cell past the last column (IV) as a
+// sheet wider than a workbook holds: each is refused, naming its cause.
+TEST_F(ExcelReaderTest, AnXlsSheetMisplacedOrPastItsLastColumnIsRefused)
+{
+    auto stream = [](int biff, const std::function<void(test::XlsBook&)>& cells) {
+        test::XlsBook book(biff);
+        book.sheet("Pay_Master");
+        book.text(0, 0, "PayCode");
+        cells(book);
+        return book.stream();
+    };
+    // The sheet's entry in the globals (BOUNDSHEET), which gives where its
+    // BOF starts, just past the globals' EOF.
+    auto moved = [](QByteArray s, auto where) {
+        for (qsizetype i = 0; i + 8 <= s.size(); ++i) {
+            const qsizetype start = qFromLittleEndian<quint32>(s.constData() + i + 4);
+            if (s.mid(i, 2) == QByteArray::fromHex("8500") && start + 2 <= s.size() &&
+                s.mid(start, 2) == QByteArray::fromHex("0908")) {
+                qToLittleEndian<quint32>(quint32(where(start)), s.data() + i + 4);
+                return s;
+            }
+        }
+        ADD_FAILURE() << "no sheet entry";
+        return s;
+    };
+    const QByteArray plain = stream(8, [](test::XlsBook&) {});
+    const QString damaged = "its sheet Pay_Master is damaged.";
+    struct Case {
+        const char* what;
+        int biff;
+        QByteArray stream;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"at the globals' BOF", 8, moved(plain, [](qsizetype) { return 0; }), damaged},
+        {"at the globals' EOF", 8, moved(plain, [](qsizetype start) { return start - 4; }), damaged},
+        {"a number in column 257", 8, stream(8, [](test::XlsBook& b) { b.number(1, 256, 7); }),
+         "its sheet Pay_Master names the cell IW2, which is not within A1:IV65536."},
+        {"numbers from column 251 to 260", 8,
+         stream(8, [](test::XlsBook& b) { b.mulRk(1, 250, std::vector<double>(10, 7)); }),
+         "its sheet Pay_Master names the cell IW2, which is not within A1:IV65536."},
+        {"a BIFF5 number in column 301", 5, stream(5, [](test::XlsBook& b) { b.number(1, 300, 7); }),
+         "its sheet Pay_Master names the cell KO2, which is not within A1:IV65536."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder() + "/bad.xls";
+        test::writeFile(path, test::compoundFile(c.biff == 8 ? "Workbook" : "Book", c.stream));
+        try {
+            excel::readSheet(path, "Pay_Master");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.text(), "The workbook bad.xls cannot be read: " + c.cause) << e.text().toStdString();
+        }
+    }
+}
+
+// A number no sheet can show (infinite, or not a number), in a NUMBER or
+// an RK record, is the error cell #NUM!, never an empty cell (an amount
+// column would import it as 0) nor the text "inf".
+TEST_F(ExcelReaderTest, AnXlsNumberNoSheetCanShowIsAnErrorCell)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "NUMBER");
+    book.text(0, 1, "RK");
+    book.number(1, 0, inf);
+    ASSERT_TRUE(book.rk(1, 1, inf));
+    book.number(2, 0, -inf);
+    ASSERT_TRUE(book.rk(2, 1, -inf));
+    book.number(3, 0, nan);
+    ASSERT_TRUE(book.rk(3, 1, nan));
+    book.number(4, 0, 12.5);
+    ASSERT_TRUE(book.rk(4, 1, 12.5));
+    const QString path = folder() + "/infinite.xls";
+    ASSERT_TRUE(book.write(path));
+    EXPECT_EQ(
+        describe(excel::readSheet(path, "Pay_Master")),
+        (QStringList{"NUMBER|RK", "2:e #NUM!|e #NUM!", "3:e #NUM!|e #NUM!", "4:e #NUM!|e #NUM!", "5:n 12.5|n 12.5"}));
+}
+
 // The bytes of `text` in UTF-16, as BIFF8 writes a wide text.
 QByteArray utf16(const QString& text)
 {
@@ -764,6 +849,19 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
             EXPECT_EQ(e.text(), c.refusal);
         }
     }
+
+    // The directory moved to a last sector the file cuts short after its
+    // first two entries: the entries it holds are read, those it lacks are
+    // empty, and copying nothing from them is no fault.
+    QByteArray cut = good;
+    const quint32 last = quint32(cut.size() / 512 - 1);  // the next sector's id
+    ASSERT_LT(last, 128u);                               // its entry in the first FAT sector
+    qToLittleEndian<quint32>(0xFFFFFFFE, cut.data() + fat + 4 * int(last));
+    const int dirAt = 512 * (1 + int(qFromLittleEndian<quint32>(good.constData() + 48)));
+    cut += good.mid(dirAt, 256);
+    qToLittleEndian<quint32>(last, cut.data() + 48);
+    EXPECT_EQ(excel::cfb::compoundStream(cut, {"Workbook"}, "cut.xls"), stream);
+    EXPECT_TRUE(excel::cfb::compoundStream(cut, {"Nothing"}, "cut.xls").isEmpty());
 
     // The directory's first stream renamed "Workbook" and left out of the
     // root's tree, as a stream inside a storage is: the root's child is the

@@ -186,7 +186,10 @@ private:
     {
         Entry e{};
         const QByteArrayView bytes = within(directory_, 128 * i, 128);
-        std::memcpy(e.data(), bytes.data(), std::size_t(bytes.size()));
+        // An entry past a cut-short last sector has no bytes at all, and no
+        // place to copy them from.
+        if (!bytes.isEmpty())
+            std::memcpy(e.data(), bytes.data(), std::size_t(bytes.size()));
         return e;
     }
 

@@ -30,6 +30,10 @@ quint32 u32(const char* p)
     return qFromLittleEndian<quint32>(p);
 }
 
+constexpr quint8 kNumError = 0x24;
+// The columns a sheet has (A to IV).
+constexpr int kColumns = 256;
+
 QString errorText(quint8 code)
 {
     switch (code) {
@@ -43,7 +47,7 @@ QString errorText(quint8 code)
             return QStringLiteral("#REF!");
         case 0x1D:
             return QStringLiteral("#NAME?");
-        case 0x24:
+        case kNumError:
             return QStringLiteral("#NUM!");
         case 0x2A:
             return QStringLiteral("#N/A");
@@ -82,6 +86,8 @@ public:
         at_ += 4 + length;
         return r;
     }
+    // Where the next record starts.
+    qsizetype at() const { return at_; }
     std::optional<Record> peek()
     {
         const qsizetype at = at_;
@@ -372,10 +378,11 @@ qint64 cellsIn(const Record& r)
     }
 }
 
-// Refuses a sheet of more cells than a sheet may hold, counting what the
-// records after its BOF would keep before any of it is kept: a kept cell
-// costs many times the six bytes that may give it.
-void countCells(Records records)
+// Refuses a sheet of more cells than a sheet may hold, or with a cell past
+// its last column, before any cell is kept: counts what the records after
+// its BOF would keep (a kept cell costs many times the six bytes that may
+// give it).
+void checkCells(Records records, const QString& path, const QString& sheetName)
 {
     qint64 count = 0;
     int depth = 1;  // a chart's cells are not the sheet's
@@ -383,12 +390,24 @@ void countCells(Records records)
         const auto r = records.next();
         if (!r)
             break;
-        if (r->type == kBof)
+        if (r->type == kBof) {
             ++depth;
-        else if (r->type == kEof)
+            continue;
+        }
+        if (r->type == kEof) {
             --depth;
-        else if (depth == 1 && (count += cellsIn(*r)) > kMaxCells)
+            continue;
+        }
+        const qint64 cells = depth == 1 ? cellsIn(*r) : 0;
+        if (cells == 0)
+            continue;
+        if ((count += cells) > kMaxCells)
             throw Error(kTooLarge);
+        const int row = u16(r->body.constData());
+        const int col = u16(r->body.constData() + 2);
+        if (col + cells > kColumns)
+            unreadable(path, QStringLiteral("its sheet %1 names the cell %2, which is not within A1:IV65536.")
+                                 .arg(sheetName, cellName(row, std::max(col, kColumns))));
     }
 }
 
@@ -482,6 +501,7 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                 break;
         }
     }
+    globalsEnd_ = globals.at();  // past their EOF, or where they cannot be read on
     if (!biff8_) {
         decoder_ = QStringDecoder(codePageName(codePage).constData());
         if (!decoder_.isValid())
@@ -504,13 +524,21 @@ std::map<CellAt, Cell> Book::cells(int index) const
 {
     const QString& sheetName = names_.at(index);
     // A number in the format of its cell format, as the .xlsx reader reads one.
-    auto number = [&](double value, quint16 cellFormat) { return formats_.of(cellFormat).cell(value, from1904_); };
+    // A number no sheet can show (infinite, or not a number) is the error
+    // a sheet shows for it.
+    auto number = [&](double value, quint16 cellFormat) {
+        return std::isfinite(value) ? formats_.of(cellFormat).cell(value, from1904_)
+                                    : Cell::error(errorText(kNumError));
+    };
     std::map<CellAt, Cell> cells;
-    Records records(stream_, starts_[std::size_t(index)]);
+    // A sheet starts past the globals; at their own BOF it would read as a
+    // sheet with nothing in it.
+    const qsizetype start = starts_[std::size_t(index)];
+    Records records(stream_, start);
     const auto sheetBof = records.next();
-    if (!sheetBof || sheetBof->type != kBof)
+    if (start < globalsEnd_ || !sheetBof || sheetBof->type != kBof)
         unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
-    countCells(records);
+    checkCells(records, path_, sheetName);
     // A text standing in its record from `at`: BIFF8's as every BIFF8 text,
     // BIFF5's its count then its bytes in the code page.
     auto text = [&](const QByteArray& body, qsizetype at) -> std::optional<QString> {
@@ -572,8 +600,7 @@ std::map<CellAt, Cell> Book::cells(int index) const
             case kNumber: {
                 double value = 0;
                 std::memcpy(&value, b + 6, 8);
-                if (std::isfinite(value))
-                    cells[{row, col}] = number(value, u16(b + 4));
+                cells[{row, col}] = number(value, u16(b + 4));
                 continue;
             }
             case kRk:

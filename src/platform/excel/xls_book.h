@@ -36,8 +36,9 @@ public:
     const QStringList& names() const { return names_; }
     // The cells of sheet `index` (of names()) that hold something. A result
     // that cannot be read is an error cell naming the cell. Throws Error for
-    // a sheet whose start the globals misplace, and kTooLarge for one whose
-    // records give more than kMaxCells cells, before any is kept.
+    // a sheet whose start the globals misplace or that has a cell past IV,
+    // and kTooLarge for one whose records give more than kMaxCells cells,
+    // before any is kept.
     std::map<CellAt, Cell> cells(int index) const;
 
 private:
@@ -51,6 +52,7 @@ private:
     mutable QStringDecoder decoder_;  // BIFF5's code page
     QStringList names_;
     std::vector<qsizetype> starts_;  // where each sheet's records start
+    qsizetype globalsEnd_ = 0;       // past the globals' EOF
     QStringList shared_;             // the table of texts (BIFF8)
     CellFormats formats_;
 };
