@@ -102,6 +102,18 @@ bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList&
     return ok && zip.getZipError() == 0;
 }
 
+// What a read of the sheet Pay_Master of `path` is refused with; "read"
+// where it is not.
+QString refusal(const QString& path)
+{
+    try {
+        excel::readSheet(path, "Pay_Master");
+        return QStringLiteral("read");
+    } catch (const excel::Error& e) {
+        return e.text();
+    }
+}
+
 class ExcelReaderTest : public test::ProgramTest {
 protected:
     QString xlsx(const std::vector<test::XlsxSheet>& sheets, const QString& name = "book.xlsx")
@@ -260,12 +272,7 @@ TEST_F(ExcelReaderTest, AnXlsThatCannotBeOpenedSaysWhyInWords)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.bytes);
         out.close();
-        try {
-            excel::readSheet(path, "Pay_Master");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook bad.xls cannot be read: " + c.cause) << e.text().toStdString();
-        }
+        EXPECT_EQ(refusal(path), "The workbook bad.xls cannot be read: " + c.cause);
     }
 }
 
@@ -483,12 +490,7 @@ TEST_F(ExcelReaderTest, AnXlsSheetMisplacedOrPastItsLastColumnIsRefused)
         SCOPED_TRACE(c.what);
         const QString path = folder() + "/bad.xls";
         test::writeFile(path, test::compoundFile(c.biff == 8 ? "Workbook" : "Book", c.stream));
-        try {
-            excel::readSheet(path, "Pay_Master");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook bad.xls cannot be read: " + c.cause) << e.text().toStdString();
-        }
+        EXPECT_EQ(refusal(path), "The workbook bad.xls cannot be read: " + c.cause);
     }
 }
 

@@ -353,6 +353,19 @@ bool givesOnlyText(const QByteArray& formula, bool biff8)
     return text.value_or(false);
 }
 
+// Whether a record opens or closes what stands inside a sheet (a chart
+// brings its own BOF and EOF), counting how deep the records after it stand.
+bool nesting(const Record& r, int& depth)
+{
+    if (r.type == kBof)
+        ++depth;
+    else if (r.type == kEof)
+        --depth;
+    else
+        return false;
+    return true;
+}
+
 // The cells a record of a sheet keeps: none for one that holds no cell.
 qint64 cellsIn(const Record& r)
 {
@@ -390,14 +403,8 @@ void checkCells(Records records, const QString& path, const QString& sheetName)
         const auto r = records.next();
         if (!r)
             break;
-        if (r->type == kBof) {
-            ++depth;
+        if (nesting(*r, depth))
             continue;
-        }
-        if (r->type == kEof) {
-            --depth;
-            continue;
-        }
         const qint64 cells = depth == 1 ? cellsIn(*r) : 0;
         if (cells == 0)
             continue;
@@ -568,14 +575,8 @@ std::map<CellAt, Cell> Book::cells(int index) const
             }
             cells[{row, col}] = unreadableResult(row, col);
         }
-        if (r->type == kBof) {
-            ++depth;
+        if (nesting(*r, depth))
             continue;
-        }
-        if (r->type == kEof) {
-            --depth;
-            continue;
-        }
         if (depth > 1 || cellsIn(*r) == 0)
             continue;
         const char* b = r->body.constData();
