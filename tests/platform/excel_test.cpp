@@ -1,6 +1,7 @@
 #include "platform/excel/workbook.h"
 
-#include "platform/excel/stored_results.h"
+#include "platform/excel/compound_file.h"
+#include "platform/excel/xls_book.h"
 
 #include "support/dbf_files.h"
 #include "support/program_test.h"
@@ -9,6 +10,7 @@
 #include "support/xlsx_writer.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -97,6 +100,18 @@ bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList&
         add("xl/sharedStrings.xml", sst) && add("xl/worksheets/sheet1.xml", sheetXml);
     zip.close();
     return ok && zip.getZipError() == 0;
+}
+
+// What a read of the sheet Pay_Master of `path` is refused with; "read"
+// where it is not.
+QString refusal(const QString& path)
+{
+    try {
+        excel::readSheet(path, "Pay_Master");
+        return QStringLiteral("read");
+    } catch (const excel::Error& e) {
+        return e.text();
+    }
 }
 
 class ExcelReaderTest : public test::ProgramTest {
@@ -257,12 +272,7 @@ TEST_F(ExcelReaderTest, AnXlsThatCannotBeOpenedSaysWhyInWords)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(c.bytes);
         out.close();
-        try {
-            excel::readSheet(path, "Pay_Master");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook bad.xls cannot be read: " + c.cause) << e.text().toStdString();
-        }
+        EXPECT_EQ(refusal(path), "The workbook bad.xls cannot be read: " + c.cause);
     }
 }
 
@@ -369,6 +379,145 @@ TEST_F(ExcelReaderTest, AnXlsSheetGivesTheValuesItShows)
         ASSERT_EQ(book.stream(padded).size() >= 4096, padded);
         EXPECT_EQ(describe(excel::readSheet(path, "pay_master")), expected);
     }
+}
+
+// A formula whose last operation can only give text has no number for a
+// result: where a writer that does not calculate stored 0 for ="AC"&"7007",
+// the sheet shows AC7007, so the cell is refused as a formula whose result
+// the file does not hold. With its text stored, it reads that text; a
+// formula that ends in a number's operation (LEN of a joined text) keeps its
+// number.
+TEST_F(ExcelReaderTest, AnXlsTextFormulaWithANumberForItsResultHasNoResult)
+{
+    // BIFF8's parsed tokens: a text constant (its count, flags 0 for one
+    // byte a character, its characters), joined texts, functions by number.
+    auto str = [](const char* t) { return QByteArray("\x17") + char(std::strlen(t)) + '\0' + t; };
+    const QByteArray joined = str("AC") + str("7007") + "\x08";
+    const QByteArray space = QByteArray::fromHex(
+        "194001"
+        "00");                                                               // a space before what follows
+    const QByteArray left = str("AC7007") + QByteArray::fromHex("1e0200") +  // the integer 2
+                            QByteArray::fromHex("42027300");                 // LEFT (115) of two arguments
+    const QByteArray length = joined + QByteArray::fromHex("412000");        // LEN (32)
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "Shape");
+    book.text(0, 1, "VBankAcc");
+    struct Case {
+        const char* shape;
+        double stored;
+        QByteArray tokens;
+    };
+    const Case cases[] = {
+        {"joined", 0, joined},
+        {"joined in parentheses", 0, joined + "\x15"},
+        {"joined, then a space", 0, joined + space},
+        {"a text constant", 0, str("AC7007")},
+        {"LEFT", 0, left},
+        {"LEN of a joined text", 6, length},
+    };
+    int row = 1;
+    for (const Case& c : cases) {
+        book.text(row, 0, c.shape);
+        book.formula(row++, 1, c.stored, c.tokens);
+    }
+    book.text(row, 0, "joined, its text stored");
+    book.formulaResult(row, 1, test::XlsResult::Text, 0, "AC7007", true, joined);
+    const QString path = folder() + "/joined.xls";
+    ASSERT_TRUE(book.write(path));
+    const excel::Sheet s = excel::readSheet(path, "Pay_Master");
+    EXPECT_EQ(describe(s), (QStringList{
+                               "Shape|VBankAcc",
+                               "2:t joined|e a formula with no stored result in B2",
+                               "3:t joined in parentheses|e a formula with no stored result in B3",
+                               "4:t joined, then a space|e a formula with no stored result in B4",
+                               "5:t a text constant|e a formula with no stored result in B5",
+                               "6:t LEFT|e a formula with no stored result in B6",
+                               "7:t LEN of a joined text|n 6",
+                               "8:t joined, its text stored|t AC7007",
+                           }));
+    ASSERT_EQ(s.records.size(), 7u);
+    EXPECT_TRUE(s.cell(s.records[0], 1).formulaWithoutResult());
+    EXPECT_FALSE(s.cell(s.records[6], 1).formulaWithoutResult());
+}
+
+// A sheet the globals place at their own start, or at their end, would read
+// as a sheet with nothing in it, and a cell past the last column (IV) as a
+// sheet wider than a workbook holds: each is refused, naming its cause.
+TEST_F(ExcelReaderTest, AnXlsSheetMisplacedOrPastItsLastColumnIsRefused)
+{
+    auto stream = [](int biff, const std::function<void(test::XlsBook&)>& cells) {
+        test::XlsBook book(biff);
+        book.sheet("Pay_Master");
+        book.text(0, 0, "PayCode");
+        cells(book);
+        return book.stream();
+    };
+    // The sheet's entry in the globals (BOUNDSHEET), which gives where its
+    // BOF starts, just past the globals' EOF.
+    auto moved = [](QByteArray s, auto where) {
+        for (qsizetype i = 0; i + 8 <= s.size(); ++i) {
+            const qsizetype start = qFromLittleEndian<quint32>(s.constData() + i + 4);
+            if (s.mid(i, 2) == QByteArray::fromHex("8500") && start + 2 <= s.size() &&
+                s.mid(start, 2) == QByteArray::fromHex("0908")) {
+                qToLittleEndian<quint32>(quint32(where(start)), s.data() + i + 4);
+                return s;
+            }
+        }
+        ADD_FAILURE() << "no sheet entry";
+        return s;
+    };
+    const QByteArray plain = stream(8, [](test::XlsBook&) {});
+    const QString damaged = "its sheet Pay_Master is damaged.";
+    struct Case {
+        const char* what;
+        int biff;
+        QByteArray stream;
+        QString cause;
+    };
+    const Case cases[] = {
+        {"at the globals' BOF", 8, moved(plain, [](qsizetype) { return 0; }), damaged},
+        {"at the globals' EOF", 8, moved(plain, [](qsizetype start) { return start - 4; }), damaged},
+        {"a number in column 257", 8, stream(8, [](test::XlsBook& b) { b.number(1, 256, 7); }),
+         "its sheet Pay_Master names the cell IW2, which is not within A1:IV65536."},
+        {"numbers from column 251 to 260", 8,
+         stream(8, [](test::XlsBook& b) { b.mulRk(1, 250, std::vector<double>(10, 7)); }),
+         "its sheet Pay_Master names the cell IW2, which is not within A1:IV65536."},
+        {"a BIFF5 number in column 301", 5, stream(5, [](test::XlsBook& b) { b.number(1, 300, 7); }),
+         "its sheet Pay_Master names the cell KO2, which is not within A1:IV65536."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder() + "/bad.xls";
+        test::writeFile(path, test::compoundFile(c.biff == 8 ? "Workbook" : "Book", c.stream));
+        EXPECT_EQ(refusal(path), "The workbook bad.xls cannot be read: " + c.cause);
+    }
+}
+
+// A number no sheet can show (infinite, or not a number), in a NUMBER or
+// an RK record, is the error cell #NUM!, never an empty cell (an amount
+// column would import it as 0) nor the text "inf".
+TEST_F(ExcelReaderTest, AnXlsNumberNoSheetCanShowIsAnErrorCell)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    test::XlsBook book;
+    book.sheet("Pay_Master");
+    book.text(0, 0, "NUMBER");
+    book.text(0, 1, "RK");
+    book.number(1, 0, inf);
+    ASSERT_TRUE(book.rk(1, 1, inf));
+    book.number(2, 0, -inf);
+    ASSERT_TRUE(book.rk(2, 1, -inf));
+    book.number(3, 0, nan);
+    ASSERT_TRUE(book.rk(3, 1, nan));
+    book.number(4, 0, 12.5);
+    ASSERT_TRUE(book.rk(4, 1, 12.5));
+    const QString path = folder() + "/infinite.xls";
+    ASSERT_TRUE(book.write(path));
+    EXPECT_EQ(
+        describe(excel::readSheet(path, "Pay_Master")),
+        (QStringList{"NUMBER|RK", "2:e #NUM!|e #NUM!", "3:e #NUM!|e #NUM!", "4:e #NUM!|e #NUM!", "5:n 12.5|n 12.5"}));
 }
 
 // The bytes of `text` in UTF-16, as BIFF8 writes a wide text.
@@ -663,10 +812,10 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     book.text(0, 0, "PayCode");
     const QByteArray stream = book.stream(true);
     const QByteArray good = test::compoundFile("Workbook", stream);
-    EXPECT_EQ(excel::biff::compoundStream(good, "WORKBOOK", "good.xls"), stream);
-    EXPECT_TRUE(excel::biff::compoundStream(good, "Book", "good.xls").isEmpty());
+    EXPECT_EQ(excel::cfb::compoundStream(good, {"WORKBOOK"}, "good.xls"), stream);
+    EXPECT_TRUE(excel::cfb::compoundStream(good, {"Book"}, "good.xls").isEmpty());
     // Sectors of 4,096 bytes hold the same.
-    EXPECT_EQ(excel::biff::compoundStream(test::compoundFile("Workbook", stream, 12), "Workbook", "big.xls"), stream);
+    EXPECT_EQ(excel::cfb::compoundStream(test::compoundFile("Workbook", stream, 12), {"Workbook"}, "big.xls"), stream);
 
     // The FAT's first entry is the stream's first sector; the directory's
     // second entry is the stream, its size 120 bytes in.
@@ -696,12 +845,25 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
         else
             bad.replace(c.at, c.bytes.size(), c.bytes);
         try {
-            excel::biff::compoundStream(bad, "Workbook", folder() + "/bad.xls");
+            excel::cfb::compoundStream(bad, {"Workbook"}, folder() + "/bad.xls");
             ADD_FAILURE() << "read";
         } catch (const excel::Error& e) {
             EXPECT_EQ(e.text(), c.refusal);
         }
     }
+
+    // The directory moved to a last sector the file cuts short after its
+    // first two entries: the entries it holds are read, those it lacks are
+    // empty, and copying nothing from them is no fault.
+    QByteArray cut = good;
+    const quint32 last = quint32(cut.size() / 512 - 1);  // the next sector's id
+    ASSERT_LT(last, 128u);                               // its entry in the first FAT sector
+    qToLittleEndian<quint32>(0xFFFFFFFE, cut.data() + fat + 4 * int(last));
+    const int dirAt = 512 * (1 + int(qFromLittleEndian<quint32>(good.constData() + 48)));
+    cut += good.mid(dirAt, 256);
+    qToLittleEndian<quint32>(last, cut.data() + 48);
+    EXPECT_EQ(excel::cfb::compoundStream(cut, {"Workbook"}, "cut.xls"), stream);
+    EXPECT_TRUE(excel::cfb::compoundStream(cut, {"Nothing"}, "cut.xls").isEmpty());
 
     // The directory's first stream renamed "Workbook" and left out of the
     // root's tree, as a stream inside a storage is: the root's child is the
@@ -713,7 +875,7 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     ASSERT_EQ(qFromLittleEndian<quint32>(nested.constData() + directory + 128 + 72), 2u);  // its right sibling
     qToLittleEndian<quint32>(2, nested.data() + directory + 76);                           // the root's child
     qToLittleEndian<quint32>(0xFFFFFFFF, nested.data() + directory + 128 + 72);
-    EXPECT_EQ(excel::biff::compoundStream(nested, "Workbook", "nested.xls"), stream);
+    EXPECT_EQ(excel::cfb::compoundStream(nested, {"Workbook"}, "nested.xls"), stream);
 
     // An older workbook ("Book" at the top) that embeds a newer one (a
     // "Workbook" inside a storage): the top one is read, whichever name it
@@ -740,11 +902,14 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
 
 // The most memory this process has held since it was last asked, above
 // what it held then: the system keeps the peak of what it has resident,
-// which the process may set back to what it holds now.
+// which the process may set back to what it holds now. Memory an earlier
+// test freed goes back to the system first: kept by the allocator, it would
+// be room a read takes without growing what the process holds.
 class PeakMemory {
 public:
     PeakMemory()
     {
+        ::malloc_trim(0);
         QFile reset("/proc/self/clear_refs");
         available_ = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
         from_ = status("VmRSS:");
@@ -869,6 +1034,99 @@ TEST_F(ExcelReaderTest, AnXlsCostsWhatItHoldsNotWhatItsSheetsDeclare)
         // allocator's own pages, as for any container.
         EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
     }
+}
+
+// A sheet may hold as many cells as an .xlsx sheet may, however few bytes
+// give them: a MULRK record gives a number in six bytes, and a kept cell
+// costs many times that. A sheet of one cell more is refused before its
+// cells are kept, at a cost of a few times its file; one at the bound reads.
+TEST_F(ExcelReaderTest, AnXlsSheetPastTheCellsASheetMayHoldIsRefusedWithinAFewTimesItsSize)
+{
+    const QString path = folder() + "/many.xls";
+    // Rows of 256 numbers (A to IV), the last row holding the rest; the
+    // cell in row r, column c holds r * 1000 + c.
+    auto write = [&](qint64 cells) {
+        test::XlsBook book;
+        book.sheet("Pay_Master");
+        for (int r = 0; cells > 0; ++r) {
+            std::vector<double> row(std::size_t(std::min<qint64>(256, cells)));
+            for (std::size_t c = 0; c < row.size(); ++c)
+                row[c] = r * 1000.0 + double(c);
+            EXPECT_TRUE(book.mulRk(r, 0, row));
+            cells -= qint64(row.size());
+        }
+        const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
+        test::writeFile(path, file);
+        return file.size();
+    };
+    // Once before measuring, so the reader's code is resident.
+    write(512);
+    EXPECT_EQ(excel::readSheet(path, "Pay_Master").records.size(), 1u);
+
+    const qint64 size = write(excel::kMaxCells + 1);
+    {
+        const PeakMemory peak;
+        if (!peak.available())
+            GTEST_SKIP() << "this system does not give a process its peak memory";
+        try {
+            excel::readSheet(path, "Pay_Master");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
+        }
+        // The file read whole and its stream, with room for the allocator's
+        // own pages, as for any container.
+        EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+    }
+
+    // Two million cells: 7,812 rows of 256 and 128 in the last, the first
+    // row naming the columns.
+    write(excel::kMaxCells);
+    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
+    ASSERT_EQ(sheet.columns.size(), 256);
+    EXPECT_EQ(sheet.columns.last(), "255");
+    ASSERT_EQ(sheet.records.size(), 7812u);
+    const excel::Record& last = sheet.records.back();
+    EXPECT_EQ(last.sheetRow, 7813);
+    EXPECT_EQ(last.width(), 128);
+    EXPECT_EQ(sheet.cell(last, 127).toText(), "7812127");
+}
+
+// Cell formats share the number formats they name: ten thousand naming one
+// format of 8,000 characters hold it once, not once each (160 MB).
+TEST_F(ExcelReaderTest, AnXlsNumberFormatIsHeldOnceHoweverManyCellFormatsNameIt)
+{
+    const QString path = folder() + "/formats.xls";
+    auto write = [&](int cellFormats) {
+        test::XlsBook book;
+        // An elapsed time for a number not below 0, and a long text for one
+        // below.
+        book.numberFormat(164, "[h]:mm;\"" + QString(7990, u'x') + "\"");
+        book.sheet("Pay_Master");
+        book.text(0, 0, "Hours");
+        book.number(1, 0, 1.5, 164);  // cell format 16
+        QByteArray xf(20, '\0');
+        qToLittleEndian<quint16>(164, xf.data() + 2);
+        qToLittleEndian<quint16>(0x0001, xf.data() + 4);
+        for (int i = 0; i < cellFormats; ++i)
+            book.globalRecord(0x00E0, xf);
+        const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
+        test::writeFile(path, file);
+        return file.size();
+    };
+    // Once before measuring, so the reader's code is resident.
+    write(1);
+    EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"Hours", "2:t 36:00"}));
+    const qint64 size = write(10000);
+    const PeakMemory peak;
+    if (!peak.available())
+        GTEST_SKIP() << "this system does not give a process its peak memory";
+    try {
+        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"Hours", "2:t 36:00"}));
+    } catch (const excel::Error& e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
 }
 
 // A container of 16 MB whose directory, mini FAT and root's mini stream

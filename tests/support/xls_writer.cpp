@@ -232,16 +232,18 @@ bool XlsBook::mulRk(int row, int col, const std::vector<double>& values, quint16
 
 namespace {
 
-// The parsed tokens of =B2*2: a relative reference, the integer 2, times.
-QByteArray formulaTail()
+// What follows a formula's result: its flags and its parsed tokens, by
+// default those of =B2*2 (a relative reference, the integer 2, times).
+QByteArray formulaTail(QByteArray rgce)
 {
-    QByteArray rgce;
-    rgce.append(char(0x24));
-    put16(rgce, 1);
-    put16(rgce, 0xC001);
-    rgce.append(char(0x1E));
-    put16(rgce, 2);
-    rgce.append(char(0x05));
+    if (rgce.isEmpty()) {
+        rgce.append(char(0x24));
+        put16(rgce, 1);
+        put16(rgce, 0xC001);
+        rgce.append(char(0x1E));
+        put16(rgce, 2);
+        rgce.append(char(0x05));
+    }
     QByteArray b;
     put16(b, 0);  // flags
     put32(b, 0);  // chn
@@ -251,19 +253,20 @@ QByteArray formulaTail()
 
 }  // namespace
 
-void XlsBook::formula(int row, int col, double cached)
+void XlsBook::formula(int row, int col, double cached, const QByteArray& tokens)
 {
-    cell(0x0006, row, col, doubleBytes(cached) + formulaTail());
+    cell(0x0006, row, col, doubleBytes(cached) + formulaTail(tokens));
 }
 
-void XlsBook::formulaResult(int row, int col, XlsResult type, quint8 value, const QString& cachedText, bool withString)
+void XlsBook::formulaResult(int row, int col, XlsResult type, quint8 value, const QString& cachedText, bool withString,
+                            const QByteArray& tokens)
 {
     QByteArray result(8, '\0');
     result[0] = char(type);
     result[2] = char(value);
     result[6] = char(0xFF);
     result[7] = char(0xFF);
-    cell(0x0006, row, col, result + formulaTail());
+    cell(0x0006, row, col, result + formulaTail(tokens));
     if (type == XlsResult::Text && withString)
         record(0x0207, string(cachedText, true));
 }

@@ -58,13 +58,15 @@ public:
     // Numbers side by side from `col` in one MULRK record; false, writing
     // nothing, when one of them has no RK form.
     bool mulRk(int row, int col, const std::vector<double>& values, quint16 formatId = 0);
-    // A FORMULA record (=B2*2, its parsed tokens) whose stored result is a number.
-    void formula(int row, int col, double cached);
+    // A FORMULA record whose stored result is a number: its parsed tokens
+    // as given, or those of =B2*2.
+    void formula(int row, int col, double cached, const QByteArray& tokens = {});
     // A FORMULA record with a result that is not a number: for Text, the
     // STRING record with `cachedText` follows unless `withString` is false;
-    // for Boolean and Error, `value` is the boolean or the error code.
+    // for Boolean and Error, `value` is the boolean or the error code. Its
+    // parsed tokens as given, or those of =B2*2.
     void formulaResult(int row, int col, XlsResult type, quint8 value = 0, const QString& cachedText = {},
-                       bool withString = true);
+                       bool withString = true, const QByteArray& tokens = {});
     // A BOOLERR record: a typed TRUE/FALSE, or an error code.
     void boolErr(int row, int col, quint8 value, bool isError);
     // Any record of the current sheet, as given.

@@ -1,15 +1,13 @@
 #include "platform/excel/workbook.h"
 
-#include "platform/excel/stored_results.h"
+#include "platform/excel/xls_book.h"
 
 #include <quazip.h>
 #include <quazipfile.h>
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -17,346 +15,6 @@
 #include <optional>
 
 namespace excel {
-
-QString numberText(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");  // also for -0
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
-}
-
-QString Cell::toText() const
-{
-    switch (kind) {
-        case Kind::Text:
-            return textValue;
-        case Kind::Number:
-            return numberText(numberValue);
-        case Kind::Boolean:
-            return numberValue != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        case Kind::Error:
-            return textValue;
-        case Kind::Empty:
-            break;
-    }
-    return QString();
-}
-
-namespace {
-
-// One piece of a number format's code, as the code is read: text shown as it
-// stands (quoted, escaped by a backslash, the space an underscore keeps, or
-// nothing for a fill), what stands in brackets (a colour, a locale, or the
-// unit of an elapsed time), the end of a section, or a character of the code
-// itself (a date's or time's letter, a digit's place, a sign).
-struct FormatPiece {
-    enum class Kind { Shown, Bracket, SectionEnd, Code } kind;
-    QString text;      // Shown: the text; Bracket: what is inside; Code: the character
-    qsizetype at = 0;  // where in the code it starts
-};
-
-std::vector<FormatPiece> formatPieces(QStringView code)
-{
-    std::vector<FormatPiece> pieces;
-    using Kind = FormatPiece::Kind;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const qsizetype at = i;
-        const QChar c = code[i];
-        if (c == u'"' || c == u'[') {
-            const QChar close = c == u'"' ? QChar(u'"') : QChar(u']');
-            const qsizetype from = i + 1;
-            while (++i < code.size() && code[i] != close) {
-            }
-            pieces.push_back({c == u'"' ? Kind::Shown : Kind::Bracket,
-                              code.mid(from, std::min(i, code.size()) - from).toString(), at});
-        } else if (c == u';') {
-            pieces.push_back({Kind::SectionEnd, {}, at});
-        } else if ((c == u'\\' || c == u'_' || c == u'*') && i + 1 < code.size()) {
-            ++i;
-            pieces.push_back({Kind::Shown,
-                              c == u'\\'  ? QString(code[i])
-                              : c == u'_' ? QStringLiteral(" ")
-                                          : QString(),
-                              at});
-        } else {
-            pieces.push_back({Kind::Code, QString(c), at});
-        }
-    }
-    return pieces;
-}
-
-// The unit of an elapsed time a bracket holds ([h], [mm], [ss]), or 0.
-char16_t elapsedUnit(const QString& inside)
-{
-    const char16_t unit = inside.isEmpty() ? 0 : QChar::toLower(inside[0].unicode());
-    const bool same =
-        std::all_of(inside.begin(), inside.end(), [&](QChar ch) { return QChar::toLower(ch.unicode()) == unit; });
-    return same && (unit == u'h' || unit == u'm' || unit == u's') ? unit : 0;
-}
-
-// The kind of a built-in number format that shows a date or time; nothing
-// for any other id, whose code tells.
-std::optional<DateKind> builtInKind(int formatId)
-{
-    if (formatId >= 14 && formatId <= 17)
-        return DateKind::Date;
-    if ((formatId >= 18 && formatId <= 21) || formatId == 45 || formatId == 47)
-        return DateKind::Time;
-    if (formatId == 22)
-        return DateKind::DateTime;
-    if (formatId == 46)
-        return DateKind::Elapsed;
-    return std::nullopt;
-}
-
-// The kind of one section of a code, given as its pieces.
-DateKind sectionKind(const std::vector<FormatPiece>& pieces)
-{
-    bool y = false, m = false, d = false, h = false, s = false, elapsed = false;
-    for (const FormatPiece& p : pieces) {
-        if (p.kind == FormatPiece::Kind::SectionEnd) {
-            break;
-        } else if (p.kind == FormatPiece::Kind::Bracket) {
-            elapsed = elapsed || elapsedUnit(p.text) != 0;
-        } else if (p.kind == FormatPiece::Kind::Code) {
-            const char16_t c = QChar::toLower(p.text[0].unicode());
-            y = y || c == u'y';
-            m = m || c == u'm';
-            d = d || c == u'd';
-            h = h || c == u'h';
-            s = s || c == u's';
-        }
-    }
-    if (elapsed)
-        return DateKind::Elapsed;
-    if (y && m && d && h)
-        return DateKind::DateTime;
-    if ((y && m) || (m && d))
-        return DateKind::Date;
-    if ((h && m) || (m && s))
-        return DateKind::Time;
-    return DateKind::None;
-}
-
-}  // namespace
-
-DateKind dateKind(int formatId, QStringView code)
-{
-    return builtInKind(formatId).value_or(sectionKind(formatPieces(code)));
-}
-
-namespace {
-
-constexpr double kLastDay = 2958465;  // 9999-12-31 from 1900
-
-bool hasDate(double serial)
-{
-    return std::isfinite(serial) && serial >= 0 && serial < kLastDay + 1;
-}
-
-}  // namespace
-
-QString dateText(double serial, DateKind kind, bool from1904)
-{
-    if (kind == DateKind::None || kind == DateKind::Elapsed || !hasDate(serial))
-        return QString();
-    qint64 day = qint64(std::floor(serial));
-    qint64 seconds = std::llround((serial - double(day)) * 86400);
-    if (seconds == 86400 && kind != DateKind::Time) {
-        ++day;
-        seconds = 0;
-    }
-    seconds %= 86400;
-    const QString time = QStringLiteral("%1:%2:%3")
-                             .arg(seconds / 3600, 2, 10, QChar(u'0'))
-                             .arg(seconds / 60 % 60, 2, 10, QChar(u'0'))
-                             .arg(seconds % 60, 2, 10, QChar(u'0'));
-    if (kind == DateKind::Time)
-        return time;
-    QString date;
-    if (from1904)
-        date = QDate(1904, 1, 1).addDays(day).toString(Qt::ISODate);
-    else if (day == 60)
-        date = QStringLiteral("1900-02-29");
-    else
-        date = QDate(1899, 12, 31).addDays(day < 60 ? day : day - 1).toString(Qt::ISODate);
-    return kind == DateKind::Date ? date : date + u' ' + time;
-}
-
-QString elapsedText(double serial, QStringView code)
-{
-    if (!hasDate(serial))
-        return QString();
-    // The parts the code shows, in order: text as it stands, or a unit.
-    enum class Unit { Text, Hours, Minutes, Seconds, Fraction };
-    struct Part {
-        Unit unit = Unit::Text;
-        QString text;       // for Text
-        int width = 0;      // digits at least (a unit), or shown (a fraction)
-        bool past = false;  // counts on past the next larger unit ([h])
-    };
-    std::vector<Part> parts;
-    auto text = [&](const QString& t) {
-        if (parts.empty() || parts.back().unit != Unit::Text)
-            parts.push_back({});
-        parts.back().text += t;
-    };
-    int fraction = 0;  // the digits of a second shown
-    const std::vector<FormatPiece> pieces = formatPieces(code);
-    const auto codeChar = [&](std::size_t k) {
-        return k < pieces.size() && pieces[k].kind == FormatPiece::Kind::Code
-                   ? QChar::toLower(pieces[k].text[0].unicode())
-                   : char16_t(0);
-    };
-    const auto unitOf = [](char16_t letter) {
-        return letter == u'h' ? Unit::Hours : letter == u'm' ? Unit::Minutes : Unit::Seconds;
-    };
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const FormatPiece& p = pieces[k];
-        const char16_t c = codeChar(k);
-        // The length of the run of `letter` from here, which it moves past.
-        auto run = [&](char16_t letter) {
-            int n = 1;
-            while (codeChar(k + 1) == letter) {
-                ++k;
-                ++n;
-            }
-            return n;
-        };
-        if (p.kind == FormatPiece::Kind::SectionEnd) {
-            break;  // the code's first section alone
-        } else if (p.kind == FormatPiece::Kind::Shown) {
-            text(p.text);
-        } else if (p.kind == FormatPiece::Kind::Bracket) {
-            if (const char16_t unit = elapsedUnit(p.text))
-                parts.push_back({unitOf(unit), {}, int(p.text.size()), true});
-        } else if (c == u'h' || c == u'm' || c == u's') {
-            const int width = run(c);
-            parts.push_back({unitOf(c), {}, width, false});
-        } else if (c == u'.' && codeChar(k + 1) == u'0' && !parts.empty() && parts.back().unit == Unit::Seconds) {
-            ++k;
-            const int width = std::min(run(u'0'), 3);
-            fraction = std::max(fraction, width);
-            parts.push_back({Unit::Fraction, {}, width, false});
-        } else {
-            text(p.text);
-        }
-    }
-    qint64 scale = 1;
-    for (int k = 0; k < fraction; ++k)
-        scale *= 10;
-    const qint64 total = std::llround(serial * 86400.0 * double(scale));
-    QString out;
-    for (const Part& p : parts) {
-        qint64 value = 0;
-        switch (p.unit) {
-            case Unit::Text:
-                out += p.text;
-                continue;
-            case Unit::Hours:
-                value = total / (3600 * scale);
-                if (!p.past)
-                    value %= 24;
-                break;
-            case Unit::Minutes:
-                value = total / (60 * scale);
-                if (!p.past)
-                    value %= 60;
-                break;
-            case Unit::Seconds:
-                value = total / scale;
-                if (!p.past)
-                    value %= 60;
-                break;
-            case Unit::Fraction: {
-                qint64 shown = total % scale;
-                for (int k = p.width; k < fraction; ++k)
-                    shown /= 10;
-                out += u'.' + QStringLiteral("%1").arg(shown, p.width, 10, QChar(u'0'));
-                continue;
-            }
-        }
-        out += QStringLiteral("%1").arg(value, std::min(p.width, 2), 10, QChar(u'0'));
-    }
-    return out;
-}
-
-NumberFormat::NumberFormat(int formatId, QStringView code)
-{
-    if (const std::optional<DateKind> kind = builtInKind(formatId)) {
-        sections_.push_back({*kind, formatId == 46 ? QStringLiteral("[h]:mm:ss") : QString()});
-        return;
-    }
-    // The sections, each its pieces and its code; a section that shows
-    // text (@) after the first is for text cells, not numbers.
-    const std::vector<FormatPiece> pieces = formatPieces(code);
-    std::vector<Section> sections;
-    bool shownText = false;
-    auto start = pieces.begin();
-    while (true) {
-        const auto end = std::find_if(start, pieces.end(),
-                                      [](const FormatPiece& p) { return p.kind == FormatPiece::Kind::SectionEnd; });
-        const qsizetype from = start == pieces.end() ? code.size() : start->at;
-        const qsizetype to = end == pieces.end() ? code.size() : end->at;
-        const std::vector<FormatPiece> section(start, end);
-        for (const FormatPiece& p : section) {
-            // A condition ([<0], [>=100]) chooses its section by rules of
-            // its own: such a format's numbers are read as they are stored.
-            if (p.kind == FormatPiece::Kind::Bracket && !p.text.isEmpty() &&
-                (p.text[0] == u'<' || p.text[0] == u'>' || p.text[0] == u'='))
-                return;
-            shownText = shownText || (p.kind == FormatPiece::Kind::Code && p.text == u"@");
-        }
-        sections.push_back({sectionKind(section), code.sliced(from, to - from).toString()});
-        if (end == pieces.end())
-            break;
-        start = end + 1;
-    }
-    if (shownText && sections.size() > 1)
-        sections.pop_back();
-    if (sections.size() > 3)
-        sections.resize(3);  // the fourth is for text
-    if (std::any_of(sections.begin(), sections.end(), [](const Section& s) { return s.kind != DateKind::None; }))
-        sections_ = std::move(sections);
-}
-
-Cell NumberFormat::cell(double value, bool from1904) const
-{
-    if (sections_.empty())
-        return Cell::number(value);
-    // The section that shows the number: the one section of a format shows
-    // every number, the first of two a number not below 0 and the second a
-    // number below, the first of three a number above 0, the second one
-    // below and the third 0 itself. A section of a number below 0 shows it
-    // without its sign (the section's own text says it is below, or does
-    // not); the one section shows the sign before what it shows.
-    std::size_t at = 0;
-    if (sections_.size() == 2)
-        at = value < 0 ? 1 : 0;
-    else if (sections_.size() == 3)
-        at = value > 0 ? 0 : value < 0 ? 1 : 2;
-    const Section& section = sections_[at];
-    const bool signShown = value < 0 && at == 0;
-    QString shown;
-    if (section.kind == DateKind::Elapsed) {
-        shown = elapsedText(std::fabs(value), section.code);
-        if (signShown && !shown.isEmpty())
-            shown.prepend(u'-');
-    } else if (!signShown) {
-        // No day stands before the first: a date's one section shows no
-        // number below 0.
-        shown = dateText(std::fabs(value), section.kind, from1904);
-    }
-    return shown.isEmpty() ? Cell::number(value) : Cell::text(shown);
-}
-
-QString cellName(int row, int col)
-{
-    QString letters;
-    for (int c = col + 1; c > 0; c = (c - 1) / 26)
-        letters.prepend(QChar(u'A' + (c - 1) % 26));
-    return letters + QString::number(row + 1);
-}
 
 int Sheet::column(const QString& name) const
 {
@@ -372,11 +30,6 @@ const Cell& Sheet::cell(const Record& record, int column) const
     const auto it = std::lower_bound(record.cells.begin(), record.cells.end(), column,
                                      [](const std::pair<int, Cell>& c, int col) { return c.first < col; });
     return it != record.cells.end() && it->first == column ? it->second : empty;
-}
-
-void unreadable(const QString& path, const QString& cause)
-{
-    throw Error(QStringLiteral("The workbook %1 cannot be read: %2").arg(QFileInfo(path).fileName(), cause));
 }
 
 namespace {
@@ -658,10 +311,7 @@ private:
             }
         }
         checkXml(xml, path_, stylesPart_);
-        for (const int id : formatOfStyle) {
-            const auto code = codes.find(id);
-            formatOfCellStyle_.emplace_back(id, code == codes.end() ? QString() : code->second);
-        }
+        formats_ = CellFormats(formatOfStyle, codes);
     }
 
     // "AB12" -> column 27 (from 0). Nothing for a reference that is not
@@ -711,8 +361,7 @@ private:
         int row = -1;
         int col = -1;
         QString type;
-        static const NumberFormat general;
-        const NumberFormat* style = &general;  // the cell's, not a copy of it for every cell
+        const NumberFormat* style = &CellFormats::general();  // the cell's, not a copy of it for every cell
         QString value;
         QString inlineText;
         bool hasValue = false;
@@ -747,8 +396,7 @@ private:
                     type = xml.attributes().value("t").toString();
                     bool styled = false;
                     const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
-                    style =
-                        styled && styleIndex < formatOfCellStyle_.size() ? &formatOfCellStyle_[styleIndex] : &general;
+                    style = styled ? &formats_.of(styleIndex) : &CellFormats::general();
                     value.clear();
                     inlineText.clear();
                     hasValue = false;
@@ -770,10 +418,7 @@ private:
                 // them all on opening: the sheet shows nothing the file
                 // holds, so no value is read.
                 if (hasFormula && (calculateOnOpening_ || !hasValue || (value.isEmpty() && type != u"str"))) {
-                    Cell c =
-                        Cell::error(QStringLiteral("a formula with no stored result in %1").arg(cellName(row, col)));
-                    c.formula = Cell::Formula::NoResult;
-                    grid[row][col] = c;
+                    grid[row][col] = Cell::noResult(row, col);
                 } else if (hasFormula) {
                     grid[row][col] = cellOf(type, value, inlineText).asFormula();
                 } else if (hasValue) {
@@ -817,7 +462,7 @@ private:
     std::vector<SheetEntry> sheets_;
     QStringList shared_;
     QString stylesPart_;
-    std::vector<NumberFormat> formatOfCellStyle_;
+    CellFormats formats_;
     bool calculateOnOpening_ = false;
     bool from1904_ = false;
 };

@@ -1,4 +1,6 @@
-#include "platform/excel/stored_results.h"
+#include "platform/excel/xls_book.h"
+
+#include "platform/excel/compound_file.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -15,8 +17,6 @@ namespace excel::biff {
 
 namespace {
 
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kLastSectorId = 0xFFFFFFFA;  // ids from here on mark no sector
 // The most a binary workbook may weigh before it is refused unread.
 constexpr qint64 kMaxFileSize = 4 * kMaxPartSize;
 
@@ -30,236 +30,9 @@ quint32 u32(const char* p)
     return qFromLittleEndian<quint32>(p);
 }
 
-// The sectors of a compound file and the chains through them. The FAT, the
-// directory, the mini FAT and the mini stream are read where the file holds
-// them, each known by the ids of its sectors alone: their chains may run
-// through the same sectors (each of them as long as the file), and a copy
-// of each would cost the file over again.
-class Container {
-public:
-    Container(const QByteArray& file, const QString& path) : file_(file), path_(path)
-    {
-        if (file.size() < 512)
-            cutShort();
-        if (!file.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
-            unreadable(path_, QStringLiteral("its file header is not an Excel workbook's."));
-        const char* h = file.constData();
-        const int shift = u16(h + 30);
-        if ((shift != 9 && shift != 12) || u16(h + 32) != 6)
-            unreadable(path_, QStringLiteral("its file header gives a block size no workbook has."));
-        sectorSize_ = 1 << shift;
-        sectorCount_ = quint32((file.size() - 1) / sectorSize_);  // the header takes the first
-        miniCutoff_ = u32(h + 56);
-        // The FAT's own sectors: the first 109 in the header, the rest along
-        // the DIFAT chain.
-        const quint32 fatCount = u32(h + 44);
-        if (fatCount > sectorCount_)
-            cutShort();
-        for (quint32 i = 0; i < 109 && fatSectors_.size() < fatCount; ++i)
-            fatSectors_.push_back(u32(h + 76 + 4 * i));
-        // A sector holds a part of the FAT or of the DIFAT once: a FAT that
-        // lists one sector over and over would index far more sectors than
-        // the file holds, and make a chain through it as long.
-        std::vector<bool> taken(sectorCount_, false);
-        auto take = [&](quint32 id) {
-            const QByteArrayView s = held(id);  // refuses a sector the file does not hold
-            if (taken[id])
-                bad();
-            taken[id] = true;
-            return s;
-        };
-        quint32 difat = u32(h + 68);
-        while (fatSectors_.size() < fatCount) {
-            const QByteArrayView s = take(difat);
-            const int perSector = sectorSize_ / 4 - 1;
-            for (int i = 0; i < perSector && fatSectors_.size() < fatCount; ++i)
-                fatSectors_.push_back(word(s, 4 * i));
-            difat = word(s, 4 * perSector);
-        }
-        for (const quint32 id : fatSectors_)
-            take(id);
-        directory_ = sectorChain(u32(h + 48));
-        miniFatStart_ = u32(h + 60);
-    }
-
-    // The first of `names` found at the top of the root storage (one of the
-    // same name inside an embedded object is another workbook's), or, where
-    // the tree of the root's children holds none of them, the first stream
-    // of those names the directory lists.
-    QByteArray stream(const QStringList& names)
-    {
-        const qint64 entries = qint64(directory_.size()) * (sectorSize_ / 128);
-        if (entries == 0)
-            bad();
-        std::vector<std::optional<qint64>> inTree(std::size_t(names.size()));
-        std::vector<bool> seen(std::size_t(entries), false);
-        std::vector<quint32> pending = {u32(entry(0).data() + 76)};
-        while (!pending.empty()) {
-            const quint32 id = pending.back();
-            pending.pop_back();
-            if (id >= entries || seen[id])
-                continue;
-            seen[id] = true;
-            const Entry e = entry(id);
-            for (qsizetype n = 0; n < names.size(); ++n)
-                if (!inTree[std::size_t(n)] && named(e, names[n]))
-                    inTree[std::size_t(n)] = id;
-            pending.push_back(u32(e.data() + 68));  // left sibling
-            pending.push_back(u32(e.data() + 72));  // right sibling
-        }
-        std::optional<qint64> found;
-        for (const auto& id : inTree)
-            if (!found)
-                found = id;
-        for (qsizetype n = 0; n < names.size() && !found; ++n)
-            for (qint64 i = 1; i < entries && !found; ++i)
-                if (named(entry(i), names[n]))
-                    found = i;
-        if (!found)
-            return {};
-        const Entry e = entry(*found);
-        const quint32 start = u32(e.data() + 116);
-        const qint64 size = u32(e.data() + 120);
-        if (size > file_.size())
-            cutShort();
-        QByteArray data;
-        if (size < miniCutoff_) {
-            const std::vector<quint32> miniStream = sectorChain(u32(entry(0).data() + 116));
-            const std::vector<quint32> miniFat = sectorChain(miniFatStart_);
-            const auto next = [&](quint32 id) { return word(within(miniFat, 4 * qint64(id), 4), 0); };
-            const auto unit = [&](quint32 id) { return within(miniStream, 64 * qint64(id), 64); };
-            data = copied(chain(start, qint64(miniFat.size()) * (sectorSize_ / 4), next, unit), 64, unit);
-        } else {
-            data = copied(sectorChain(start), sectorSize_, [this](quint32 id) { return held(id); });
-        }
-        if (data.size() < size)
-            bad();
-        data.truncate(qsizetype(size));
-        return data;
-    }
-
-private:
-    using Entry = std::array<char, 128>;
-
-    [[noreturn]] void bad() const { unreadable(path_, QStringLiteral("its compound file is damaged.")); }
-    [[noreturn]] void cutShort() const
-    {
-        unreadable(path_, QStringLiteral("it ends before the parts its own index lists; it may have been cut short."));
-    }
-
-    static bool named(const Entry& e, const QString& name)
-    {
-        const int nameBytes = u16(e.data() + 64);
-        return e[66] == 2 && nameBytes >= 2 && nameBytes <= 64 &&
-               QString::fromUtf16(reinterpret_cast<const char16_t*>(e.data()), (nameBytes - 2) / 2)
-                       .compare(name, Qt::CaseInsensitive) == 0;
-    }
-
-    // The four bytes at `at` of a sector's bytes; 0 where the file does not
-    // hold them.
-    static quint32 word(QByteArrayView bytes, qsizetype at)
-    {
-        return at + 4 <= bytes.size() ? u32(bytes.data() + at) : 0;
-    }
-
-    // A sector's bytes as the file holds them: the last one of the file may
-    // be cut short.
-    QByteArrayView held(quint32 id) const
-    {
-        if (id >= kLastSectorId)
-            bad();
-        if (id >= sectorCount_)
-            cutShort();
-        const qsizetype at = (qsizetype(id) + 1) * sectorSize_;
-        return QByteArrayView(file_).sliced(at, std::min<qsizetype>(sectorSize_, file_.size() - at));
-    }
-
-    // The `size` bytes at `at` along the sectors `run`: an entry of the
-    // directory, of the mini FAT or a unit of the mini stream, none of which
-    // straddles two sectors. Fewer where the file's last sector is cut short.
-    QByteArrayView within(const std::vector<quint32>& run, qint64 at, int size) const
-    {
-        const auto index = std::size_t(at / sectorSize_);
-        if (index >= run.size())
-            bad();
-        const QByteArrayView s = held(run[index]);
-        const qsizetype from = qsizetype(at % sectorSize_);
-        return from >= s.size() ? QByteArrayView() : s.sliced(from, std::min<qsizetype>(size, s.size() - from));
-    }
-
-    // An entry of the directory, what the file does not hold of it as zeros.
-    Entry entry(qint64 i) const
-    {
-        Entry e{};
-        const QByteArrayView bytes = within(directory_, 128 * i, 128);
-        std::memcpy(e.data(), bytes.data(), std::size_t(bytes.size()));
-        return e;
-    }
-
-    // The FAT's entry for sector `id` (below fatEntries()).
-    quint32 fatEntry(quint32 id) const
-    {
-        const quint32 perSector = quint32(sectorSize_ / 4);
-        return word(held(fatSectors_[id / perSector]), 4 * qsizetype(id % perSector));
-    }
-    qint64 fatEntries() const { return qint64(fatSectors_.size()) * (sectorSize_ / 4); }
-
-    // The sectors of a chain through the FAT.
-    std::vector<quint32> sectorChain(quint32 id) const
-    {
-        return chain(
-            id, fatEntries(), [this](quint32 at) { return fatEntry(at); }, [this](quint32 at) { return held(at); });
-    }
-
-    // The units of a chain in order, through a table of `entries` entries
-    // whose entry for a unit `next` gives. A chain holds each unit once, so
-    // never more than the file holds: a unit met again is a loop, however
-    // long the table that leads round it, and a chain that leaves the table
-    // is damage too.
-    template <typename Next, typename At>
-    std::vector<quint32> chain(quint32 id, qint64 entries, Next next, At at) const
-    {
-        std::vector<quint32> ids;
-        std::vector<bool> met(std::size_t(entries), false);
-        while (id != kEndOfChain) {
-            if (id >= kLastSectorId)
-                bad();
-            at(id);  // refuses a unit the file does not hold
-            if (id >= entries || met[id])
-                bad();
-            met[id] = true;
-            ids.push_back(id);
-            id = next(id);
-        }
-        return ids;
-    }
-
-    // The bytes of a chain's units, each `size` bytes (what `at` does not
-    // hold of one as zeros). The chain is followed to its end before any of
-    // it is copied, so a large stream is copied once, into room made for it
-    // whole.
-    template <typename At>
-    static QByteArray copied(const std::vector<quint32>& ids, int size, At at)
-    {
-        QByteArray out;
-        out.reserve(qsizetype(ids.size()) * size);
-        for (const quint32 unit : ids) {
-            const QByteArrayView bytes = at(unit);
-            out.append(bytes);
-            out.append(size - bytes.size(), '\0');
-        }
-        return out;
-    }
-
-    const QByteArray& file_;
-    QString path_;
-    int sectorSize_ = 512;
-    quint32 sectorCount_ = 0;
-    quint32 miniCutoff_ = 4096;
-    quint32 miniFatStart_ = kEndOfChain;
-    std::vector<quint32> fatSectors_;
-    std::vector<quint32> directory_;  // its sectors
-};
+constexpr quint8 kNumError = 0x24;
+// The columns a sheet has (A to IV).
+constexpr int kColumns = 256;
 
 QString errorText(quint8 code)
 {
@@ -274,7 +47,7 @@ QString errorText(quint8 code)
             return QStringLiteral("#REF!");
         case 0x1D:
             return QStringLiteral("#NAME?");
-        case 0x24:
+        case kNumError:
             return QStringLiteral("#NUM!");
         case 0x2A:
             return QStringLiteral("#N/A");
@@ -313,6 +86,8 @@ public:
         at_ += 4 + length;
         return r;
     }
+    // Where the next record starts.
+    qsizetype at() const { return at_; }
     std::optional<Record> peek()
     {
         const qsizetype at = at_;
@@ -502,12 +277,148 @@ double rkValue(quint32 rk)
     return rk & 0x01 ? value / 100 : value;
 }
 
-}  // namespace
-
-QByteArray compoundStream(const QByteArray& file, const QString& name, const QString& path)
+// The size of what follows a token of a formula's parsed tokens (BIFF8's,
+// or where they differ BIFF5's); nothing for a token this reader does not
+// know the size of.
+std::optional<qsizetype> tokenSize(QByteArrayView tokens, qsizetype at, bool biff8)
 {
-    return Container(file, path).stream({name});
+    const quint8 token = quint8(tokens[at]);
+    const auto byte = [&](qsizetype k) { return at + k < tokens.size() ? quint8(tokens[at + k]) : quint8(0); };
+    if (token >= 0x03 && token <= 0x16)
+        return 0;  // operators, parentheses, a missing argument
+    switch (token) {
+        case 0x01:  // a shared or array formula's reference
+        case 0x02:
+            return 4;
+        case 0x17:  // a text constant: its count, BIFF8's flags, its characters
+            return biff8 ? 2 + qsizetype(byte(1)) * ((byte(2) & 0x01) ? 2 : 1) : 1 + qsizetype(byte(1));
+        case 0x19:  // an attribute; CHOOSE's lists its jumps
+            return 3 + ((byte(1) & 0x04) ? 2 * (qsizetype(byte(2) | byte(3) << 8) + 1) : 0);
+        case 0x1C:
+        case 0x1D:
+            return 1;
+        case 0x1E:
+            return 2;
+        case 0x1F:
+            return 8;
+        default:
+            break;
+    }
+    if (token < 0x20 || token > 0x7F)
+        return std::nullopt;
+    // An operand or function of any class (reference, value or array).
+    static constexpr std::array<qint8, 32> biff8Sizes = {7,  2,  3,  4,  4,  8,  6,  6,  6,  2, 4, 8,  4, 8,  -1, -1,
+                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, 6, 10, 6, 10, -1, -1};
+    static constexpr std::array<qint8, 32> biff5Sizes = {7,  2,  3,  14, 3,  6,  6,  6,  6,  2,  3,
+                                                         6,  3,  6,  -1, -1, -1, -1, -1, -1, -1, -1,
+                                                         -1, -1, -1, 24, 17, 20, 17, 20, -1, -1};
+    const qint8 size = (biff8 ? biff8Sizes : biff5Sizes)[token & 0x1F];
+    return size < 0 ? std::nullopt : std::optional<qsizetype>(size);
 }
+
+// Whether a FORMULA record's parsed tokens end in an operation that can only
+// give text: a joined text, a text constant or a function of texts. Such a
+// formula has no number for a result, whatever the record stores. No where
+// a token cannot be read.
+bool givesOnlyText(const QByteArray& formula, bool biff8)
+{
+    if (formula.size() < 22)
+        return false;
+    const qsizetype count = u16(formula.constData() + 20);
+    if (22 + count > formula.size())
+        return false;
+    const QByteArrayView tokens = QByteArrayView(formula).sliced(22, count);
+    // LEFT, MID, RIGHT, TEXT, CONCATENATE and the other functions whose
+    // result is always text, by their number.
+    static constexpr std::array<quint16, 17> textFunctions = {13,  14,  30,  31,  48,  111, 112, 113, 114,
+                                                              115, 116, 118, 119, 120, 130, 162, 336};
+    std::optional<bool> text;  // of the last operation
+    for (qsizetype at = 0; at < tokens.size();) {
+        const quint8 token = quint8(tokens[at]);
+        const std::optional<qsizetype> size = tokenSize(tokens, at, biff8);
+        if (!size || at + 1 + *size > tokens.size())
+            return false;
+        const quint8 base = token >= 0x20 ? (token & 0x1F) | 0x20 : token;
+        if (base == 0x21 || base == 0x22) {
+            const quint16 function = u16(tokens.data() + at + (base == 0x21 ? 1 : 2)) & 0x7FFF;
+            text = std::find(textFunctions.begin(), textFunctions.end(), function) != textFunctions.end();
+        } else if (token == 0x19) {
+            if (quint8(tokens[at + 1]) & 0x10)
+                text = false;  // SUM of one range; other attributes are spacing and jumps
+        } else if (token != 0x15) {
+            text = token == 0x08 || token == 0x17;
+        }
+        at += 1 + *size;
+    }
+    return text.value_or(false);
+}
+
+// Whether a record opens or closes what stands inside a sheet (a chart
+// brings its own BOF and EOF), counting how deep the records after it stand.
+bool nesting(const Record& r, int& depth)
+{
+    if (r.type == kBof)
+        ++depth;
+    else if (r.type == kEof)
+        --depth;
+    else
+        return false;
+    return true;
+}
+
+// The cells a record of a sheet keeps: none for one that holds no cell.
+qint64 cellsIn(const Record& r)
+{
+    const qsizetype size = r.body.size();
+    if (size < 4)
+        return 0;
+    switch (r.type) {
+        case kLabelSst:
+        case kRk:
+            return size >= 10 ? 1 : 0;
+        case kNumber:
+            return size >= 14 ? 1 : 0;
+        case kMulRk:
+            // Each cell six bytes, then the last column.
+            return std::max<qsizetype>(0, (size - 6) / 6);
+        case kLabel:
+        case kRString:
+        case kBoolErr:
+        case kFormula:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+// Refuses a sheet of more cells than a sheet may hold, or with a cell past
+// its last column, before any cell is kept: counts what the records after
+// its BOF would keep (a kept cell costs many times the six bytes that may
+// give it).
+void checkCells(Records records, const QString& path, const QString& sheetName)
+{
+    qint64 count = 0;
+    int depth = 1;  // a chart's cells are not the sheet's
+    while (depth > 0) {
+        const auto r = records.next();
+        if (!r)
+            break;
+        if (nesting(*r, depth))
+            continue;
+        const qint64 cells = depth == 1 ? cellsIn(*r) : 0;
+        if (cells == 0)
+            continue;
+        if ((count += cells) > kMaxCells)
+            throw Error(kTooLarge);
+        const int row = u16(r->body.constData());
+        const int col = u16(r->body.constData() + 2);
+        if (col + cells > kColumns)
+            unreadable(path, QStringLiteral("its sheet %1 names the cell %2, which is not within A1:IV65536.")
+                                 .arg(sheetName, cellName(row, std::max(col, kColumns))));
+    }
+}
+
+}  // namespace
 
 QByteArray workbookStream(const QString& path)
 {
@@ -517,8 +428,7 @@ QByteArray workbookStream(const QString& path)
     if (f.size() > kMaxFileSize)
         throw Error(kTooLarge);
     const QByteArray file = f.readAll();
-    Container container(file, path);
-    const QByteArray stream = container.stream({QStringLiteral("Workbook"), QStringLiteral("Book")});
+    const QByteArray stream = cfb::compoundStream(file, {QStringLiteral("Workbook"), QStringLiteral("Book")}, path);
     if (stream.isEmpty())
         unreadable(path, QStringLiteral("it holds no workbook this program can read."));
     return stream;
@@ -598,6 +508,7 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                 break;
         }
     }
+    globalsEnd_ = globals.at();  // past their EOF, or where they cannot be read on
     if (!biff8_) {
         decoder_ = QStringDecoder(codePageName(codePage).constData());
         if (!decoder_.isValid())
@@ -607,11 +518,7 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
         for (const auto& [id, bytes] : codeBytes)
             codes[id] = decoded(bytes);
     }
-    formatOfCellFormat_.reserve(formatOfCellFormat.size());
-    for (const int id : formatOfCellFormat) {
-        const auto code = codes.find(id);
-        formatOfCellFormat_.emplace_back(id, code == codes.end() ? QString() : code->second);
-    }
+    formats_ = CellFormats(formatOfCellFormat, codes);
 }
 
 QString Book::decoded(QByteArrayView bytes) const
@@ -624,15 +531,21 @@ std::map<CellAt, Cell> Book::cells(int index) const
 {
     const QString& sheetName = names_.at(index);
     // A number in the format of its cell format, as the .xlsx reader reads one.
+    // A number no sheet can show (infinite, or not a number) is the error
+    // a sheet shows for it.
     auto number = [&](double value, quint16 cellFormat) {
-        return cellFormat < formatOfCellFormat_.size() ? formatOfCellFormat_[cellFormat].cell(value, from1904_)
-                                                       : Cell::number(value);
+        return std::isfinite(value) ? formats_.of(cellFormat).cell(value, from1904_)
+                                    : Cell::error(errorText(kNumError));
     };
     std::map<CellAt, Cell> cells;
-    Records records(stream_, starts_[std::size_t(index)]);
+    // A sheet starts past the globals; at their own BOF it would read as a
+    // sheet with nothing in it.
+    const qsizetype start = starts_[std::size_t(index)];
+    Records records(stream_, start);
     const auto sheetBof = records.next();
-    if (!sheetBof || sheetBof->type != kBof)
+    if (start < globalsEnd_ || !sheetBof || sheetBof->type != kBof)
         unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
+    checkCells(records, path_, sheetName);
     // A text standing in its record from `at`: BIFF8's as every BIFF8 text,
     // BIFF5's its count then its bytes in the code page.
     auto text = [&](const QByteArray& body, qsizetype at) -> std::optional<QString> {
@@ -662,29 +575,21 @@ std::map<CellAt, Cell> Book::cells(int index) const
             }
             cells[{row, col}] = unreadableResult(row, col);
         }
-        if (r->type == kBof) {
-            ++depth;
+        if (nesting(*r, depth))
             continue;
-        }
-        if (r->type == kEof) {
-            --depth;
-            continue;
-        }
-        if (depth > 1 || r->body.size() < 4)
+        if (depth > 1 || cellsIn(*r) == 0)
             continue;
         const char* b = r->body.constData();
         const int row = u16(b);
         const int col = u16(b + 2);
         switch (r->type) {
-            case kLabelSst:
-                if (r->body.size() >= 10) {
-                    const quint32 i = u32(b + 6);
-                    cells[{row, col}] =
-                        i < quint32(shared_.size())
-                            ? Cell::text(shared_.at(qsizetype(i)))
-                            : Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(i));
-                }
+            case kLabelSst: {
+                const quint32 i = u32(b + 6);
+                cells[{row, col}] = i < quint32(shared_.size())
+                                        ? Cell::text(shared_.at(qsizetype(i)))
+                                        : Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(i));
                 continue;
+            }
             case kLabel:
             case kRString: {
                 const std::optional<QString> t = text(r->body, 6);
@@ -693,17 +598,14 @@ std::map<CellAt, Cell> Book::cells(int index) const
                       : Cell::error(QStringLiteral("the text of %1 cannot be read").arg(cellName(row, col)));
                 continue;
             }
-            case kNumber:
-                if (r->body.size() >= 14) {
-                    double value = 0;
-                    std::memcpy(&value, b + 6, 8);
-                    if (std::isfinite(value))
-                        cells[{row, col}] = number(value, u16(b + 4));
-                }
+            case kNumber: {
+                double value = 0;
+                std::memcpy(&value, b + 6, 8);
+                cells[{row, col}] = number(value, u16(b + 4));
                 continue;
+            }
             case kRk:
-                if (r->body.size() >= 10)
-                    cells[{row, col}] = number(rkValue(u32(b + 6)), u16(b + 4));
+                cells[{row, col}] = number(rkValue(u32(b + 6)), u16(b + 4));
                 continue;
             case kMulRk:
                 // Cells side by side from `col`, each its cell format and RK
@@ -752,12 +654,20 @@ std::map<CellAt, Cell> Book::cells(int index) const
         }
         double value = 0;
         std::memcpy(&value, result, 8);
-        cells[{row, col}] = std::isfinite(value) ? Cell::number(value) : unreadableResult(row, col);
+        // A writer that does not calculate a text formula may store 0 for
+        // it, which is no value the sheet shows.
+        if (!std::isfinite(value))
+            cells[{row, col}] = unreadableResult(row, col);
+        else if (givesOnlyText(r->body, biff8_))
+            cells[{row, col}] = Cell::noResult(row, col);
+        else
+            cells[{row, col}] = Cell::number(value);
     }
     if (awaitingText)
         cells[*awaitingText] = unreadableResult(awaitingText->first, awaitingText->second);
     for (const CellAt& at : formulas)
-        cells[at].formula = Cell::Formula::Result;
+        if (Cell& c = cells[at]; c.formula == Cell::Formula::None)
+            c.formula = Cell::Formula::Result;
     return cells;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
-// The binary .xls workbook: its compound file, and the BIFF records of its
-// workbook stream, from which every cell of a sheet is read: a text, a
-// number read in its cell's number format by the rule the .xlsx reader
-// follows, a formula's stored result (what the sheet shows), a typed TRUE,
-// FALSE or error. A sheet's cells are kept one by one as its records give
-// them: the size its DIMENSIONS record declares (65,536 rows by 256 columns,
-// whatever it holds) sizes nothing.
-#include "platform/excel/workbook.h"
+// The binary .xls workbook: the BIFF records of its workbook stream, from
+// which every cell of a sheet is read: a text, a number read in its cell's
+// number format by the rule the .xlsx reader follows, a formula's stored
+// result (what the sheet shows), a typed TRUE, FALSE or error. A sheet's
+// cells are kept one by one as its records give them: the size its
+// DIMENSIONS record declares (65,536 rows by 256 columns, whatever it holds)
+// sizes nothing.
+#include "platform/excel/cells.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -36,7 +36,9 @@ public:
     const QStringList& names() const { return names_; }
     // The cells of sheet `index` (of names()) that hold something. A result
     // that cannot be read is an error cell naming the cell. Throws Error for
-    // a sheet whose start the globals misplace.
+    // a sheet whose start the globals misplace or that has a cell past IV,
+    // and kTooLarge for one whose records give more than kMaxCells cells,
+    // before any is kept.
     std::map<CellAt, Cell> cells(int index) const;
 
 private:
@@ -50,18 +52,14 @@ private:
     mutable QStringDecoder decoder_;  // BIFF5's code page
     QStringList names_;
     std::vector<qsizetype> starts_;  // where each sheet's records start
+    qsizetype globalsEnd_ = 0;       // past the globals' EOF
     QStringList shared_;             // the table of texts (BIFF8)
-    std::vector<NumberFormat> formatOfCellFormat_;
+    CellFormats formats_;
 };
 
 // The workbook stream of the binary workbook `path`: "Workbook", or "Book"
 // for the older BIFF5. Throws Error for a file past the size bound, a
 // container whose sectors cannot be followed, or one with neither stream.
 QByteArray workbookStream(const QString& path);
-
-// The stream `name` of the compound file `file` (matched without regard to
-// case); empty when the file has no such stream. Throws Error naming `path`
-// for a container whose sectors cannot be followed.
-QByteArray compoundStream(const QByteArray& file, const QString& name, const QString& path);
 
 }  // namespace excel::biff
