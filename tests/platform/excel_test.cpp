@@ -933,6 +933,22 @@ private:
     qint64 from_ = 0;
 };
 
+// The sheet Pay_Master of the book at `path` (`size` bytes) reads as `rows`,
+// its peak memory within three times the file, with room for the
+// allocator's own pages.
+void expectReadWithinAFewTimes(const QString& path, qint64 size, const QStringList& rows)
+{
+    const PeakMemory peak;
+    if (!peak.available())
+        GTEST_SKIP() << "this system does not give a process its peak memory";
+    try {
+        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), rows);
+    } catch (const excel::Error& e) {
+        ADD_FAILURE() << e.text().toStdString();
+    }
+    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+}
+
 // A FAT whose entries each name their own sector, indexing far more sectors
 // than the file holds (one sector listed as every FAT sector, or every
 // sector a FAT sector): a chain through it, the directory's, would loop a
@@ -1118,15 +1134,7 @@ TEST_F(ExcelReaderTest, AnXlsNumberFormatIsHeldOnceHoweverManyCellFormatsNameIt)
     write(1);
     EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"Hours", "2:t 36:00"}));
     const qint64 size = write(10000);
-    const PeakMemory peak;
-    if (!peak.available())
-        GTEST_SKIP() << "this system does not give a process its peak memory";
-    try {
-        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"Hours", "2:t 36:00"}));
-    } catch (const excel::Error& e) {
-        ADD_FAILURE() << e.text().toStdString();
-    }
-    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+    expectReadWithinAFewTimes(path, size, {"Hours", "2:t 36:00"});
 }
 
 // A container of 16 MB whose directory, mini FAT and root's mini stream
@@ -1151,15 +1159,7 @@ TEST_F(ExcelReaderTest, AContainerWhoseChainsShareTheirSectorsCostsAFewTimesItsS
     test::writeFile(path, bytes);
     bytes.clear();
     bytes.squeeze();
-    const PeakMemory peak;
-    if (!peak.available())
-        GTEST_SKIP() << "this system does not give a process its peak memory";
-    try {
-        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), (QStringList{"PayCode", "2:t E001"}));
-    } catch (const excel::Error& e) {
-        ADD_FAILURE() << e.text().toStdString();
-    }
-    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+    expectReadWithinAFewTimes(path, size, {"PayCode", "2:t E001"});
 }
 
 // A sound workbook the system has not the memory for (here, an address
