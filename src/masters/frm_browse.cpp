@@ -207,6 +207,11 @@ void BrowseModel::readOn(int row)
         emit failed(error_);
 }
 
+void BrowseModel::readToTheEnd()
+{
+    readOn(std::numeric_limits<int>::max() - 1);
+}
+
 QString BrowseModel::text(int row, int column)
 {
     readThrough(row);
@@ -387,7 +392,7 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event)
     if (watched == GrdBrowse && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier))
-            DcBrowse->readOn(std::numeric_limits<int>::max() - 1);
+            DcBrowse->readToTheEnd();
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -399,9 +404,12 @@ void frmBrowse::readOnToShown()
         return;
     if (bar->value() >= bar->maximum() && bar->maximum() > 0) {
         // At the foot: the last rows, however many the list holds by now.
-        DcBrowse->readOn(std::numeric_limits<int>::max() - 1);
-        if (bar->value() < bar->maximum())
-            bar->setValue(bar->maximum());
+        const int counted = DcBrowse->rowCount();
+        DcBrowse->readToTheEnd();
+        // Rows added since the count lengthen the grid only once it lays
+        // itself out again: done now, so the grid stays at its foot.
+        if (DcBrowse->rowCount() > counted)
+            GrdBrowse->scrollToBottom();
         return;
     }
     const int bottom = GrdBrowse->rowAt(GrdBrowse->viewport()->height() - 1);

@@ -55,6 +55,8 @@ public:
     bool readThrough(int row, int ahead = 0);
     // As readThrough, for reading the grid asks for: a failure is signalled.
     void readOn(int row);
+    // Reads on to the end of the listing, rows added meanwhile included.
+    void readToTheEnd();
     // Rows read so far.
     int readRows() const { return read_; }
     // Rows the grid reads on by at the least.

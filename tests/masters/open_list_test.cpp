@@ -137,6 +137,41 @@ TEST_F(OpenList, AnotherWorkstationWritesAtOnceAndTheListReadsOnToItsEnd)
     EXPECT_EQ(stored, 3) << "each write stored once";
 }
 
+// Rows another workstation adds past the end after the list was counted:
+// Ctrl+End lands on the last of them, and the scroll bar pulled to its foot
+// shows them and stays at its foot, though the length counted was shorter.
+TEST_F(OpenList, TheEndIsReachedWithRowsAddedAfterTheCount)
+{
+    holidays();
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Ctrl+End" : "the scroll bar to its foot");
+        conn().execute("DELETE FROM Holiday WHERE HOLIDAY LIKE 'Later%'");
+        browse(18, [&](masters::frmBrowse* b) {
+            b->show();
+            ASSERT_EQ(b->rowCount(), kRows);
+            other.execute(
+                "INSERT INTO Holiday (HDate, HOLIDAY, CompanyCode, DepartmentCode) VALUES (?, 'Later 1', 'C01', "
+                "'D01'), (?, 'Later 2', 'C01', 'D01')",
+                {QDate(2030, 1, 1), QDate(2030, 1, 2)});
+            QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
+            if (byKey) {
+                b->GrdBrowse->setFocus();
+                QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
+                EXPECT_EQ(b->currentRow(), kRows + 1) << "the last row, added after the count";
+                EXPECT_EQ(b->GrdBrowseText(1), "Later 2");
+            } else {
+                QCoreApplication::processEvents();
+                bar->setValue(bar->maximum());
+                EXPECT_EQ(b->readRows(), kRows + 2);
+                EXPECT_EQ(bar->value(), bar->maximum()) << "still at its foot";
+                const int bottom = b->GrdBrowse->rowAt(b->GrdBrowse->viewport()->height() - 1);
+                EXPECT_EQ(b->DcBrowse->readText(bottom < 0 ? b->rowCount() - 1 : bottom, 1), "Later 2");
+            }
+            EXPECT_EQ(b->rowCount(), kRows + 2);
+        });
+    }
+}
+
 TEST_F(OpenList, AFirstLoginGoesInBesideIt)
 {
     employees();
