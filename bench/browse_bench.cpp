@@ -11,6 +11,7 @@
 #include "masters/browse_kinds.h"
 #include "masters/frm_browse.h"
 #include "platform/db/connection.h"
+#include "platform/db/paged_read.h"
 #include "platform/db/schema.h"
 #include "shell/globals.h"
 #include "shell/session.h"
@@ -279,8 +280,8 @@ void BrowserOpening(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
-// Listing again in an open browser, as after a saved edit: the listing before
-// was let go when the edit window opened, which is not counted. Painted, or
+// Listing again in an open browser, as after a saved edit; letting the
+// listing before go is not counted. Painted, or
 // the statement and the first screenful read into the grid's model alone:
 // what compares with the bare query.
 void relist(benchmark::State& state, bool painted)
@@ -358,19 +359,47 @@ void BrowserScrolling(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 
+// Rows the browser reads at a time on a long way down its list.
+constexpr int kLongPage = 5000;
+
+// Seconds to read the employee listing bare, through the same paged read the
+// browser reads it by and in the same pages: its first screenful (not
+// counted, as the browser has read it when it opens), then pages of
+// kLongPage rows to the end, each value of each row taken.
+double barePages()
+{
+    db::Connection& conn = shell::gcnPayroll();
+    const std::optional<masters::ListQuery> q = masters::listQuery(conn, *masters::browseKind(kEmployeeKind));
+    const int columns = int(q->columns.size());
+    db::PagedRead read(conn, q->paged());
+    const auto take = [&](const db::RowView& row) {
+        for (int c = 0; c < columns; ++c)
+            benchmark::DoNotOptimize(row.value(c));
+    };
+    read.fetch(pageRows(), take);
+    QElapsedTimer timer;
+    timer.start();
+    while (!read.atEnd())
+        read.fetch(kLongPage, take);
+    return timer.nsecsElapsed() / 1e9;
+}
+
 // Reaching the last of the 100,000 employees from a list just opened, as the
 // clerk does it: Ctrl+End pressed, or the scroll bar pulled to its foot, as
 // often as it takes for the last employee to be the current row or on the
-// screen. The seconds of one go, the presses or pulls it took, and the growth
-// of the process's peak memory.
+// screen. The seconds of one go beside the same pages read bare in the same
+// round ("pages_s", and the ratio "x_pages"), the presses or pulls it took,
+// and the growth of the process's peak memory.
 void toTheEnd(benchmark::State& state, bool byKey)
 {
     const QString last = QString("E%1").arg(100000 + kEmployees);
+    const std::string name = byKey ? "ctrl_end_s" : "foot_s";
     bench::Rounds rounds;
     int rows = 0;
     int tries = 0;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
+            const double pages = barePages();
             bench::resetPeak();
             const double before = bench::peakMB();
             const double seconds = onAnOpenBrowser(
@@ -397,10 +426,11 @@ void toTheEnd(benchmark::State& state, bool byKey)
                     }
                 },
                 rows);
-            rounds.add(byKey ? "ctrl_end_s" : "foot_s", seconds);
             rounds.add("mem_growth_MB", bench::peakMB() - before);
+            rounds.add("pages_s", pages);
+            rounds.add(name, seconds, "x_pages", pages);
         }
-        state.SetIterationTime(bench::median(rounds.values(byKey ? "ctrl_end_s" : "foot_s")));
+        state.SetIterationTime(bench::median(rounds.values(name)));
     }
     rounds.report(state);
     state.counters["rows"] = rows;

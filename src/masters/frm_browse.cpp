@@ -75,6 +75,41 @@ private:
 
 }  // namespace
 
+// Rows of texts kept in one block: about a quarter of a megabyte of cells
+// for a list of ten columns.
+constexpr int kBlockRows = 1024;
+
+void BrowseModel::Cells::reset(int columns)
+{
+    blocks_.clear();
+    columns_ = std::max(0, columns);
+}
+
+void BrowseModel::Cells::add(QString text)
+{
+    const size_t full = size_t(kBlockRows) * size_t(columns_);
+    if (blocks_.empty() || blocks_.back().size() == full) {
+        blocks_.emplace_back();
+        blocks_.back().reserve(full);
+    }
+    blocks_.back().push_back(std::move(text));
+}
+
+const QString& BrowseModel::Cells::at(int row, int column) const
+{
+    const auto& block = blocks_[size_t(row / kBlockRows)];
+    return block[size_t(row % kBlockRows) * size_t(columns_) + size_t(column)];
+}
+
+void BrowseModel::Cells::cut(int rows)
+{
+    const size_t blocks = size_t((rows + kBlockRows - 1) / kBlockRows);
+    blocks_.resize(std::min(blocks_.size(), blocks));
+    if (!blocks_.empty())
+        blocks_.back().resize(
+            std::min(blocks_.back().size(), size_t(rows - (int(blocks) - 1) * kBlockRows) * size_t(columns_)));
+}
+
 BrowseModel::BrowseModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 BrowseModel::~BrowseModel()
@@ -82,29 +117,39 @@ BrowseModel::~BrowseModel()
     release();
 }
 
-void BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListColumn> columns)
+bool BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListColumn> columns, int firstRows)
 {
-    release();
+    // The new listing is counted and its first page read before the list
+    // shown changes: a listing that cannot be read leaves the one before.
+    BrowseModel next;
+    next.reader_ = std::move(rows);
+    next.ended_ = next.reader_ == nullptr;
+    next.columns_ = std::move(columns);
+    next.cells_.reset(int(next.columns_.size()));
+    next.batch_ = batch_;
+    try {
+        if (next.reader_) {
+            next.length_ = int(std::min<qint64>(next.reader_->count(), std::numeric_limits<int>::max()));
+            next.fetch(std::max(firstRows, 1));
+        }
+    } catch (const db::Error& e) {
+        error_ = e.text();
+        failure_ = std::current_exception();
+        return false;
+    }
     beginResetModel();
-    reader_ = std::move(rows);
-    reading_ = reader_ != nullptr;
-    columns_ = std::move(columns);
-    cells_.clear();
-    read_ = 0;
-    length_ = 0;
+    reader_ = std::move(next.reader_);
+    ended_ = next.ended_;
+    failing_ = false;
+    columns_ = std::move(next.columns_);
+    std::swap(cells_, next.cells_);
+    read_ = next.read_;
+    length_ = next.length_;
     wanted_ = -1;
     error_.clear();
     failure_ = nullptr;
-    if (reading_) {
-        try {
-            length_ = int(std::min<qint64>(reader_->count(), std::numeric_limits<int>::max()));
-        } catch (const db::Error& e) {
-            error_ = e.text();
-            failure_ = std::current_exception();
-            release();
-        }
-    }
     endResetModel();
+    return true;
 }
 
 void BrowseModel::clear()
@@ -112,9 +157,11 @@ void BrowseModel::clear()
     release();
     beginResetModel();
     columns_.clear();
-    cells_.clear();
+    cells_.reset(0);
     read_ = 0;
     length_ = 0;
+    ended_ = true;
+    failing_ = false;
     wanted_ = -1;
     error_.clear();
     failure_ = nullptr;
@@ -123,54 +170,41 @@ void BrowseModel::clear()
 
 void BrowseModel::release()
 {
-    reading_ = false;
     reader_.reset();
 }
 
 void BrowseModel::setLength(int rows)
 {
-    const bool ended = !reading_;
     if (rows > length_) {
         beginInsertRows(QModelIndex(), length_, rows - 1);
         length_ = rows;
         endInsertRows();
-    } else if (ended && rows < length_) {
+    } else if (ended_ && rows < length_) {
         beginRemoveRows(QModelIndex(), rows, length_ - 1);
         length_ = rows;
         endRemoveRows();
     }
 }
 
-void BrowseModel::fail()
-{
-    release();
-    // What was read is the whole list the grid shows.
-    setLength(read_);
-}
-
 int BrowseModel::fetch(int count)
 {
-    if (!reading_ || count <= 0)
-        return 0;
     const int columns = int(columns_.size());
-    const size_t before = cells_.size();
+    const int first = read_;
     int n = 0;
     try {
         n = reader_->fetch(count, [&](const db::RowView& row) {
             for (int c = 0; c < columns; ++c)
-                cells_.push_back(displayText(row.value(c), columns_[size_t(c)]));
+                cells_.add(displayText(row.value(c), columns_[size_t(c)]));
         });
-        if (reader_->atEnd())
-            release();
-    } catch (const db::Error& e) {
-        error_ = e.text();
-        failure_ = std::current_exception();
-        cells_.resize(before);
-        fail();
-        return 0;
+    } catch (const db::Error&) {
+        // The page is read again whole from the same place.
+        cells_.cut(first);
+        throw;
     }
-    const int first = read_;
     read_ += n;
+    ended_ = reader_->atEnd();
+    if (ended_)
+        release();
     // Rows the grid held a place for show what was read; rows past the
     // length counted lengthen the list; at the end it is as long as it is.
     const int shown = std::min(read_, length_);
@@ -180,50 +214,53 @@ int BrowseModel::fetch(int count)
     return n;
 }
 
-bool BrowseModel::readThrough(int row, int ahead)
+bool BrowseModel::readOn(int row)
 {
     if (row < read_)
         return row >= 0;
-    if (!reading_ || busy_)
+    if (ended_ || !reader_ || busy_)
         return false;
     const QScopedValueRollback busy(busy_, true);
+    failing_ = false;
     // More than a few screenfuls away takes more than a moment on a long
     // list: the waiting shows.
     const WaitingCursor waiting(qint64(row) - read_ > qint64(4) * std::max(batch_, 32));
-    while (reading_ && read_ <= row) {
-        const qint64 wanted = std::clamp<qint64>(qint64(row) + 1 - read_, std::max(batch_, ahead), kLongPage);
-        if (fetch(int(wanted)) == 0)
-            break;
+    try {
+        while (!ended_ && read_ <= row) {
+            const qint64 wanted = std::clamp<qint64>(qint64(row) + 1 - read_, batch_, kLongPage);
+            fetch(int(wanted));
+        }
+    } catch (const db::Error& e) {
+        error_ = e.text();
+        failure_ = std::current_exception();
+        failing_ = true;
+        emit failed(error_ + QStringLiteral("\n\nThe list could not be read to its end: %L1 of its rows have been "
+                                            "read. It reads on from there when asked again.")
+                                 .arg(read_));
+        return false;
     }
+    error_.clear();
+    failure_ = nullptr;
     return row < read_;
 }
 
-void BrowseModel::readOn(int row)
-{
-    if (row < read_ || !reading_ || busy_)
-        return;
-    readThrough(row);
-    if (!error_.isEmpty() && !reading_)
-        emit failed(error_);
-}
-
-void BrowseModel::readToTheEnd()
+bool BrowseModel::readToTheEnd()
 {
     readOn(std::numeric_limits<int>::max() - 1);
+    return ended_;
 }
 
 QString BrowseModel::text(int row, int column)
 {
-    readThrough(row);
+    readOn(row);
     return readText(row, column);
 }
 
 QString BrowseModel::readText(int row, int column) const
 {
-    const int columns = int(columns_.size());
-    if (row < 0 || row >= read_ || column < 0 || column >= columns)
+    if (row < 0 || row >= read_ || column < 0 || column >= cells_.columns())
         return QString();
-    return cells_[size_t(row) * size_t(columns) + size_t(column)];
+    return cells_.at(row, column);
 }
 
 int BrowseModel::rowCount(const QModelIndex& parent) const
@@ -241,7 +278,7 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
     const int row = index.row();
-    if (row >= read_ && reading_) {
+    if (row >= read_ && !ended_ && !failing_) {
         // A row the grid shows before it was read: read on to it once the
         // grid has finished what it is doing, and show it then.
         const bool asked = wanted_ >= 0;
@@ -252,7 +289,8 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
                 self,
                 [self] {
                     const int row = std::exchange(self->wanted_, -1);
-                    self->readOn(row);
+                    if (!self->failing_)
+                        self->readOn(row);
                 },
                 Qt::QueuedConnection);
         }
@@ -327,6 +365,8 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     // are read on to as it gets there, whichever way it got there (the
     // scroll bar, Page Down, the current row moved).
     connect(GrdBrowse->verticalScrollBar(), &QScrollBar::valueChanged, this, &frmBrowse::readOnToShown);
+    connect(GrdBrowse->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { widenColumns(0, readRows() - 1); });
     connect(GrdBrowse->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid())
@@ -391,8 +431,9 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == GrdBrowse && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier))
-            DcBrowse->readToTheEnd();
+        // A list that could not be read to its end stays where it was.
+        if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier) && !DcBrowse->readToTheEnd())
+            return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -400,20 +441,31 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event)
 void frmBrowse::readOnToShown()
 {
     QScrollBar* bar = GrdBrowse->verticalScrollBar();
-    if (DcBrowse->readRows() >= DcBrowse->rowCount() && bar->value() < bar->maximum())
+    if (steppingBack_ || DcBrowse->atEnd() ||
+        (DcBrowse->readRows() >= DcBrowse->rowCount() && bar->value() < bar->maximum()))
         return;
+    bool read = false;
     if (bar->value() >= bar->maximum() && bar->maximum() > 0) {
         // At the foot: the last rows, however many the list holds by now.
         const int counted = DcBrowse->rowCount();
-        DcBrowse->readToTheEnd();
+        read = DcBrowse->readToTheEnd();
         // Rows added since the count lengthen the grid only once it lays
         // itself out again: done now, so the grid stays at its foot.
-        if (DcBrowse->rowCount() > counted)
+        if (read && DcBrowse->rowCount() > counted)
             GrdBrowse->scrollToBottom();
-        return;
+    } else {
+        const int bottom = GrdBrowse->rowAt(GrdBrowse->viewport()->height() - 1);
+        read = DcBrowse->readOn(bottom < 0 ? DcBrowse->rowCount() - 1 : bottom);
     }
-    const int bottom = GrdBrowse->rowAt(GrdBrowse->viewport()->height() - 1);
-    DcBrowse->readOn(bottom < 0 ? DcBrowse->rowCount() - 1 : bottom);
+    // Rows that could not be read are not left on the screen as if they
+    // were empty: the grid goes back to the last rows read, where the next
+    // pull reads on from.
+    if (!read && DcBrowse->lastFailure() && DcBrowse->readRows() > 0) {
+        // Asked once: a row cut by the grid's foot there is not asked for
+        // again until the clerk scrolls on.
+        const QScopedValueRollback back(steppingBack_, true);
+        GrdBrowse->scrollTo(DcBrowse->index(DcBrowse->readRows() - 1, 0), QAbstractItemView::PositionAtBottom);
+    }
 }
 
 int frmBrowse::pageRows() const
@@ -451,10 +503,10 @@ void frmBrowse::setCurrentRow(int row)
 
 void frmBrowse::fitColumns()
 {
-    // Each column as wide as its heading and every row read so far; the
-    // rows read on as the grid scrolls widen it further. The header and the
-    // grid are asked what they need, as they draw: the header measures its
-    // headings in bold, and the grid's cells keep room for their margins.
+    // Each column as wide as its heading and every row shown; the rows the
+    // grid scrolls to widen it further. The header and the grid are asked
+    // what they need, as they draw: the header measures its headings in
+    // bold, and the grid's cells keep room for their margins.
     QHeaderView* header = GrdBrowse->horizontalHeader();
     measured_.assign(size_t(DcBrowse->columnCount()), {});
     for (int c = 0; c < DcBrowse->columnCount(); ++c)
@@ -464,6 +516,14 @@ void frmBrowse::fitColumns()
 
 void frmBrowse::widenColumns(int first, int last)
 {
+    // Only the rows on the screen: the rows read on the way to another one
+    // (Ctrl+End, Find) are measured once the grid shows them, so that
+    // reading a long list on costs its pages, not a measure of every text.
+    const int top = std::max(0, GrdBrowse->rowAt(0));
+    first = std::max(first, top);
+    last = std::min(last, top + pageRows());
+    if (first > last)
+        return;
     QHeaderView* header = GrdBrowse->horizontalHeader();
     // The grid line drawn at a cell's right edge is taken from the column.
     const int gridLine = GrdBrowse->showGrid() ? 1 : 0;
@@ -543,10 +603,8 @@ void frmBrowse::Table_Details()
             ui::msgBox("No leaves entered in the master ", ui::Buttons::Ok, ui::Icon::Information);
             return;
         }
-        DcBrowse->setRows(std::make_unique<db::PagedRead>(conn, q->paged()), q->columns);
         DcBrowse->setBatchSize(pageRows());
-        DcBrowse->readThrough(pageRows() - 1);
-        if (DcBrowse->lastFailure())
+        if (!DcBrowse->setRows(std::make_unique<db::PagedRead>(conn, q->paged()), q->columns, pageRows()))
             std::rethrow_exception(DcBrowse->lastFailure());
     } catch (const db::Unreachable& e) {
         serverAway_ = true;
@@ -662,7 +720,6 @@ void frmBrowse::OpenMasterForms()
             cmdModify->setVisible(true);
             cmdDelete->setVisible(true);
         }
-        releaseListing();
         // The edit window calls back the browser that opened it, which need
         // not be the last one opened when browsers are left open side by side.
         shell::setActiveBrowser(this);
@@ -735,7 +792,6 @@ void frmBrowse::deleteUser()
                        ui::kPayrollTitle);
         } else {
             try {
-                releaseListing();
                 shell::gcnPayroll().execute("DELETE FROM tblUser WHERE user_r = ?", {user});
             } catch (const std::exception& e) {
                 showError(errorText(e));
@@ -751,12 +807,11 @@ int frmBrowse::findRow(int column, const QString& value, bool numeric, int from)
     const QString wanted = value.trimmed();
     bool wantedIsNumber = false;
     const double wantedNumber = wanted.toDouble(&wantedIsNumber);
-    for (int row = from; row < rowCount(); ++row) {
-        if (!DcBrowse->readThrough(row, kFindBatch)) {
-            if (!DcBrowse->lastError().isEmpty())
-                showError(DcBrowse->lastError());
-            break;
-        }
+    // To the end of the listing itself, not of the length counted when it
+    // opened: a row another workstation added since is searched too.
+    for (int row = std::max(0, from);; ++row) {
+        if (row >= DcBrowse->readRows() && !DcBrowse->readOn(row + kFindBatch - 1) && row >= DcBrowse->readRows())
+            return DcBrowse->atEnd() ? kNoRow : kUnread;
         const QString cell = DcBrowse->readText(row, column).trimmed();
         if (numeric) {
             bool ok = false;
@@ -767,7 +822,6 @@ int frmBrowse::findRow(int column, const QString& value, bool numeric, int from)
             return row;
         }
     }
-    return -1;
 }
 
 void frmBrowse::cmdFind_Click()
@@ -787,7 +841,11 @@ void frmBrowse::cmdFind_Click()
     for (int c = 0; c < DcBrowse->columnCount(); ++c)
         if (DcBrowse->headerData(c, Qt::Horizontal).toString().compare(k->findColumn, Qt::CaseInsensitive) == 0)
             column = c;
-    const int row = column < 0 ? -1 : findRow(column, value, k->findNumeric);
+    const int row = column < 0 ? kNoRow : findRow(column, value, k->findNumeric);
+    // A list that could not be read on has said so: its unread rows are not
+    // said to lack the value.
+    if (row == kUnread)
+        return;
     if (row < 0) {
         ui::msgBox("Desired clause not found.");
         setCurrentRow(0);

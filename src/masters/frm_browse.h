@@ -39,24 +39,28 @@ public:
     explicit BrowseModel(QObject* parent = nullptr);
     ~BrowseModel() override;
 
-    // Lists the rows of a paged read under these columns: counts them, reads
-    // none yet. A failure to count is given by lastFailure().
-    void setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListColumn> columns);
+    // Lists the rows of a paged read under these columns: counts them and
+    // reads the first `firstRows`. False when either failed (lastFailure()):
+    // the list shown before is kept as it was, and reads on as before.
+    bool setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListColumn> columns, int firstRows);
     // No columns, no rows.
     void clear();
-    // Stops reading: the rows read so far stay, and so does the length
-    // counted.
+    // Stops reading for good, as the window closes: the rows read so far
+    // stay, and so does the length counted.
     void release();
 
-    // Reads on until row `row` has been read or the listing has ended; true
-    // when the row is read. Each page holds at least `ahead` rows (a
-    // screenful when 0). A failure stops the reading, leaves the rows read so
-    // far as the whole list and is given by lastError().
-    bool readThrough(int row, int ahead = 0);
-    // As readThrough, for reading the grid asks for: a failure is signalled.
-    void readOn(int row);
-    // Reads on to the end of the listing, rows added meanwhile included.
-    void readToTheEnd();
+    // The one way the list reads on, whoever asks (the grid painting a row,
+    // the scroll bar, the current row, Ctrl+End, Find): reads until row `row`
+    // has been read or the listing has ended; true when the row is read. A
+    // read that goes a long way on shows the wait. A page that fails leaves
+    // the list as it was, at its place, and is said once, by failed(), after
+    // whatever the grid is doing; the next call reads on from the same row,
+    // on PostgreSQL once the server is back.
+    bool readOn(int row);
+    // readOn as far as the listing goes, rows added meanwhile included.
+    bool readToTheEnd();
+    // The listing has been read to its end: the rows read are the list.
+    bool atEnd() const { return ended_; }
     // Rows read so far.
     int readRows() const { return read_; }
     // Rows the grid reads on by at the least.
@@ -78,21 +82,43 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 Q_SIGNALS:
-    // Reading further failed with this text.
+    // Reading on failed; the text says why, and that the list reads on when
+    // asked again.
     void failed(const QString& text);
 
 private:
-    // Reads up to `count` further rows; gives how many were read.
+    // The texts of the rows read, a block of rows at a time: a block once
+    // made is never moved, so reading on costs the rows it reads, not the
+    // rows read before them.
+    class Cells {
+    public:
+        void reset(int columns);
+        // Appends one row's texts (columns() of them), given one by one.
+        void add(QString text);
+        const QString& at(int row, int column) const;
+        // Drops what was added after `rows` whole rows.
+        void cut(int rows);
+        int columns() const { return columns_; }
+
+    private:
+        std::vector<std::vector<QString>> blocks_;
+        int columns_ = 0;
+    };
+    // Reads one page of up to `count` further rows; gives how many were
+    // read. Throws db::Error, leaving what was read before as it was.
     int fetch(int count);
     // The length as the rows read say it: `rows` at the end of the listing,
     // at least `rows` before it.
     void setLength(int rows);
-    void fail();
     std::unique_ptr<db::PagedRead> reader_;
-    bool reading_ = false;
+    bool ended_ = false;
     bool busy_ = false;
+    // A read failed, and nothing has asked to read on since: the grid's
+    // painting does not ask again by itself, which would say the failure
+    // again each time the box that says it is closed.
+    bool failing_ = false;
     std::vector<ListColumn> columns_;
-    std::vector<QString> cells_;  // row by row, the rows read
+    Cells cells_;
     int read_ = 0;
     int length_ = 0;
     int batch_ = 32;
@@ -166,7 +192,11 @@ protected:
 
 private:
     // The first row from `from` whose column holds the value, reading on
-    // through the listing as far as needed; -1 when none.
+    // through the listing to its end as far as needed; kNoRow when the
+    // listing holds none, kUnread when it could not be read that far (the
+    // list has said why).
+    static constexpr int kNoRow = -1;
+    static constexpr int kUnread = -2;
     int findRow(int column, const QString& value, bool numeric, int from = 0);
     void applyBrowseFind();
     void deleteUser();
@@ -174,10 +204,12 @@ private:
     void editAndRelist();
     void fitColumns();
     // Reads on to the last row the grid shows; at the grid's foot, to the
-    // end of the list, and keeps the grid at its foot.
+    // end of the list, and keeps the grid at its foot. A read that failed
+    // leaves the grid on the last rows read.
     void readOnToShown();
-    // Widens the columns for the rows read on from `first` to `last`: a
-    // value listed further down is shown whole too.
+    // Widens the columns for the rows from `first` to `last` that the grid
+    // shows: a value listed further down is shown whole too once the grid
+    // comes to it.
     void widenColumns(int first, int last);
     void enableDelete(bool enabled);
     // The texts measured so far, per column.
@@ -191,6 +223,8 @@ private:
     bool serverAway_ = false;
     bool activated_ = false;
     bool editing_ = false;
+    // The grid goes back to the last rows read after a read that failed.
+    bool steppingBack_ = false;
 };
 
 }  // namespace masters

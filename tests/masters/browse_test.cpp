@@ -366,23 +366,60 @@ TEST_F(LargeEmployeeList, OpensOnWhatTheGridShowsAndReachesItsEndAtOnce)
 }
 
 // Reading a long way on takes more than a moment: the mouse pointer shows the
-// wait while the pages are read, and only then.
-TEST_F(LargeEmployeeList, TheWaitShowsWhileCtrlEndReadsOn)
+// wait while the pages are read, and only then, whichever way the list is
+// read on: Ctrl+End, the scroll bar pulled to its foot, Find, or the pay
+// master's search criterion as the list opens again.
+TEST_F(LargeEmployeeList, TheWaitShowsWhileTheListReadsALongWayOn)
 {
-    browse(8, [](masters::frmBrowse* b) {
-        QStringList pointers;
-        QObject::connect(b->DcBrowse, &QAbstractItemModel::dataChanged, b, [&] {
-            const QCursor* c = QApplication::overrideCursor();
-            pointers << (c && c->shape() == Qt::WaitCursor ? "wait" : "arrow");
+    struct Road {
+        const char* what;
+        std::function<void(masters::frmBrowse*)> go;
+        int pages;  // read at the least on the way
+    };
+    const QString far = QString("E%1").arg(100000 + kEmployees / 2);
+    const std::vector<Road> roads = {
+        {"Ctrl+End", [](masters::frmBrowse* b) { QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier); },
+         kEmployees / 5000},
+        {"the scroll bar to its foot",
+         [](masters::frmBrowse* b) {
+             QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
+             bar->setValue(bar->maximum());
+         },
+         kEmployees / 5000},
+        {"Find",
+         [&](masters::frmBrowse* b) {
+             answerInputBox(far);
+             b->cmdFind->click();
+             EXPECT_EQ(b->GrdBrowseText(1), far);
+         },
+         kEmployees / 2 / 2000},
+        {"the search criterion",
+         [&](masters::frmBrowse* b) {
+             masters::browseFind() = "(Paycode='" + far + "')";
+             b->RefreshDataControl();
+             masters::browseFind().clear();
+             EXPECT_EQ(b->GrdBrowseText(1), far);
+         },
+         kEmployees / 2 / 2000},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        browse(8, [&](masters::frmBrowse* b) {
+            QStringList pointers;
+            QObject::connect(b->DcBrowse, &QAbstractItemModel::dataChanged, b, [&] {
+                const QCursor* c = QApplication::overrideCursor();
+                pointers << (c && c->shape() == Qt::WaitCursor ? "wait" : "arrow");
+            });
+            b->GrdBrowse->setFocus();
+            QTest::keyClick(b->GrdBrowse, Qt::Key_Down);
+            EXPECT_EQ(pointers.count("wait"), 0) << "a row down reads nothing, or a page at once";
+            pointers.clear();
+            road.go(b);
+            EXPECT_GE(pointers.count("wait"), road.pages) << pointers.join(' ').toStdString();
+            EXPECT_EQ(pointers.count("arrow"), 0) << pointers.join(' ').toStdString();
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and goes when the reading ends";
         });
-        b->GrdBrowse->setFocus();
-        QTest::keyClick(b->GrdBrowse, Qt::Key_Down);
-        EXPECT_EQ(pointers.count("wait"), 0) << "a row down reads nothing, or a page at once";
-        QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
-        EXPECT_GE(pointers.count("wait"), kEmployees / 5000) << pointers.join(' ').toStdString();
-        EXPECT_EQ(pointers.count("arrow"), 0) << pointers.join(' ').toStdString();
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "and goes when the end is read";
-    });
+    }
 }
 
 TEST_F(LargeEmployeeList, SearchesReadOnThroughTheListUntilTheirRowAndNoFurther)

@@ -5,9 +5,13 @@
 // workstation is writing; and the list still reads on to its last row.
 #include "masters_fixture.h"
 
+#include "platform/db/waiting.h"
 #include "shell/passwords.h"
+#include "support/db_faults.h"
 #include "support/held_open.h"
 #include "support/waiting_watch.h"
+
+#include <sqlite3.h>
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -17,6 +21,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -49,12 +54,12 @@ protected:
     }
 
     // Employees E100001 onwards in department D01, each with a pay master row.
-    void employees()
+    void employees(int count = kRows)
     {
         insert("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES ('D01', 'STORES')");
         db::Transaction t(conn());
         db::BulkInsert rows(conn(), "tblEmployee", {"PAYCODE", "EMPNAME", "COMPANYCODE", "DEPARTMENTCODE"});
-        for (int i = 1; i <= kRows; ++i)
+        for (int i = 1; i <= count; ++i)
             rows.add({QString("E%1").arg(100000 + i), QString("Worker %1").arg(i), "C01", "D01"});
         rows.flush();
         insert("INSERT INTO pay_master (PAYCODE) SELECT PAYCODE FROM tblEmployee");
@@ -78,7 +83,72 @@ protected:
         return texts;
     }
 
+    // The employee another workstation adds as number `i` (E100000 + i), with
+    // the pay master row that lists it.
+    void addedByTheOther(int i)
+    {
+        const QString paycode = QString("E%1").arg(100000 + i);
+        other.execute(
+            "INSERT INTO tblEmployee (PAYCODE, EMPNAME, COMPANYCODE, DEPARTMENTCODE) VALUES (?, ?, "
+            "'C01', 'D01')",
+            {paycode, QString("Worker %1").arg(i)});
+        other.execute("INSERT INTO pay_master (PAYCODE) VALUES (?)", {paycode});
+    }
+
+    // Finds a paycode through Find, as the clerk does.
+    void find(masters::frmBrowse* b, const QString& paycode)
+    {
+        answerInputBox(paycode);
+        b->cmdFind->click();
+        QCoreApplication::processEvents();
+    }
+
+    static int paycodeColumn(masters::frmBrowse* b)
+    {
+        for (int c = 0; c < b->DcBrowse->columnCount(); ++c)
+            if (b->DcBrowse->headerData(c, Qt::Horizontal).toString().compare("Paycode", Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+
     db::Connection other{"second workstation"};
+};
+
+// What keeps the list from reading on for a while: on SQLite another
+// workstation writing, its lock held past this workstation's wait; on
+// PostgreSQL the server out of reach.
+class ReadingStopped {
+public:
+    ReadingStopped(db::Connection& mine, db::Connection& other) : backend_(mine.backend())
+    {
+        if (backend_ == db::Backend::SQLite) {
+            // The program waits ten seconds for the lock; the test, briefly.
+            sqlite3_busy_timeout(mine.nativeSqlite(), 50);
+            holder_ = other.nativeSqlite();
+            sqlite3_exec(holder_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        } else {
+            away_.emplace(mine);
+        }
+    }
+    ~ReadingStopped() { back(); }
+    ReadingStopped(const ReadingStopped&) = delete;
+    ReadingStopped& operator=(const ReadingStopped&) = delete;
+    void back()
+    {
+        if (holder_)
+            sqlite3_exec(std::exchange(holder_, nullptr), "COMMIT", nullptr, nullptr, nullptr);
+        away_.reset();
+    }
+    // The first sentence of the box that says why.
+    QString said() const
+    {
+        return backend_ == db::Backend::SQLite ? db::lockedText() : db::unreachableText(QString()).section('.', 0, 0);
+    }
+
+private:
+    db::Backend backend_;
+    sqlite3* holder_ = nullptr;
+    std::optional<test::ServerAway> away_;
 };
 
 TEST_F(OpenList, AnotherWorkstationWritesAtOnceAndTheListReadsOnToItsEnd)
@@ -246,6 +316,158 @@ TEST_F(OpenList, RowNumbersKeepStepWithTheirRowsScrolledToTheEnd)
                 ++rowsOff;
         EXPECT_EQ(rowsOff, 0) << "lines of the row numbers painted away from their rows";
     });
+}
+
+// Find reads on to the end of the listing itself: an employee another
+// workstation added after the list was counted is found, even where the
+// count ends exactly where one of Find's reads ends.
+TEST_F(OpenList, FindSearchesToTheEndOfTheListingNotOfTheCount)
+{
+    // The list opens on one screenful and Find reads on 2,000 rows at a time.
+    const int first = masters::frmBrowse(21).pageRows();
+    const int counted = first + 2000;
+    employees(counted);
+    browse(21, [&](masters::frmBrowse* b) {
+        ASSERT_EQ(b->readRows(), first);
+        ASSERT_EQ(b->rowCount(), counted);
+        addedByTheOther(counted + 1);
+        addedByTheOther(counted + 2);
+        const QString last = QString("E%1").arg(100000 + counted + 2);
+        find(b, last);
+        EXPECT_EQ(b->currentRow(), counted + 1) << "the second employee added since the count";
+        EXPECT_EQ(b->GrdBrowseText(paycodeColumn(b)), last);
+        EXPECT_EQ(b->rowCount(), counted + 2);
+
+        // A paycode the tables lack is said to be missing only once the whole
+        // listing has been searched.
+        messages->expect("Desired clause not found.");
+        find(b, "E999999");
+        messages->verify();
+        EXPECT_TRUE(b->DcBrowse->atEnd());
+        EXPECT_EQ(b->readRows(), counted + 2);
+    });
+}
+
+// A page that cannot be read (another workstation writing past the wait, the
+// server out of reach) leaves the list as it was: its length, the rows read,
+// the current row. The box says why, once, and that the list reads on when
+// asked again; Find does not call an unread employee missing, and the grid
+// does not stand on rows it has not read. Once the database answers again,
+// Ctrl+End and Find read on from the last row read, every row once.
+TEST_F(OpenList, APageThatFailsLeavesTheListWhereItWasAndItReadsOnWhenAskedAgain)
+{
+    employees();
+    browse(21, [&](masters::frmBrowse* b) {
+        b->show();
+        const int opened = b->readRows();
+        ASSERT_LT(opened, kRows);
+        ASSERT_EQ(b->rowCount(), kRows);
+        const int paycode = paycodeColumn(b);
+        QTableView* grid = b->GrdBrowse;
+        QScrollBar* bar = grid->verticalScrollBar();
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        ASSERT_EQ(b->currentRow(), 1);
+        {
+            ReadingStopped stopped(conn(), other);
+            const auto saysOnce = [&](const char* what, const std::function<void()>& act) {
+                SCOPED_TRACE(what);
+                messages->expectContaining(stopped.said());
+                act();
+                QCoreApplication::processEvents();
+                messages->verify();
+                ASSERT_FALSE(messages->shown().empty());
+                const QString text = messages->shown().back().text;
+                EXPECT_TRUE(text.startsWith(stopped.said())) << text.toStdString();
+                EXPECT_TRUE(text.contains("It reads on from there when asked again.")) << text.toStdString();
+                EXPECT_EQ(b->rowCount(), kRows) << "the list keeps its length";
+                EXPECT_EQ(b->readRows(), opened) << "and the rows it read";
+            };
+            saysOnce("Ctrl+End", [&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); });
+            EXPECT_EQ(b->currentRow(), 1) << "Ctrl+End stays where it was";
+            saysOnce("Find", [&] { find(b, "E102999"); });
+            for (const auto& box : messages->shown())
+                EXPECT_NE(box.text, "Desired clause not found.");
+            saysOnce("the scroll bar pulled to its foot", [&] { bar->setValue(bar->maximum()); });
+            // The last whole row on the screen (a row cut by the grid's foot
+            // may show below it).
+            const int bottom = grid->rowAt(grid->viewport()->height() - grid->rowHeight(0) - 1);
+            EXPECT_EQ(bottom, b->readRows() - 1) << "the grid stands on the last rows read";
+            // Painting the grid again reads nothing and says nothing more.
+            grid->viewport()->repaint();
+            QCoreApplication::processEvents();
+        }
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(b->readRows(), kRows);
+        EXPECT_EQ(b->currentRow(), kRows - 1) << "Ctrl+End reads on to the last row";
+        EXPECT_EQ(b->GrdBrowseText(paycode), QString("E%1").arg(100000 + kRows));
+        QStringList expected;
+        for (int i = 1; i <= kRows; ++i)
+            expected << QString("E%1").arg(100000 + i);
+        EXPECT_EQ(column(b, paycode), expected) << "every row once, in order";
+        find(b, "E102999");
+        EXPECT_EQ(b->currentRow(), kRows - 2);
+    });
+}
+
+// A listing again that cannot be read (after an edit, the server out of
+// reach or another workstation writing) keeps the list shown before, and that
+// list still reads on to its end.
+TEST_F(OpenList, AListingAgainThatFailsKeepsTheListReadingOn)
+{
+    holidays();
+    browse(18, [&](masters::frmBrowse* b) {
+        const int opened = b->readRows();
+        ASSERT_LT(opened, kRows);
+        std::optional<ReadingStopped> stopped;
+        windows->onModal("frmHoliday", [&](QDialog* d) {
+            stopped.emplace(conn(), other);
+            messages->expectContaining(stopped->said());
+            d->reject();
+        });
+        b->CmdAddnew->click();
+        windows->verify();
+        messages->verify();
+        EXPECT_EQ(b->rowCount(), kRows) << "the list shown before";
+        stopped.reset();
+        b->GrdBrowse->setFocus();
+        QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(b->readRows(), kRows) << "reads on";
+        EXPECT_EQ(b->currentRow(), kRows - 1);
+        EXPECT_EQ(b->GrdBrowseText(1), QString("Holiday %1").arg(kRows));
+    });
+}
+
+// Rows another workstation removed past the place the list has read shorten
+// it once its end is read: by Ctrl+End and by the scroll bar's foot, the list
+// ends on the last row left, with no empty row after it.
+TEST_F(OpenList, RowsRemovedFurtherDownShortenTheListAtItsEnd)
+{
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Ctrl+End" : "the scroll bar to its foot");
+        conn().execute("DELETE FROM Holiday");
+        holidays();
+        browse(18, [&](masters::frmBrowse* b) {
+            b->show();
+            const int counted = b->rowCount();
+            ASSERT_LT(b->readRows(), counted - 10);
+            other.execute("DELETE FROM Holiday WHERE HDate > ?", {QDate(2001, 1, 1).addDays(counted - 11)});
+            if (byKey) {
+                b->GrdBrowse->setFocus();
+                QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier);
+                EXPECT_EQ(b->currentRow(), counted - 11);
+            } else {
+                QScrollBar* bar = b->GrdBrowse->verticalScrollBar();
+                bar->setValue(bar->maximum());
+                QCoreApplication::processEvents();
+                const int bottom = b->GrdBrowse->rowAt(b->GrdBrowse->viewport()->height() - 1);
+                EXPECT_EQ(bottom < 0 ? b->rowCount() - 1 : bottom, counted - 11) << "the last row is at the foot";
+            }
+            EXPECT_EQ(b->rowCount(), counted - 10);
+            EXPECT_EQ(b->readRows(), counted - 10);
+            EXPECT_EQ(b->DcBrowse->readText(b->rowCount() - 1, 1), QString("Holiday %1").arg(counted - 10));
+        });
+    }
 }
 
 }  // namespace
