@@ -4,7 +4,8 @@
 // at a time, and reached at once by Ctrl+End. The rows are written as another
 // program may write them: keys that differ from the one before them only by a
 // blank at their end, one-letter flags that differ only in their case, empty
-// values now and then.
+// values now and then, date-times apart by a millionth of a second, dates
+// with a time of day, doubles that their shortest text alone tells apart.
 #include "masters_fixture.h"
 
 #include "masters/browse_kinds.h"
@@ -47,10 +48,18 @@ protected:
                     text = QString::number(pair, 36).toUpper().rightJustified(c.size - 1, QChar('0')).right(c.size - 1);
                 return db::exactText(blank ? text + " " : text);
             }
-            case db::Type::Date:
-                return QDate(2001, 1, 1).addDays(pair);
+            // As text, the way another program writes them: the program's own
+            // writes keep whole seconds. A pair falls on one day (on one
+            // second), a date with a time of day or a millionth apart.
+            case db::Type::Date: {
+                const QString day = QDate(2001, 1, 1).addDays(pair).toString("yyyy-MM-dd");
+                return blank ? day + " 00:00:00.000" : day;
+            }
             case db::Type::DateTime:
-                return QDateTime(QDate(2001, 1, 1).addDays(pair), QTime(9, 0));
+                return QDate(2001, 1, 1).addDays(pair).toString("yyyy-MM-dd") +
+                       (blank ? " 09:00:00.500001" : " 09:00:00.5");
+            case db::Type::Real:
+                return i / 3.0;
             case db::Type::Blob:
                 return QVariant();
             case db::Type::Decimal:
@@ -141,13 +150,16 @@ protected:
         return rows;
     }
 
+    // The rows of the browser's screenful page.
+    static int screenful()
+    {
+        masters::frmBrowse probe(1);
+        return probe.pageRows();
+    }
+
     void checkEveryKind(int rowsOverAPage)
     {
-        int page = 0;
-        {
-            masters::frmBrowse probe(1);
-            page = probe.pageRows();
-        }
+        const int page = screenful();
         const int rows = rowsOverAPage > 0 ? rowsOverAPage : page + 1;
         for (int kind = 1; kind <= 40; ++kind) {
             const masters::BrowseKind* k = masters::browseKind(kind);
@@ -199,6 +211,51 @@ TEST_F(ListPaging, EveryListAPagePlusOneLong)
 TEST_F(ListPaging, EveryList300Long)
 {
     checkEveryKind(300);
+}
+
+// The leave register is the time office's program's table, which this
+// program lists (ordered by the day of the leave) but does not declare: made
+// here as that program makes it, its days written as it writes them, to the
+// millionth of a second. Days a millionth apart, days alike to the last
+// digit, days with no time and none at all: each row comes once, in pages of
+// any size.
+TEST_F(ListPaging, TheLeaveRegisterOfTheTimeOfficeReadsWholeByItsDaysToTheMillionth)
+{
+    const db::Table t = db::makeTable(
+        "tblLeaveRegister", {db::text("PayCode", 10), db::text("VoucherNo", 10), db::dateTime("DateOFfice"),
+                             db::text("LeaveCode", 3), db::dateTime("ApprDate"), db::text("LeaveReason", 50),
+                             db::text("isHalfDay", 1), db::text("LeaveField", 3), db::decimal("LeaveDuration", 5, 2),
+                             db::text("isFullDay", 1), db::text("FirstHalf", 1), db::text("SecondHalf", 1)});
+    for (const QString& ddl : db::createTableDdl(t, conn().backend()))
+        conn().execute(ddl);
+    const int page = screenful();
+    const int rows = page + 9;
+    const char* const times[] = {" 10:15:30.250001", " 10:15:30.25", " 10:15:30.250001", "", " 10:15:30.999999"};
+    QStringList values;
+    for (int i = 1; i <= rows; ++i) {
+        const QString day = QDate(2026, 1, 1).addDays(i / 10).toString("yyyy-MM-dd");
+        const QString at = i % 11 == 0 ? "NULL" : "'" + day + times[i % 5] + "'";
+        values << QString("('E%1', 'V%2', %3, 'CL', %3, 'sick', 'N', 'L01', 1, 'Y', 'N', 'N')")
+                      .arg(i % 4)
+                      .arg(i, 3, 10, QChar('0'))
+                      .arg(at);
+    }
+    conn().execute(
+        "INSERT INTO tblLeaveRegister (PayCode, VoucherNo, DateOFfice, LeaveCode, ApprDate, LeaveReason, "
+        "isHalfDay, LeaveField, LeaveDuration, isFullDay, FirstHalf, SecondHalf) VALUES " +
+        values.join(", "));
+
+    const masters::BrowseKind* k = masters::browseKind(12);
+    ASSERT_NE(k, nullptr);
+    const std::optional<masters::ListQuery> q = masters::listQuery(conn(), *k);
+    ASSERT_TRUE(q.has_value());
+    const QStringList whole = plain(*q);
+    ASSERT_EQ(whole.size(), rows);
+    for (int size : {1, 7, page}) {
+        const QStringList seen = paged(*q, size, 2 * rows + 5);
+        EXPECT_EQ(seen.size(), whole.size()) << "pages of " << size;
+        EXPECT_EQ(seen.join("\n").toStdString(), whole.join("\n").toStdString()) << "pages of " << size;
+    }
 }
 
 // Policy versions in the order of their numbers: the version in force, listed

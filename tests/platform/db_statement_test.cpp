@@ -219,30 +219,59 @@ TEST_F(DbStatements, APagedReadHandsEveryRowOnceInTheOrderOfTheWholeListing)
 }
 
 // Keys another program wrote, which differ from the one before them only by
-// blanks at their end or by the case of a letter: each page starts right
-// after the last row shown, as the database compares it, so no row is shown
-// twice and the reading comes to an end.
+// blanks at their end or by the case of a letter, date-times apart by less
+// than a second (or by nothing but a millionth of one), numerics wider than a
+// double holds and doubles that fifteen digits do not tell apart: each page
+// starts right after the last row shown, as the database compares it, so no
+// row is shown twice, none is passed over, and the reading comes to an end.
 TEST_F(DbStatements, APagedReadGoesOnExactlyAfterTheLastRowShown)
 {
     // Written as literals, as another program writes them: the program's own
-    // writes trim the blanks.
+    // writes trim the blanks and keep whole seconds.
     conn().execute(
         "INSERT INTO tblProbe (CODE, NAME) VALUES ('', 'Y'), ('  ', 'y'), ('A', 'Y'), ('A ', 'y'), "
         "('A  ', 'Y'), ('E01', 'y'), ('E01 ', 'Y'), ('E02', 'y')");
     ASSERT_EQ(count(), 8);
+    db::Table places;
+    places.name = "tblPlaces";
+    places.columns = {db::text("CODE", 10).required(), db::dateTime("AT"), db::decimal("QTY", 38, 20),
+                      db::real("RATE")};
+    db::Schema schema;
+    schema.add(places);
+    db::createMissing(conn(), schema);
+    // SQLite keeps the date-times as the text written, and the numerics as
+    // doubles (0.1 and 0.10000000000000001 are one double there, and tie).
+    conn().execute(
+        "INSERT INTO tblPlaces (CODE, AT, QTY, RATE) VALUES "
+        "('P1', '2026-03-31 23:59:59.999999', 0.1, 0.3), "
+        "('P2', '2026-03-31 23:59:59.999998', 0.10000000000000001, 0.30000000000000004), "
+        "('P3', '2026-03-31 23:59:59', 0.10000000000000002, 0.30000000000000004), "
+        "('P4', '2026-03-31 23:59:59.5', 12345678901234567.89, 0.1), "
+        "('P5', '2026-04-01 00:00:00.000001', 12345678901234567.88, 1.7976931348623157e308), "
+        "('P6', NULL, NULL, NULL), "
+        "('P7', '2026-03-31 23:59:59.999999', 0.1, 0.3), "
+        "('P8', '2026-04-01 00:00:00', 12345678901234567.9, 0.30000000000000004)");
     struct Case {
         const char* what;
+        const char* from;
         std::vector<db::OrderKey> key;
         const char* tiesBy;
     };
     const std::vector<Case> cases = {
-        {"codes with blanks at their end", {{"CODE"}}, ""},
-        {"names alike but for their case", {{"NAME", true}}, "tblProbe"},
+        {"codes with blanks at their end", "tblProbe", {{"CODE"}}, ""},
+        {"names alike but for their case", "tblProbe", {{"NAME", true}}, "tblProbe"},
+        {"date-times apart by less than a second", "tblPlaces", {{"AT", true}}, "tblPlaces"},
+        {"numerics past a double's digits", "tblPlaces", {{"QTY", true}}, "tblPlaces"},
+        {"doubles alike to fifteen digits", "tblPlaces", {{"RATE", true}}, "tblPlaces"},
+        {"a date-time, a double, a numeric, a code",
+         "tblPlaces",
+         {{"AT", true}, {"RATE", true}, {"QTY", true}, {"CODE"}},
+         ""},
     };
     for (const Case& c : cases) {
         db::PagedQuery q;
-        q.columns = {"CODE", "NAME"};
-        q.from = "tblProbe";
+        q.columns = {"CODE"};
+        q.from = c.from;
         q.key = c.key;
         q.tiesBy = c.tiesBy;
         QStringList whole;
@@ -256,8 +285,23 @@ TEST_F(DbStatements, APagedReadGoesOnExactlyAfterTheLastRowShown)
             while (!reader.atEnd() && ++calls < 50)
                 reader.fetch(page, [&](const db::RowView& r) { seen << "[" + r.text(0) + "]"; });
             EXPECT_LT(calls, 50) << "the reading comes to its end";
-            EXPECT_EQ(seen, whole);
+            EXPECT_EQ(seen.join(" ").toStdString(), whole.join(" ").toStdString());
         }
+    }
+
+    // A distinct listing of names alike but for their case is one row, read
+    // in pages as at once.
+    db::PagedQuery names;
+    names.columns = {"NAME"};
+    names.distinct = true;
+    names.from = "tblProbe";
+    names.key = {{"NAME", true}};
+    for (int page : {1, 10}) {
+        db::PagedRead reader(conn(), names);
+        int rows = 0;
+        for (int calls = 0; !reader.atEnd() && calls < 10; ++calls)
+            rows += reader.fetch(page, [](const db::RowView&) {});
+        EXPECT_EQ(rows, 1) << "pages of " << page;
     }
 }
 

@@ -19,6 +19,19 @@ QString orderClause(const std::vector<OrderKey>& order)
     return exprs.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + exprs.join(QStringLiteral(", "));
 }
 
+// Whether the place is read as the server's own text of each value of the
+// order. PostgreSQL's driver reads a date-time to the millisecond, and a
+// numeric as a double, and the program binds a date-time to the second: bound
+// back, such a place names another value than the row's, and the next page
+// starts before that row (the listing repeats without end) or after rows it
+// has not reached. The server's text of a value reads back as that very
+// value, whatever its type. SQLite hands over the values as it stores them
+// (text, whole numbers, doubles), and they bind back as they are.
+bool placeAsText(Backend backend)
+{
+    return backend == Backend::PostgreSQL;
+}
+
 // A value of the order bound as it was read: a text with blanks at its end
 // is another row than the same text without them.
 QVariant asRead(const QVariant& v)
@@ -107,8 +120,11 @@ QString PagedRead::pageSql(Params& params) const
     // The order's values follow the listed columns under names of their own,
     // so that a name in the order still means one column.
     QStringList select = query_.columns;
-    for (size_t k = 0; k < order_.size(); ++k)
-        select << order_[k].expr + QStringLiteral(" AS paged_key_") + QString::number(k);
+    QStringList keys;
+    for (size_t k = 0; k < order_.size(); ++k) {
+        keys << QStringLiteral("paged_key_") + QString::number(k);
+        select << order_[k].expr + QStringLiteral(" AS ") + keys.last();
+    }
     QString s = selectFrom(query_, select);
     QStringList conditions;
     params = query_.params;
@@ -118,7 +134,20 @@ QString PagedRead::pageSql(Params& params) const
         conditions << after(order_, last_, 0, connection_.backend() == Backend::SQLite, params);
     if (!conditions.isEmpty())
         s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    return s + orderClause(order_) + QStringLiteral(" LIMIT ?");
+    s += orderClause(order_) + QStringLiteral(" LIMIT ?");
+    if (keys.isEmpty() || !placeAsText(connection_.backend()))
+        return s;
+    // The texts follow the page's own columns. They are made outside the
+    // page: a text may tell apart values that the order holds equal (a code
+    // in another case, 1.0 and 1.00), and must not split a row of a distinct
+    // listing.
+    QStringList texts, order;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        texts << QStringLiteral("CAST(paged_page.%1 AS TEXT) AS paged_place_%2").arg(keys.at(k)).arg(k);
+        order << QStringLiteral("paged_page.") + keys.at(k);
+    }
+    return QStringLiteral("SELECT paged_page.*, ") + texts.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + s +
+           QStringLiteral(") paged_page ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
 int PagedRead::fetch(int rows, const RowFn& fn)
@@ -127,6 +156,8 @@ int PagedRead::fetch(int rows, const RowFn& fn)
         return 0;
     const int columns = int(query_.columns.size());
     const int keys = int(order_.size());
+    // Where the place is read: the order's values, or their texts after them.
+    const int placeAt = columns + (placeAsText(connection_.backend()) ? keys : 0);
     // Without an order the listing is one page, read whole whatever `rows`
     // asks: there is no place to go on from.
     const qint64 limit = keys > 0 ? qint64(rows) : std::numeric_limits<int>::max();
@@ -145,7 +176,7 @@ int PagedRead::fetch(int rows, const RowFn& fn)
         if (keys > 0) {
             place.clear();
             for (int k = 0; k < keys; ++k)
-                place << page.value(columns + k);
+                place << page.value(placeAt + k);
         }
         fn(row);
     }
