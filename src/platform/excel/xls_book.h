@@ -7,6 +7,7 @@
 // DIMENSIONS record declares (65,536 rows by 256 columns, whatever it holds)
 // sizes nothing.
 #include "platform/excel/cells.h"
+#include "platform/excel/xls_formula.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -44,6 +45,8 @@ public:
 private:
     // A BIFF5 text in the workbook's code page.
     QString decoded(QByteArrayView bytes) const;
+    // The cells of sheet `index` as a formula that refers to them sees them.
+    SheetCells formulaCells(int index) const;
 
     QByteArray stream_;
     QString path_;
@@ -54,6 +57,10 @@ private:
     std::vector<qsizetype> starts_;  // where each sheet's records start
     qsizetype globalsEnd_ = 0;       // past the globals' EOF
     QStringList shared_;             // the table of texts (BIFF8)
+    // Of each entry of the list of sheets (EXTERNSHEET) that formulas refer
+    // to sheets by, the sheet of this workbook it names; -1 for another
+    // workbook's, or a range of sheets.
+    std::vector<int> sheetOfEntry_;
     CellFormats formats_;
 };
 
