@@ -94,15 +94,16 @@ enum : int {
     kRoman = 354,
 };
 
-// The cell as "kind text", as a sheet shows it.
-QString shown(const Cell& c)
+// The cell as "kind text", as a sheet shows it (a standard text, which a
+// failing check prints).
+std::string shown(const Cell& c)
 {
     const char* kind = c.kind == Cell::Kind::Number    ? "n "
                        : c.kind == Cell::Kind::Text    ? "t "
                        : c.kind == Cell::Kind::Boolean ? "b "
                        : c.kind == Cell::Kind::Error   ? "e "
                                                        : "- ";
-    return QString::fromLatin1(kind) + c.toText();
+    return kind + c.toText().toStdString();
 }
 
 // The records of the globals that name sheets for references to other
@@ -209,7 +210,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
         const QString expected = QString::fromLatin1(c.read) == u"e"
                                      ? refused.arg(r.sheetRow).arg(excel::numberText(c.stored))
                                      : QString::fromLatin1(c.read);
-        EXPECT_EQ(shown(sheet.cell(r, 1)), expected);
+        EXPECT_EQ(shown(sheet.cell(r, 1)), expected.toStdString());
         EXPECT_EQ(sheet.cell(r, 1).formulaWithNumberForText(), QString::fromLatin1(c.read) == u"e");
         EXPECT_FALSE(sheet.cell(r, 1).formulaWithoutResult());
     }
@@ -257,10 +258,10 @@ TEST_F(ExcelFormulaTest, ASharedFormulaIsJudgedFromTheCellsOfEachCellThatUsesIt)
     ASSERT_TRUE(book.write(path));
 
     const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-    QStringList read;
+    std::vector<std::string> read;
     for (const excel::Record& r : sheet.records)
-        read << shown(sheet.cell(r, 1));
-    EXPECT_EQ(read, (QStringList{
+        read.push_back(shown(sheet.cell(r, 1)));
+    EXPECT_EQ(read, (std::vector<std::string>{
                         "e a formula giving text in B2, stored as the number 0",
                         "e a formula giving text in B3, stored as the number 0",
                         "e a formula giving text in B4, stored as the number 0",
@@ -316,7 +317,7 @@ TEST_F(ExcelFormulaTest, ALongChainOfReferencesIsJudgedWithinADepth)
     ASSERT_EQ(sheet.records.size(), std::size_t(kRows));
     EXPECT_EQ(shown(sheet.cell(sheet.records.front(), 0)), "n 0");
     EXPECT_EQ(shown(sheet.cell(sheet.records[kRows - 2], 0)),
-              QStringLiteral("e a formula giving text in A%1, stored as the number 0").arg(kRows));
+              QStringLiteral("e a formula giving text in A%1, stored as the number 0").arg(kRows).toStdString());
 }
 
 }  // namespace
