@@ -380,8 +380,6 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
     std::map<int, QByteArray> codeBytes;  // BIFF5's, in the code page
     std::vector<QByteArray> nameBytes;    // the same
     std::vector<int> formatOfCellFormat;
-    std::vector<bool> thisBook;                   // of each SUPBOOK, whether it stands for this workbook
-    std::vector<std::array<quint16, 3>> entries;  // each EXTERNSHEET entry: its SUPBOOK, first and last sheet
     while (const auto r = globals.next()) {
         if (r->type == kEof)
             break;
@@ -419,11 +417,11 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                 }
                 break;
             case kSupBook:
-                thisBook.push_back(b.size() >= 4 && u16(b.constData() + 2) == 0x0401);
+                thisBook_.push_back(b.size() >= 4 && u16(b.constData() + 2) == 0x0401);
                 break;
             case kExternSheet:
                 for (qsizetype at = 2; biff8_ && at + 6 <= b.size(); at += 6)
-                    entries.push_back(
+                    sheetList_.push_back(
                         {u16(b.constData() + at), u16(b.constData() + at + 2), u16(b.constData() + at + 4)});
                 break;
             case kSheet: {
@@ -447,9 +445,6 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
         }
     }
     globalsEnd_ = globals.at();  // past their EOF, or where they cannot be read on
-    for (const auto& [book, first, last] : entries)
-        sheetOfEntry_.push_back(
-            book < thisBook.size() && thisBook[book] && first == last && first < starts_.size() ? int(first) : -1);
     if (!biff8_) {
         decoder_ = QStringDecoder(codePageName(codePage).constData());
         if (!decoder_.isValid())
@@ -610,11 +605,7 @@ std::map<CellAt, Cell> Book::cells(int index) const
     // number, the cell says so. Judged once the whole sheet is read, since a
     // shared formula's tokens follow its first cell.
     FormulaJudge judge({stream_, biff8_, [this](int sheet) { return formulaCells(sheet); },
-                        [this](quint16 entry) -> std::optional<int> {
-                            if (entry >= sheetOfEntry_.size() || sheetOfEntry_[entry] < 0)
-                                return std::nullopt;
-                            return sheetOfEntry_[entry];
-                        }});
+                        [this](quint16 entry) { return sheetOf(entry); }});
     for (const auto& [at, record] : storedNumbers) {
         const double stored = cells[at].numberValue;
         if (!judge.canBe(index, at.first, at.second, record, stored))
@@ -624,6 +615,16 @@ std::map<CellAt, Cell> Book::cells(int index) const
         if (Cell& c = cells[at]; c.formula == Cell::Formula::None)
             c.formula = Cell::Formula::Result;
     return cells;
+}
+
+std::optional<int> Book::sheetOf(quint16 entry) const
+{
+    if (entry >= sheetList_.size())
+        return std::nullopt;
+    const auto [book, first, last] = sheetList_[entry];
+    if (book >= thisBook_.size() || !thisBook_[book] || first != last || first >= starts_.size())
+        return std::nullopt;
+    return first;
 }
 
 SheetCells Book::formulaCells(int index) const
