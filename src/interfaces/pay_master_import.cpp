@@ -66,8 +66,11 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
         return {};
     }
     if (cell.isError()) {
-        // Never taken for an empty cell, which would import as 0 or blank.
-        *cause = (number ? QStringLiteral("is not a number (%1)") : QStringLiteral("cannot be read (%1)"))
+        // Never taken for an empty cell, which would import as 0 or blank. A
+        // formula's text may be a number's ("12000"), so that one is not said
+        // to be no number.
+        *cause = (number && !cell.formulaWithNumberForText() ? QStringLiteral("is not a number (%1)")
+                                                             : QStringLiteral("cannot be read (%1)"))
                      .arg(cell.textValue);
         return {};
     }
@@ -111,11 +114,13 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
 // Why formula cells were refused, for the word on storing their results.
 struct Formulas {
     bool withoutResult = false;  // the file holds no result
+    bool numberForText = false;  // a number stands for a formula's text
     bool emptyText = false;      // the stored result is the empty text
 
     void note(const excel::Cell& cell)
     {
         withoutResult = withoutResult || cell.formulaWithoutResult();
+        numberForText = numberForText || cell.formulaWithNumberForText();
         emptyText = emptyText || cell.formulaWithEmptyText();
     }
 };
@@ -135,12 +140,20 @@ QString refusalText(const QString& file, const std::vector<Problem>& problems, c
     }
     if (static_cast<int>(problems.size()) > shown)
         lines << QStringLiteral("... and %1 more.").arg(problems.size() - static_cast<std::size_t>(shown));
-    // Some writers store no results, or the empty text for every formula: the
-    // sheet may show a value the file does not hold.
+    // Some writers store no results, a number for a text result, or the
+    // empty text for every formula: the sheet may show a value the file does
+    // not hold. Saving as .xls again stores a number for a text again, so
+    // what is advised is what works: an .xlsx keeps every result.
     if (formulas.withoutResult)
+        lines << QStringLiteral("The program that wrote the workbook stored some formulas without their results.");
+    if (formulas.numberForText)
         lines << QStringLiteral(
-            "The program that wrote the workbook stored its formulas without their results: open it in a "
-            "spreadsheet program and save it there, and the results are stored with them.");
+            "The program that wrote the workbook stored a number in place of the text some formulas give; some "
+            "spreadsheet programs do so each time they save an .xls.");
+    if (formulas.withoutResult || formulas.numberForText)
+        lines << QStringLiteral(
+            "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then import that, "
+            "or type the values in place of those formulas.");
     else if (formulas.emptyText)
         lines << QStringLiteral(
             "If the sheet shows a value in such a cell, the program that wrote the workbook did not store it: open "

@@ -364,8 +364,9 @@ TEST_F(PayMasterImportTest, AFormulaWhoseResultTheFileDoesNotHoldIsRefused)
                       "stored with their formulas."));
     EXPECT_EQ(refusal(xlsxPath),
               refused(xlsxPath, noResult, noResult, noResult,
-                      "The program that wrote the workbook stored its formulas without their results: open it in a "
-                      "spreadsheet program and save it there, and the results are stored with them."));
+                      "The program that wrote the workbook stored some formulas without their results.\n"
+                      "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
+                      "import that, or type the values in place of those formulas."));
     EXPECT_EQ(book(), before);
 
     // The same formulas with their results stored, as a spreadsheet program
@@ -389,6 +390,60 @@ TEST_F(PayMasterImportTest, AFormulaWhoseResultTheFileDoesNotHoldIsRefused)
     EXPECT_EQ(row->text("PF_ALLOWED").trimmed(), "Y");
     EXPECT_DOUBLE_EQ(row->value("VDA_RATE").toDouble(), 12.5);
     EXPECT_EQ(row->text("VPAN_NO").trimmed(), "");
+}
+
+// LibreOffice stores a text formula's result in an .xls as the number 0,
+// however often the workbook is saved there: a bank account of
+// =IF(B2>0,"SBI 1001","none") reads 0, a basic of =TEXT(12000,"0") 0. Each
+// is refused with its row, paycode, column and cell, saying that a number
+// stands for a text, and the word says what works: saving as .xlsx (which
+// keeps the text) or typing the value. Nothing is written; the same sheet
+// as an .xlsx imports the account and pays by bank.
+TEST_F(PayMasterImportTest, ATextFormulaStoredAsANumberIsRefusedSayingWhatWorks)
+{
+    const QStringList headings = interfaces::importedColumns();
+    ASSERT_EQ(headings.mid(0, 3), (QStringList{"PayCode", "VBASIC", "VBankAcc"}));  // A, B, C
+    // IF(B2>0,"SBI 1001","none"): B2, 0, >, IF's jump, "SBI 1001", a jump,
+    // "none", a jump, IF of three; TEXT(12000,"0").
+    const QByteArray account = QByteArray::fromHex("44010001001e00000d19020f00170800") + "SBI 1001" +
+                               QByteArray::fromHex("19080e00170400") + "none" + QByteArray::fromHex("1908030042030100");
+    const QByteArray basic = QByteArray::fromHex("1ee02e170100") + "0" + QByteArray::fromHex("413000");
+    test::XlsBook xls;
+    xls.sheet("Pay_Master");
+    for (int c = 0; c < headings.size(); ++c)
+        xls.text(0, c, headings.at(c));
+    xls.text(1, 0, "6001");
+    xls.number(1, 1, 12000);
+    xls.formula(1, 2, 0, account);
+    xls.text(2, 0, "6002");
+    xls.formula(2, 1, 0, basic);
+    const QString path = folder() + "/saved by LibreOffice.xls";
+    ASSERT_TRUE(xls.write(path));
+
+    const QStringList before = book();
+    EXPECT_EQ(refusal(path),
+              "Nothing was imported from saved by LibreOffice.xls. These rows of the sheet Pay_Master need "
+              "correcting:\n"
+              "Row 2, paycode 6001, VBankAcc: cannot be read (a formula giving text in C2, stored as the number 0)\n"
+              "Row 3, paycode 6002, VBASIC: cannot be read (a formula giving text in B3, stored as the number 0)\n"
+              "The program that wrote the workbook stored a number in place of the text some formulas give; some "
+              "spreadsheet programs do so each time they save an .xls.\n"
+              "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then import that, "
+              "or type the values in place of those formulas.");
+    EXPECT_EQ(book(), before);
+
+    const QString xlsx = workbook({
+        {{"PayCode", str("6001")},
+         {"VBASIC", num(12000)},
+         {"VBankAcc", test::formulaText("IF(B2>0,\"SBI 1001\",\"none\")", "SBI 1001")}},
+        {{"PayCode", str("6002")}, {"VBASIC", test::formulaText("TEXT(12000,\"0\")", "12000")}},
+    });
+    EXPECT_EQ(import(xlsx), 2);
+    const auto row = conn().queryRow("SELECT VBankAcc, VPaymentby FROM pay_master WHERE PAYCODE = '6001'");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text("VBankAcc").trimmed(), "SBI 1001");
+    EXPECT_EQ(row->text("VPaymentby").trimmed(), "B");
+    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = '6002'").toDouble(), 12000);
 }
 
 // A number imports as its sheet shows it, from an .xls as from an .xlsx: a

@@ -383,11 +383,11 @@ TEST_F(ExcelReaderTest, AnXlsSheetGivesTheValuesItShows)
 
 // A formula whose last operation can only give text has no number for a
 // result: where a writer that does not calculate stored 0 for ="AC"&"7007",
-// the sheet shows AC7007, so the cell is refused as a formula whose result
-// the file does not hold. With its text stored, it reads that text; a
+// the sheet shows AC7007, so the cell is refused as a formula giving text
+// stored as a number. With its text stored, it reads that text; a
 // formula that ends in a number's operation (LEN of a joined text) keeps its
 // number.
-TEST_F(ExcelReaderTest, AnXlsTextFormulaWithANumberForItsResultHasNoResult)
+TEST_F(ExcelReaderTest, AnXlsTextFormulaWithANumberForItsResultIsRefused)
 {
     // BIFF8's parsed tokens: a text constant (its count, flags 0 for one
     // byte a character, its characters), joined texts, functions by number.
@@ -428,17 +428,17 @@ TEST_F(ExcelReaderTest, AnXlsTextFormulaWithANumberForItsResultHasNoResult)
     const excel::Sheet s = excel::readSheet(path, "Pay_Master");
     EXPECT_EQ(describe(s), (QStringList{
                                "Shape|VBankAcc",
-                               "2:t joined|e a formula with no stored result in B2",
-                               "3:t joined in parentheses|e a formula with no stored result in B3",
-                               "4:t joined, then a space|e a formula with no stored result in B4",
-                               "5:t a text constant|e a formula with no stored result in B5",
-                               "6:t LEFT|e a formula with no stored result in B6",
+                               "2:t joined|e a formula giving text in B2, stored as the number 0",
+                               "3:t joined in parentheses|e a formula giving text in B3, stored as the number 0",
+                               "4:t joined, then a space|e a formula giving text in B4, stored as the number 0",
+                               "5:t a text constant|e a formula giving text in B5, stored as the number 0",
+                               "6:t LEFT|e a formula giving text in B6, stored as the number 0",
                                "7:t LEN of a joined text|n 6",
                                "8:t joined, its text stored|t AC7007",
                            }));
     ASSERT_EQ(s.records.size(), 7u);
-    EXPECT_TRUE(s.cell(s.records[0], 1).formulaWithoutResult());
-    EXPECT_FALSE(s.cell(s.records[6], 1).formulaWithoutResult());
+    EXPECT_TRUE(s.cell(s.records[0], 1).formulaWithNumberForText());
+    EXPECT_FALSE(s.cell(s.records[6], 1).formulaWithNumberForText());
 }
 
 // A sheet the globals place at their own start, or at their end, would read

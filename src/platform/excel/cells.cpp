@@ -41,6 +41,14 @@ Cell Cell::noResult(int row, int col)
     return c;
 }
 
+Cell Cell::numberForText(int row, int col, double stored)
+{
+    Cell c = error(QStringLiteral("a formula giving text in %1, stored as the number %2")
+                       .arg(cellName(row, col), numberText(stored)));
+    c.formula = Formula::NumberForText;
+    return c;
+}
+
 namespace {
 
 // One piece of a number format's code, as the code is read: text shown as it

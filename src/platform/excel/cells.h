@@ -33,8 +33,10 @@ struct Cell {
     // Whether the cell holds a formula, and whether the file holds its
     // result. A formula without one is an error cell: none was stored, or the
     // workbook asks to be calculated on opening, so what it stores (0) is not
-    // what the sheet shows.
-    enum class Formula { None, Result, NoResult };
+    // what the sheet shows. So is a formula that gives text for which the
+    // file stores a number its formula cannot give, as a writer that keeps no
+    // text result in .xls does (0): the text the sheet shows is not there.
+    enum class Formula { None, Result, NoResult, NumberForText };
     Formula formula = Formula::None;
 
     static Cell text(const QString& t) { return Cell{Kind::Text, t, 0}; }
@@ -44,12 +46,17 @@ struct Cell {
     // A formula in the cell (row, col), both from 0, whose result the file
     // does not hold: an error cell naming it.
     static Cell noResult(int row, int col);
+    // A formula in the cell (row, col) that gives text, for which the file
+    // stores the number `stored`: an error cell naming both.
+    static Cell numberForText(int row, int col, double stored);
 
     bool isEmpty() const { return kind == Kind::Empty; }
     bool isNumber() const { return kind == Kind::Number; }
     bool isError() const { return kind == Kind::Error; }
     // A formula whose result the file does not hold.
     bool formulaWithoutResult() const { return formula == Formula::NoResult; }
+    // A formula that gives text, for which the file stores a number.
+    bool formulaWithNumberForText() const { return formula == Formula::NumberForText; }
     // A formula whose stored result is the empty text: what the sheet shows
     // where a formula means "nothing", and also what writers that never
     // calculate store for every formula, so it gives no number or flag.

@@ -125,6 +125,10 @@ constexpr quint16 kRString = 0x00D6;
 constexpr quint16 kSst = 0x00FC;
 constexpr quint16 kCodePage = 0x0042;
 constexpr quint16 kFilePass = 0x002F;
+// The workbooks formulas refer to (this one among them) and the list of
+// sheets of theirs that a reference to another sheet names by its place.
+constexpr quint16 kSupBook = 0x01AE;
+constexpr quint16 kExternSheet = 0x0017;
 
 // The bytes of a record and of the CONTINUE records after it, read in order
 // as one. Where a text's characters run on into a CONTINUE, that record
@@ -277,82 +281,6 @@ double rkValue(quint32 rk)
     return rk & 0x01 ? value / 100 : value;
 }
 
-// The size of what follows a token of a formula's parsed tokens (BIFF8's,
-// or where they differ BIFF5's); nothing for a token this reader does not
-// know the size of.
-std::optional<qsizetype> tokenSize(QByteArrayView tokens, qsizetype at, bool biff8)
-{
-    const quint8 token = quint8(tokens[at]);
-    const auto byte = [&](qsizetype k) { return at + k < tokens.size() ? quint8(tokens[at + k]) : quint8(0); };
-    if (token >= 0x03 && token <= 0x16)
-        return 0;  // operators, parentheses, a missing argument
-    switch (token) {
-        case 0x01:  // a shared or array formula's reference
-        case 0x02:
-            return 4;
-        case 0x17:  // a text constant: its count, BIFF8's flags, its characters
-            return biff8 ? 2 + qsizetype(byte(1)) * ((byte(2) & 0x01) ? 2 : 1) : 1 + qsizetype(byte(1));
-        case 0x19:  // an attribute; CHOOSE's lists its jumps
-            return 3 + ((byte(1) & 0x04) ? 2 * (qsizetype(byte(2) | byte(3) << 8) + 1) : 0);
-        case 0x1C:
-        case 0x1D:
-            return 1;
-        case 0x1E:
-            return 2;
-        case 0x1F:
-            return 8;
-        default:
-            break;
-    }
-    if (token < 0x20 || token > 0x7F)
-        return std::nullopt;
-    // An operand or function of any class (reference, value or array).
-    static constexpr std::array<qint8, 32> biff8Sizes = {7,  2,  3,  4,  4,  8,  6,  6,  6,  2, 4, 8,  4, 8,  -1, -1,
-                                                         -1, -1, -1, -1, -1, -1, -1, -1, -1, 6, 6, 10, 6, 10, -1, -1};
-    static constexpr std::array<qint8, 32> biff5Sizes = {7,  2,  3,  14, 3,  6,  6,  6,  6,  2,  3,
-                                                         6,  3,  6,  -1, -1, -1, -1, -1, -1, -1, -1,
-                                                         -1, -1, -1, 24, 17, 20, 17, 20, -1, -1};
-    const qint8 size = (biff8 ? biff8Sizes : biff5Sizes)[token & 0x1F];
-    return size < 0 ? std::nullopt : std::optional<qsizetype>(size);
-}
-
-// Whether a FORMULA record's parsed tokens end in an operation that can only
-// give text: a joined text, a text constant or a function of texts. Such a
-// formula has no number for a result, whatever the record stores. No where
-// a token cannot be read.
-bool givesOnlyText(const QByteArray& formula, bool biff8)
-{
-    if (formula.size() < 22)
-        return false;
-    const qsizetype count = u16(formula.constData() + 20);
-    if (22 + count > formula.size())
-        return false;
-    const QByteArrayView tokens = QByteArrayView(formula).sliced(22, count);
-    // LEFT, MID, RIGHT, TEXT, CONCATENATE and the other functions whose
-    // result is always text, by their number.
-    static constexpr std::array<quint16, 17> textFunctions = {13,  14,  30,  31,  48,  111, 112, 113, 114,
-                                                              115, 116, 118, 119, 120, 130, 162, 336};
-    std::optional<bool> text;  // of the last operation
-    for (qsizetype at = 0; at < tokens.size();) {
-        const quint8 token = quint8(tokens[at]);
-        const std::optional<qsizetype> size = tokenSize(tokens, at, biff8);
-        if (!size || at + 1 + *size > tokens.size())
-            return false;
-        const quint8 base = token >= 0x20 ? (token & 0x1F) | 0x20 : token;
-        if (base == 0x21 || base == 0x22) {
-            const quint16 function = u16(tokens.data() + at + (base == 0x21 ? 1 : 2)) & 0x7FFF;
-            text = std::find(textFunctions.begin(), textFunctions.end(), function) != textFunctions.end();
-        } else if (token == 0x19) {
-            if (quint8(tokens[at + 1]) & 0x10)
-                text = false;  // SUM of one range; other attributes are spacing and jumps
-        } else if (token != 0x15) {
-            text = token == 0x08 || token == 0x17;
-        }
-        at += 1 + *size;
-    }
-    return text.value_or(false);
-}
-
 // Whether a record opens or closes what stands inside a sheet (a chart
 // brings its own BOF and EOF), counting how deep the records after it stand.
 bool nesting(const Record& r, int& depth)
@@ -488,6 +416,14 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                     shared_ = std::move(*texts);
                 }
                 break;
+            case kSupBook:
+                thisBook_.push_back(b.size() >= 4 && u16(b.constData() + 2) == 0x0401);
+                break;
+            case kExternSheet:
+                for (qsizetype at = 2; biff8_ && at + 6 <= b.size(); at += 6)
+                    sheetList_.push_back(
+                        {u16(b.constData() + at), u16(b.constData() + at + 2), u16(b.constData() + at + 4)});
+                break;
             case kSheet: {
                 if (b.size() < 7)
                     break;
@@ -561,6 +497,7 @@ std::map<CellAt, Cell> Book::cells(int index) const
     int depth = 1;  // a chart inside the sheet brings its own BOF and EOF
     std::optional<CellAt> awaitingText;
     std::vector<CellAt> formulas;
+    std::vector<std::pair<CellAt, qsizetype>> storedNumbers;  // and where each one's record starts
     while (depth > 0) {
         const auto r = records.next();
         if (!r)
@@ -654,20 +591,106 @@ std::map<CellAt, Cell> Book::cells(int index) const
         }
         double value = 0;
         std::memcpy(&value, result, 8);
-        // A writer that does not calculate a text formula may store 0 for
-        // it, which is no value the sheet shows.
-        if (!std::isfinite(value))
+        if (!std::isfinite(value)) {
             cells[{row, col}] = unreadableResult(row, col);
-        else if (givesOnlyText(r->body, biff8_))
-            cells[{row, col}] = Cell::noResult(row, col);
-        else
-            cells[{row, col}] = Cell::number(value);
+            continue;
+        }
+        cells[{row, col}] = Cell::number(value);
+        storedNumbers.push_back({{row, col}, records.at() - 4 - r->body.size()});
     }
     if (awaitingText)
         cells[*awaitingText] = unreadableResult(awaitingText->first, awaitingText->second);
+    // A writer that keeps no text result in .xls stores a number for it (0),
+    // which is no value the sheet shows: where the formula cannot give that
+    // number, the cell says so. Judged once the whole sheet is read, since a
+    // shared formula's tokens follow its first cell.
+    FormulaJudge judge({stream_, biff8_, [this](int sheet) { return formulaCells(sheet); },
+                        [this](quint16 entry) { return sheetOf(entry); }});
+    for (const auto& [at, record] : storedNumbers) {
+        const double stored = cells[at].numberValue;
+        if (!judge.canBe(index, at.first, at.second, record, stored))
+            cells[at] = Cell::numberForText(at.first, at.second, stored);
+    }
     for (const CellAt& at : formulas)
         if (Cell& c = cells[at]; c.formula == Cell::Formula::None)
             c.formula = Cell::Formula::Result;
+    return cells;
+}
+
+std::optional<int> Book::sheetOf(quint16 entry) const
+{
+    if (entry >= sheetList_.size())
+        return std::nullopt;
+    const auto [book, first, last] = sheetList_[entry];
+    if (book >= thisBook_.size() || !thisBook_[book] || first != last || first >= starts_.size())
+        return std::nullopt;
+    return first;
+}
+
+SheetCells Book::formulaCells(int index) const
+{
+    SheetCells cells;
+    const qsizetype start = starts_[std::size_t(index)];
+    Records records(stream_, start);
+    const auto bof = records.next();
+    if (start < globalsEnd_ || !bof || bof->type != kBof) {
+        cells.unknown();
+        return cells;
+    }
+    qint64 count = 0;
+    int depth = 1;  // a chart's cells are not the sheet's
+    while (depth > 0) {
+        const qsizetype at = records.at();
+        const auto r = records.next();
+        if (!r)
+            break;
+        if (nesting(*r, depth) || depth > 1)
+            continue;
+        const QByteArray& body = r->body;
+        if (r->type == kSharedFormula || r->type == kArray) {
+            // The range's first row, last row, first column, last column,
+            // then (past flags) the count of the parsed tokens and the tokens.
+            const qsizetype countAt = r->type == kSharedFormula ? 8 : 12;
+            if (body.size() >= countAt + 2 && countAt + 2 + u16(body.constData() + countAt) <= body.size())
+                cells.addShared(u16(body.constData()), quint8(body[4]), at + 4 + countAt + 2,
+                                u16(body.constData() + countAt));
+            continue;
+        }
+        const qint64 kept = cellsIn(*r);
+        if (kept == 0)
+            continue;
+        if ((count += kept) > kMaxCells) {
+            cells.unknown();  // refused when that sheet is read
+            return cells;
+        }
+        const int row = u16(body.constData());
+        const int col = u16(body.constData() + 2);
+        using Holds = SheetCells::Holds;
+        switch (r->type) {
+            case kLabelSst:
+            case kLabel:
+            case kRString:
+                cells.add(row, col, Holds::Text);
+                break;
+            case kNumber:
+            case kRk:
+                cells.add(row, col, Holds::Number);
+                break;
+            case kMulRk:
+                for (qint64 c = 0; c < kept; ++c)
+                    cells.add(row, col + int(c), Holds::Number);
+                break;
+            case kBoolErr:
+                cells.add(row, col, body.size() >= 8 && body[7] == 0 ? Holds::Truth : Holds::Error);
+                break;
+            case kFormula:
+                cells.add(row, col, Holds::Formula, at);
+                break;
+            default:
+                break;
+        }
+    }
+    cells.finish();
     return cells;
 }
 

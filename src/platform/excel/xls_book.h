@@ -7,13 +7,16 @@
 // DIMENSIONS record declares (65,536 rows by 256 columns, whatever it holds)
 // sizes nothing.
 #include "platform/excel/cells.h"
+#include "platform/excel/xls_formula.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
 #include <QStringList>
+#include <array>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,15 +38,23 @@ public:
     // The names of the sheets, in workbook order.
     const QStringList& names() const { return names_; }
     // The cells of sheet `index` (of names()) that hold something. A result
-    // that cannot be read is an error cell naming the cell. Throws Error for
-    // a sheet whose start the globals misplace or that has a cell past IV,
-    // and kTooLarge for one whose records give more than kMaxCells cells,
-    // before any is kept.
+    // that cannot be read is an error cell naming the cell, and so is a
+    // number stored for a formula that cannot give it, which gives text (as
+    // its tokens and the cells they refer to tell; another sheet is read for
+    // it only where a formula refers to it). Throws Error for a sheet whose
+    // start the globals misplace or that has a cell past IV, and kTooLarge
+    // for one whose records give more than kMaxCells cells, before any is
+    // kept.
     std::map<CellAt, Cell> cells(int index) const;
 
 private:
     // A BIFF5 text in the workbook's code page.
     QString decoded(QByteArrayView bytes) const;
+    // The cells of sheet `index` as a formula that refers to them sees them.
+    SheetCells formulaCells(int index) const;
+    // The sheet of this workbook that entry `entry` of the list of sheets
+    // names; nothing for another workbook's sheet, or a range of sheets.
+    std::optional<int> sheetOf(quint16 entry) const;
 
     QByteArray stream_;
     QString path_;
@@ -54,6 +65,11 @@ private:
     std::vector<qsizetype> starts_;  // where each sheet's records start
     qsizetype globalsEnd_ = 0;       // past the globals' EOF
     QStringList shared_;             // the table of texts (BIFF8)
+    // The workbooks formulas refer to (SUPBOOK): whether each is this one;
+    // and the list of sheets (EXTERNSHEET) by which they name a sheet of
+    // another: each entry's workbook, first and last sheet.
+    std::vector<bool> thisBook_;
+    std::vector<std::array<quint16, 3>> sheetList_;
     CellFormats formats_;
 };
 
