@@ -274,11 +274,6 @@ QString ElapsedTime::text(double serial) const
     return out;
 }
 
-QString elapsedText(double serial, QStringView code)
-{
-    return ElapsedTime(code).text(serial);
-}
-
 NumberFormat::NumberFormat(int formatId, QStringView code)
 {
     if (const std::optional<DateKind> kind = builtInKind(formatId)) {

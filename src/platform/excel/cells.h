@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace excel {
@@ -83,12 +84,19 @@ enum class DateKind { None, Date, Time, DateTime, Elapsed };
 // stands in brackets ([Red], [$-409]) are no part of it.
 DateKind dateKind(int formatId, QStringView code);
 
-// An elapsed-time code read once, however many numbers are shown in it
-// (what elapsedText shows them as).
+// An elapsed-time code read once, however many numbers are shown in it.
 class ElapsedTime {
 public:
     ElapsedTime() = default;
+    // The code's first section.
     explicit ElapsedTime(QStringView code);
+    // A number of days as the code shows it: [h]:mm gives 1.5 "36:00",
+    // [mm]:ss "2160:00". The bracketed unit counts on past the day, the
+    // smaller ones as on a clock; the time is taken to the nearest second
+    // (or the tenth, hundredth or thousandth the code shows), and a unit the
+    // code does not show is left out, not rounded into the next: [h]:mm
+    // shows 36:00:45 as "36:00". The code's quoted and escaped text is shown
+    // as it stands. Nothing for a number below 0 or past 9999's last day.
     QString text(double serial) const;
 
 private:
@@ -150,17 +158,10 @@ private:
 // "2021-03-01 09:30:00" or "09:30:00". Days count from 1 January 1900 as
 // day 1, keeping the 29 February 1900 spreadsheets show (day 60), or from
 // 1 January 1904 as day 0. Nothing for a number no date has (below 0, past
-// 9999), and for an elapsed time, which needs its code (elapsedText).
+// 9999), and for an elapsed time, which needs its code (ElapsedTime).
 QString dateText(double serial, DateKind kind, bool from1904);
-// A number of days shown as the elapsed-time code (the first section of
-// it) shows it: [h]:mm gives
-// 1.5 "36:00", [mm]:ss "2160:00". The bracketed unit counts on past the
-// day, the smaller ones as on a clock; the time is taken to the nearest
-// second (or the tenth, hundredth or thousandth the code shows), and a unit
-// the code does not show is left out, not rounded into the next: [h]:mm
-// shows 36:00:45 as "36:00". The code's quoted and escaped text is shown as
-// it stands. Nothing for a number below 0 or past 9999's last day.
-QString elapsedText(double serial, QStringView code);
+// A cell's place in its sheet: (row, column), both from 0.
+using CellAt = std::pair<int, int>;
 // The cell's name in the sheet ("B3" for row 2, column 1, both from 0).
 QString cellName(int row, int col);
 // Throws Error: "The workbook <file name> cannot be read: <cause>".

@@ -19,9 +19,6 @@
 
 namespace excel::biff {
 
-// (row, column), both from 0.
-using CellAt = std::pair<int, int>;
-
 // A workbook stream (BIFF8, or the older BIFF5) as its globals give it: the
 // sheets, their names and where each starts, and what its cells need (the
 // table of texts, the number formats, the date system, the code page).
