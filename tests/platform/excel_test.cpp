@@ -2,6 +2,7 @@
 
 #include "platform/excel/compound_file.h"
 #include "platform/excel/xls_book.h"
+#include "platform/excel_reading.h"
 
 #include "support/dbf_files.h"
 #include "support/program_test.h"
@@ -29,6 +30,11 @@
 namespace {
 
 using excel::Cell;
+using test::describe;
+using test::expectReadWithinAFewTimes;
+using test::PeakMemory;
+using test::rawXlsx;
+using test::refusal;
 
 // The rows of excel_fixtures/pay_master.xls, written the same way here as an
 // .xlsx: a first sheet of another name, a number paycode, a row left empty, a
@@ -47,71 +53,6 @@ std::vector<test::XlsxSheet> payMasterBook()
              {str("E003"), num(0.1), str("  "), inlineStr(QStringLiteral("Ñandu"))},
          }},
     };
-}
-
-// Each record as "row: kind text | kind text ...".
-QStringList describe(const excel::Sheet& sheet)
-{
-    QStringList lines = {sheet.columns.join(u'|')};
-    for (const excel::Record& r : sheet.records) {
-        QStringList cells;
-        for (int col = 0; col < r.width(); ++col) {
-            const Cell& c = sheet.cell(r, col);
-            const char* kind = c.kind == Cell::Kind::Number    ? "n"
-                               : c.kind == Cell::Kind::Text    ? "t"
-                               : c.kind == Cell::Kind::Boolean ? "b"
-                               : c.kind == Cell::Kind::Error   ? "e"
-                                                               : "-";
-            cells << QString::fromLatin1(kind) + u' ' + c.toText();
-        }
-        lines << QString::number(r.sheetRow) + u':' + cells.join(u'|');
-    }
-    return lines;
-}
-
-// A workbook of one sheet "Data" whose sheet part is `sheetXml` as given,
-// with `shared` as its shared texts: the hostile shapes a real writer never
-// makes.
-bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList& shared = {},
-             const QByteArray& sharedXml = {})
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    auto add = [&](const char* name, const QByteArray& data) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))))
-            return false;
-        const bool ok = f.write(data) == data.size();
-        f.close();
-        return ok && f.getZipError() == 0;
-    };
-    QByteArray sst = "<sst>";
-    for (const QString& t : shared)
-        sst += "<si><t>" + t.toHtmlEscaped().toUtf8() + "</t></si>";
-    sst += "</sst>";
-    if (!sharedXml.isEmpty())
-        sst = sharedXml;
-    const bool ok =
-        add("xl/_rels/workbook.xml.rels",
-            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>") &&
-        add("xl/workbook.xml",
-            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Data\" r:id=\"rId1\"/></sheets></workbook>") &&
-        add("xl/sharedStrings.xml", sst) && add("xl/worksheets/sheet1.xml", sheetXml);
-    zip.close();
-    return ok && zip.getZipError() == 0;
-}
-
-// What a read of the sheet Pay_Master of `path` is refused with; "read"
-// where it is not.
-QString refusal(const QString& path)
-{
-    try {
-        excel::readSheet(path, "Pay_Master");
-        return QStringLiteral("read");
-    } catch (const excel::Error& e) {
-        return e.text();
-    }
 }
 
 class ExcelReaderTest : public test::ProgramTest {
@@ -898,55 +839,6 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     out.write(embedding);
     out.close();
     EXPECT_EQ(excel::biff::workbookStream(path), olderStream);
-}
-
-// The most memory this process has held since it was last asked, above
-// what it held then: the system keeps the peak of what it has resident,
-// which the process may set back to what it holds now. Memory an earlier
-// test freed goes back to the system first: kept by the allocator, it would
-// be room a read takes without growing what the process holds.
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        ::malloc_trim(0);
-        QFile reset("/proc/self/clear_refs");
-        available_ = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-        from_ = status("VmRSS:");
-    }
-    bool available() const { return available_ && from_ > 0; }
-    qint64 growth() const { return status("VmHWM:") - from_; }
-
-private:
-    // A figure of /proc/self/status, in bytes.
-    static qint64 status(const char* name)
-    {
-        QFile f("/proc/self/status");
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        for (QByteArray line; !(line = f.readLine()).isEmpty();)
-            if (line.startsWith(name))
-                return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
-        return -1;
-    }
-    bool available_ = false;
-    qint64 from_ = 0;
-};
-
-// The sheet Pay_Master of the book at `path` (`size` bytes) reads as `rows`,
-// its peak memory within three times the file, with room for the
-// allocator's own pages.
-void expectReadWithinAFewTimes(const QString& path, qint64 size, const QStringList& rows)
-{
-    const PeakMemory peak;
-    if (!peak.available())
-        GTEST_SKIP() << "this system does not give a process its peak memory";
-    try {
-        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), rows);
-    } catch (const excel::Error& e) {
-        ADD_FAILURE() << e.text().toStdString();
-    }
-    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
 }
 
 // A FAT whose entries each name their own sector, indexing far more sectors

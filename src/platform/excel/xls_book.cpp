@@ -452,7 +452,12 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
     std::map<int, QByteArray> codeBytes;  // BIFF5's, in the code page
     std::vector<QByteArray> nameBytes;    // the same
     std::vector<int> formatOfCellFormat;
-    while (const auto r = globals.next()) {
+    // The globals end at their EOF, or where a writer left it out, before
+    // the BOF of the first sheet after them.
+    while (const auto r = globals.peek()) {
+        if (r->type == kBof)
+            break;
+        globals.next();
         if (r->type == kEof)
             break;
         const QByteArray& b = r->body;
@@ -508,7 +513,7 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                 break;
         }
     }
-    globalsEnd_ = globals.at();  // past their EOF, or where they cannot be read on
+    globalsEnd_ = globals.at();  // past their last record, or where they cannot be read on
     if (!biff8_) {
         decoder_ = QStringDecoder(codePageName(codePage).constData());
         if (!decoder_.isValid())

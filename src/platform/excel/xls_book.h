@@ -49,7 +49,7 @@ private:
     mutable QStringDecoder decoder_;  // BIFF5's code page
     QStringList names_;
     std::vector<qsizetype> starts_;  // where each sheet's records start
-    qsizetype globalsEnd_ = 0;       // past the globals' EOF
+    qsizetype globalsEnd_ = 0;       // past the globals' last record
     QStringList shared_;             // the table of texts (BIFF8)
     CellFormats formats_;
 };
