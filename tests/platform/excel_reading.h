@@ -83,12 +83,12 @@ inline bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStri
         path, [&](QIODevice& out) { return out.write(sheetXml) == sheetXml.size(); }, shared, sharedXml);
 }
 
-// What a read of the sheet Pay_Master of `path` is refused with; "read"
-// where it is not.
-inline QString refusal(const QString& path)
+// What a read of the sheet `sheet` of `path` is refused with; "read" where
+// it is not.
+inline QString refusal(const QString& path, const QString& sheet = QStringLiteral("Pay_Master"))
 {
     try {
-        excel::readSheet(path, "Pay_Master");
+        excel::readSheet(path, sheet);
         return QStringLiteral("read");
     } catch (const excel::Error& e) {
         return e.text();

@@ -1143,33 +1143,47 @@ TEST_F(ExcelReaderTest, ReferencesBeyondTheLastCellAreRefused)
     EXPECT_EQ(s.cell(s.records[0], 16383).toText(), "2");
 }
 
+// A sheet part written by `write`: its head, `count` times `piece`, then
+// its tail, so that a part of hundreds of megabytes is never held whole.
+std::function<bool(QIODevice&)> repeated(const QByteArray& head, const QByteArray& piece, qint64 count,
+                                         const QByteArray& tail)
+{
+    return [=](QIODevice& out) {
+        if (out.write(head) != head.size())
+            return false;
+        // Written a megabyte or so at a time.
+        const qint64 batch = piece.isEmpty() ? 1 : std::max<qint64>(1, 1024 * 1024 / piece.size());
+        const QByteArray pieces = piece.repeated(qsizetype(std::min(batch, count)));
+        for (qint64 left = count; left > 0; left -= batch) {
+            const QByteArray some = left >= batch ? pieces : piece.repeated(qsizetype(left));
+            if (out.write(some) != some.size())
+                return false;
+        }
+        return out.write(tail) == tail.size();
+    };
+}
+
 // Nested or unclosed elements, or more elements than a sheet of two million
 // cells holds, are refused before they cost more memory: in the sheet and in
 // its shared texts.
 TEST_F(ExcelReaderTest, APartPastTheBoundsOnNestingOrElementsIsRefused)
 {
-    QByteArray many = "<worksheet><sheetData>";
-    for (qint64 i = 0; i <= excel::kMaxXmlElements; ++i)
-        many += "<x/>";
-    many += "</sheetData></worksheet>";
+    const QByteArray sheetHead = "<worksheet><sheetData>";
+    const QByteArray sheetTail = "</sheetData></worksheet>";
     QByteArray manyTexts = "<sst>";
     for (qint64 i = 0; i <= excel::kMaxXmlElements; ++i)
         manyTexts += "<si/>";
     manyTexts += "</sst>";
-    const QByteArray sheetOk = "<worksheet><sheetData></sheetData></worksheet>";
     struct Case {
         const char* what;
-        QByteArray sheet;
+        std::function<bool(QIODevice&)> sheet;
         QByteArray sharedTexts;  // empty: the one heading
     };
     const Case cases[] = {
-        {"unclosed", "<worksheet><sheetData>" + QByteArray("<row>").repeated(200000), {}},
-        {"nested and closed",
-         "<worksheet><sheetData>" + QByteArray("<a>").repeated(65) + QByteArray("</a>").repeated(65) +
-             "</sheetData></worksheet>",
-         {}},
-        {"too many elements", many, {}},
-        {"too many shared texts", sheetOk, manyTexts},
+        {"unclosed", repeated(sheetHead, "<row>", 200000, {}), {}},
+        {"nested and closed", repeated(sheetHead + QByteArray("<a>").repeated(65), "</a>", 65, sheetTail), {}},
+        {"too many elements", repeated(sheetHead, "<x/>", excel::kMaxSheetElements + 1, sheetTail), {}},
+        {"too many shared texts", repeated(sheetHead, {}, 0, sheetTail), manyTexts},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1185,21 +1199,43 @@ TEST_F(ExcelReaderTest, APartPastTheBoundsOnNestingOrElementsIsRefused)
     }
 }
 
-// A sheet part of a few kilobytes that unpacks past 64 MB is refused.
+// A part of a few hundred kilobytes that unpacks past what its part may
+// hold is refused: a sheet's past what two million cells take, the shared
+// texts' past 64 MB, and a run of text or blanks the XML reader would hold
+// whole past a megabyte, in a part otherwise within its bounds.
 TEST_F(ExcelReaderTest, APartThatUnpacksPastTheBoundIsRefused)
 {
-    const QString path = folder() + "/bomb.xlsx";
-    QByteArray sheet = "<worksheet><sheetData>";
-    sheet += QByteArray(excel::kMaxPartSize, ' ');
-    sheet += "</sheetData></worksheet>";
-    ASSERT_TRUE(rawXlsx(path, sheet));
-    sheet.clear();
-    ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
-    try {
-        excel::readSheet(path, "Data");
-        ADD_FAILURE() << "read";
-    } catch (const excel::Error& e) {
-        EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
+    constexpr qint64 kRun = 512 * 1024;  // within the bound on one run
+    const QByteArray blanks(kRun, ' ');
+    const QByteArray sheetHead = "<worksheet><sheetData>";
+    const QByteArray sheetTail = "</sheetData></worksheet>";
+    QByteArray manyTexts = "<sst>";
+    for (qint64 i = 0; i <= excel::kMaxPartSize / kRun; ++i)
+        manyTexts += "<si><t>" + QByteArray(kRun, 'x') + "</t></si>";
+    manyTexts += "</sst>";
+    struct Case {
+        const char* what;
+        std::function<bool(QIODevice&)> sheet;
+        QByteArray sharedTexts;  // empty: the one heading
+    };
+    const Case cases[] = {
+        {"a sheet", repeated(sheetHead, "<x>" + blanks + "</x>", excel::kMaxSheetPartSize / kRun + 1, sheetTail), {}},
+        {"the shared texts", repeated(sheetHead, {}, 0, sheetTail), manyTexts},
+        {"one run of blanks", repeated(sheetHead, blanks, 32, sheetTail), {}},
+    };
+    manyTexts.clear();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder() + "/bomb.xlsx";
+        QFile::remove(path);
+        ASSERT_TRUE(rawXlsx(path, c.sheet, {"PayCode"}, c.sharedTexts));
+        ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
+        try {
+            excel::readSheet(path, "Data");
+            ADD_FAILURE() << "read";
+        } catch (const excel::Error& e) {
+            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
+        }
     }
 }
 

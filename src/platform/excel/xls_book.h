@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -48,9 +49,9 @@ private:
     bool from1904_ = false;
     mutable QStringDecoder decoder_;  // BIFF5's code page
     QStringList names_;
-    std::vector<qsizetype> starts_;  // where each sheet's records start
-    qsizetype globalsEnd_ = 0;       // past the globals' last record
-    QStringList shared_;             // the table of texts (BIFF8)
+    std::vector<qsizetype> starts_;              // where each sheet's records start
+    qsizetype globalsEnd_ = 0;                   // past the globals' last record
+    std::shared_ptr<const SharedTexts> shared_;  // the table of texts (BIFF8)
     CellFormats formats_;
 };
 

@@ -3,27 +3,120 @@
 #include <quazipfile.h>
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace excel::xlsx {
 
 namespace {
 
-// The reader keeps every open element, and the sheet every cell: a part of a
-// few kilobytes that unpacks to nested or unclosed elements would cost
-// gigabytes. Every read counts the elements and how deep they stand, and the
-// part is refused past either bound.
-class BoundedXml : public QXmlStreamReader {
-public:
-    explicit BoundedXml(const QByteArray& data) : QXmlStreamReader(data) {}
+// The bytes a part is unpacked in at a time.
+constexpr qint64 kPiece = 256 * 1024;
 
+// A part of the workbook unpacked a piece at a time, never held whole: a few
+// kilobytes of zip can unpack to gigabytes, so it is refused (kTooLarge)
+// past the bytes it may unpack to, whatever its entry claims.
+class Part {
+public:
+    // The part `name` of `zip`; found() is false where the workbook has none.
+    Part(QuaZip& zip, const QString& path, const QString& name, qint64 maxBytes)
+        : file_(&zip), path_(path), name_(name), maxBytes_(maxBytes)
+    {
+        found_ = zip.setCurrentFile(name, QuaZip::csInsensitive);
+        if (!found_)
+            return;
+        if (!file_.open(QIODevice::ReadOnly))
+            damaged();
+        if (file_.usize() > maxBytes_)
+            throw Error(kTooLarge);
+    }
+
+    bool found() const { return found_; }
+    // Throws Error where the workbook has no such part.
+    void require() const
+    {
+        if (!found_)
+            unreadable(path_, QStringLiteral("it has no part %1.").arg(name_));
+    }
+
+    // The next piece; empty at the part's end.
+    QByteArray piece()
+    {
+        QByteArray piece(kPiece, Qt::Uninitialized);
+        const qint64 got = file_.read(piece.data(), kPiece);
+        if (got < 0)
+            damaged();
+        if ((bytes_ += got) > maxBytes_)
+            throw Error(kTooLarge);
+        piece.truncate(got);
+        return piece;
+    }
+
+    // Throws Error where the part's bytes are not those its entry's checksum
+    // gives: what is left of them is read to the end, and passed over.
+    void finish()
+    {
+        while (!piece().isEmpty()) {
+        }
+        file_.close();
+        if (file_.getZipError() != UNZ_OK)
+            damaged();
+    }
+
+    // Throws Error: the part is damaged, for `why` where one is given.
+    [[noreturn]] void damaged(const QString& why = {}) const
+    {
+        unreadable(path_, why.isEmpty() ? QStringLiteral("its part %1 is damaged.").arg(name_)
+                                        : QStringLiteral("its part %1 is damaged (%2).").arg(name_, why));
+    }
+
+private:
+    QuaZipFile file_;
+    QString path_;
+    QString name_;
+    qint64 maxBytes_ = 0;
+    qint64 bytes_ = 0;
+    bool found_ = false;
+};
+
+// A part read as XML as it unpacks. The reader keeps every open element and
+// each piece of XML (a text, a tag with its attributes) whole: a part is
+// refused (kTooLarge) past the elements it may hold, past kMaxXmlDepth open
+// elements or where a piece takes more than kMaxXmlToken bytes. A sheet's
+// part may hold what kMaxCells cells take (kMaxSheetPartSize,
+// kMaxSheetElements), and what its read keeps is bounded by the count of its
+// cells (Book::checkCells); any other part holds kMaxPartSize bytes and
+// kMaxXmlElements elements at the most.
+class PartXml : public QXmlStreamReader {
+public:
+    enum class Kind { Sheet, Other };
+    PartXml(QuaZip& zip, const QString& path, const QString& name, Kind kind)
+        : part_(zip, path, name, kind == Kind::Sheet ? kMaxSheetPartSize : kMaxPartSize),
+          maxElements_(kind == Kind::Sheet ? kMaxSheetElements : kMaxXmlElements)
+    {
+    }
+
+    bool found() const { return part_.found(); }
+    void require() const { part_.require(); }
+
+    // The next token, unpacking the pieces it needs.
     TokenType next()
     {
-        const TokenType t = readNext();
+        TokenType t = readNext();
+        for (qint64 given = 0; t == Invalid && error() == PrematureEndOfDocumentError;) {
+            const QByteArray piece = part_.piece();
+            if (piece.isEmpty())
+                break;
+            if ((given += piece.size()) > kMaxXmlToken + kPiece)
+                throw excel::Error(kTooLarge);
+            addData(piece);
+            t = readNext();
+        }
         if (t == StartElement) {
-            if (++depth_ > kMaxXmlDepth || ++elements_ > kMaxXmlElements)
+            if (++depth_ > kMaxXmlDepth || ++elements_ > maxElements_)
                 throw excel::Error(kTooLarge);
         } else if (t == EndElement) {
             --depth_;
@@ -35,22 +128,225 @@ public:
     // inside it stops the read with an error.
     QString text()
     {
-        QString t = readElementText();
-        if (!hasError())
-            --depth_;
+        QString t;
+        while (!atEnd()) {
+            switch (next()) {
+                case Characters:
+                case EntityReference:
+                    t += QXmlStreamReader::text();
+                    break;
+                case EndElement:
+                    return t;
+                case StartElement:
+                    raiseError(QStringLiteral("Expected character data."));
+                    return t;
+                default:
+                    break;  // a comment or a processing instruction
+            }
+        }
         return t;
     }
 
+    // Throws Error where the part's XML is damaged, or its bytes (Part).
+    void finish()
+    {
+        if (hasError())
+            part_.damaged(errorString());
+        part_.finish();
+    }
+
 private:
+    Part part_;
+    qint64 maxElements_ = 0;
     int depth_ = 0;
     qint64 elements_ = 0;
 };
 
-void checkXml(const QXmlStreamReader& xml, const QString& path, const QString& partName)
-{
-    if (xml.hasError())
-        unreadable(path, QStringLiteral("its part %1 is damaged (%2).").arg(partName, xml.errorString()));
-}
+// A sheet's part scanned byte by byte before it is read, many times quicker
+// than the XML reader reads it, so that a sheet past its bounds is refused
+// (kTooLarge) before any cell is kept: it counts the cells the read would
+// keep (a <c> with a <v>, an <f> or an inline <t> in it, whatever its
+// namespace) against kMaxCells and the elements against kMaxSheetElements,
+// and measures each piece of XML against kMaxXmlToken. Comments, CDATA
+// sections and processing instructions are passed over. A part in UTF-16 is
+// scanned as its UTF-8.
+class SheetScan {
+public:
+    // False for a document type declaration, which no part of a workbook
+    // may hold (its entities could bring in what no scan sees).
+    bool scan(QByteArrayView bytes)
+    {
+        if (!started_) {
+            started_ = true;
+            const auto at = [&](qsizetype i) { return i < bytes.size() ? quint8(bytes[i]) : 0xFF; };
+            if ((at(0) == 0xFF && at(1) == 0xFE) || (at(0) == '<' && at(1) == 0))
+                utf16_ = QStringDecoder(QStringDecoder::Utf16LE);
+            else if ((at(0) == 0xFE && at(1) == 0xFF) || (at(0) == 0 && at(1) == '<'))
+                utf16_ = QStringDecoder(QStringDecoder::Utf16BE);
+        }
+        if (utf16_.isValid()) {
+            const QByteArray utf8 = QString(utf16_(bytes)).toUtf8();
+            return scanUtf8(utf8);
+        }
+        return scanUtf8(bytes);
+    }
+
+private:
+    enum class State { Text, Open, Name, Tag, Quoted, Bang, Comment, CData, Instruction };
+
+    bool scanUtf8(QByteArrayView bytes)
+    {
+        const char* p = bytes.data();
+        const char* const end = p + bytes.size();
+        // Moves past the run of bytes before the first for which `stop` is
+        // true, and says whether one stands before the end.
+        auto skip = [&](auto stop) {
+            const char* from = p;
+            while (p < end && !stop(*p))
+                ++p;
+            grow(p - from);
+            return p < end;
+        };
+        while (p < end) {
+            switch (state_) {
+                case State::Text: {
+                    const auto* open = static_cast<const char*>(std::memchr(p, '<', std::size_t(end - p)));
+                    grow((open ? open : end) - p);
+                    if (!open)
+                        return true;
+                    p = open + 1;
+                    start(State::Open);
+                    grow(1);
+                    break;
+                }
+                case State::Open: {
+                    const char c = *p++;
+                    grow(1);
+                    if (c == '!') {
+                        markup_.resize(0);
+                        state_ = State::Bang;
+                    } else if (c == '?') {
+                        state_ = State::Instruction;
+                    } else {
+                        endTag_ = c == '/';
+                        name_.resize(0);
+                        if (!endTag_)
+                            name_ += c;
+                        state_ = State::Name;
+                    }
+                    break;
+                }
+                case State::Name: {
+                    const char* from = p;
+                    const bool ended = skip(
+                        [](char c) { return c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+                    name_.append(from, p - from);
+                    if (!ended)
+                        return true;
+                    element();
+                    if (*p++ == '>')
+                        start(State::Text);
+                    else
+                        state_ = State::Tag;
+                    grow(1);
+                    break;
+                }
+                case State::Tag:
+                    if (!skip([](char c) { return c == '>' || c == '"' || c == '\''; }))
+                        return true;
+                    if (*p == '>') {
+                        start(State::Text);
+                    } else {
+                        quote_ = *p;
+                        state_ = State::Quoted;
+                    }
+                    ++p;
+                    grow(1);
+                    break;
+                case State::Quoted:
+                    if (!skip([&](char c) { return c == quote_; }))
+                        return true;
+                    ++p;
+                    grow(1);
+                    state_ = State::Tag;
+                    break;
+                case State::Bang:
+                    markup_ += *p++;
+                    grow(1);
+                    if (markup_ == "--") {
+                        state_ = State::Comment;
+                    } else if (markup_ == "[CDATA[") {
+                        state_ = State::CData;
+                    } else if (!QByteArrayView("--").startsWith(markup_) &&
+                               !QByteArrayView("[CDATA[").startsWith(markup_)) {
+                        return false;
+                    }
+                    break;
+                case State::Comment:
+                case State::CData:
+                case State::Instruction: {
+                    // Each ends at its own closing: "-->", "]]>", "?>".
+                    const char c = *p++;
+                    grow(1);
+                    const bool closed = c == '>' && (state_ == State::Comment ? last_[0] == '-' && last_[1] == '-'
+                                                     : state_ == State::CData ? last_[0] == ']' && last_[1] == ']'
+                                                                              : last_[1] == '?');
+                    last_[0] = last_[1];
+                    last_[1] = c;
+                    if (closed)
+                        start(State::Text);
+                    break;
+                }
+            }
+        }
+        return true;
+    }
+
+    // A piece of XML starts: a tag (at its "<") or the text after one.
+    void start(State state)
+    {
+        state_ = state;
+        run_ = 0;
+        last_[0] = last_[1] = 0;
+    }
+
+    void grow(qint64 bytes)
+    {
+        if ((run_ += bytes) > kMaxXmlToken)
+            throw Error(kTooLarge);
+    }
+
+    // A tag's name has been read: the element starts or ends.
+    void element()
+    {
+        const qsizetype colon = name_.lastIndexOf(':');
+        const QByteArrayView local = QByteArrayView(name_).sliced(colon + 1);
+        if (endTag_) {
+            if (local == "c" && holds_ && ++cells_ > kMaxCells)
+                throw Error(kTooLarge);
+            return;
+        }
+        if (++elements_ > kMaxSheetElements)
+            throw Error(kTooLarge);
+        if (local == "c")
+            holds_ = false;
+        else if (local == "v" || local == "f" || local == "t")
+            holds_ = true;
+    }
+
+    State state_ = State::Text;
+    bool started_ = false;
+    QStringDecoder utf16_;
+    qint64 run_ = 0;   // the bytes of the piece of XML read so far
+    QByteArray name_;  // a tag's name, as far as read
+    bool endTag_ = false;
+    char quote_ = 0;     // of an attribute's value
+    QByteArray markup_;  // after "<!", as far as read
+    char last_[2] = {};  // the two characters before, to find an end
+    qint64 cells_ = 0;
+    qint64 elements_ = 0;
+    bool holds_ = false;  // whether the cell being read holds something
+};
 
 // "12" -> row 11 (from 0). Nothing for anything but 1 to 1048576.
 std::optional<int> rowOf(QStringView digits)
@@ -96,11 +392,13 @@ Book::Book(const QString& path) : path_(path), zip_(path)
 
 std::map<CellAt, Cell> Book::cells(int index)
 {
+    const QString& partName = parts_.at(std::size_t(index));
+    checkCells(partName);
     readSharedStrings();
     readStyles();
-    const QString& partName = parts_.at(std::size_t(index));
     std::map<CellAt, Cell> cells;
-    BoundedXml xml(requiredPart(partName));
+    PartXml xml(zip_, path_, partName, PartXml::Kind::Sheet);
+    xml.require();
     int row = -1;
     int col = -1;
     QString type;
@@ -170,57 +468,33 @@ std::map<CellAt, Cell> Book::cells(int index)
                 const Cell c = cellOf(type, value, inlineText);
                 cells[{row, col}] = c.isNumber() ? style->cell(c.numberValue, from1904_) : c;
             }
+            // The scan counted these before; should the read ever find more,
+            // it stops all the same.
+            if (qint64(cells.size()) > kMaxCells)
+                throw Error(kTooLarge);
         }
     }
-    checkXml(xml, path_, partName);
+    xml.finish();
     return cells;
 }
 
-// A part unpacked, refused past kMaxPartSize whatever its entry claims: a
-// few kilobytes of zip can unpack to gigabytes.
-std::optional<QByteArray> Book::part(const QString& name)
+void Book::checkCells(const QString& partName)
 {
-    if (!zip_.setCurrentFile(name, QuaZip::csInsensitive))
-        return std::nullopt;
-    QuaZipFile f(&zip_);
-    if (!f.open(QIODevice::ReadOnly))
-        unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
-    if (f.usize() > kMaxPartSize)
-        throw Error(kTooLarge);
-    QByteArray data;
-    constexpr qint64 kChunk = 1024 * 1024;
-    for (;;) {
-        const qsizetype at = data.size();
-        data.resize(at + kChunk);
-        const qint64 got = f.read(data.data() + at, kChunk);
-        if (got < 0)
-            unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
-        data.resize(at + got);
-        if (data.size() > kMaxPartSize)
-            throw Error(kTooLarge);
-        if (got == 0)
-            break;
-    }
-    f.close();
-    if (f.getZipError() != UNZ_OK)
-        unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
-    return data;
-}
-
-QByteArray Book::requiredPart(const QString& name)
-{
-    auto data = part(name);
-    if (!data)
-        unreadable(path_, QStringLiteral("it has no part %1.").arg(name));
-    return *data;
+    Part part(zip_, path_, partName, kMaxSheetPartSize);
+    part.require();
+    SheetScan scan;
+    for (QByteArray piece; !(piece = part.piece()).isEmpty();)
+        if (!scan.scan(piece))
+            part.damaged(QStringLiteral("it declares a document type"));
+    part.finish();
 }
 
 void Book::readWorkbook()
 {
     std::map<QString, QString> targets;  // relationship id -> part
     {
-        const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
-        BoundedXml xml(requiredPart(relsName));
+        PartXml xml(zip_, path_, QStringLiteral("xl/_rels/workbook.xml.rels"), PartXml::Kind::Other);
+        xml.require();
         while (!xml.atEnd()) {
             xml.next();
             if (!xml.isStartElement() || xml.name() != u"Relationship")
@@ -233,10 +507,10 @@ void Book::readWorkbook()
             if (xml.attributes().value("Type").endsWith(u"/styles"))
                 stylesPart_ = resolved;
         }
-        checkXml(xml, path_, relsName);
+        xml.finish();
     }
-    const QString workbookName = QStringLiteral("xl/workbook.xml");
-    BoundedXml xml(requiredPart(workbookName));
+    PartXml xml(zip_, path_, QStringLiteral("xl/workbook.xml"), PartXml::Kind::Other);
+    xml.require();
     while (!xml.atEnd()) {
         xml.next();
         if (xml.isStartElement() && xml.name() == u"calcPr") {
@@ -259,16 +533,15 @@ void Book::readWorkbook()
             parts_.push_back(it->second);
         }
     }
-    checkXml(xml, path_, workbookName);
+    xml.finish();
 }
 
 void Book::readSharedStrings()
 {
-    const QString name = QStringLiteral("xl/sharedStrings.xml");
-    const auto data = part(name);
-    if (!data)
+    PartXml xml(zip_, path_, QStringLiteral("xl/sharedStrings.xml"), PartXml::Kind::Other);
+    if (!xml.found())
         return;
-    BoundedXml xml(*data);
+    auto texts = std::make_shared<SharedTexts>();
     QString current;
     int phonetic = 0;  // inside a reading guide, whose text is no part of the string
     while (!xml.atEnd()) {
@@ -282,12 +555,13 @@ void Book::readSharedStrings()
                 current += xml.text();
         } else if (xml.isEndElement()) {
             if (xml.name() == u"si")
-                shared_ << current;
+                texts->append(current);
             else if (xml.name() == u"rPh")
                 --phonetic;
         }
     }
-    checkXml(xml, path_, name);
+    xml.finish();
+    shared_ = std::move(texts);
 }
 
 // The number format of each cell format (cellXfs) in order, each named by
@@ -296,10 +570,9 @@ void Book::readStyles()
 {
     if (stylesPart_.isEmpty())
         return;
-    const auto data = part(stylesPart_);
-    if (!data)
+    PartXml xml(zip_, path_, stylesPart_, PartXml::Kind::Other);
+    if (!xml.found())
         return;
-    BoundedXml xml(*data);
     std::map<int, QString> codes;
     std::vector<int> formatOfStyle;
     // Only the workbook's number formats and the cells' own formats count:
@@ -325,7 +598,7 @@ void Book::readStyles()
                 inCellFormats = false;
         }
     }
-    checkXml(xml, path_, stylesPart_);
+    xml.finish();
     formats_ = CellFormats(formatOfStyle, codes);
 }
 
@@ -340,10 +613,9 @@ Cell Book::cellOf(const QString& type, const QString& value, const QString& inli
 {
     if (type == u"s") {
         bool ok = false;
-        const int i = value.trimmed().toInt(&ok);
-        if (ok && i >= 0 && i < shared_.size())
-            return Cell::text(shared_.at(i));
-        return Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(value.trimmed()));
+        const qint64 i = value.trimmed().toLongLong(&ok);
+        return ok ? Cell::sharedText(shared_, i)
+                  : Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(value.trimmed()));
     }
     if (type == u"inlineStr")
         return Cell::text(inlineText);

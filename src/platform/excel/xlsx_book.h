@@ -9,11 +9,10 @@
 
 #include <quazip.h>
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <map>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace excel::xlsx {
@@ -32,9 +31,12 @@ public:
     std::map<CellAt, Cell> cells(int index);
 
 private:
-    std::optional<QByteArray> part(const QString& name);
-    QByteArray requiredPart(const QString& name);
     void readWorkbook();
+    // Refuses a sheet's part of more cells than a sheet may hold before any
+    // is kept: counts, as the .xls reader does, the cells the read would
+    // keep (those with a value, a formula or an inline text), and refuses
+    // as soon as the count passes kMaxCells.
+    void checkCells(const QString& partName);
     void readSharedStrings();
     void readStyles();
     // The cell a value of the type `type` gives (t="s", "str", "b", ...).
@@ -44,8 +46,8 @@ private:
     QString path_;
     QuaZip zip_;
     QStringList names_;
-    std::vector<QString> parts_;  // the part of each sheet
-    QStringList shared_;
+    std::vector<QString> parts_;                 // the part of each sheet
+    std::shared_ptr<const SharedTexts> shared_;  // the table of texts
     QString stylesPart_;
     CellFormats formats_;
     bool calculateOnOpening_ = false;
