@@ -208,18 +208,7 @@ TEST_F(ExcelBoundsTest, AnXlsxSheetHoldsTheCellsAnXlsSheetHolds)
     };
 
     write(excel::kMaxCells, true);
-    {
-        const excel::Sheet sheet = excel::readSheet(path, "Data");
-        ASSERT_EQ(sheet.columns.size(), kColumns);
-        EXPECT_EQ(sheet.columns.last(), "255");
-        // Two million cells: 7,812 rows of 256 and 128 in the last, the
-        // first row naming the columns.
-        ASSERT_EQ(sheet.records.size(), 7812u);
-        const excel::Record& last = sheet.records.back();
-        EXPECT_EQ(last.sheetRow, 7813);
-        EXPECT_EQ(last.width(), 128);
-        EXPECT_EQ(sheet.cell(last, 127).toText(), "7812127");
-    }
+    test::expectTheMostCells(excel::readSheet(path, "Data"));
 
     for (const bool utf16 : {false, true}) {
         SCOPED_TRACE(utf16 ? "UTF-16" : "UTF-8");
@@ -227,12 +216,7 @@ TEST_F(ExcelBoundsTest, AnXlsxSheetHoldsTheCellsAnXlsSheetHolds)
         const test::PeakMemory peak;
         if (!peak.available())
             GTEST_SKIP() << "this system does not give a process its peak memory";
-        try {
-            excel::readSheet(path, "Data");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
-        }
+        EXPECT_EQ(test::refusal(path, "Data"), "The workbook is too large or damaged.");
         EXPECT_LT(peak.growth(), 3 * size + 64 * 1024 * 1024) << peak.growth() / 1024 << " KB";
     }
 }

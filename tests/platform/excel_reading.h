@@ -95,6 +95,20 @@ inline QString refusal(const QString& path, const QString& sheet = QStringLitera
     }
 }
 
+// A sheet of kMaxCells numbers in rows of 256 (A to IV), the cell in row r,
+// column c (both from 0) holding r * 1000 + c, reads as it was written:
+// 7,812 rows of 256 and 128 in the last, the first row naming the columns.
+inline void expectTheMostCells(const excel::Sheet& sheet)
+{
+    ASSERT_EQ(sheet.columns.size(), 256);
+    EXPECT_EQ(sheet.columns.last(), "255");
+    ASSERT_EQ(sheet.records.size(), 7812u);
+    const excel::Record& last = sheet.records.back();
+    EXPECT_EQ(last.sheetRow, 7813);
+    EXPECT_EQ(last.width(), 128);
+    EXPECT_EQ(sheet.cell(last, 127).toText(), "7812127");
+}
+
 // The most memory this process has held since it was last asked, above
 // what it held then: the system keeps the peak of what it has resident,
 // which the process may set back to what it holds now. Memory an earlier

@@ -987,17 +987,8 @@ TEST_F(ExcelReaderTest, AnXlsSheetPastTheCellsASheetMayHoldIsRefusedWithinAFewTi
         EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
     }
 
-    // Two million cells: 7,812 rows of 256 and 128 in the last, the first
-    // row naming the columns.
     write(excel::kMaxCells);
-    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-    ASSERT_EQ(sheet.columns.size(), 256);
-    EXPECT_EQ(sheet.columns.last(), "255");
-    ASSERT_EQ(sheet.records.size(), 7812u);
-    const excel::Record& last = sheet.records.back();
-    EXPECT_EQ(last.sheetRow, 7813);
-    EXPECT_EQ(last.width(), 128);
-    EXPECT_EQ(sheet.cell(last, 127).toText(), "7812127");
+    test::expectTheMostCells(excel::readSheet(path, "Pay_Master"));
 }
 
 // Cell formats share the number formats they name: ten thousand naming one
@@ -1163,17 +1154,28 @@ std::function<bool(QIODevice&)> repeated(const QByteArray& head, const QByteArra
     };
 }
 
-// Nested or unclosed elements, or more elements than a sheet of two million
-// cells holds, are refused before they cost more memory: in the sheet and in
-// its shared texts.
-TEST_F(ExcelReaderTest, APartPastTheBoundsOnNestingOrElementsIsRefused)
+// A part past its bounds is refused before it costs more memory or time:
+// nested or unclosed elements; more elements than a sheet of two million
+// cells holds, in the sheet or in its shared texts; a part of a few hundred
+// kilobytes that unpacks past what its part may hold (a sheet's past what
+// two million cells take, the shared texts' past 64 MB); and a run of text
+// or blanks the XML reader would hold whole past a megabyte, in a part
+// otherwise within its bounds.
+TEST_F(ExcelReaderTest, APartPastItsBoundsIsRefused)
 {
+    constexpr qint64 kRun = 512 * 1024;  // within the bound on one run
+    const QByteArray blanks(kRun, ' ');
     const QByteArray sheetHead = "<worksheet><sheetData>";
     const QByteArray sheetTail = "</sheetData></worksheet>";
+    const auto emptySheet = repeated(sheetHead, {}, 0, sheetTail);
     QByteArray manyTexts = "<sst>";
     for (qint64 i = 0; i <= excel::kMaxXmlElements; ++i)
         manyTexts += "<si/>";
     manyTexts += "</sst>";
+    QByteArray longTexts = "<sst>";
+    for (qint64 i = 0; i <= excel::kMaxPartSize / kRun; ++i)
+        longTexts += "<si><t>" + QByteArray(kRun, 'x') + "</t></si>";
+    longTexts += "</sst>";
     struct Case {
         const char* what;
         std::function<bool(QIODevice&)> sheet;
@@ -1183,59 +1185,22 @@ TEST_F(ExcelReaderTest, APartPastTheBoundsOnNestingOrElementsIsRefused)
         {"unclosed", repeated(sheetHead, "<row>", 200000, {}), {}},
         {"nested and closed", repeated(sheetHead + QByteArray("<a>").repeated(65), "</a>", 65, sheetTail), {}},
         {"too many elements", repeated(sheetHead, "<x/>", excel::kMaxSheetElements + 1, sheetTail), {}},
-        {"too many shared texts", repeated(sheetHead, {}, 0, sheetTail), manyTexts},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString path = folder() + "/deep.xlsx";
-        QFile::remove(path);
-        ASSERT_TRUE(rawXlsx(path, c.sheet, {"PayCode"}, c.sharedTexts));
-        try {
-            excel::readSheet(path, "Data");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
-        }
-    }
-}
-
-// A part of a few hundred kilobytes that unpacks past what its part may
-// hold is refused: a sheet's past what two million cells take, the shared
-// texts' past 64 MB, and a run of text or blanks the XML reader would hold
-// whole past a megabyte, in a part otherwise within its bounds.
-TEST_F(ExcelReaderTest, APartThatUnpacksPastTheBoundIsRefused)
-{
-    constexpr qint64 kRun = 512 * 1024;  // within the bound on one run
-    const QByteArray blanks(kRun, ' ');
-    const QByteArray sheetHead = "<worksheet><sheetData>";
-    const QByteArray sheetTail = "</sheetData></worksheet>";
-    QByteArray manyTexts = "<sst>";
-    for (qint64 i = 0; i <= excel::kMaxPartSize / kRun; ++i)
-        manyTexts += "<si><t>" + QByteArray(kRun, 'x') + "</t></si>";
-    manyTexts += "</sst>";
-    struct Case {
-        const char* what;
-        std::function<bool(QIODevice&)> sheet;
-        QByteArray sharedTexts;  // empty: the one heading
-    };
-    const Case cases[] = {
-        {"a sheet", repeated(sheetHead, "<x>" + blanks + "</x>", excel::kMaxSheetPartSize / kRun + 1, sheetTail), {}},
-        {"the shared texts", repeated(sheetHead, {}, 0, sheetTail), manyTexts},
+        {"too many shared texts", emptySheet, manyTexts},
+        {"a sheet too long",
+         repeated(sheetHead, "<x>" + blanks + "</x>", excel::kMaxSheetPartSize / kRun + 1, sheetTail),
+         {}},
+        {"shared texts too long", emptySheet, longTexts},
         {"one run of blanks", repeated(sheetHead, blanks, 32, sheetTail), {}},
     };
     manyTexts.clear();
+    longTexts.clear();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QString path = folder() + "/bomb.xlsx";
         QFile::remove(path);
         ASSERT_TRUE(rawXlsx(path, c.sheet, {"PayCode"}, c.sharedTexts));
         ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
-        try {
-            excel::readSheet(path, "Data");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
-        }
+        EXPECT_EQ(refusal(path, "Data"), "The workbook is too large or damaged.");
     }
 }
 
