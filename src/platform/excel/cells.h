@@ -246,7 +246,8 @@ inline constexpr qint64 kMaxSheetElements = 16 * kMaxCells;
 inline constexpr qint64 kMaxXmlElements = 2 * kMaxCells;
 // The most bytes one piece of a part's XML may take (a text, or a tag with
 // its attributes), which the XML reader holds whole: a cell's longest text,
-// 32,767 characters, takes a tenth of it even written as entities.
+// 32,767 characters, takes a third of it at most, each character written
+// as a reference (&#x10FFFF;).
 inline constexpr qint64 kMaxXmlToken = 1024 * 1024;
 inline const QString kTooLarge = QStringLiteral("The workbook is too large or damaged.");
 
