@@ -18,6 +18,7 @@
 #include "support/floor.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -384,12 +385,22 @@ double barePages()
     return timer.nsecsElapsed() / 1e9;
 }
 
+// Megabytes of heap the process holds in use now: what a list read to its
+// end keeps, whether or not the allocator took new memory from the system
+// for it (a round after the first reuses what the first let go).
+double heapInUseMB()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
 // Reaching the last of the 100,000 employees from a list just opened, as the
 // clerk does it: Ctrl+End pressed, or the scroll bar pulled to its foot, as
 // often as it takes for the last employee to be the current row or on the
 // screen. The seconds of one go beside the same pages read bare in the same
 // round ("pages_s", and the ratio "x_pages"), the presses or pulls it took,
-// and the growth of the process's peak memory.
+// the growth of the process's peak memory and the heap the list holds at its
+// end ("held_MB").
 void toTheEnd(benchmark::State& state, bool byKey)
 {
     const QString last = QString("E%1").arg(100000 + kEmployees);
@@ -402,6 +413,8 @@ void toTheEnd(benchmark::State& state, bool byKey)
             const double pages = barePages();
             bench::resetPeak();
             const double before = bench::peakMB();
+            const double heapBefore = heapInUseMB();
+            double held = 0;
             const double seconds = onAnOpenBrowser(
                 [&](masters::frmBrowse& browser) {
                     QTableView* grid = browser.GrdBrowse;
@@ -424,9 +437,11 @@ void toTheEnd(benchmark::State& state, bool byKey)
                         }
                         QCoreApplication::processEvents();
                     }
+                    held = heapInUseMB() - heapBefore;
                 },
                 rows);
             rounds.add("mem_growth_MB", bench::peakMB() - before);
+            rounds.add("held_MB", held);
             rounds.add("pages_s", pages);
             rounds.add(name, seconds, "x_pages", pages);
         }

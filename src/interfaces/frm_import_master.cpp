@@ -187,8 +187,8 @@ void frmImportMaster::importLeave()
         // An empty text skips the row; a cell with no value at all does not.
         const excel::Cell& from = sheet.cell(r, sheet.column("From "));
         const excel::Cell& to = sheet.cell(r, sheet.column("to Date"));
-        if ((from.kind == excel::Cell::Kind::Text && from.textValue.isEmpty()) ||
-            (to.kind == excel::Cell::Kind::Text && to.textValue.isEmpty()))
+        if ((from.kind == excel::Cell::Kind::Text && from.toText().isEmpty()) ||
+            (to.kind == excel::Cell::Kind::Text && to.toText().isEmpty()))
             continue;
         ++taken;
         if (attendance::openLeaveApplication() > 0)

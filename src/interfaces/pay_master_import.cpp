@@ -71,7 +71,7 @@ QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause
         // to be no number.
         *cause = (number && !cell.formulaWithNumberForText() ? QStringLiteral("is not a number (%1)")
                                                              : QStringLiteral("cannot be read (%1)"))
-                     .arg(cell.textValue);
+                     .arg(cell.toText());
         return {};
     }
     const QString text = cell.toText();
@@ -266,7 +266,7 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
             problems.push_back({record.sheetRow, paycode, column, cause});
         };
         if (code.isError()) {
-            bad(importedColumns().first(), QStringLiteral("cannot be read (%1)").arg(code.textValue));
+            bad(importedColumns().first(), QStringLiteral("cannot be read (%1)").arg(code.toText()));
             refusedFormulas.note(code);
         } else if (paycode.size() > 8)
             bad(QString(), QStringLiteral("a paycode has at most 8 characters"));

@@ -2,6 +2,7 @@
 
 #include "platform/excel/compound_file.h"
 #include "platform/excel/xls_book.h"
+#include "platform/excel_reading.h"
 
 #include "support/dbf_files.h"
 #include "support/program_test.h"
@@ -29,6 +30,11 @@
 namespace {
 
 using excel::Cell;
+using test::describe;
+using test::expectReadWithinAFewTimes;
+using test::PeakMemory;
+using test::rawXlsx;
+using test::refusal;
 
 // The rows of excel_fixtures/pay_master.xls, written the same way here as an
 // .xlsx: a first sheet of another name, a number paycode, a row left empty, a
@@ -47,71 +53,6 @@ std::vector<test::XlsxSheet> payMasterBook()
              {str("E003"), num(0.1), str("  "), inlineStr(QStringLiteral("Ñandu"))},
          }},
     };
-}
-
-// Each record as "row: kind text | kind text ...".
-QStringList describe(const excel::Sheet& sheet)
-{
-    QStringList lines = {sheet.columns.join(u'|')};
-    for (const excel::Record& r : sheet.records) {
-        QStringList cells;
-        for (int col = 0; col < r.width(); ++col) {
-            const Cell& c = sheet.cell(r, col);
-            const char* kind = c.kind == Cell::Kind::Number    ? "n"
-                               : c.kind == Cell::Kind::Text    ? "t"
-                               : c.kind == Cell::Kind::Boolean ? "b"
-                               : c.kind == Cell::Kind::Error   ? "e"
-                                                               : "-";
-            cells << QString::fromLatin1(kind) + u' ' + c.toText();
-        }
-        lines << QString::number(r.sheetRow) + u':' + cells.join(u'|');
-    }
-    return lines;
-}
-
-// A workbook of one sheet "Data" whose sheet part is `sheetXml` as given,
-// with `shared` as its shared texts: the hostile shapes a real writer never
-// makes.
-bool rawXlsx(const QString& path, const QByteArray& sheetXml, const QStringList& shared = {},
-             const QByteArray& sharedXml = {})
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    auto add = [&](const char* name, const QByteArray& data) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(QString::fromLatin1(name))))
-            return false;
-        const bool ok = f.write(data) == data.size();
-        f.close();
-        return ok && f.getZipError() == 0;
-    };
-    QByteArray sst = "<sst>";
-    for (const QString& t : shared)
-        sst += "<si><t>" + t.toHtmlEscaped().toUtf8() + "</t></si>";
-    sst += "</sst>";
-    if (!sharedXml.isEmpty())
-        sst = sharedXml;
-    const bool ok =
-        add("xl/_rels/workbook.xml.rels",
-            "<Relationships><Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\"/></Relationships>") &&
-        add("xl/workbook.xml",
-            "<workbook xmlns:r=\"r\"><sheets><sheet name=\"Data\" r:id=\"rId1\"/></sheets></workbook>") &&
-        add("xl/sharedStrings.xml", sst) && add("xl/worksheets/sheet1.xml", sheetXml);
-    zip.close();
-    return ok && zip.getZipError() == 0;
-}
-
-// What a read of the sheet Pay_Master of `path` is refused with; "read"
-// where it is not.
-QString refusal(const QString& path)
-{
-    try {
-        excel::readSheet(path, "Pay_Master");
-        return QStringLiteral("read");
-    } catch (const excel::Error& e) {
-        return e.text();
-    }
 }
 
 class ExcelReaderTest : public test::ProgramTest {
@@ -900,55 +841,6 @@ TEST_F(ExcelReaderTest, ACompoundFileWhoseSectorsLeadNowhereIsRefused)
     EXPECT_EQ(excel::biff::workbookStream(path), olderStream);
 }
 
-// The most memory this process has held since it was last asked, above
-// what it held then: the system keeps the peak of what it has resident,
-// which the process may set back to what it holds now. Memory an earlier
-// test freed goes back to the system first: kept by the allocator, it would
-// be room a read takes without growing what the process holds.
-class PeakMemory {
-public:
-    PeakMemory()
-    {
-        ::malloc_trim(0);
-        QFile reset("/proc/self/clear_refs");
-        available_ = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
-        from_ = status("VmRSS:");
-    }
-    bool available() const { return available_ && from_ > 0; }
-    qint64 growth() const { return status("VmHWM:") - from_; }
-
-private:
-    // A figure of /proc/self/status, in bytes.
-    static qint64 status(const char* name)
-    {
-        QFile f("/proc/self/status");
-        if (!f.open(QIODevice::ReadOnly))
-            return -1;
-        for (QByteArray line; !(line = f.readLine()).isEmpty();)
-            if (line.startsWith(name))
-                return line.mid(qsizetype(std::strlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
-        return -1;
-    }
-    bool available_ = false;
-    qint64 from_ = 0;
-};
-
-// The sheet Pay_Master of the book at `path` (`size` bytes) reads as `rows`,
-// its peak memory within three times the file, with room for the
-// allocator's own pages.
-void expectReadWithinAFewTimes(const QString& path, qint64 size, const QStringList& rows)
-{
-    const PeakMemory peak;
-    if (!peak.available())
-        GTEST_SKIP() << "this system does not give a process its peak memory";
-    try {
-        EXPECT_EQ(describe(excel::readSheet(path, "Pay_Master")), rows);
-    } catch (const excel::Error& e) {
-        ADD_FAILURE() << e.text().toStdString();
-    }
-    EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
-}
-
 // A FAT whose entries each name their own sector, indexing far more sectors
 // than the file holds (one sector listed as every FAT sector, or every
 // sector a FAT sector): a chain through it, the directory's, would loop a
@@ -1095,17 +987,8 @@ TEST_F(ExcelReaderTest, AnXlsSheetPastTheCellsASheetMayHoldIsRefusedWithinAFewTi
         EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
     }
 
-    // Two million cells: 7,812 rows of 256 and 128 in the last, the first
-    // row naming the columns.
     write(excel::kMaxCells);
-    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-    ASSERT_EQ(sheet.columns.size(), 256);
-    EXPECT_EQ(sheet.columns.last(), "255");
-    ASSERT_EQ(sheet.records.size(), 7812u);
-    const excel::Record& last = sheet.records.back();
-    EXPECT_EQ(last.sheetRow, 7813);
-    EXPECT_EQ(last.width(), 128);
-    EXPECT_EQ(sheet.cell(last, 127).toText(), "7812127");
+    test::expectTheMostCells(excel::readSheet(path, "Pay_Master"));
 }
 
 // Cell formats share the number formats they name: ten thousand naming one
@@ -1251,63 +1134,73 @@ TEST_F(ExcelReaderTest, ReferencesBeyondTheLastCellAreRefused)
     EXPECT_EQ(s.cell(s.records[0], 16383).toText(), "2");
 }
 
-// Nested or unclosed elements, or more elements than a sheet of two million
-// cells holds, are refused before they cost more memory: in the sheet and in
-// its shared texts.
-TEST_F(ExcelReaderTest, APartPastTheBoundsOnNestingOrElementsIsRefused)
+// A sheet part written by `write`: its head, `count` times `piece`, then
+// its tail, so that a part of hundreds of megabytes is never held whole.
+std::function<bool(QIODevice&)> repeated(const QByteArray& head, const QByteArray& piece, qint64 count,
+                                         const QByteArray& tail)
 {
-    QByteArray many = "<worksheet><sheetData>";
-    for (qint64 i = 0; i <= excel::kMaxXmlElements; ++i)
-        many += "<x/>";
-    many += "</sheetData></worksheet>";
+    return [=](QIODevice& out) {
+        if (out.write(head) != head.size())
+            return false;
+        // Written a megabyte or so at a time.
+        const qint64 batch = piece.isEmpty() ? 1 : std::max<qint64>(1, 1024 * 1024 / piece.size());
+        const QByteArray pieces = piece.repeated(qsizetype(std::min(batch, count)));
+        for (qint64 left = count; left > 0; left -= batch) {
+            const QByteArray some = left >= batch ? pieces : piece.repeated(qsizetype(left));
+            if (out.write(some) != some.size())
+                return false;
+        }
+        return out.write(tail) == tail.size();
+    };
+}
+
+// A part past its bounds is refused before it costs more memory or time:
+// nested or unclosed elements; more elements than a sheet of two million
+// cells holds, in the sheet or in its shared texts; a part of a few hundred
+// kilobytes that unpacks past what its part may hold (a sheet's past what
+// two million cells take, the shared texts' past 64 MB); and a run of text
+// or blanks the XML reader would hold whole past a megabyte, in a part
+// otherwise within its bounds.
+TEST_F(ExcelReaderTest, APartPastItsBoundsIsRefused)
+{
+    constexpr qint64 kRun = 512 * 1024;  // within the bound on one run
+    const QByteArray blanks(kRun, ' ');
+    const QByteArray sheetHead = "<worksheet><sheetData>";
+    const QByteArray sheetTail = "</sheetData></worksheet>";
+    const auto emptySheet = repeated(sheetHead, {}, 0, sheetTail);
     QByteArray manyTexts = "<sst>";
     for (qint64 i = 0; i <= excel::kMaxXmlElements; ++i)
         manyTexts += "<si/>";
     manyTexts += "</sst>";
-    const QByteArray sheetOk = "<worksheet><sheetData></sheetData></worksheet>";
+    QByteArray longTexts = "<sst>";
+    for (qint64 i = 0; i <= excel::kMaxPartSize / kRun; ++i)
+        longTexts += "<si><t>" + QByteArray(kRun, 'x') + "</t></si>";
+    longTexts += "</sst>";
     struct Case {
         const char* what;
-        QByteArray sheet;
+        std::function<bool(QIODevice&)> sheet;
         QByteArray sharedTexts;  // empty: the one heading
     };
     const Case cases[] = {
-        {"unclosed", "<worksheet><sheetData>" + QByteArray("<row>").repeated(200000), {}},
-        {"nested and closed",
-         "<worksheet><sheetData>" + QByteArray("<a>").repeated(65) + QByteArray("</a>").repeated(65) +
-             "</sheetData></worksheet>",
+        {"unclosed", repeated(sheetHead, "<row>", 200000, {}), {}},
+        {"nested and closed", repeated(sheetHead + QByteArray("<a>").repeated(65), "</a>", 65, sheetTail), {}},
+        {"too many elements", repeated(sheetHead, "<x/>", excel::kMaxSheetElements + 1, sheetTail), {}},
+        {"too many shared texts", emptySheet, manyTexts},
+        {"a sheet too long",
+         repeated(sheetHead, "<x>" + blanks + "</x>", excel::kMaxSheetPartSize / kRun + 1, sheetTail),
          {}},
-        {"too many elements", many, {}},
-        {"too many shared texts", sheetOk, manyTexts},
+        {"shared texts too long", emptySheet, longTexts},
+        {"one run of blanks", repeated(sheetHead, blanks, 32, sheetTail), {}},
     };
+    manyTexts.clear();
+    longTexts.clear();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString path = folder() + "/deep.xlsx";
+        const QString path = folder() + "/bomb.xlsx";
         QFile::remove(path);
         ASSERT_TRUE(rawXlsx(path, c.sheet, {"PayCode"}, c.sharedTexts));
-        try {
-            excel::readSheet(path, "Data");
-            ADD_FAILURE() << "read";
-        } catch (const excel::Error& e) {
-            EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
-        }
-    }
-}
-
-// A sheet part of a few kilobytes that unpacks past 64 MB is refused.
-TEST_F(ExcelReaderTest, APartThatUnpacksPastTheBoundIsRefused)
-{
-    const QString path = folder() + "/bomb.xlsx";
-    QByteArray sheet = "<worksheet><sheetData>";
-    sheet += QByteArray(excel::kMaxPartSize, ' ');
-    sheet += "</sheetData></worksheet>";
-    ASSERT_TRUE(rawXlsx(path, sheet));
-    sheet.clear();
-    ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
-    try {
-        excel::readSheet(path, "Data");
-        ADD_FAILURE() << "read";
-    } catch (const excel::Error& e) {
-        EXPECT_EQ(e.text(), "The workbook is too large or damaged.");
+        ASSERT_LT(QFileInfo(path).size(), 1024 * 1024);
+        EXPECT_EQ(refusal(path, "Data"), "The workbook is too large or damaged.");
     }
 }
 

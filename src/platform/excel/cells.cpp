@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <span>
 
@@ -17,17 +18,82 @@ QString numberText(double value)
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
+void SharedTexts::reserve(qsizetype count)
+{
+    ends_.reserve(ends_.size() + std::size_t(std::max<qsizetype>(count, 0)));
+}
+
+void SharedTexts::append(QStringView text)
+{
+    // Where a text ends is kept in four bytes.
+    if (chars_.size() + text.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        throw Error(kTooLarge);
+    chars_ += text;
+    ends_.push_back(quint32(chars_.size()));
+}
+
+QString SharedTexts::at(qsizetype index) const
+{
+    const qsizetype from = index == 0 ? 0 : qsizetype(ends_[std::size_t(index - 1)]);
+    return chars_.mid(from, qsizetype(ends_[std::size_t(index)]) - from);
+}
+
+Cell Cell::text(const QString& t)
+{
+    Cell c;
+    c.kind = Kind::Text;
+    c.text_ = t;
+    return c;
+}
+
+Cell Cell::sharedText(const std::shared_ptr<const SharedTexts>& texts, qint64 index)
+{
+    if (!texts || index < 0 || index >= texts->size())
+        return error(QStringLiteral("a shared text the workbook lacks (%1)").arg(index));
+    Cell c;
+    c.kind = Kind::Text;
+    c.text_ = Shared{texts, quint32(index)};
+    return c;
+}
+
+Cell Cell::number(double n)
+{
+    Cell c;
+    c.kind = Kind::Number;
+    c.numberValue = n;
+    return c;
+}
+
+Cell Cell::boolean(bool b)
+{
+    Cell c;
+    c.kind = Kind::Boolean;
+    c.numberValue = b ? 1.0 : 0.0;
+    return c;
+}
+
+Cell Cell::error(const QString& what)
+{
+    Cell c;
+    c.kind = Kind::Error;
+    c.text_ = what;
+    return c;
+}
+
 QString Cell::toText() const
 {
     switch (kind) {
         case Kind::Text:
-            return textValue;
+        case Kind::Error:
+            if (const auto* shared = std::get_if<Shared>(&text_))
+                return shared->texts->at(shared->index);
+            if (const auto* shown = std::get_if<Shown>(&text_))
+                return shown->format.text(numberValue, shown->from1904);
+            return std::get<QString>(text_);
         case Kind::Number:
             return numberText(numberValue);
         case Kind::Boolean:
             return numberValue != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        case Kind::Error:
-            return textValue;
         case Kind::Empty:
             break;
     }
@@ -282,15 +348,11 @@ QString ElapsedTime::text(double serial) const
     return out;
 }
 
-QString elapsedText(double serial, QStringView code)
-{
-    return ElapsedTime(code).text(serial);
-}
-
 NumberFormat::NumberFormat(int formatId, QStringView code)
 {
     if (const std::optional<DateKind> kind = builtInKind(formatId)) {
-        sections_.push_back({*kind, formatId == 46 ? ElapsedTime(u"[h]:mm:ss") : ElapsedTime()});
+        sections_ = std::make_shared<const std::vector<Section>>(
+            1, Section{*kind, formatId == 46 ? ElapsedTime(u"[h]:mm:ss") : ElapsedTime()});
         return;
     }
     // The sections, each its pieces and its code; a section that shows
@@ -325,13 +387,14 @@ NumberFormat::NumberFormat(int formatId, QStringView code)
     if (sections.size() > 3)
         sections.resize(3);  // the fourth is for text
     if (std::any_of(sections.begin(), sections.end(), [](const Section& s) { return s.kind != DateKind::None; }))
-        sections_ = std::move(sections);
+        sections_ = std::make_shared<const std::vector<Section>>(std::move(sections));
 }
 
-Cell NumberFormat::cell(double value, bool from1904) const
+std::optional<NumberFormat::Showing> NumberFormat::showing(double value) const
 {
-    if (sections_.empty())
-        return Cell::number(value);
+    if (!sections_ || !hasDate(std::fabs(value)))
+        return std::nullopt;
+    const std::vector<Section>& sections = *sections_;
     // The section that shows the number: the one section of a format shows
     // every number, the first of two a number not below 0 and the second a
     // number below, the first of three a number above 0, the second one
@@ -339,23 +402,39 @@ Cell NumberFormat::cell(double value, bool from1904) const
     // without its sign (the section's own text says it is below, or does
     // not); the one section shows the sign before what it shows.
     std::size_t at = 0;
-    if (sections_.size() == 2)
+    if (sections.size() == 2)
         at = value < 0 ? 1 : 0;
-    else if (sections_.size() == 3)
+    else if (sections.size() == 3)
         at = value > 0 ? 0 : value < 0 ? 1 : 2;
-    const Section& section = sections_[at];
-    const bool signShown = value < 0 && at == 0;
-    QString shown;
-    if (section.kind == DateKind::Elapsed) {
-        shown = section.elapsed.text(std::fabs(value));
-        if (signShown && !shown.isEmpty())
-            shown.prepend(u'-');
-    } else if (!signShown) {
-        // No day stands before the first: a date's one section shows no
-        // number below 0.
-        shown = dateText(std::fabs(value), section.kind, from1904);
-    }
-    return shown.isEmpty() ? Cell::number(value) : Cell::text(shown);
+    const Section& section = sections[at];
+    const bool sign = value < 0 && at == 0;
+    // No day stands before the first: a date's one section shows no number
+    // below 0.
+    if (section.kind == DateKind::None || (sign && section.kind != DateKind::Elapsed))
+        return std::nullopt;
+    return Showing{&section, sign};
+}
+
+Cell NumberFormat::cell(double value, bool from1904) const
+{
+    if (!showing(value))
+        return Cell::number(value);
+    Cell c;
+    c.kind = Cell::Kind::Text;
+    c.numberValue = value;
+    c.text_ = Cell::Shown{*this, from1904};
+    return c;
+}
+
+QString NumberFormat::text(double value, bool from1904) const
+{
+    const std::optional<Showing> shown = showing(value);
+    if (!shown)
+        return QString();
+    if (shown->section->kind != DateKind::Elapsed)
+        return dateText(std::fabs(value), shown->section->kind, from1904);
+    const QString time = shown->section->elapsed.text(std::fabs(value));
+    return shown->sign ? u'-' + time : time;
 }
 
 CellFormats::CellFormats(const std::vector<int>& formatIds, const std::map<int, QString>& codes)

@@ -1,18 +1,13 @@
 #include "platform/excel/workbook.h"
 
 #include "platform/excel/xls_book.h"
+#include "platform/excel/xlsx_book.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QXmlStreamReader>
 #include <algorithm>
-#include <cmath>
+#include <iterator>
 #include <map>
-#include <optional>
 
 namespace excel {
 
@@ -34,37 +29,39 @@ const Cell& Sheet::cell(const Record& record, int column) const
 
 namespace {
 
-// Cells gathered by (row, column), both counting from 0, in any order.
-using Grid = std::map<int, std::map<int, Cell>>;
-
-Sheet toSheet(const QString& name, const Grid& grid)
+// The sheet `name` of the cells a workbook gives, by (row, column): each
+// cell is moved into its record as the map is read, so the sheet and the map
+// never both hold them all.
+Sheet toSheet(const QString& name, std::map<CellAt, Cell> cells)
 {
     Sheet sheet;
     sheet.name = name;
     bool header = true;
-    for (const auto& [row, cells] : grid) {
+    while (!cells.empty()) {
+        // The cells of one row.
+        const int row = cells.begin()->first.first;
+        const auto end = cells.lower_bound({row + 1, 0});
         bool any = false;
-        for (const auto& [col, cell] : cells)
-            any = any || !cell.isEmpty();
-        if (!any)
-            continue;
-        const int width = cells.rbegin()->first + 1;
-        if (header) {
+        for (auto it = cells.begin(); it != end; ++it)
+            any = any || !it->second.isEmpty();
+        if (any && header) {
             // The first row that holds anything names the columns.
+            const int width = std::prev(end)->first.second + 1;
             for (int c = 0; c < width; ++c) {
-                const auto it = cells.find(c);
+                const auto it = cells.find({row, c});
                 sheet.columns << (it == cells.end() ? QString() : it->second.toText());
             }
             header = false;
-            continue;
+        } else if (any) {
+            Record r;
+            r.sheetRow = row + 1;
+            r.cells.reserve(std::size_t(std::distance(cells.begin(), end)));
+            for (auto it = cells.begin(); it != end; ++it)
+                if (!it->second.isEmpty())
+                    r.cells.emplace_back(it->first.second, std::move(it->second));
+            sheet.records.push_back(std::move(r));
         }
-        Record r;
-        r.sheetRow = row + 1;
-        r.cells.reserve(cells.size());
-        for (const auto& [col, cell] : cells)
-            if (!cell.isEmpty())
-                r.cells.emplace_back(col, cell);
-        sheet.records.push_back(std::move(r));
+        cells.erase(cells.begin(), end);
     }
     return sheet;
 }
@@ -86,411 +83,6 @@ int findName(const QStringList& names, const QString& wanted)
             return i;
     return -1;
 }
-
-// ---- .xlsx: a zip of XML parts ----
-
-// The reader keeps every open element, and the sheet every cell: a part of a
-// few kilobytes that unpacks to nested or unclosed elements would cost
-// gigabytes. Every read counts the elements and how deep they stand, and the
-// part is refused past either bound.
-class BoundedXml : public QXmlStreamReader {
-public:
-    explicit BoundedXml(const QByteArray& data) : QXmlStreamReader(data) {}
-
-    TokenType next()
-    {
-        const TokenType t = readNext();
-        if (t == StartElement) {
-            if (++depth_ > kMaxXmlDepth || ++elements_ > kMaxXmlElements)
-                throw excel::Error(kTooLarge);
-        } else if (t == EndElement) {
-            --depth_;
-        }
-        return t;
-    }
-
-    // The text of the element just started, which ends it; an element
-    // inside it stops the read with an error.
-    QString text()
-    {
-        QString t = readElementText();
-        if (!hasError())
-            --depth_;
-        return t;
-    }
-
-private:
-    int depth_ = 0;
-    qint64 elements_ = 0;
-};
-
-class Xlsx {
-public:
-    explicit Xlsx(const QString& path) : path_(path), zip_(path)
-    {
-        if (!zip_.open(QuaZip::mdUnzip))
-            unreadable(path, QStringLiteral("it is not a valid workbook file."));
-        readWorkbook();
-    }
-
-    QStringList names() const
-    {
-        QStringList n;
-        for (const auto& s : sheets_)
-            n << s.name;
-        return n;
-    }
-
-    Sheet read(const QString& sheetName)
-    {
-        const int i = findName(names(), sheetName);
-        if (i < 0)
-            noSheet(path_, sheetName);
-        readSharedStrings();
-        readStyles();
-        return toSheet(sheets_[static_cast<std::size_t>(i)].name, readCells(sheets_[static_cast<std::size_t>(i)].part));
-    }
-
-private:
-    struct SheetEntry {
-        QString name;
-        QString part;
-    };
-
-    // A part unpacked, refused past kMaxPartSize whatever its entry claims:
-    // a few kilobytes of zip can unpack to gigabytes.
-    std::optional<QByteArray> part(const QString& name)
-    {
-        if (!zip_.setCurrentFile(name, QuaZip::csInsensitive))
-            return std::nullopt;
-        QuaZipFile f(&zip_);
-        if (!f.open(QIODevice::ReadOnly))
-            unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
-        if (f.usize() > kMaxPartSize)
-            throw Error(kTooLarge);
-        QByteArray data;
-        constexpr qint64 kChunk = 1024 * 1024;
-        for (;;) {
-            const qsizetype at = data.size();
-            data.resize(at + kChunk);
-            const qint64 got = f.read(data.data() + at, kChunk);
-            if (got < 0)
-                unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
-            data.resize(at + got);
-            if (data.size() > kMaxPartSize)
-                throw Error(kTooLarge);
-            if (got == 0)
-                break;
-        }
-        f.close();
-        if (f.getZipError() != UNZ_OK)
-            unreadable(path_, QStringLiteral("its part %1 is damaged.").arg(name));
-        return data;
-    }
-
-    QByteArray requiredPart(const QString& name)
-    {
-        auto data = part(name);
-        if (!data)
-            unreadable(path_, QStringLiteral("it has no part %1.").arg(name));
-        return *data;
-    }
-
-    static void checkXml(const QXmlStreamReader& xml, const QString& path, const QString& partName)
-    {
-        if (xml.hasError())
-            unreadable(path, QStringLiteral("its part %1 is damaged (%2).").arg(partName, xml.errorString()));
-    }
-
-    void readWorkbook()
-    {
-        std::map<QString, QString> targets;  // relationship id -> part
-        {
-            const QString relsName = QStringLiteral("xl/_rels/workbook.xml.rels");
-            BoundedXml xml(requiredPart(relsName));
-            while (!xml.atEnd()) {
-                xml.next();
-                if (!xml.isStartElement() || xml.name() != u"Relationship")
-                    continue;
-                const QString target = xml.attributes().value("Target").toString();
-                // Targets are relative to the folder of the workbook part or,
-                // with a leading slash, to the package's root.
-                const QString resolved = QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : "xl/" + target);
-                targets[xml.attributes().value("Id").toString()] = resolved;
-                if (xml.attributes().value("Type").endsWith(u"/styles"))
-                    stylesPart_ = resolved;
-            }
-            checkXml(xml, path_, relsName);
-        }
-        const QString workbookName = QStringLiteral("xl/workbook.xml");
-        BoundedXml xml(requiredPart(workbookName));
-        while (!xml.atEnd()) {
-            xml.next();
-            if (xml.isStartElement() && xml.name() == u"calcPr") {
-                const auto all = xml.attributes().value("fullCalcOnLoad");
-                calculateOnOpening_ = all == u"1" || all == u"true";
-            }
-            if (xml.isStartElement() && xml.name() == u"workbookPr") {
-                const auto from1904 = xml.attributes().value("date1904");
-                from1904_ = from1904 == u"1" || from1904 == u"true";
-            }
-            if (!xml.isStartElement() || xml.name() != u"sheet")
-                continue;
-            QString id;
-            for (const QXmlStreamAttribute& a : xml.attributes())
-                if (a.name() == u"id")
-                    id = a.value().toString();
-            const auto it = targets.find(id);
-            if (it != targets.end())
-                sheets_.push_back({xml.attributes().value("name").toString(), it->second});
-        }
-        checkXml(xml, path_, workbookName);
-    }
-
-    void readSharedStrings()
-    {
-        const QString name = QStringLiteral("xl/sharedStrings.xml");
-        const auto data = part(name);
-        if (!data)
-            return;
-        BoundedXml xml(*data);
-        QString current;
-        int phonetic = 0;  // inside a reading guide, whose text is no part of the string
-        while (!xml.atEnd()) {
-            xml.next();
-            if (xml.isStartElement()) {
-                if (xml.name() == u"si")
-                    current.clear();
-                else if (xml.name() == u"rPh")
-                    ++phonetic;
-                else if (xml.name() == u"t" && phonetic == 0)
-                    current += xml.text();
-            } else if (xml.isEndElement()) {
-                if (xml.name() == u"si")
-                    shared_ << current;
-                else if (xml.name() == u"rPh")
-                    --phonetic;
-            }
-        }
-        checkXml(xml, path_, name);
-    }
-
-    // The number format of each cell format (cellXfs) in order, each named
-    // by id, built in or written out in numFmts.
-    void readStyles()
-    {
-        if (stylesPart_.isEmpty())
-            return;
-        const auto data = part(stylesPart_);
-        if (!data)
-            return;
-        BoundedXml xml(*data);
-        std::map<int, QString> codes;
-        std::vector<int> formatOfStyle;
-        // Only the workbook's number formats and the cells' own formats
-        // count: those of conditional formats (dxfs) and of named styles
-        // (cellStyleXfs) are not what a cell shows.
-        bool inFormats = false;
-        bool inCellFormats = false;
-        while (!xml.atEnd()) {
-            xml.next();
-            if (xml.isStartElement()) {
-                if (xml.name() == u"numFmts")
-                    inFormats = true;
-                else if (xml.name() == u"numFmt" && inFormats)
-                    codes[xml.attributes().value("numFmtId").toInt()] = xml.attributes().value("formatCode").toString();
-                else if (xml.name() == u"cellXfs")
-                    inCellFormats = true;
-                else if (xml.name() == u"xf" && inCellFormats)
-                    formatOfStyle.push_back(xml.attributes().value("numFmtId").toInt());
-            } else if (xml.isEndElement()) {
-                if (xml.name() == u"numFmts")
-                    inFormats = false;
-                else if (xml.name() == u"cellXfs")
-                    inCellFormats = false;
-            }
-        }
-        checkXml(xml, path_, stylesPart_);
-        formats_ = CellFormats(formatOfStyle, codes);
-    }
-
-    // "AB12" -> column 27 (from 0). Nothing for a reference that is not
-    // letters then digits within XFD1048576.
-    static std::optional<int> columnOf(QStringView ref)
-    {
-        int col = 0;
-        qsizetype i = 0;
-        for (; i < ref.size() && i < 3; ++i) {
-            const char32_t ch = QChar::toUpper(char32_t(ref[i].unicode()));
-            if (ch < U'A' || ch > U'Z')
-                break;
-            col = col * 26 + int(ch - U'A' + 1);
-        }
-        if (i == 0 || col > kMaxColumns || !rowOf(ref.mid(i)))
-            return std::nullopt;
-        return col - 1;
-    }
-
-    // "12" -> row 11 (from 0). Nothing for anything but 1 to 1048576.
-    static std::optional<int> rowOf(QStringView digits)
-    {
-        if (digits.isEmpty() || digits.size() > 7)
-            return std::nullopt;
-        int row = 0;
-        for (const QChar ch : digits) {
-            if (ch < u'0' || ch > u'9')
-                return std::nullopt;
-            row = row * 10 + (ch.unicode() - u'0');
-        }
-        if (row < 1 || row > kMaxRows)
-            return std::nullopt;
-        return row - 1;
-    }
-
-    [[noreturn]] void badReference(const QString& partName, const QString& ref) const
-    {
-        unreadable(
-            path_,
-            QStringLiteral("its part %1 names the cell \"%2\", which is not within A1:XFD1048576.").arg(partName, ref));
-    }
-
-    Grid readCells(const QString& partName)
-    {
-        Grid grid;
-        BoundedXml xml(requiredPart(partName));
-        int row = -1;
-        int col = -1;
-        QString type;
-        const NumberFormat* style = &CellFormats::general();  // the cell's, not a copy of it for every cell
-        QString value;
-        QString inlineText;
-        bool hasValue = false;
-        bool hasFormula = false;
-        while (!xml.atEnd()) {
-            xml.next();
-            if (xml.isStartElement()) {
-                const auto n = xml.name();
-                if (n == u"row") {
-                    const QString r = xml.attributes().value("r").toString();
-                    if (r.isEmpty()) {
-                        if (++row >= kMaxRows)
-                            badReference(partName, QStringLiteral("row %1").arg(row + 1));
-                    } else {
-                        const std::optional<int> at = rowOf(r);
-                        if (!at)
-                            badReference(partName, r);
-                        row = *at;
-                    }
-                    col = -1;
-                } else if (n == u"c") {
-                    const QString r = xml.attributes().value("r").toString();
-                    if (r.isEmpty()) {
-                        if (++col >= kMaxColumns)
-                            badReference(partName, QStringLiteral("column %1").arg(col + 1));
-                    } else {
-                        const std::optional<int> at = columnOf(r);
-                        if (!at)
-                            badReference(partName, r);
-                        col = *at;
-                    }
-                    type = xml.attributes().value("t").toString();
-                    bool styled = false;
-                    const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
-                    style = styled ? &formats_.of(styleIndex) : &CellFormats::general();
-                    value.clear();
-                    inlineText.clear();
-                    hasValue = false;
-                    hasFormula = false;
-                } else if (n == u"f") {
-                    hasFormula = true;
-                } else if (n == u"v") {
-                    value = xml.text();
-                    hasValue = true;
-                } else if (n == u"t") {
-                    // Inline strings, plain or in rich-text runs.
-                    inlineText += xml.text();
-                    hasValue = true;
-                }
-            } else if (xml.isEndElement() && xml.name() == u"c" && row >= 0 && col >= 0) {
-                // A writer that does not compute leaves a formula with no
-                // result, or an empty one where no text result is meant, or
-                // stores 0 for every formula and asks the reader to calculate
-                // them all on opening: the sheet shows nothing the file
-                // holds, so no value is read.
-                if (hasFormula && (calculateOnOpening_ || !hasValue || (value.isEmpty() && type != u"str"))) {
-                    grid[row][col] = Cell::noResult(row, col);
-                } else if (hasFormula) {
-                    grid[row][col] = cellOf(type, value, inlineText).asFormula();
-                } else if (hasValue) {
-                    // A number shown as a date or time reads as the date or
-                    // time, not as the count of days it is.
-                    const Cell c = cellOf(type, value, inlineText);
-                    grid[row][col] = c.isNumber() ? style->cell(c.numberValue, from1904_) : c;
-                }
-            }
-        }
-        checkXml(xml, path_, partName);
-        return grid;
-    }
-
-    Cell cellOf(const QString& type, const QString& value, const QString& inlineText) const
-    {
-        if (type == u"s") {
-            bool ok = false;
-            const int i = value.trimmed().toInt(&ok);
-            if (ok && i >= 0 && i < shared_.size())
-                return Cell::text(shared_.at(i));
-            return Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(value.trimmed()));
-        }
-        if (type == u"inlineStr")
-            return Cell::text(inlineText);
-        if (type == u"str" || type == u"d")
-            return Cell::text(value);
-        if (type == u"b")
-            return Cell::boolean(value.trimmed() == u"1");
-        if (type == u"e")
-            return Cell::error(value.trimmed());
-        // A number the file spells in a way no number is written ("12,000")
-        // reads as the text it is; a reader wanting a number refuses it.
-        bool ok = false;
-        const double d = value.trimmed().toDouble(&ok);
-        return ok && std::isfinite(d) ? Cell::number(d) : Cell::text(value);
-    }
-
-    QString path_;
-    QuaZip zip_;
-    std::vector<SheetEntry> sheets_;
-    QStringList shared_;
-    QString stylesPart_;
-    CellFormats formats_;
-    bool calculateOnOpening_ = false;
-    bool from1904_ = false;
-};
-
-// ---- .xls: the binary workbook, read from its records ----
-
-class Xls {
-public:
-    explicit Xls(const QString& path) : path_(path), book_(biff::workbookStream(path), path) {}
-
-    const QStringList& names() const { return book_.names(); }
-
-    Sheet read(const QString& sheetName) const
-    {
-        const int index = findName(names(), sheetName);
-        if (index < 0)
-            noSheet(path_, sheetName);
-        std::map<biff::CellAt, Cell> cells = book_.cells(index);
-        Grid grid;
-        for (auto& [at, cell] : cells)
-            grid[at.first][at.second] = std::move(cell);
-        return toSheet(names().at(index), grid);
-    }
-
-private:
-    QString path_;
-    biff::Book book_;
-};
 
 enum class Format { Xlsx, Xls };
 
@@ -526,17 +118,24 @@ QStringList sheetNames(const QString& path)
 {
     return withinMemory(path, [&] {
         if (formatOf(path) == Format::Xlsx)
-            return Xlsx(path).names();
-        return Xls(path).names();
+            return xlsx::Book(path).names();
+        return biff::Book(biff::workbookStream(path), path).names();
     });
 }
 
 Sheet readSheet(const QString& path, const QString& sheetName)
 {
+    // The sheet of a book of either format, found without regard to case.
+    auto read = [&](auto&& book) {
+        const int index = findName(book.names(), sheetName);
+        if (index < 0)
+            noSheet(path, sheetName);
+        return toSheet(book.names().at(index), book.cells(index));
+    };
     return withinMemory(path, [&] {
         if (formatOf(path) == Format::Xlsx)
-            return Xlsx(path).read(sheetName);
-        return Xls(path).read(sheetName);
+            return read(xlsx::Book(path));
+        return read(biff::Book(biff::workbookStream(path), path));
     });
 }
 

@@ -38,9 +38,8 @@ QStringList sheetNames(const QString& path);
 // The sheet whose name matches without regard to case. Rows with no value at
 // all are left out. Throws Error for an unreadable file or a missing sheet,
 // and for a workbook that names a cell beyond XFD1048576 (an .xls beyond
-// IV65536), whose sheet holds more than kMaxCells cells, or whose part would
-// unpack to more than kMaxPartSize bytes or holds elements past kMaxXmlDepth
-// or kMaxXmlElements.
+// IV65536), whose sheet holds more than kMaxCells cells, or whose .xlsx
+// part is past the bounds on its size, its nesting or its elements (cells.h).
 Sheet readSheet(const QString& path, const QString& sheetName);
 
 }  // namespace excel

@@ -88,6 +88,8 @@ public:
     }
     // Where the next record starts.
     qsizetype at() const { return at_; }
+    // The bytes of the stream from there on.
+    qsizetype left() const { return stream_.size() - at_; }
     std::optional<Record> peek()
     {
         const qsizetype at = at_;
@@ -161,28 +163,27 @@ public:
         }
         return true;
     }
-    // `count` characters, one byte each or, where `wide`, two. Nothing where
-    // they run out: the text holds no more than the bytes there are, whatever
-    // its count says.
-    std::optional<QString> chars(quint32 count, bool wide)
+    // `count` characters, one byte each or, where `wide`, two, after what
+    // `out` holds. False where they run out: the text holds no more than the
+    // bytes there are, whatever its count says.
+    bool chars(quint32 count, bool wide, QString& out)
     {
-        QString out;
-        while (quint32(out.size()) < count) {
+        for (const qsizetype end = out.size() + qsizetype(count); out.size() < end;) {
             if (at_ >= part_.size()) {
                 if (!next())
-                    return std::nullopt;
+                    return false;
                 const auto flags = number(1);
                 if (!flags)
-                    return std::nullopt;
+                    return false;
                 wide = (*flags & 0x01) != 0;
                 continue;
             }
             if (wide && at_ + 2 > part_.size())
-                return std::nullopt;
+                return false;
             out += wide ? QChar(u16(part_.constData() + at_)) : QChar(quint8(part_[at_]));
             at_ += wide ? 2 : 1;
         }
-        return out;
+        return true;
     }
 
 private:
@@ -217,22 +218,27 @@ std::optional<QString> unicodeText(const QByteArray& body, qsizetype at, int cou
         return std::nullopt;
     const auto count = in.number(countBytes);
     const auto flags = in.number(1);
-    if (!count || !flags)
+    QString text;
+    if (!count || !flags || !in.chars(*count, (*flags & 0x01) != 0, text))
         return std::nullopt;
-    return in.chars(*count, (*flags & 0x01) != 0);
+    return text;
 }
 
 // The table of texts: each text its count, flags, the count of its
 // formatting runs and the size of its phonetic guide where the flags say,
 // its characters, then those runs and that guide, which are passed over.
-// The counts the table starts with are not trusted for room; nothing when
-// a text is cut short.
-std::optional<QStringList> sharedTexts(const QByteArray& body, Records& records)
+// The count of texts the table starts with is trusted for room no further
+// than the bytes left could hold, three a text at the least; nothing when a
+// text is cut short.
+std::optional<SharedTexts> sharedTexts(const QByteArray& body, Records& records)
 {
     Continued in(body, records);
+    SharedTexts texts;
+    if (body.size() >= 8)
+        texts.reserve(std::min<qint64>(u32(body.constData() + 4), (body.size() + records.left()) / 3));
     if (!in.skip(8))
         return std::nullopt;
-    QStringList texts;
+    QString text;  // each text in turn, in room kept from one to the next
     while (!in.atEnd()) {
         const auto count = in.number(2);
         const auto flags = in.number(1);
@@ -242,10 +248,10 @@ std::optional<QStringList> sharedTexts(const QByteArray& body, Records& records)
         const auto guide = (*flags & 0x04) ? in.number(4) : std::optional<quint32>(0);
         if (!runs || !guide)
             return std::nullopt;
-        auto text = in.chars(*count, (*flags & 0x01) != 0);
-        if (!text || !in.skip(4 * qint64(*runs)) || !in.skip(*guide))
+        text.resize(0);
+        if (!in.chars(*count, (*flags & 0x01) != 0, text) || !in.skip(4 * qint64(*runs)) || !in.skip(*guide))
             return std::nullopt;
-        texts << *text;
+        texts.append(text);
     }
     return texts;
 }
@@ -380,7 +386,12 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
     std::map<int, QByteArray> codeBytes;  // BIFF5's, in the code page
     std::vector<QByteArray> nameBytes;    // the same
     std::vector<int> formatOfCellFormat;
-    while (const auto r = globals.next()) {
+    // The globals end at their EOF, or where a writer left it out, before
+    // the BOF of the first sheet after them.
+    while (const auto r = globals.peek()) {
+        if (r->type == kBof)
+            break;
+        globals.next();
         if (r->type == kEof)
             break;
         const QByteArray& b = r->body;
@@ -413,7 +424,7 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                     auto texts = sharedTexts(b, globals);
                     if (!texts)
                         unreadable(path, QStringLiteral("its table of texts is damaged."));
-                    shared_ = std::move(*texts);
+                    shared_ = std::make_shared<const SharedTexts>(std::move(*texts));
                 }
                 break;
             case kSupBook:
@@ -444,7 +455,7 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                 break;
         }
     }
-    globalsEnd_ = globals.at();  // past their EOF, or where they cannot be read on
+    globalsEnd_ = globals.at();  // past their last record, or where they cannot be read on
     if (!biff8_) {
         decoder_ = QStringDecoder(codePageName(codePage).constData());
         if (!decoder_.isValid())
@@ -520,13 +531,9 @@ std::map<CellAt, Cell> Book::cells(int index) const
         const int row = u16(b);
         const int col = u16(b + 2);
         switch (r->type) {
-            case kLabelSst: {
-                const quint32 i = u32(b + 6);
-                cells[{row, col}] = i < quint32(shared_.size())
-                                        ? Cell::text(shared_.at(qsizetype(i)))
-                                        : Cell::error(QStringLiteral("a shared text the workbook lacks (%1)").arg(i));
+            case kLabelSst:
+                cells[{row, col}] = Cell::sharedText(shared_, u32(b + 6));
                 continue;
-            }
             case kLabel:
             case kRString: {
                 const std::optional<QString> t = text(r->body, 6);

@@ -16,14 +16,12 @@
 #include <QStringList>
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace excel::biff {
-
-// (row, column), both from 0.
-using CellAt = std::pair<int, int>;
 
 // A workbook stream (BIFF8, or the older BIFF5) as its globals give it: the
 // sheets, their names and where each starts, and what its cells need (the
@@ -62,9 +60,9 @@ private:
     bool from1904_ = false;
     mutable QStringDecoder decoder_;  // BIFF5's code page
     QStringList names_;
-    std::vector<qsizetype> starts_;  // where each sheet's records start
-    qsizetype globalsEnd_ = 0;       // past the globals' EOF
-    QStringList shared_;             // the table of texts (BIFF8)
+    std::vector<qsizetype> starts_;              // where each sheet's records start
+    qsizetype globalsEnd_ = 0;                   // past the globals' last record
+    std::shared_ptr<const SharedTexts> shared_;  // the table of texts (BIFF8)
     // The workbooks formulas refer to (SUPBOOK): whether each is this one;
     // and the list of sheets (EXTERNSHEET) by which they name a sheet of
     // another: each entry's workbook, first and last sheet.
