@@ -140,9 +140,10 @@ public:
         away_.reset();
     }
     // The first sentence of the box that says why.
-    QString said() const
+    QString said() const { return saidOn(backend_); }
+    static QString saidOn(db::Backend backend)
     {
-        return backend_ == db::Backend::SQLite ? db::lockedText() : db::unreachableText(QString()).section('.', 0, 0);
+        return backend == db::Backend::SQLite ? db::lockedText() : db::unreachableText(QString()).section('.', 0, 0);
     }
 
 private:
@@ -407,6 +408,39 @@ TEST_F(OpenList, APageThatFailsLeavesTheListWhereItWasAndItReadsOnWhenAskedAgain
         EXPECT_EQ(column(b, paycode), expected) << "every row once, in order";
         find(b, "E102999");
         EXPECT_EQ(b->currentRow(), kRows - 2);
+    });
+}
+
+// A failure midway through a long read (Find reading on 2,000 rows at a
+// time, the database lost after its first page): the rows read before it
+// stay, the list keeps its length, and the next Find goes on from there.
+TEST_F(OpenList, AFailureMidwayKeepsWhatWasReadAndGoesOnFromThere)
+{
+    employees();
+    browse(21, [&](masters::frmBrowse* b) {
+        const int opened = b->readRows();
+        ASSERT_LT(opened + 2000, kRows) << "Find needs two pages";
+        std::optional<ReadingStopped> stopped;
+        const QMetaObject::Connection afterAPage =
+            QObject::connect(b->DcBrowse, &QAbstractItemModel::dataChanged, b, [&] {
+                if (!stopped)
+                    stopped.emplace(conn(), other);
+            });
+        messages->expectContaining(ReadingStopped::saidOn(conn().backend()));
+        find(b, QString("E%1").arg(100000 + kRows));
+        QObject::disconnect(afterAPage);
+        messages->verify();
+        ASSERT_TRUE(stopped.has_value());
+        EXPECT_EQ(b->readRows(), opened + 2000) << "the page read before the failure stays";
+        EXPECT_EQ(b->rowCount(), kRows);
+        stopped.reset();
+
+        find(b, QString("E%1").arg(100000 + kRows));
+        EXPECT_EQ(b->currentRow(), kRows - 1) << "Find goes on from the rows read";
+        QStringList expected;
+        for (int i = 1; i <= kRows; ++i)
+            expected << QString("E%1").arg(100000 + i);
+        EXPECT_EQ(column(b, paycodeColumn(b)), expected) << "every row once, in order";
     });
 }
 
