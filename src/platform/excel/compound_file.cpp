@@ -1,4 +1,5 @@
 #include "platform/excel/compound_file.h"
+#include "platform/excel/little_endian.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -13,16 +14,6 @@ namespace {
 
 constexpr quint32 kEndOfChain = 0xFFFFFFFE;
 constexpr quint32 kLastSectorId = 0xFFFFFFFA;  // ids from here on mark no sector
-
-quint16 u16(const char* p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
-
-quint32 u32(const char* p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
 
 // The sectors of a compound file and the chains through them. The FAT, the
 // directory, the mini FAT and the mini stream are read where the file holds

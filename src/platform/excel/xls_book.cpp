@@ -1,4 +1,5 @@
 #include "platform/excel/xls_book.h"
+#include "platform/excel/little_endian.h"
 
 #include "platform/excel/compound_file.h"
 
@@ -19,16 +20,6 @@ namespace {
 
 // The most a binary workbook may weigh before it is refused unread.
 constexpr qint64 kMaxFileSize = 4 * kMaxPartSize;
-
-quint16 u16(const char* p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
-
-quint32 u32(const char* p)
-{
-    return qFromLittleEndian<quint32>(p);
-}
 
 constexpr quint8 kNumError = 0x24;
 // The columns a sheet has (A to IV).

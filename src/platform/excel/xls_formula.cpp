@@ -1,4 +1,5 @@
 #include "platform/excel/xls_formula.h"
+#include "platform/excel/little_endian.h"
 
 #include <QtEndian>
 #include <algorithm>
@@ -9,11 +10,6 @@
 namespace excel::biff {
 
 namespace {
-
-quint16 u16(const char* p)
-{
-    return qFromLittleEndian<quint16>(p);
-}
 
 // The size of what follows a token of a formula's parsed tokens (BIFF8's,
 // or where they differ BIFF5's); nothing for a token this reader does not

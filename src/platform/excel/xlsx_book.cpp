@@ -407,33 +407,29 @@ std::map<CellAt, Cell> Book::cells(int index)
     QString inlineText;
     bool hasValue = false;
     bool hasFormula = false;
+    // The row or column an element's reference names, or where it names
+    // none, the one after `previous`; refused past `last`.
+    const auto placeOf = [&](int previous, int last, std::optional<int> (*read)(QStringView), const char* what) {
+        const QString r = xml.attributes().value("r").toString();
+        if (r.isEmpty()) {
+            if (previous + 1 >= last)
+                badReference(partName, QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(previous + 2));
+            return previous + 1;
+        }
+        const std::optional<int> at = read(r);
+        if (!at)
+            badReference(partName, r);
+        return *at;
+    };
     while (!xml.atEnd()) {
         xml.next();
         if (xml.isStartElement()) {
             const auto n = xml.name();
             if (n == u"row") {
-                const QString r = xml.attributes().value("r").toString();
-                if (r.isEmpty()) {
-                    if (++row >= kMaxRows)
-                        badReference(partName, QStringLiteral("row %1").arg(row + 1));
-                } else {
-                    const std::optional<int> at = rowOf(r);
-                    if (!at)
-                        badReference(partName, r);
-                    row = *at;
-                }
+                row = placeOf(row, kMaxRows, rowOf, "row");
                 col = -1;
             } else if (n == u"c") {
-                const QString r = xml.attributes().value("r").toString();
-                if (r.isEmpty()) {
-                    if (++col >= kMaxColumns)
-                        badReference(partName, QStringLiteral("column %1").arg(col + 1));
-                } else {
-                    const std::optional<int> at = columnOf(r);
-                    if (!at)
-                        badReference(partName, r);
-                    col = *at;
-                }
+                col = placeOf(col, kMaxColumns, columnOf, "column");
                 type = xml.attributes().value("t").toString();
                 bool styled = false;
                 const uint styleIndex = xml.attributes().value("s").toUInt(&styled);
