@@ -140,7 +140,6 @@ bool BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListC
     beginResetModel();
     reader_ = std::move(next.reader_);
     ended_ = next.ended_;
-    failing_ = false;
     columns_ = std::move(next.columns_);
     std::swap(cells_, next.cells_);
     read_ = next.read_;
@@ -161,7 +160,6 @@ void BrowseModel::clear()
     read_ = 0;
     length_ = 0;
     ended_ = true;
-    failing_ = false;
     wanted_ = -1;
     error_.clear();
     failure_ = nullptr;
@@ -221,7 +219,6 @@ bool BrowseModel::readOn(int row)
     if (ended_ || !reader_ || busy_)
         return false;
     const QScopedValueRollback busy(busy_, true);
-    failing_ = false;
     // More than a few screenfuls away takes more than a moment on a long
     // list: the waiting shows.
     const WaitingCursor waiting(qint64(row) - read_ > qint64(4) * std::max(batch_, 32));
@@ -233,7 +230,6 @@ bool BrowseModel::readOn(int row)
     } catch (const db::Error& e) {
         error_ = e.text();
         failure_ = std::current_exception();
-        failing_ = true;
         emit failed(error_ + QStringLiteral("\n\nThe list could not be read to its end: %L1 of its rows have been "
                                             "read. It reads on from there when asked again.")
                                  .arg(read_));
@@ -278,7 +274,10 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid())
         return QVariant();
     const int row = index.row();
-    if (row >= read_ && !ended_ && !failing_) {
+    // After a failure only an asking reader reads on: the painting does not
+    // ask again by itself, which would say the failure again each time the
+    // box that says it is closed.
+    if (row >= read_ && !ended_ && !failure_) {
         // A row the grid shows before it was read: read on to it once the
         // grid has finished what it is doing, and show it then.
         const bool asked = wanted_ >= 0;
@@ -289,7 +288,7 @@ QVariant BrowseModel::data(const QModelIndex& index, int role) const
                 self,
                 [self] {
                     const int row = std::exchange(self->wanted_, -1);
-                    if (!self->failing_)
+                    if (!self->failure_)
                         self->readOn(row);
                 },
                 Qt::QueuedConnection);

@@ -113,10 +113,6 @@ private:
     std::unique_ptr<db::PagedRead> reader_;
     bool ended_ = false;
     bool busy_ = false;
-    // A read failed, and nothing has asked to read on since: the grid's
-    // painting does not ask again by itself, which would say the failure
-    // again each time the box that says it is closed.
-    bool failing_ = false;
     std::vector<ListColumn> columns_;
     Cells cells_;
     int read_ = 0;
