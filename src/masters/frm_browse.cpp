@@ -132,8 +132,7 @@ bool BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListC
             next.length_ = int(std::min<qint64>(next.reader_->count(), std::numeric_limits<int>::max()));
             next.fetch(std::max(firstRows, 1));
         }
-    } catch (const db::Error& e) {
-        error_ = e.text();
+    } catch (const db::Error&) {
         failure_ = std::current_exception();
         return false;
     }
@@ -145,7 +144,6 @@ bool BrowseModel::setRows(std::unique_ptr<db::PagedRead> rows, std::vector<ListC
     read_ = next.read_;
     length_ = next.length_;
     wanted_ = -1;
-    error_.clear();
     failure_ = nullptr;
     endResetModel();
     return true;
@@ -161,7 +159,6 @@ void BrowseModel::clear()
     length_ = 0;
     ended_ = true;
     wanted_ = -1;
-    error_.clear();
     failure_ = nullptr;
     endResetModel();
 }
@@ -216,7 +213,7 @@ bool BrowseModel::readOn(int row)
 {
     if (row < read_)
         return row >= 0;
-    if (ended_ || !reader_ || busy_)
+    if (ended_ || !reader_ || busy_ || failedNow_)
         return false;
     const QScopedValueRollback busy(busy_, true);
     // More than a few screenfuls away takes more than a moment on a long
@@ -228,14 +225,15 @@ bool BrowseModel::readOn(int row)
             fetch(int(wanted));
         }
     } catch (const db::Error& e) {
-        error_ = e.text();
         failure_ = std::current_exception();
-        emit failed(error_ + QStringLiteral("\n\nThe list could not be read to its end: %L1 of its rows have been "
-                                            "read. It reads on from there when asked again.")
-                                 .arg(read_));
+        emit failed(e.text() + QStringLiteral("\n\nThe list could not be read to its end: %L1 of its rows have "
+                                              "been read. It reads on from there when asked again.")
+                                   .arg(read_));
+        failedNow_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { failedNow_ = false; }, Qt::QueuedConnection);
         return false;
     }
-    error_.clear();
     failure_ = nullptr;
     return row < read_;
 }
@@ -368,8 +366,18 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
             [this] { widenColumns(0, readRows() - 1); });
     connect(GrdBrowse->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid())
-                    DcBrowse->readOn(current.row());
+                if (!current.isValid() || DcBrowse->readOn(current.row()) || !DcBrowse->lastFailure())
+                    return;
+                // A row that could not be read is not left current, as if it
+                // were empty: the current row goes back to the last row
+                // read, once the grid has finished moving to it.
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        if (currentRow() >= readRows() && readRows() > 0)
+                            setCurrentRow(readRows() - 1);
+                    },
+                    Qt::QueuedConnection);
             });
     // Ctrl+End goes to the last row of the whole list: the list is read to
     // its end first, so that rows another workstation added meanwhile are

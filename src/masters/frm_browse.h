@@ -54,8 +54,11 @@ public:
     // has been read or the listing has ended; true when the row is read. A
     // read that goes a long way on shows the wait. A page that fails leaves
     // the list as it was, at its place, and is said once, by failed(), after
-    // whatever the grid is doing; the next call reads on from the same row,
-    // on PostgreSQL once the server is back.
+    // whatever the grid is doing. One key press or click can ask by several
+    // roads at once (the current row moved, then the grid scrolled to it):
+    // after a failure nothing more is asked until the program waits for its
+    // user again, so the press waits and is answered once. The next press
+    // reads on from the same row, on PostgreSQL once the server is back.
     bool readOn(int row);
     // readOn as far as the listing goes, rows added meanwhile included.
     bool readToTheEnd();
@@ -66,7 +69,6 @@ public:
     // Rows the grid reads on by at the least.
     void setBatchSize(int rows) { batch_ = std::max(1, rows); }
     int batchSize() const { return batch_; }
-    QString lastError() const { return error_; }
     // The failure itself, as it was thrown (a server out of reach among
     // them); null when the last reading went well.
     std::exception_ptr lastFailure() const { return failure_; }
@@ -120,8 +122,9 @@ private:
     int batch_ = 32;
     // The furthest row a grid asked for that is not read yet.
     mutable int wanted_ = -1;
-    QString error_;
     std::exception_ptr failure_;
+    // A read failed in what the program is doing now (readOn).
+    bool failedNow_ = false;
 };
 
 class frmBrowse : public QDialog, public shell::MasterBrowser {

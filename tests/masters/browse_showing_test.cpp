@@ -153,7 +153,7 @@ TEST_F(BrowserShowing, ABrowserLeftOpenKeepsItsListWhileAnotherComesAndGoes)
     });
     openAs(3, {ShowMode::Modal});
 
-    EXPECT_TRUE(categories->DcBrowse->readOn(firstPage + 99)) << categories->DcBrowse->lastError().toStdString();
+    EXPECT_TRUE(categories->DcBrowse->readOn(firstPage + 99)) << "reads on past the first page";
     EXPECT_GE(categories->readRows(), firstPage + 100);
     EXPECT_EQ(categories->DcBrowse->readText(firstPage + 99, 0), QString("K%1").arg(firstPage + 100, 3, 10, QChar('0')))
         << "it reads on where it stopped";

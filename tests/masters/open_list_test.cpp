@@ -5,10 +5,12 @@
 // workstation is writing; and the list still reads on to its last row.
 #include "masters_fixture.h"
 
+#include "platform/db/schema.h"
 #include "platform/db/waiting.h"
 #include "shell/passwords.h"
 #include "support/db_faults.h"
 #include "support/held_open.h"
+#include "support/own_server.h"
 #include "support/waiting_watch.h"
 
 #include <sqlite3.h>
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <cstring>
@@ -500,6 +503,193 @@ TEST_F(OpenList, RowsRemovedFurtherDownShortenTheListAtItsEnd)
             EXPECT_EQ(b->rowCount(), counted - 10);
             EXPECT_EQ(b->readRows(), counted - 10);
             EXPECT_EQ(b->DcBrowse->readText(b->rowCount() - 1, 1), QString("Holiday %1").arg(counted - 10));
+        });
+    }
+}
+
+// A move past the rows read while the database is away (another
+// workstation writing past the wait, the server out of reach) sets off more
+// than one road: the current row moved reads on to it, and the grid scrolled
+// to it reads on to its foot. The press reads once and says it once; the
+// current row and the grid stay on rows read, the last one current; and once
+// the database answers, the same press reads on.
+TEST_F(OpenList, AMovePastTheRowsReadIsAnsweredOnceAndLeavesTheGridOnRowsRead)
+{
+    holidays();
+    // The last whole row on the screen (a row cut by the grid's foot may
+    // show below it).
+    const auto lastWholeRow = [](masters::frmBrowse* b) {
+        QTableView* grid = b->GrdBrowse;
+        return grid->rowAt(grid->viewport()->height() - grid->rowHeight(0) - 1);
+    };
+    struct Move {
+        const char* what;
+        bool toTheEnd;
+        std::function<void(masters::frmBrowse*)> press;
+    };
+    const std::vector<Move> moves = {
+        {"Page Down", false, [](masters::frmBrowse* b) { QTest::keyClick(b->GrdBrowse, Qt::Key_PageDown); }},
+        // From the last whole row on the screen: the first press shows the
+        // row cut by the foot whole, the next ones go past it.
+        {"Down held", false, [](masters::frmBrowse* b) { QTest::keyClick(b->GrdBrowse, Qt::Key_Down); }},
+        {"Ctrl+End", true,
+         [](masters::frmBrowse* b) { QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier); }},
+        {"the current row set far down", false, [](masters::frmBrowse* b) { b->setCurrentRow(b->rowCount() - 100); }},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.what);
+        browse(18, [&](masters::frmBrowse* b) {
+            b->show();
+            QTableView* grid = b->GrdBrowse;
+            grid->setFocus();
+            QCoreApplication::processEvents();
+            b->setCurrentRow(lastWholeRow(b));
+            QCoreApplication::processEvents();
+            const int opened = b->readRows();
+            ASSERT_LT(opened, kRows);
+            ASSERT_LT(b->currentRow(), opened);
+            // Presses the move; gives how many reads it tried that failed.
+            const auto press = [&](const ReadingStopped& stopped) {
+                QSignalSpy failedReads(b->DcBrowse, &masters::BrowseModel::failed);
+                const int before = b->currentRow();
+                move.press(b);
+                const int failed = int(failedReads.count());
+                EXPECT_LE(failed, 1) << "one read per press";
+                if (failed > 0)
+                    messages->expectContaining(stopped.said());
+                // The box shows once the grid has done moving: one box, or
+                // none where the press went no further than the rows read.
+                QCoreApplication::processEvents();
+                messages->verify();
+                EXPECT_EQ(b->rowCount(), kRows) << "the list keeps its length";
+                EXPECT_EQ(b->readRows(), opened) << "and the rows it read";
+                EXPECT_LT(b->currentRow(), b->readRows()) << "the current row is a row read";
+                if (failed > 0 && before == b->readRows() - 1) {
+                    EXPECT_EQ(b->currentRow(), before) << "the last row read stays current";
+                }
+                EXPECT_LT(lastWholeRow(b), b->readRows()) << "the grid shows rows read";
+                return failed;
+            };
+            {
+                ReadingStopped stopped(conn(), other);
+                int failed = 0;
+                for (int time = 0; time < 3; ++time)
+                    failed += press(stopped);
+                EXPECT_GE(failed, 2) << "the move went past the rows read";
+                if (!move.toTheEnd) {
+                    EXPECT_EQ(b->currentRow(), opened - 1) << "on the last row read";
+                }
+            }
+            // The database answers again: the same press reads on, with no box.
+            const int last = b->currentRow();
+            move.press(b);
+            QCoreApplication::processEvents();
+            EXPECT_GT(b->readRows(), opened) << "reads on";
+            EXPECT_GT(b->currentRow(), last) << "and moves past the rows read before";
+        });
+    }
+}
+
+// A page that fails midway through its rows (here, a value the listing
+// cannot give for one row) is read again whole from the same place once it
+// can be: the rows it handed over before it failed are not kept twice.
+TEST_F(OpenList, APageThatFailsMidwayIsReadAgainWholeFromTheSamePlace)
+{
+    for (int i = 1; i <= 40; ++i)
+        insert("INSERT INTO tblDepartment (DEPARTMENTCODE, DEPARTMENTNAME) VALUES (?, ?)",
+               {QString("D%1").arg(i, 2, 10, QChar('0')), QString("Department %1").arg(i)});
+    // A name the listing cannot give: on SQLite, text that is not JSON read
+    // as JSON; on PostgreSQL, a function of the test's that refuses it, which
+    // the server calls for each row as it hands the row over.
+    insert("UPDATE tblDepartment SET DEPARTMENTNAME = '{broken' WHERE DEPARTMENTCODE = 'D25'");
+    if (conn().backend() == db::Backend::PostgreSQL)
+        conn().execute(
+            "CREATE OR REPLACE FUNCTION refuse_broken(name text) RETURNS text AS $$ BEGIN IF name LIKE '{%' THEN "
+            "RAISE EXCEPTION 'refused by the test'; END IF; RETURN name; END $$ LANGUAGE plpgsql VOLATILE");
+    db::PagedQuery q;
+    q.columns = {"DEPARTMENTCODE",
+                 conn().backend() == db::Backend::SQLite
+                     ? "CASE WHEN DEPARTMENTNAME LIKE '{%' THEN json(DEPARTMENTNAME) ELSE DEPARTMENTNAME END"
+                     : "refuse_broken(CAST(DEPARTMENTNAME AS text))"};
+    q.from = "tblDepartment";
+    q.key = {{"DEPARTMENTCODE"}};
+    // On SQLite the page that fails hands over the rows before the broken
+    // one first. PostgreSQL's driver hands over a prepared statement's rows
+    // once they have all come, so there the page fails whole.
+    {
+        db::PagedRead probe(conn(), q);
+        ASSERT_EQ(probe.fetch(10, [](const db::RowView&) {}), 10);
+        int handed = 0;
+        EXPECT_THROW(probe.fetch(20, [&](const db::RowView&) { ++handed; }), db::Error);
+        if (conn().backend() == db::Backend::SQLite) {
+            ASSERT_GT(handed, 0) << "the page failed before handing over any row: nothing to test";
+        }
+    }
+    masters::BrowseModel list;
+    std::vector<masters::ListColumn> columns(2);
+    columns[0].header = "Code";
+    columns[1].header = "Name";
+    ASSERT_TRUE(list.setRows(std::make_unique<db::PagedRead>(conn(), q), columns, 10));
+    list.setBatchSize(20);
+    QSignalSpy failed(&list, &masters::BrowseModel::failed);
+    EXPECT_FALSE(list.readOn(29));
+    EXPECT_EQ(failed.count(), 1);
+    EXPECT_EQ(list.readRows(), 10) << "the page that failed added nothing";
+    other.execute("UPDATE tblDepartment SET DEPARTMENTNAME = 'Department 25' WHERE DEPARTMENTCODE = 'D25'");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list.readToTheEnd());
+    ASSERT_EQ(list.readRows(), 40) << "every row once";
+    for (int row = 0; row < 40; ++row) {
+        EXPECT_EQ(list.readText(row, 0).toStdString(), QString("D%1").arg(row + 1, 2, 10, QChar('0')).toStdString());
+        EXPECT_EQ(list.readText(row, 1).toStdString(), QString("Department %1").arg(row + 1).toStdString());
+    }
+}
+
+// The server stopped at once, as a power cut stops it, while a list is open
+// on it: its session ends without a word to the program. The list reading
+// on says so once, in the program's words, and once the server is back the
+// next press reads to the end with no other box.
+TEST_F(OpenList, AServerStoppedAtOnceIsSaidOnceAndTheListReadsOnOnceItIsBack)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no server to lose";
+    test::OwnServer server;
+    ASSERT_TRUE(server.ok()) << server.failure().toStdString();
+    conn().open(server.settings());
+    db::createMissing(conn());
+    loginAs("A");
+    holidays();
+    struct Road {
+        const char* what;
+        std::function<void(masters::frmBrowse*)> press;
+    };
+    const std::vector<Road> roads = {
+        {"Ctrl+End", [](masters::frmBrowse* b) { QTest::keyClick(b->GrdBrowse, Qt::Key_End, Qt::ControlModifier); }},
+        {"Find",
+         [this](masters::frmBrowse* b) {
+             answerInputBox(QString("Holiday %1").arg(kRows));
+             b->cmdFind->click();
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        browse(18, [&](masters::frmBrowse* b) {
+            b->show();
+            b->GrdBrowse->setFocus();
+            const int opened = b->readRows();
+            ASSERT_LT(opened, kRows);
+            server.stopAtOnce();
+            messages->expectContaining(db::unreachableText(QString()));
+            road.press(b);
+            QCoreApplication::processEvents();
+            messages->verify();
+            EXPECT_EQ(b->readRows(), opened);
+            server.start();
+            road.press(b);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(b->readRows(), kRows) << "read to its end";
+            EXPECT_EQ(b->currentRow(), kRows - 1);
+            EXPECT_EQ(b->GrdBrowseText(1), QString("Holiday %1").arg(kRows));
         });
     }
 }

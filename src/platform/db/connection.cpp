@@ -344,6 +344,19 @@ QString sqliteFile(const Settings& settings, const QString& databaseName)
 
 namespace {
 
+template <typename T>
+T* handleOf(const QSqlDatabase& d, const char* typeName)
+{
+    const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), typeName) != 0)
+        return nullptr;
+    return *static_cast<T* const*>(h.constData());
+}
+
+}  // namespace
+
+namespace {
+
 // Connections the server ended whose opening again failed: still wanted
 // open, so the next command tries again. Whatever closes a connection
 // forgets it. Never destroyed: connections held by the program's statics
@@ -381,18 +394,69 @@ bool endedByServer(const Connection& c)
     return !c.inTransaction() && c.hasSettings() && QSqlDatabase::contains(c.name()) && !c.database().isOpen();
 }
 
-// A statement answered by the server ending the session (PostgreSQL's
-// shutdown codes): the client library may not know yet that the session is
-// gone, so the driver is closed too, and the connection counts as ended.
-bool sessionEndedBy(Connection& c, const QString& code)
+}  // namespace
+
+pg_conn* Connection::pgHandle()
 {
-    if (!endedByTheServer(code) || c.inTransaction())
-        return endedByServer(c);
-    c.database().close();
-    return endedByServer(c);
+    if (settings_.backend != Backend::PostgreSQL || !registered_)
+        return nullptr;
+    // The handle kept since the connection was opened, looked up afresh only
+    // for a server's own connection.
+    if (!serverOnly_)
+        return nativePg();
+    if (!database().isOpen())
+        return nullptr;
+    pg_conn* pg = handleOf<pg_conn>(database(), "pg_conn*");
+    return pg ? pg : handleOf<pg_conn>(database(), "PGconn*");
 }
 
-}  // namespace
+bool Connection::dropped()
+{
+    PGconn* pg = pgHandle();
+    if (!pg)
+        return false;
+    // The client library learns that the session is gone only as it reads
+    // the end of the stream. A statement whose sending failed (a server
+    // stopped at once) leaves it unread, so what is left is read now.
+    for (int look = 0; look < 8 && PQstatus(pg) == CONNECTION_OK && PQsocket(pg) >= 0; ++look) {
+        pollfd socket{PQsocket(pg), POLLIN, 0};
+        if (::poll(&socket, 1, 0) <= 0 || !PQconsumeInput(pg))
+            break;
+    }
+    return PQstatus(pg) == CONNECTION_BAD || PQsocket(pg) < 0;
+}
+
+bool Connection::endedWhileIdle()
+{
+    PGconn* pg = pgHandle();
+    if (!pg || PQsocket(pg) < 0)
+        return false;
+    pollfd look{PQsocket(pg), POLLIN, 0};
+    if (::poll(&look, 1, 0) <= 0)
+        return false;
+    QSqlQuery probe(database());
+    if (probe.exec(QStringLiteral("SELECT 1")))
+        return false;
+    const QString code = probe.lastError().nativeErrorCode();
+    probe = QSqlQuery();
+    return letGoIfLost(code);
+}
+
+bool Connection::letGoIfLost(const QString& code)
+{
+    if (depth_ == 0 && (endedByTheServer(code) || dropped())) {
+        {
+            QSqlDatabase d = database();
+            if (d.isOpen())
+                d.close();
+        }
+        // The handles went with the session.
+        sqlite_ = nullptr;
+        pg_ = nullptr;
+        handleChecked_ = false;
+    }
+    return endedByServer(*this);
+}
 
 Connection::Connection(const QString& name) : name_(name + "_" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
@@ -499,19 +563,6 @@ void Connection::close()
     ++epoch_;
 }
 
-namespace {
-
-template <typename T>
-T* handleOf(const QSqlDatabase& d, const char* typeName)
-{
-    const QVariant h = d.driver() ? d.driver()->handle() : QVariant();
-    if (!h.isValid() || qstrcmp(h.typeName(), typeName) != 0)
-        return nullptr;
-    return *static_cast<T* const*>(h.constData());
-}
-
-}  // namespace
-
 sqlite3* Connection::nativeSqlite()
 {
     if (!handleChecked_ && isOpen() && !serverOnly_) {
@@ -556,8 +607,8 @@ bool Connection::isOpen() const
 // live in the program and are kept.
 void Connection::ensureOpen() const
 {
-    if (depth_ == 0 && (endedByServer(*this) || toRetry(this))) {
-        auto& self = const_cast<Connection&>(*this);
+    auto& self = const_cast<Connection&>(*this);
+    if (depth_ == 0 && (endedByServer(*this) || toRetry(this) || self.endedWhileIdle())) {
         const Settings settings = settings_;
         const bool server = serverOnly_;
         try {
@@ -598,10 +649,10 @@ bool runOnce(Connection& c, QSqlQuery& q, const QString& sql, const Params& para
 
 Error statementError(Connection& c, const QString& driverText, const QString& sql, const QString& code)
 {
-    // A connection gone under a running transaction: the server has undone
-    // the transaction whole, whatever words the client library found.
-    PGconn* pg = c.backend() == Backend::PostgreSQL && c.inTransaction() ? c.nativePg() : nullptr;
-    if (pg && PQstatus(pg) == CONNECTION_BAD)
+    // A session the server dropped, whichever way it went, is said as a
+    // server out of reach, whatever words the client library found: a
+    // transaction running on it has been undone whole by the server.
+    if (c.dropped() && !driverText.startsWith(unreachableText(QString())))
         return Error(unreachableText(driverText), sql, code);
     return Error(driverText, sql, code);
 }
@@ -622,7 +673,7 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
         return q;
     // A read found the connection ended by the server: it changes nothing,
     // so it is sent once more on the connection opened again.
-    if (!sessionEndedBy(*this, q.lastError().nativeErrorCode()))
+    if (!letGoIfLost(q.lastError().nativeErrorCode()))
         throw statementError(*this, q, sql);
     q = QSqlQuery();
     ensureOpen();
@@ -631,32 +682,12 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
     return q;
 }
 
-namespace {
-
-// A session the server ended while the connection sat idle has already said
-// so on its socket (the server's farewell, or the end of the stream), so a
-// write sent on its own can learn it before it goes: a read sent first finds
-// the session gone and opens it again. A live idle session has nothing to
-// read, and the look costs no round trip.
-void reopenIfTheServerEndedIt(Connection& c)
-{
-    if (c.backend() != Backend::PostgreSQL || c.inTransaction())
-        return;
-    PGconn* pg = c.nativePg();
-    if (!pg)
-        return;
-    const int socket = PQsocket(pg);
-    pollfd look{socket, POLLIN, 0};
-    if (socket < 0 || ::poll(&look, 1, 0) > 0)
-        c.run(QStringLiteral("SELECT 1"));
-}
-
-}  // namespace
-
 int Connection::execute(const QString& sql, const Params& params)
 {
+    // A session the server ended while the connection sat idle is found
+    // before the write goes (ensureOpen), so the write is sent once, on the
+    // session opened again.
     ensureOpen();
-    reopenIfTheServerEndedIt(*this);
     int changed = 0;
     runAlone(*this, [&] {
         QSqlQuery q;
@@ -666,7 +697,7 @@ int Connection::execute(const QString& sql, const Params& params)
         if (!runOnce(*this, q, sql, params)) {
             const Error failed = statementError(*this, q, sql);
             q = QSqlQuery();
-            sessionEndedBy(*this, failed.code());
+            letGoIfLost(failed.code());
             throw failed;
         }
         changed = q.numRowsAffected();
@@ -1033,7 +1064,7 @@ Transaction::Transaction(Connection& connection, const std::function<bool()>& ke
         const QString text = c.database().lastError().text();
         // Nothing was begun, so a BEGIN that found the connection ended by
         // the server is simply sent again on the connection opened again.
-        if (!sessionEndedBy(c, c.database().lastError().nativeErrorCode()))
+        if (!c.letGoIfLost(c.database().lastError().nativeErrorCode()))
             throw Error(text);
         c.ensureOpen();
         if (!c.database().transaction())

@@ -183,6 +183,16 @@ public:
     // Whether a transaction is running on this connection.
     bool inTransaction() const { return depth_ > 0; }
 
+    // Whether the server dropped this PostgreSQL session, whichever way it
+    // went (a farewell or none: a server stopped at once, a cable pulled, a
+    // closed socket): the client library knows the session is gone.
+    bool dropped();
+    // After a failed statement: lets go of a session the server ended (its
+    // code says so) or dropped, unless a transaction runs on it, so that the
+    // next command opens the connection again. True when the connection
+    // now counts as ended by the server.
+    bool letGoIfLost(const QString& code);
+
     // The open connection's own handle for the database layer's bulk paths,
     // inside the same session and transaction as everything else: SQLite's
     // when the engine the program links is the one the Qt driver runs (same
@@ -192,6 +202,15 @@ public:
 
 private:
     void ensureOpen() const;
+    // The session's libpq handle; nullptr on SQLite or once let go.
+    pg_conn* pgHandle();
+    // A session the server ended while the connection sat idle has said so
+    // on its socket (its farewell, the end of the stream): a probe, which
+    // changes nothing, reads it as a failure of its own, and the session is
+    // let go (letGoIfLost) before the command goes, so that the command is
+    // sent once, on the session opened again. A live idle session has
+    // nothing to read, and the look costs no round trip.
+    bool endedWhileIdle();
     void eachByCursor(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
     static constexpr int kCursorBatch = 2000;
     QString name_;

@@ -711,7 +711,7 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
     // A read opens again a connection that the server ended (or says why
     // it cannot, or that the connection is closed).
     const auto reopened = [this] {
-        if (connection_.isOpen() || connection_.inTransaction())
+        if ((connection_.isOpen() && !connection_.dropped()) || connection_.inTransaction())
             return false;
         connection_.scalar(QStringLiteral("SELECT 1"));
         return true;
@@ -729,8 +729,7 @@ Statement::Statement(Connection& connection, const QString& sql) : connection_(c
             // connection ended by the server.
             const Error failed = statementError(connection_, query_, sql_);
             query_ = QSqlQuery();
-            if (endedByTheServer(failed.code()) && !connection_.inTransaction())
-                connection_.database().close();
+            connection_.letGoIfLost(failed.code());
             if (!reopened())
                 throw failed;
             query_ = QSqlQuery(connection_.database());

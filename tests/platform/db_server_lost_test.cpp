@@ -1,0 +1,125 @@
+// A PostgreSQL server stopped at once, as a power cut of its machine or a
+// pulled cable stops it: its sessions end without a word to the program.
+// Every connection knows its session lost whichever road its next command
+// takes: while the server is away the command says so in the program's own
+// words, having changed nothing, and once the server is back the next
+// command goes in at the first press.
+#include "platform/db/statement.h"
+#include "platform/db/waiting.h"
+#include "support/own_server.h"
+#include "support/program_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Road {
+    const char* what;
+    // Adds the row `n` or reads, on `c`.
+    std::function<void(db::Connection& c, int n)> go;
+    bool writes;
+};
+
+std::vector<Road> roads()
+{
+    return {
+        {"a read", [](db::Connection& c, int) { c.scalar("SELECT COUNT(*) FROM lost_probe"); }, false},
+        {"a read of many rows", [](db::Connection& c, int) { c.each("SELECT n FROM lost_probe", {}, [](auto&) {}); },
+         false},
+        {"a write on its own", [](db::Connection& c, int n) { c.execute("INSERT INTO lost_probe VALUES (?)", {n}); },
+         true},
+        {"a prepared write",
+         [](db::Connection& c, int n) {
+             db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
+             insert.execute({n});
+         },
+         true},
+        {"a transaction",
+         [](db::Connection& c, int n) {
+             db::Transaction t(c);
+             c.execute("INSERT INTO lost_probe VALUES (?)", {n});
+             t.commit();
+         },
+         true},
+    };
+}
+
+class ServerLostWithoutFarewell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (test::testBackend() != db::Backend::PostgreSQL)
+            GTEST_SKIP() << "a SQLite file has no server to lose";
+        server_.emplace();
+        ASSERT_TRUE(server_->ok()) << server_->failure().toStdString();
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute("CREATE TABLE lost_probe (n integer)");
+    }
+
+    // One connection per road, each with a live session, as the program's
+    // connections stand when the server goes.
+    void openEach(std::vector<std::unique_ptr<db::Connection>>& connections)
+    {
+        connections.clear();
+        for (const Road& road : roads()) {
+            connections.push_back(std::make_unique<db::Connection>(road.what));
+            connections.back()->open(server_->settings());
+            connections.back()->scalar("SELECT 1");
+        }
+    }
+
+    int rows(int n)
+    {
+        db::Connection look("look");
+        look.open(server_->settings());
+        return look.scalar("SELECT COUNT(*) FROM lost_probe WHERE n = ?", {n}).toInt();
+    }
+
+    std::optional<test::OwnServer> server_;
+};
+
+TEST_F(ServerLostWithoutFarewell, TheNextCommandGoesInOnceTheServerIsBack)
+{
+    const std::vector<Road> all = roads();
+    std::vector<std::unique_ptr<db::Connection>> connections;
+
+    // The clerk was away through the power cut: the first command after it
+    // goes in.
+    openEach(connections);
+    server_->stopAtOnce();
+    server_->start();
+    for (size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(all[k].what);
+        EXPECT_NO_THROW(all[k].go(*connections[k], 100 + int(k))) << "the first press after the server is back";
+        if (all[k].writes) {
+            EXPECT_EQ(rows(100 + int(k)), 1) << "written once";
+        }
+    }
+
+    // A command pressed while the server is away says so in the program's
+    // words, has written nothing, and the next press once it is back goes in.
+    openEach(connections);
+    server_->stopAtOnce();
+    for (size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(all[k].what);
+        try {
+            all[k].go(*connections[k], 200 + int(k));
+            ADD_FAILURE() << "went in with the server stopped";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.text().startsWith(db::unreachableText(QString()))) << e.text().toStdString();
+            EXPECT_TRUE(db::inProgramWords(e));
+        }
+    }
+    server_->start();
+    for (size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(all[k].what);
+        EXPECT_NO_THROW(all[k].go(*connections[k], 300 + int(k))) << "the first press after the server is back";
+        if (all[k].writes) {
+            EXPECT_EQ(rows(200 + int(k)), 0) << "nothing written while the server was away";
+            EXPECT_EQ(rows(300 + int(k)), 1) << "written once";
+        }
+    }
+}
+
+}  // namespace

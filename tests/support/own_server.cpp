@@ -1,0 +1,105 @@
+#include "support/own_server.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QProcess>
+
+namespace test {
+
+namespace {
+
+const QString kServerPrograms = QStringLiteral("/usr/lib/postgresql/15/bin/");
+// Only a socket in the test's own folder: the number names its file there.
+constexpr int kPort = 5432;
+
+}  // namespace
+
+OwnServer::OwnServer(const QString& database) : database_(database)
+{
+    if (!folder_.isValid()) {
+        failure_ = QStringLiteral("no temporary folder");
+        return;
+    }
+    // PostgreSQL refuses to run as root: as root, the server runs as the
+    // postgres user, who must own its folder.
+    if (::geteuid() == 0) {
+        const passwd* user = ::getpwnam("postgres");
+        if (!user || ::chown(QFile::encodeName(folder_.path()).constData(), user->pw_uid, user->pw_gid) != 0) {
+            failure_ = QStringLiteral("the postgres user cannot own the server's folder");
+            return;
+        }
+    }
+    if (!runServerProgram(QStringLiteral("initdb"),
+                          {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")), QStringLiteral("-U"),
+                           QStringLiteral("payroll"), QStringLiteral("--auth=trust"), QStringLiteral("-E"),
+                           QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")})) {
+        failure_ = QStringLiteral("initdb failed");
+        return;
+    }
+    start();
+    if (!running_) {
+        failure_ = QStringLiteral("the server did not start");
+        return;
+    }
+    try {
+        db::Settings server = settings();
+        db::Connection c(QStringLiteral("own_server"));
+        c.openServer(server);
+        c.createDatabase(database_);
+    } catch (const db::Error& e) {
+        failure_ = e.text();
+    }
+}
+
+OwnServer::~OwnServer()
+{
+    stopAtOnce();
+}
+
+db::Settings OwnServer::settings() const
+{
+    db::Settings s;
+    s.backend = db::Backend::PostgreSQL;
+    s.host = folder_.path();
+    s.port = kPort;
+    s.user = QStringLiteral("payroll");
+    s.database = database_;
+    return s;
+}
+
+void OwnServer::start()
+{
+    running_ = runServerProgram(
+        QStringLiteral("pg_ctl"),
+        {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")), QStringLiteral("-l"),
+         folder_.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-o"),
+         QStringLiteral("-p %1 -k %2 -c listen_addresses='' -c fsync=off").arg(kPort).arg(folder_.path()),
+         QStringLiteral("start")});
+}
+
+void OwnServer::stopAtOnce()
+{
+    if (!running_)
+        return;
+    runServerProgram(QStringLiteral("pg_ctl"),
+                     {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")), QStringLiteral("-m"),
+                      QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+    running_ = false;
+}
+
+bool OwnServer::runServerProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    if (::geteuid() == 0)
+        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                                       QStringLiteral("--"), kServerPrograms + program} +
+                                               arguments);
+    else
+        p.start(kServerPrograms + program, arguments);
+    return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+}  // namespace test

@@ -1,0 +1,39 @@
+#pragma once
+// A PostgreSQL server of the test's own, which the test may stop at once, as
+// a power cut of the server's machine stops it: its sessions end without a
+// word to their clients. The server the other tests share is never touched.
+#include "platform/db/connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace test {
+
+class OwnServer {
+public:
+    // A new cluster, started; `database` made on it, empty. ok() tells
+    // whether it could be (the reason in failure()).
+    explicit OwnServer(const QString& database = QStringLiteral("payroll_own"));
+    ~OwnServer();
+    OwnServer(const OwnServer&) = delete;
+    OwnServer& operator=(const OwnServer&) = delete;
+
+    bool ok() const { return failure_.isEmpty(); }
+    QString failure() const { return failure_; }
+    // Where the database made on it is.
+    db::Settings settings() const;
+
+    // Stopped at once: no session is told.
+    void stopAtOnce();
+    void start();
+
+private:
+    // Runs one of the server's programs as the user the server runs as.
+    bool runServerProgram(const QString& program, const QStringList& arguments);
+    QTemporaryDir folder_;
+    QString database_;
+    QString failure_;
+    bool running_ = false;
+};
+
+}  // namespace test
