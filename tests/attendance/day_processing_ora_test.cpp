@@ -190,6 +190,21 @@ TEST_F(TerminalRoadRuns, DaysAreProcessedMarkedAndTheirOvertimePriced)
         << "a day after today processes nothing";
 }
 
+// A calendar day another program wrote with a time of day is marked as the
+// day it is once processed.
+TEST_F(TerminalRoadRuns, ADayWrittenWithATimeOfDayIsMarkedProcessed)
+{
+    db::Connection other("another program");
+    other.open(conn().settings());
+    other.execute(
+        "INSERT INTO tblcalender (mDate, Proc, NRTCProc) VALUES ('2024-03-08', 'N', 'N'), "
+        "('2024-03-09 00:00:00', 'N', 'N'), ('2024-03-10', 'N', 'N')");
+    setDayProcedures({[](db::Connection&, const QDate&) {}, [](db::Connection&, const QDate&) {}});
+    const DayRun run = RunDayProcessingOra(conn(), {2024, 3, 10});
+    EXPECT_EQ(run.processed, std::vector<QDate>({{2024, 3, 8}, {2024, 3, 9}, {2024, 3, 10}}));
+    EXPECT_EQ(rows("SELECT Proc, NRTCProc FROM tblcalender ORDER BY mDate"), QStringList({"X Y", "X Y", "Y Y"}));
+}
+
 TEST_F(TerminalRoadRuns, ThePunchWindowIgnoresTheCardsLeadingBlanks)
 {
     conn().execute("INSERT INTO tblEmployeeShiftMaster (PAYCODE, CARDNO, SHIFT) VALUES ('E1', '  000042', 'G')");

@@ -320,6 +320,18 @@ TEST_F(OffDayRuns, TheRegisterRunChangesOnlyTheRuledDaysOfEveryEmployee)
     EXPECT_EQ(dump(), after);
 }
 
+// The attendance product writes the register: an off day it wrote with a
+// time of day is written back as the day it is.
+TEST_F(OffDayRuns, AnOffDayWrittenWithATimeOfDayIsRuled)
+{
+    days("E1", {2021, 3, 1}, "AWA");
+    db::Connection other("attendance product");
+    other.open(conn().settings());
+    other.execute("UPDATE tblTimeRegister SET DATEOFFICE = '2021-03-02 00:00:00' WHERE DATEOFFICE = '2021-03-02'");
+    MarkOffDaysBetweenAbsences(conn());
+    EXPECT_EQ(letters("E1"), "A1A");
+}
+
 TEST_F(OffDayRuns, AFailureMidRunLeavesTheRegisterAsItWas)
 {
     days("E1", {2021, 3, 1}, "AWA");
