@@ -5,6 +5,7 @@
 #include "shell/globals.h"
 #include "shell/time_office_state.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 namespace {
 
@@ -194,11 +195,8 @@ TEST_F(TerminalRoadRuns, DaysAreProcessedMarkedAndTheirOvertimePriced)
 // day it is once processed.
 TEST_F(TerminalRoadRuns, ADayWrittenWithATimeOfDayIsMarkedProcessed)
 {
-    db::Connection other("another program");
-    other.open(conn().settings());
-    other.execute(
-        "INSERT INTO tblcalender (mDate, Proc, NRTCProc) VALUES ('2024-03-08', 'N', 'N'), "
-        "('2024-03-09 00:00:00', 'N', 'N'), ('2024-03-10', 'N', 'N')");
+    test::writeElsewhere(conn(), {"INSERT INTO tblcalender (mDate, Proc, NRTCProc) VALUES ('2024-03-08', 'N', 'N'), "
+                                  "('2024-03-09 00:00:00', 'N', 'N'), ('2024-03-10', 'N', 'N')"});
     setDayProcedures({[](db::Connection&, const QDate&) {}, [](db::Connection&, const QDate&) {}});
     const DayRun run = RunDayProcessingOra(conn(), {2024, 3, 10});
     EXPECT_EQ(run.processed, std::vector<QDate>({{2024, 3, 8}, {2024, 3, 9}, {2024, 3, 10}}));

@@ -8,6 +8,7 @@
 #include "shell/openers.h"
 #include "support/db_faults.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -302,11 +303,9 @@ TEST_F(LeaveVouchers, WithdrawalGivesBackWhatEachDayHolds)
 // day is posted and withdrawn as the day it is.
 TEST_F(LeaveVouchers, ADayWrittenWithATimeOfDayIsPostedAndWithdrawn)
 {
-    db::Connection other("attendance product");
-    other.open(conn().settings());
-    other.execute(
-        "INSERT INTO tblTimeRegister (PAYCODE, DATEOFFICE, SHIFT) VALUES ('E01', '2021-03-01', 'GEN'), "
-        "('E01', '2021-03-02 00:00:00', 'GEN'), ('E01', '2021-03-03', 'GEN')");
+    test::writeElsewhere(conn(), {"INSERT INTO tblTimeRegister (PAYCODE, DATEOFFICE, SHIFT) VALUES "
+                                  "('E01', '2021-03-01', 'GEN'), ('E01', '2021-03-02 00:00:00', 'GEN'), "
+                                  "('E01', '2021-03-03', 'GEN')"});
     auto days = [&] {
         QStringList out;
         for (const db::Row& r : conn().query(

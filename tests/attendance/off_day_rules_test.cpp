@@ -5,6 +5,7 @@
 #include "attendance/frm_verification.h"
 #include "shell/globals.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -325,9 +326,8 @@ TEST_F(OffDayRuns, TheRegisterRunChangesOnlyTheRuledDaysOfEveryEmployee)
 TEST_F(OffDayRuns, AnOffDayWrittenWithATimeOfDayIsRuled)
 {
     days("E1", {2021, 3, 1}, "AWA");
-    db::Connection other("attendance product");
-    other.open(conn().settings());
-    other.execute("UPDATE tblTimeRegister SET DATEOFFICE = '2021-03-02 00:00:00' WHERE DATEOFFICE = '2021-03-02'");
+    test::writeElsewhere(
+        conn(), {"UPDATE tblTimeRegister SET DATEOFFICE = '2021-03-02 00:00:00' WHERE DATEOFFICE = '2021-03-02'"});
     MarkOffDaysBetweenAbsences(conn());
     EXPECT_EQ(letters("E1"), "A1A");
 }

@@ -7,6 +7,7 @@
 #include "shell/globals.h"
 #include "shell/time_office_state.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ TEST_F(RowsFoundAgain, ARowWrittenWithAFractionOrATimeOfDayIsFoundByWhatWasRead)
     conn().execute(
         "INSERT INTO tblEmployee (PAYCODE, EMPNAME, PRESENTCARDNO, DATEOFJOIN) VALUES ('E1', 'EMPLOYEE E1', 'C1', ?)",
         {QDate(2020, 1, 1)});
-    db::Connection other("another program");
-    other.open(conn().settings());
 
     struct Case {
         const char* name;
@@ -85,9 +84,8 @@ TEST_F(RowsFoundAgain, ARowWrittenWithAFractionOrATimeOfDayIsFoundByWhatWasRead)
              attendance::GatherPunches(conn());
              // The next day's upload: the window starts on its day, not on
              // the day gathered before.
-             other.execute(
-                 "INSERT INTO RAWDATA (CARDNO, officepunch, INOUT, ID_NO) "
-                 "VALUES ('C1', '2021-03-02 09:00:00.125', 'I', '01')");
+             test::writeElsewhere(conn(), {"INSERT INTO RAWDATA (CARDNO, officepunch, INOUT, ID_NO) "
+                                           "VALUES ('C1', '2021-03-02 09:00:00.125', 'I', '01')"});
              attendance::GatherPunches(conn());
          },
          "SELECT 'raw', CARDNO, officepunch FROM RAWDATA UNION ALL "
@@ -115,8 +113,7 @@ TEST_F(RowsFoundAgain, ARowWrittenWithAFractionOrATimeOfDayIsFoundByWhatWasRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString& sql : c.written)
-            other.execute(sql);
+        test::writeElsewhere(conn(), c.written);
         try {
             c.road();
         } catch (const db::Error& e) {

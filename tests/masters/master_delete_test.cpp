@@ -5,6 +5,7 @@
 #include "platform/db/schema.h"
 #include "shell/time_office_state.h"
 #include "support/db_faults.h"
+#include "support/written_elsewhere.h"
 
 namespace {
 
@@ -250,11 +251,9 @@ TEST_F(Delete, AHolidayGivesOnlyItsOwnAdjustmentDaysTheirShiftBack)
 // gone on another workstation since.
 TEST_F(Delete, AHolidayIsDeletedByTheDayListedOrSaidToBeGone)
 {
-    db::Connection other("another workstation");
-    other.open(conn().settings());
-    other.execute(
-        "INSERT INTO Holiday (HDate, HOLIDAY, COMPANYCODE, DEPARTMENTCODE) VALUES "
-        "('2026-01-26 00:00:00', 'REPUBLIC', 'C01', 'D01'), ('2026-08-15', 'INDEPENDENCE', 'C01', 'D01')");
+    test::writeElsewhere(conn(), {"INSERT INTO Holiday (HDate, HOLIDAY, COMPANYCODE, DEPARTMENTCODE) VALUES "
+                                  "('2026-01-26 00:00:00', 'REPUBLIC', 'C01', 'D01'), "
+                                  "('2026-08-15', 'INDEPENDENCE', 'C01', 'D01')"});
     auto holidays = [&] {
         QStringList out;
         for (const db::Row& r : conn().query("SELECT HOLIDAY FROM Holiday ORDER BY HOLIDAY"))
@@ -278,7 +277,7 @@ TEST_F(Delete, AHolidayIsDeletedByTheDayListedOrSaidToBeGone)
         EXPECT_FALSE(select("26/01/2026")) << "listed again";
 
         ASSERT_TRUE(select("15/08/2026"));
-        other.execute("DELETE FROM Holiday");
+        test::writeElsewhere(conn(), {"DELETE FROM Holiday"});
         messages->expect("Are you sure to delete this record ? ", ui::Answer::Yes);
         messages->expect({"The holiday of 15/08/2026 for company C01 no longer exists; nothing was deleted.", false,
                           ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});

@@ -4,6 +4,7 @@
 #include "masters/frm_visitor.h"
 #include "masters_fixture.h"
 #include "support/db_faults.h"
+#include "support/written_elsewhere.h"
 
 #include <QCheckBox>
 
@@ -129,8 +130,6 @@ TEST_F(VisitorRegister, EditingTheLatestIssueOfAnEarlierDayRewritesIt)
 // the ValidFrom the window read, to be corrected or deleted.
 TEST_F(VisitorRegister, AnIssueStoredWithAFractionIsCorrectedOrDeleted)
 {
-    db::Connection other("another program");
-    other.open(conn().settings());
     struct Case {
         int button;
         QStringList left;
@@ -141,10 +140,10 @@ TEST_F(VisitorRegister, AnIssueStoredWithAFractionIsCorrectedOrDeleted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
-        other.execute("DELETE FROM tblVisitor");
-        other.execute(
-            "INSERT INTO tblVisitor (VisitorName, CardNo, Purpose, Address, ValidFrom, ValidTo) "
-            "VALUES ('R SEN', 'V008', 'MEETING', 'OLD ROAD', '2024-05-04 14:00:00.250', '2024-05-04 15:00:00')");
+        test::writeElsewhere(conn(), {"DELETE FROM tblVisitor",
+                                      "INSERT INTO tblVisitor (VisitorName, CardNo, Purpose, Address, ValidFrom, "
+                                      "ValidTo) VALUES ('R SEN', 'V008', 'MEETING', 'OLD ROAD', "
+                                      "'2024-05-04 14:00:00.250', '2024-05-04 15:00:00')"});
         frmVisitor w;
         w.txtCardIssued->setText("V008");
         answer(c.button);
