@@ -2,6 +2,7 @@
 
 #include "attendance/processing_calendar.h"
 #include "attendance/punch_gathering.h"
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/script/rounding.h"
 #include "shell/globals.h"
@@ -159,18 +160,19 @@ void GatherPunchesOra(db::Connection& c, const QDate& today)
     });
     struct Punch {
         QString card;
-        QVariant stored;
+        // The card and the punch as read exactly, to mark the row gathered.
+        QVariant storedCard, stored;
         QDateTime at;
         QString reason, inOut, errorCode, terminal, doorTime;
     };
     std::vector<Punch> punches;
-    c.each(
-        "SELECT CARDNO, officepunch, REASONCODE, INOUT, ERROR_CODE, ID_NO, DOOR_TIME FROM tempdata "
-        "WHERE PROCESS IS NULL OR PROCESS <> 'Y' ORDER BY officepunch",
-        {}, [&](const db::RowView& r) {
-            punches.push_back({r.text(0), r.value(1), r.isNull(1) ? QDateTime() : r.dateTime(1), r.text(2), r.text(3),
-                               r.text(4), r.text(5), r.text(6)});
-        });
+    c.each("SELECT CARDNO, officepunch, REASONCODE, INOUT, ERROR_CODE, ID_NO, DOOR_TIME, " +
+               db::dialect::readExactly(c.backend(), "officepunch") + " AS punch_read" +
+               " FROM tempdata WHERE PROCESS IS NULL OR PROCESS <> 'Y' ORDER BY officepunch",
+           {}, [&](const db::RowView& r) {
+               punches.push_back({r.text(0), r.value(0), r.value(7), r.isNull(1) ? QDateTime() : r.dateTime(1),
+                                  r.text(2), r.text(3), r.text(4), r.text(5), r.text(6)});
+           });
     std::vector<QDate> read;
     for (const Punch& p : punches)
         if (p.at.isValid())
@@ -234,7 +236,7 @@ void GatherPunchesOra(db::Connection& c, const QDate& today)
                 case Purpose::None:
                     break;
             }
-            mark.execute({p.stored, p.card.trimmed()});
+            mark.execute({db::dialect::boundAsRead(p.stored), db::dialect::boundAsRead(p.storedCard)});
         } catch (const db::Error&) {
             step.rollback();  // passed over: the punch stays to be gathered again
             continue;
@@ -271,11 +273,13 @@ DayRun RunDayProcessingOra(db::Connection& c, const QDate& today)
     struct Day {
         QDate day;
         QString flag;
+        QVariant stored;  // mDate as read, to mark the day
     };
     std::vector<Day> days;
-    c.each("SELECT mDate, Proc FROM tblcalender WHERE mDate >= ? AND mDate <= ? ORDER BY mDate", {from, to},
-           [&](const db::RowView& r) {
-               days.push_back({r.date(0), r.text(1).trimmed()});
+    c.each("SELECT mDate, Proc, " + db::dialect::readExactly(c.backend(), "mDate") + " AS day_read" +
+               " FROM tblcalender WHERE mDate >= ? AND mDate <= ? ORDER BY mDate",
+           {from, to}, [&](const db::RowView& r) {
+               days.push_back({r.date(0), r.text(1).trimmed(), db::dialect::boundAsRead(r.value(2))});
            });
     if (days.empty()) {
         tx.commit();
@@ -284,16 +288,21 @@ DayRun RunDayProcessingOra(db::Connection& c, const QDate& today)
     // A window of one day already closed has nothing to do.
     if (days.size() == 1 && days.front().flag == QLatin1String("X"))
         days.clear();
-    for (const Day& d : days)
-        (processDay(c, d.day, false) ? run.processed : run.refused).push_back(d.day);
+    std::vector<QVariant> processed;
+    for (const Day& d : days) {
+        const bool done = processDay(c, d.day, false);
+        (done ? run.processed : run.refused).push_back(d.day);
+        if (done)
+            processed.push_back(d.stored);
+    }
 
     // Only processed days are marked: the last of the window "Y", the others
     // "X", and the day that was the last before "X" now.
     db::Statement markDay(c, "UPDATE tblcalender SET Proc = ?, NRTCProc = 'Y' WHERE mDate = ?");
     if (!run.processed.empty())
         c.execute("UPDATE tblcalender SET Proc = 'X' WHERE Proc = 'Y' AND mDate < ?", {run.processed.front()});
-    for (const QDate& day : run.processed)
-        markDay.execute({day == to ? QStringLiteral("Y") : QStringLiteral("X"), day});
+    for (size_t i = 0; i < processed.size(); ++i)
+        markDay.execute({run.processed[i] == to ? QStringLiteral("Y") : QStringLiteral("X"), processed[i]});
     archiveAccessPunches(c, today);
     tx.commit();
     return run;

@@ -2,6 +2,7 @@
 
 #include "attendance/leave_accrual.h"
 #include "attendance/schema.h"
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "platform/script/rounding.h"
 #include "shell/login_filters.h"
@@ -172,7 +173,7 @@ PostingResult postVoucher(db::Connection& conn, const Voucher& v)
     // Every day is tested before anything is written.
     struct Posting {
         QString paycode;
-        QDate day;
+        QVariant day;  // DATEOFFICE as read
         double amount;
     };
     std::vector<Posting> postings;
@@ -183,8 +184,9 @@ PostingResult postVoucher(db::Connection& conn, const Voucher& v)
     db::Statement ledger(conn, "SELECT 1 FROM tblleaveledger WHERE paycode = ? AND lyear = ?");
     for (const QString& e : employees) {
         const bool hasLedger = ledger.scalar({e, year}).isValid();
-        for (const auto& d : conn.query("SELECT * FROM tblTimeRegister WHERE PAYCODE = ? AND DATEOFFICE >= ? AND"
-                                        " DATEOFFICE <= ? ORDER BY DATEOFFICE",
+        for (const auto& d : conn.query("SELECT *, " + db::dialect::readExactly(conn.backend(), "DATEOFFICE") +
+                                            " AS DATEOFFICE_READ FROM tblTimeRegister WHERE PAYCODE = ? AND"
+                                            " DATEOFFICE >= ? AND DATEOFFICE <= ? ORDER BY DATEOFFICE",
                                         {e, v.from, v.to})) {
             anyDay = true;
             const QDate day = d.date("DATEOFFICE");
@@ -222,7 +224,7 @@ PostingResult postVoucher(db::Connection& conn, const Voucher& v)
                     const QString otherLetter = d.text(v.secondHalf ? "LeaveType1" : "LeaveType2");
                     amount = taken(other) && same(otherLetter, letter) ? 1 : 0.5;
                 }
-                postings.push_back({e, day, amount});
+                postings.push_back({e, db::dialect::boundAsRead(d.value("DATEOFFICE_READ")), amount});
             }
         }
     }
@@ -296,11 +298,15 @@ std::optional<QString> withdrawLeave(db::Connection& conn, const QString& paycod
         double amount;
     };
     std::vector<GiveBack> backs;
-    std::vector<std::pair<QString, QDate>> cleared;
+    // Each day by its DATEOFFICE as read.
+    std::vector<std::pair<QString, QVariant>> cleared;
     for (const QString& e : rangeEmployees(conn, paycodeFrom, paycodeTo)) {
         for (const auto& d : conn.query("SELECT DATEOFFICE, LeaveCode, FIRSTHALFLEAVECODE, SECONDHALFLEAVECODE,"
-                                        " LeaveAmount FROM tblTimeRegister WHERE PAYCODE = ? AND DATEOFFICE >= ?"
-                                        " AND DATEOFFICE <= ? AND LeaveAmount > 0 ORDER BY DATEOFFICE",
+                                        " LeaveAmount, " +
+                                            db::dialect::readExactly(conn.backend(), "DATEOFFICE") +
+                                            " AS DATEOFFICE_READ FROM tblTimeRegister WHERE PAYCODE = ? AND"
+                                            " DATEOFFICE >= ? AND DATEOFFICE <= ? AND LeaveAmount > 0"
+                                            " ORDER BY DATEOFFICE",
                                         {e, from, to})) {
             const QDate day = d.date("DATEOFFICE");
             const QString first = d.text("FIRSTHALFLEAVECODE"), second = d.text("SECONDHALFLEAVECODE");
@@ -318,7 +324,7 @@ std::optional<QString> withdrawLeave(db::Connection& conn, const QString& paycod
                            " is in no leave type; nothing was withdrawn.";
                 backs.push_back({e, day, field, amount});
             }
-            cleared.push_back({e, day});
+            cleared.push_back({e, db::dialect::boundAsRead(d.value("DATEOFFICE_READ"))});
         }
     }
     db::Transaction tx(conn);

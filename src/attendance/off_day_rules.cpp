@@ -2,6 +2,7 @@
 
 #include "attendance/register_reading.h"
 #include "attendance/time_office_rules.h"
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "shell/globals.h"
 
@@ -212,12 +213,16 @@ void applyRule(db::Connection& c, const QString& where, const db::Params& params
                          "WHERE PAYCODE = ? AND DATEOFFICE = ?");
     QString paycode, key;
     std::vector<OffDay> days;
+    // Each day's DATEOFFICE as read, which finds its row again whatever time
+    // of day another program stored with the day.
+    std::vector<QVariant> stored;
     const auto finishEmployee = [&] {
         for (int i : rule(days)) {
             const OffDay& d = days[i];
-            update.execute({d.status, d.absentValue, d.woValue, d.holidayValue, paycode, d.date});
+            update.execute({d.status, d.absentValue, d.woValue, d.holidayValue, paycode, stored[i]});
         }
         days.clear();
+        stored.clear();
     };
     c.each("SELECT PAYCODE, " + asText("DATEOFFICE") +
                ", ABSENTVALUE, PRESENTVALUE, WO_VALUE, HOLIDAY_VALUE, STATUS, " + asText("In1") +
@@ -243,6 +248,7 @@ void applyRule(db::Connection& c, const QString& where, const db::Params& params
                d.punchedIn = !r.isNull(7);
                d.shiftAttended = r.text(8).trimmed();
                days.push_back(std::move(d));
+               stored.push_back(db::dialect::boundAsRead(r.value(1)));
            });
     finishEmployee();
 }

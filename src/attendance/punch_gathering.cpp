@@ -1,5 +1,6 @@
 #include "attendance/punch_gathering.h"
 
+#include "platform/db/dialect.h"
 #include "platform/db/statement.h"
 #include "shell/globals.h"
 #include "shell/time_office_state.h"
@@ -82,7 +83,9 @@ struct RawPunch {
     Stamp punch;
     QString reason;
     QString inOut;
-    QVariant stored;  // the punch as read, to find the raw row again
+    // The card and the punch as read exactly, to find the raw row again.
+    QVariant storedCard;
+    QVariant stored;
 };
 
 }  // namespace
@@ -99,17 +102,16 @@ void GatherPunches(db::Connection& c)
 
     std::vector<RawPunch> raw;
     bool skipped = false;
-    c.each(
-        "SELECT CARDNO, officepunch, REASONCODE, INOUT FROM RAWDATA "
-        "WHERE PROCESS IS NULL OR PROCESS <> 'Y' ORDER BY officepunch",
-        {}, [&](const db::RowView& r) {
-            RawPunch p{r.text(0), stampOf(r.value(1)), r.text(2), r.text(3), r.value(1)};
-            if (!p.punch.valid()) {
-                skipped = true;
-                return;
-            }
-            raw.push_back(std::move(p));
-        });
+    c.each("SELECT CARDNO, officepunch, REASONCODE, INOUT, " + db::dialect::readExactly(c.backend(), "officepunch") +
+               " AS punch_read" + " FROM RAWDATA WHERE PROCESS IS NULL OR PROCESS <> 'Y' ORDER BY officepunch",
+           {}, [&](const db::RowView& r) {
+               RawPunch p{r.text(0), stampOf(r.value(1)), r.text(2), r.text(3), r.value(0), r.value(4)};
+               if (!p.punch.valid()) {
+                   skipped = true;
+                   return;
+               }
+               raw.push_back(std::move(p));
+           });
     if (raw.empty())
         return;
 
@@ -139,7 +141,7 @@ void GatherPunches(db::Connection& c)
                              "DELETE FROM RAWDATA WHERE CARDNO = ? AND officepunch = ? "
                              "AND (PROCESS IS NULL OR PROCESS <> 'Y')");
         for (const RawPunch& p : raw)
-            remove.execute({p.card, p.stored});
+            remove.execute({db::dialect::boundAsRead(p.storedCard), db::dialect::boundAsRead(p.stored)});
     }
 
     const int window = shell::timeOffice().gintDuplicateCheckMin;
@@ -157,15 +159,16 @@ void RemoveDuplicatePunches(db::Connection& c, const QDate& day, int windowMinut
     struct Punch {
         QString card;
         int minute;
+        // The card and the punch as read exactly, to find the row again.
+        QVariant storedCard;
         QVariant stored;
     };
     std::vector<Punch> punches;
-    c.each(
-        "SELECT Cardno, OfficePunch FROM MachineRawPunch WHERE OfficePunch >= ? AND OfficePunch < ? "
-        "ORDER BY Cardno, OfficePunch",
-        {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))}, [&](const db::RowView& r) {
-            punches.push_back({r.text(0), stampOf(r.value(1)).minute(), r.value(1)});
-        });
+    c.each("SELECT Cardno, OfficePunch, " + db::dialect::readExactly(c.backend(), "OfficePunch") + " AS punch_read" +
+               " FROM MachineRawPunch WHERE OfficePunch >= ? AND OfficePunch < ? ORDER BY Cardno, OfficePunch",
+           {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))}, [&](const db::RowView& r) {
+               punches.push_back({r.text(0), stampOf(r.value(1)).minute(), r.value(0), r.value(2)});
+           });
 
     std::optional<db::Statement> remove;
     QString card;
@@ -181,7 +184,7 @@ void RemoveDuplicatePunches(db::Connection& c, const QDate& day, int windowMinut
         if (p.minute - reference <= windowMinutes) {
             if (!remove)
                 remove.emplace(c, "DELETE FROM MachineRawPunch WHERE Cardno = ? AND OfficePunch = ?");
-            remove->execute({p.card, p.stored});
+            remove->execute({db::dialect::boundAsRead(p.storedCard), db::dialect::boundAsRead(p.stored)});
         } else {
             reference = p.minute;
         }

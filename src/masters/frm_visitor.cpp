@@ -162,13 +162,13 @@ void frmVisitor::chkNewEdit_Click()
             txtValidTillTime->setText(issue->boxes.value("txtValidTillTime"));
             txtCardIssued->setEnabled(false);
             txtValidFromTime->setEnabled(false);
-            correcting_ = issue->validFrom;
+            correcting_ = issue;
             break;
         case 2:
             try {
                 // A second issue in the same minute since the read: neither
                 // goes, and the entry stays as it is.
-                if (!deleteIssue(shell::gcnPayroll(), card, issue->validFrom))
+                if (!deleteIssue(shell::gcnPayroll(), card, *issue))
                     return;
             } catch (const std::exception& e) {
                 showError(errorText(e));
@@ -197,7 +197,7 @@ void frmVisitor::cmdSave_Click()
         return;
     try {
         saveVisitor(shell::gcnPayroll(), entry(), visitorNow(),
-                    gintVisitorAnswer == 1 ? correcting_ : std::optional<QDateTime>());
+                    gintVisitorAnswer == 1 ? correcting_ : std::optional<VisitorIssue>());
     } catch (const std::exception& e) {
         // Shown with the program's title; the entry stays to be saved again.
         showError(errorText(e));

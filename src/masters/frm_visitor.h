@@ -50,8 +50,9 @@ protected:
 private:
     void emptyBoxes();
     void newEntryMode();
-    // The issue the window is correcting (answer 1), by its stored ValidFrom.
-    std::optional<QDateTime> correcting_;
+    // The issue the window is correcting (answer 1), found by its stored
+    // ValidFrom.
+    std::optional<VisitorIssue> correcting_;
 };
 
 void openVisitorRegister();

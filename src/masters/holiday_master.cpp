@@ -82,9 +82,14 @@ db::Fragment loginHolidays()
            shell::loginDepartmentCodes(QStringLiteral("Holiday.DepartmentCode"));
 }
 
+db::Fragment holidayOn(const QDate& date)
+{
+    return db::Fragment::onDay(QStringLiteral("Holiday.HDate"), date);
+}
+
 bool holidayWithinLogin(db::Connection& c, const QDate& date, const QString& company)
 {
-    db::Fragment rows = db::Fragment::eq(QStringLiteral("HDate"), date);
+    db::Fragment rows = holidayOn(date);
     if (!company.trimmed().isEmpty())
         rows = rows && db::Fragment::eq(QStringLiteral("CompanyCode"), company.trimmed());
     const db::Fragment reached = rows && loginHolidays();
@@ -112,8 +117,9 @@ bool saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& co
     boxes["txtOtFactor"] = e.otFactor.trimmed();
     for (const QString& company : companies)
         for (const QString& department : departments) {
-            if (c.exists("SELECT HDate FROM Holiday WHERE HDate = ? AND CompanyCode = ? AND DepartmentCode = ?",
-                         {day, company, department}))
+            const db::Fragment held = holidayOn(day) && db::Fragment::eq(QStringLiteral("CompanyCode"), company) &&
+                                      db::Fragment::eq(QStringLiteral("DepartmentCode"), department);
+            if (c.exists("SELECT HDate FROM Holiday WHERE " + held.sql, held.params))
                 continue;
             holidayBinding().insert(c, boxes,
                                     {{"HDate", day},
@@ -153,7 +159,7 @@ bool saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& co
 
 std::optional<HolidayEntry> loadHoliday(db::Connection& c, const QDate& date)
 {
-    const db::Fragment rows = db::Fragment::eq(QStringLiteral("HDate"), date) && loginHolidays();
+    const db::Fragment rows = holidayOn(date) && loginHolidays();
     const std::optional<db::Row> row = holidayBinding().load(c, rows.sql, rows.params);
     if (!row)
         return std::nullopt;

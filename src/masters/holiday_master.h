@@ -54,6 +54,9 @@ std::optional<HolidayRefusal> validateHoliday(const HolidayEntry& entry, const Q
 // The holiday rows of the login's companies and departments, as a condition
 // on Holiday's columns: the rows a login lists, shows, adds to and deletes.
 db::Fragment loginHolidays();
+// The holiday rows of `date`, found by their day whatever time of day
+// another program stored with it: the rows the list shows for that date.
+db::Fragment holidayOn(const QDate& date);
 // Whether the holiday of `date` (of `company`, when one is given) has a row
 // the login reaches, or no row at all.
 bool holidayWithinLogin(db::Connection& connection, const QDate& date, const QString& company = QString());

@@ -179,11 +179,13 @@ void deleteHoliday(db::Connection& c, const DeleteKeys& k, bool)
     if (!mayHold(c, "Holiday"))
         return;
     const QDate day = gridDate(k.key);
-    const db::Fragment holiday =
-        db::Fragment::eq("Holiday.CompanyCode", k.second) && db::Fragment::eq("Holiday.HDate", day) && loginHolidays();
+    const db::Fragment holiday = db::Fragment::eq("Holiday.CompanyCode", k.second) && holidayOn(day) && loginHolidays();
     const auto rows = c.query("SELECT * FROM Holiday WHERE " + holiday.sql, holiday.params);
+    // Listed, and gone since (another workstation deleted it): the operator
+    // is told that this Delete removed nothing.
     if (rows.empty())
-        return;
+        throw db::Error(QStringLiteral("The holiday of %1 for company %2 no longer exists; nothing was deleted.")
+                            .arg(day.toString("dd/MM/yyyy"), k.second.trimmed()));
     c.execute("DELETE FROM Holiday WHERE " + holiday.sql, holiday.params);
     if (!mayHold(c, "tblTimeRegister"))
         return;

@@ -1,5 +1,7 @@
 #include "masters/visitor_register.h"
 
+#include "platform/db/dialect.h"
+
 namespace masters {
 namespace {
 
@@ -58,10 +60,11 @@ const QString kOnlyIssue = QStringLiteral(
 
 std::optional<VisitorIssue> latestIssue(db::Connection& c, const QString& card)
 {
-    const std::vector<db::Row> rows = c.query(
-        "SELECT * FROM tblVisitor WHERE CardNo = ? AND "
-        "ValidFrom = (SELECT MAX(ValidFrom) FROM tblVisitor WHERE CardNo = ?)",
-        {card, card});
+    const std::vector<db::Row> rows =
+        c.query("SELECT *, " + db::dialect::readExactly(c.backend(), "ValidFrom") +
+                    " AS ValidFrom_Read FROM tblVisitor WHERE CardNo = ? AND "
+                    "ValidFrom = (SELECT MAX(ValidFrom) FROM tblVisitor WHERE CardNo = ?)",
+                {card, card});
     if (rows.size() != 1)
         return std::nullopt;
     const db::Row& row = rows.front();
@@ -71,25 +74,29 @@ std::optional<VisitorIssue> latestIssue(db::Connection& c, const QString& card)
     issue.boxes["txtAddress1"] = line1;
     issue.boxes["txtAddress2"] = line2;
     issue.validFrom = row.dateTime("ValidFrom");
+    issue.storedFrom = db::dialect::boundAsRead(row.value("ValidFrom_Read"));
     issue.boxes["txtValidFromTime"] = issue.validFrom.toString("HH:mm");
     issue.boxes["txtValidTillTime"] = row.dateTime("ValidTo").toString("HH:mm");
     return issue;
 }
 
-bool deleteIssue(db::Connection& c, const QString& card, const QDateTime& validFrom)
+bool deleteIssue(db::Connection& c, const QString& card, const VisitorIssue& issue)
 {
-    return c.execute("DELETE FROM tblVisitor WHERE " + kOnlyIssue, {card, validFrom, card, validFrom}) == 1;
+    const QVariant& from = issue.storedFrom;
+    return c.execute("DELETE FROM tblVisitor WHERE " + kOnlyIssue, {card, from, card, from}) == 1;
 }
 
 void saveVisitor(db::Connection& c, const ui::Entry& boxes, const QDateTime& now,
-                 const std::optional<QDateTime>& correcting)
+                 const std::optional<VisitorIssue>& correcting)
 {
     const QString address = joinAddress(boxes.value("txtAddress1"), boxes.value("txtAddress2"));
     if (correcting) {
+        const QDateTime& validFrom = correcting->validFrom;
         const auto [from, till] =
-            visitorPeriod(correcting->date(), correcting->toString("HH:mm"), boxes.value("txtValidTillTime"));
+            visitorPeriod(validFrom.date(), validFrom.toString("HH:mm"), boxes.value("txtValidTillTime"));
         const QString card = boxes.value("txtCardIssued");
-        visitorBinding().update(c, boxes, kOnlyIssue, {card, *correcting, card, *correcting},
+        const QVariant& stored = correcting->storedFrom;
+        visitorBinding().update(c, boxes, kOnlyIssue, {card, stored, card, stored},
                                 {{"Address", address}, {"ValidTo", till}}, {"CardNo"});
         return;
     }

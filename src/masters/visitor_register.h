@@ -32,19 +32,22 @@ std::pair<QDateTime, QDateTime> visitorPeriod(const QDate& day, const QString& f
 struct VisitorIssue {
     ui::Entry boxes;  // the plain boxes, the address lines and the two times
     QDateTime validFrom;
+    // ValidFrom as read exactly, which finds the issue again: another
+    // program may have stored it with a fraction of a second.
+    QVariant storedFrom;
 };
 
 // The card's latest issue, or nothing when the card has none or more than
 // one issue shares the latest ValidFrom. Throws db::Error.
 std::optional<VisitorIssue> latestIssue(db::Connection& connection, const QString& card);
 // Deletes that one issue; false, and nothing deleted, unless exactly one
-// issue of the card has that ValidFrom. Throws db::Error.
-bool deleteIssue(db::Connection& connection, const QString& card, const QDateTime& validFrom);
+// issue of the card has its ValidFrom. Throws db::Error.
+bool deleteIssue(db::Connection& connection, const QString& card, const VisitorIssue& issue);
 // A new issue of the card valid from `now`'s day and the typed times, or,
-// with `correcting`, the issue stored under that ValidFrom rewritten (its
-// day kept) when it is the only one there. Throws db::Error.
+// with `correcting`, the issue stored under its ValidFrom rewritten (its day
+// kept) when it is the only one there. Throws db::Error.
 void saveVisitor(db::Connection& connection, const ui::Entry& boxes, const QDateTime& now,
-                 const std::optional<QDateTime>& correcting);
+                 const std::optional<VisitorIssue>& correcting);
 
 // The clock the window reads; tests set their own.
 void setVisitorClock(std::function<QDateTime()> clock);

@@ -5,6 +5,7 @@
 #include "shell/globals.h"
 #include "shell/time_office_state.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 namespace {
 
@@ -188,6 +189,18 @@ TEST_F(TerminalRoadRuns, DaysAreProcessedMarkedAndTheirOvertimePriced)
     EXPECT_EQ(scalar("SELECT Proc FROM tblcalender WHERE mDate = ?", {QDate(2024, 3, 9)}).toString(), "N");
     EXPECT_TRUE(ProcessBackDaysOra(conn(), {2024, 3, 13}, {2024, 3, 10}).processed.empty())
         << "a day after today processes nothing";
+}
+
+// A calendar day another program wrote with a time of day is marked as the
+// day it is once processed.
+TEST_F(TerminalRoadRuns, ADayWrittenWithATimeOfDayIsMarkedProcessed)
+{
+    test::writeElsewhere(conn(), {"INSERT INTO tblcalender (mDate, Proc, NRTCProc) VALUES ('2024-03-08', 'N', 'N'), "
+                                  "('2024-03-09 00:00:00', 'N', 'N'), ('2024-03-10', 'N', 'N')"});
+    setDayProcedures({[](db::Connection&, const QDate&) {}, [](db::Connection&, const QDate&) {}});
+    const DayRun run = RunDayProcessingOra(conn(), {2024, 3, 10});
+    EXPECT_EQ(run.processed, std::vector<QDate>({{2024, 3, 8}, {2024, 3, 9}, {2024, 3, 10}}));
+    EXPECT_EQ(rows("SELECT Proc, NRTCProc FROM tblcalender ORDER BY mDate"), QStringList({"X Y", "X Y", "Y Y"}));
 }
 
 TEST_F(TerminalRoadRuns, ThePunchWindowIgnoresTheCardsLeadingBlanks)

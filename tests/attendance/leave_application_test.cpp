@@ -8,6 +8,7 @@
 #include "shell/openers.h"
 #include "support/db_faults.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -296,6 +297,28 @@ TEST_F(LeaveVouchers, WithdrawalGivesBackWhatEachDayHolds)
     EXPECT_EQ(withdrawLeave(conn(), "E01", "E01", QDate(2021, 3, 3), QDate(2021, 3, 4)),
               "Leave code XX of paycode E01 on 03/Mar/2021 is in no leave type; nothing was withdrawn.");
     EXPECT_EQ(dayRow("E01", 3).number("LeaveAmount"), 1);
+}
+
+// The attendance product writes the register: a day it wrote with a time of
+// day is posted and withdrawn as the day it is.
+TEST_F(LeaveVouchers, ADayWrittenWithATimeOfDayIsPostedAndWithdrawn)
+{
+    test::writeElsewhere(conn(), {"INSERT INTO tblTimeRegister (PAYCODE, DATEOFFICE, SHIFT) VALUES "
+                                  "('E01', '2021-03-01', 'GEN'), ('E01', '2021-03-02 00:00:00', 'GEN'), "
+                                  "('E01', '2021-03-03', 'GEN')"});
+    auto days = [&] {
+        QStringList out;
+        for (const db::Row& r : conn().query(
+                 "SELECT LeaveCode, LeaveAmount FROM tblTimeRegister WHERE PAYCODE = 'E01' ORDER BY DATEOFFICE"))
+            out << r.text(0) + " " + QString::number(db::toNumber(r.value(1)));
+        return out;
+    };
+    EXPECT_EQ(postVoucher(conn(), voucher(1, 3)).daysPosted, 3);
+    EXPECT_EQ(days(), QStringList({"CL 1", "CL 1", "CL 1"}));
+    EXPECT_EQ(availed("L01"), 3) << "each day availed is a day marked";
+    EXPECT_FALSE(withdrawLeave(conn(), "E01", "E01", QDate(2021, 3, 1), QDate(2021, 3, 3)));
+    EXPECT_EQ(days(), QStringList({" 0", " 0", " 0"}));
+    EXPECT_EQ(availed("L01"), 0);
 }
 
 TEST_F(LeaveVouchers, AFailureMidPostingWritesNothing)

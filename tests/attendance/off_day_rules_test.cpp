@@ -5,6 +5,7 @@
 #include "attendance/frm_verification.h"
 #include "shell/globals.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 #include <QDateEdit>
 #include <QPushButton>
@@ -318,6 +319,17 @@ TEST_F(OffDayRuns, TheRegisterRunChangesOnlyTheRuledDaysOfEveryEmployee)
     // The statement form is the same rule: run again, nothing moves.
     MarkOffDaysBetweenAbsencesSql(conn());
     EXPECT_EQ(dump(), after);
+}
+
+// The attendance product writes the register: an off day it wrote with a
+// time of day is written back as the day it is.
+TEST_F(OffDayRuns, AnOffDayWrittenWithATimeOfDayIsRuled)
+{
+    days("E1", {2021, 3, 1}, "AWA");
+    test::writeElsewhere(
+        conn(), {"UPDATE tblTimeRegister SET DATEOFFICE = '2021-03-02 00:00:00' WHERE DATEOFFICE = '2021-03-02'"});
+    MarkOffDaysBetweenAbsences(conn());
+    EXPECT_EQ(letters("E1"), "A1A");
 }
 
 TEST_F(OffDayRuns, AFailureMidRunLeavesTheRegisterAsItWas)

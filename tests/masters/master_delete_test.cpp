@@ -5,6 +5,7 @@
 #include "platform/db/schema.h"
 #include "shell/time_office_state.h"
 #include "support/db_faults.h"
+#include "support/written_elsewhere.h"
 
 namespace {
 
@@ -243,6 +244,46 @@ TEST_F(Delete, AHolidayGivesOnlyItsOwnAdjustmentDaysTheirShiftBack)
     EXPECT_EQ(scalar("SELECT ShiftAttended FROM tblTimeRegister WHERE DateOffice = ?", {QDate(2026, 8, 16)}).toString(),
               "OFF")
         << "the holiday that stays keeps its working day moved";
+}
+
+// The Holiday Entry list of the Time Office menu deletes a holiday another
+// program wrote with a time of day, and says so when the holiday it lists has
+// gone on another workstation since.
+TEST_F(Delete, AHolidayIsDeletedByTheDayListedOrSaidToBeGone)
+{
+    test::writeElsewhere(conn(), {"INSERT INTO Holiday (HDate, HOLIDAY, COMPANYCODE, DEPARTMENTCODE) VALUES "
+                                  "('2026-01-26 00:00:00', 'REPUBLIC', 'C01', 'D01'), "
+                                  "('2026-08-15', 'INDEPENDENCE', 'C01', 'D01')"});
+    auto holidays = [&] {
+        QStringList out;
+        for (const db::Row& r : conn().query("SELECT HOLIDAY FROM Holiday ORDER BY HOLIDAY"))
+            out << r.text(0);
+        return out;
+    };
+    browse(18, [&](masters::frmBrowse* b) {
+        auto select = [b](const char* day) {
+            for (int r = 0; r < b->rowCount(); ++r)
+                if (b->DcBrowse->text(r, 0).startsWith(QLatin1String(day))) {
+                    b->setCurrentRow(r);
+                    return true;
+                }
+            return false;
+        };
+        ASSERT_TRUE(select("26/01/2026"));
+        messages->expect("Are you sure to delete this record ? ", ui::Answer::Yes);
+        b->cmdDelete->click();
+        messages->verify();
+        EXPECT_EQ(holidays(), QStringList{"INDEPENDENCE"}) << "the day listed is the day deleted";
+        EXPECT_FALSE(select("26/01/2026")) << "listed again";
+
+        ASSERT_TRUE(select("15/08/2026"));
+        test::writeElsewhere(conn(), {"DELETE FROM Holiday"});
+        messages->expect("Are you sure to delete this record ? ", ui::Answer::Yes);
+        messages->expect({"The holiday of 15/08/2026 for company C01 no longer exists; nothing was deleted.", false,
+                          ui::Answer::Ok, ui::kPayrollTitle, ui::Icon::Information});
+        b->cmdDelete->click();
+        messages->verify();
+    });
 }
 
 // Every table of a cascade (test-created with its key when no issue declares

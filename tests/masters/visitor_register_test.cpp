@@ -4,6 +4,7 @@
 #include "masters/frm_visitor.h"
 #include "masters_fixture.h"
 #include "support/db_faults.h"
+#include "support/written_elsewhere.h"
 
 #include <QCheckBox>
 
@@ -125,6 +126,37 @@ TEST_F(VisitorRegister, EditingTheLatestIssueOfAnEarlierDayRewritesIt)
     EXPECT_EQ(issues("V003").size(), 3);
 }
 
+// An issue another program stored with a fraction of a second is found by
+// the ValidFrom the window read, to be corrected or deleted.
+TEST_F(VisitorRegister, AnIssueStoredWithAFractionIsCorrectedOrDeleted)
+{
+    struct Case {
+        int button;
+        QStringList left;
+    };
+    const Case cases[] = {
+        {1, {"04 14:00-04 16:30 INTERVIEW"}},
+        {2, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        test::writeElsewhere(conn(), {"DELETE FROM tblVisitor",
+                                      "INSERT INTO tblVisitor (VisitorName, CardNo, Purpose, Address, ValidFrom, "
+                                      "ValidTo) VALUES ('R SEN', 'V008', 'MEETING', 'OLD ROAD', "
+                                      "'2024-05-04 14:00:00.250', '2024-05-04 15:00:00')"});
+        frmVisitor w;
+        w.txtCardIssued->setText("V008");
+        answer(c.button);
+        w.chkNewEdit->click();
+        if (c.button == 1) {
+            w.txtPurpose->setText("INTERVIEW");
+            w.txtValidTillTime->setText("16:30");
+            w.cmdSave->click();
+        }
+        EXPECT_EQ(issues("V008"), c.left);
+    }
+}
+
 TEST_F(VisitorRegister, TheQuestionsOtherAnswers)
 {
     issue("V004", {{2024, 5, 3}, {9, 0}}, "AUDIT");
@@ -185,12 +217,13 @@ TEST_F(VisitorRegister, TwoIssuesOfTheSameMinuteAreNeitherEditedNorDeleted)
     // The same two rows met by a delete or a correction prepared before the
     // second issue arrived: neither row is touched.
     const QDateTime minute({2024, 5, 6}, {10, 0});
-    EXPECT_FALSE(masters::deleteIssue(conn(), "V006", minute));
+    const masters::VisitorIssue read{{}, minute, minute};
+    EXPECT_FALSE(masters::deleteIssue(conn(), "V006", read));
     ui::Entry corrected = masters::visitorBinding().initial();
     corrected["txtCardIssued"] = "V006";
     corrected["txtPurpose"] = "CHANGED";
     corrected["txtValidTillTime"] = "12:00";
-    masters::saveVisitor(conn(), corrected, minute, minute);
+    masters::saveVisitor(conn(), corrected, minute, read);
     EXPECT_EQ(issues("V006"), before);
 }
 

@@ -51,6 +51,18 @@ QString rowIdentity(Backend backend, const QString& table)
     return table + (backend == Backend::SQLite ? QStringLiteral(".rowid") : QStringLiteral(".ctid"));
 }
 
+QString readExactly(Backend backend, const QString& expr)
+{
+    return backend == Backend::PostgreSQL ? QStringLiteral("CAST(%1 AS TEXT)").arg(expr) : expr;
+}
+
+QVariant boundAsRead(const QVariant& read)
+{
+    // A text with blanks at its end is another value than the same text
+    // without them.
+    return read.typeId() == QMetaType::QString ? exactText(read.toString()) : read;
+}
+
 QDateTime timeOfDay(const QTime& time)
 {
     return QDateTime(kTimeOfDayDate, QTime(time.hour(), time.minute(), 0));

@@ -30,6 +30,18 @@ QString limit(int n);
 // alike in everything else.
 QString rowIdentity(Backend backend, const QString& table);
 
+// A value read so that it finds its row again: `expr` as it reads back
+// exactly (for the select list), and what was read bound as it was.
+// PostgreSQL's driver reads a date-time to the millisecond and a numeric as a
+// double, and the program binds a date-time to the second: bound back, a
+// punch another program wrote at 12:30:00.250 would name another value than
+// its own. The server's text of a value reads back as that very value,
+// whatever its type. SQLite hands a value over as it is stored (a day another
+// program wrote as "2026-01-26 00:00:00" stays that text), and it binds back
+// as it is.
+QString readExactly(Backend backend, const QString& expr);
+QVariant boundAsRead(const QVariant& read);
+
 // A time of day is stored as a date-time on this fixed date.
 inline const QDate kTimeOfDayDate{1900, 1, 1};
 QDateTime timeOfDay(const QTime& time);

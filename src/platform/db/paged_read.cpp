@@ -20,23 +20,13 @@ QString orderClause(const std::vector<OrderKey>& order)
 }
 
 // Whether the place is read as the server's own text of each value of the
-// order. PostgreSQL's driver reads a date-time to the millisecond, and a
-// numeric as a double, and the program binds a date-time to the second: bound
-// back, such a place names another value than the row's, and the next page
-// starts before that row (the listing repeats without end) or after rows it
-// has not reached. The server's text of a value reads back as that very
-// value, whatever its type. SQLite hands over the values as it stores them
-// (text, whole numbers, doubles), and they bind back as they are.
+// order (dialect::readExactly): bound back, a place read as the driver reads
+// it would name another value than the row's, and the next page would start
+// before that row (the listing repeats without end) or after rows it has not
+// reached. SQLite hands over the values as it stores them.
 bool placeAsText(Backend backend)
 {
     return backend == Backend::PostgreSQL;
-}
-
-// A value of the order bound as it was read: a text with blanks at its end
-// is another row than the same text without them.
-QVariant asRead(const QVariant& v)
-{
-    return v.typeId() == QMetaType::QString ? exactText(v.toString()) : v;
 }
 
 // The rows strictly after `values` in the listing's order: each part
@@ -65,10 +55,10 @@ QString after(const std::vector<OrderKey>& order, const QVariantList& values, si
     QString s;
     if (last) {
         s = k + QStringLiteral(" > ?");
-        params << asRead(v);
+        params << dialect::boundAsRead(v);
     } else {
         // A leading range on the first part keeps the index on it in use.
-        params << asRead(v) << asRead(v);
+        params << dialect::boundAsRead(v) << dialect::boundAsRead(v);
         s = QStringLiteral("(%1 >= ? AND (%1 > ? OR %2))").arg(k, after(order, values, i + 1, nullsFirst, params));
     }
     if (order[i].nullable && !nullsFirst)
@@ -143,7 +133,8 @@ QString PagedRead::pageSql(Params& params) const
     // listing.
     QStringList texts, order;
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        texts << QStringLiteral("CAST(paged_page.%1 AS TEXT) AS paged_place_%2").arg(keys.at(k)).arg(k);
+        texts << dialect::readExactly(connection_.backend(), QStringLiteral("paged_page.") + keys.at(k)) +
+                     QStringLiteral(" AS paged_place_") + QString::number(k);
         order << QStringLiteral("paged_page.") + keys.at(k);
     }
     return QStringLiteral("SELECT paged_page.*, ") + texts.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + s +

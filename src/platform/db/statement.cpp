@@ -1144,6 +1144,12 @@ Fragment Fragment::eq(const QString& column, const QVariant& value)
     return {column + QStringLiteral(" = ?"), {value}};
 }
 
+Fragment Fragment::onDay(const QString& column, const QDate& day)
+{
+    // Bound as days: the day's own text is the least of its date-times.
+    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {day, day.addDays(1)}};
+}
+
 Fragment Fragment::in(const QString& column, const QVariantList& values)
 {
     if (values.isEmpty())

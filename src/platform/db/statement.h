@@ -230,6 +230,10 @@ struct Fragment {
     static Fragment none();
     // "column = ?".
     static Fragment eq(const QString& column, const QVariant& value);
+    // The rows whose `column` falls on `day`, whatever time of day they
+    // hold: a day another program stored as "2026-01-26 00:00:00" is that
+    // day too, where "column = ?" compares it on SQLite as the text it is.
+    static Fragment onDay(const QString& column, const QDate& day);
     // "column IN (?,?,...)"; an empty list matches nothing.
     static Fragment in(const QString& column, const QVariantList& values);
     static Fragment in(const QString& column, const QStringList& values);
