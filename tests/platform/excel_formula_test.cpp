@@ -16,6 +16,25 @@ using excel::Cell;
 // at once.
 enum class Sheets { Banks, OtherBook, Both };
 
+// The BIFF function numbers the cases use.
+enum : int {
+    kIf = 1,
+    kSum = 4,
+    kLookup = 28,
+    kIndex = 29,
+    kLen = 32,
+    kValue = 33,
+    kText = 48,
+    kMatch = 64,
+    kOffset = 78,
+    kHLookup = 101,
+    kVLookup = 102,
+    kIsText = 127,
+    kIndirect = 148,
+    kAddress = 219,
+    kRoman = 354,
+};
+
 // A formula's parsed tokens as an .xls stores them, written by hand: BIFF8's
 // or the older BIFF5's, in reverse Polish order (operands, then what takes
 // them), cell references of the value class as LibreOffice writes them.
@@ -115,25 +134,6 @@ struct Tokens {
         }
         return index + jumps + u16(offset) + body + counted(100, int(branches.size()) + 1);
     }
-};
-
-// The BIFF function numbers the cases use.
-enum : int {
-    kIf = 1,
-    kSum = 4,
-    kLookup = 28,
-    kIndex = 29,
-    kLen = 32,
-    kValue = 33,
-    kText = 48,
-    kMatch = 64,
-    kOffset = 78,
-    kHLookup = 101,
-    kVLookup = 102,
-    kIsText = 127,
-    kIndirect = 148,
-    kAddress = 219,
-    kRoman = 354,
 };
 
 // The cell as "kind text", as a sheet shows it (a standard text, which a
@@ -245,6 +245,29 @@ private:
     double stored_;
     int names_ = 0;
 };
+
+// The sheet Banks with two keys and their accounts: K1 "SBI 1", K2 1002.
+void twoAccounts(CaseBook& b)
+{
+    b.banks();
+    b.text("A1", "K1");
+    b.text("B1", "SBI 1");
+    b.text("A2", "K2");
+    b.number("B2", 1002);
+}
+
+// B5 =VLOOKUP(A5,Banks!A:B,`column`,0) with A5 `key`, then the sheet Banks
+// as `banks` writes it.
+std::function<void(CaseBook&)> lookUpOnBanks(const char* key, std::function<void(CaseBook&)> banks,
+                                             std::function<QByteArray(const Tokens&)> column = {})
+{
+    return [=](CaseBook& b) {
+        b.text("A5", key);
+        b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) +
+                 (column ? column(b.k) : b.k.integer(2)) + b.k.integer(0) + Tokens::counted(kVLookup, 4));
+        banks(b);
+    };
+}
 
 class ExcelFormulaTest : public test::ProgramTest {};
 
@@ -469,11 +492,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
          [](CaseBook& b) {
              const QByteArray table = b.name("BankTable", b.k.area3d(Sheets::Banks, 0, 1, 0, 1));
              b.judged(b.k.str("K1") + table + b.k.integer(2) + b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
+             twoAccounts(b);
          }},
         // A lookup gives a cell of its range it can land on.
         {"VLOOKUP(\"AC\",D2:E2,1,0), D2 \"AC\"", 0, "e",
@@ -502,93 +521,49 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
         // 1002 can give "SBI 1" or 1002; 0 and 5 are neither. A key whose
         // account is empty gives 0 too. With the accounts all numbers, any
         // stored number reads.
-        {"VLOOKUP(A5,Banks!A:B,2,0), Banks K1 \"SBI 1\", K2 1002", 0, "e",
-         [](CaseBook& b) {
-             b.text("A5", "K1");
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
-         }},
-        {"the same stored 1002", 1002, "n 1002",
-         [](CaseBook& b) {
-             b.text("A5", "K2");
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
-         }},
-        {"the same stored 5", 5, "e",
-         [](CaseBook& b) {
-             b.text("A5", "K2");
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
-         }},
+        {"VLOOKUP(A5,Banks!A:B,2,0), Banks K1 \"SBI 1\", K2 1002", 0, "e", lookUpOnBanks("K1", twoAccounts)},
+        {"the same stored 1002", 1002, "n 1002", lookUpOnBanks("K2", twoAccounts)},
+        {"the same stored 5", 5, "e", lookUpOnBanks("K2", twoAccounts)},
         {"the same, Banks also K3 with no account", 0, "n 0",
-         [](CaseBook& b) {
-             b.text("A5", "K3");
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
-             b.text("A3", "K3");
-         }},
+         lookUpOnBanks("K3",
+                       [](CaseBook& b) {
+                           twoAccounts(b);
+                           b.text("A3", "K3");
+                       })},
         {"the same, an account with no key, Banks B3 0", 0, "e",
-         [](CaseBook& b) {
-             b.text("A5", "K1");
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.number("B3", 0);
-         }},
-        {"the same, Banks B1 =\"SBI \"&1 stored 0, B2 1002", 0, "e",
-         [](CaseBook& b) {
-             b.text("A5", "K1");
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.formula("B1", 0, b.k.str("SBI ") + b.k.integer(1) + b.k.op(0x08));
-             b.text("A2", "K2");
-             b.number("B2", 1002);
-         }},
+         lookUpOnBanks("K1",
+                       [](CaseBook& b) {
+                           twoAccounts(b);
+                           b.number("B3", 0);
+                       })},
+        {"the same, Banks B1 =\"SBI \"&1 stored 0 and B2 1002", 0, "e",
+         lookUpOnBanks("K1",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.text("A1", "K1");
+                           b.formula("B1", 0, b.k.str("SBI ") + b.k.integer(1) + b.k.op(0x08));
+                           b.text("A2", "K2");
+                           b.number("B2", 1002);
+                       })},
         {"VLOOKUP(A5,Banks!A:B,2,0), Banks K1 1001, K2 1002", 1001, "n 1001",
-         [](CaseBook& b) {
-             b.text("A5", "K1");
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.number("B1", 1001);
-             b.text("A2", "K2");
-             b.number("B2", 1002);
-         }},
+         lookUpOnBanks("K1",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.text("A1", "K1");
+                           b.number("B1", 1001);
+                           b.text("A2", "K2");
+                           b.number("B2", 1002);
+                       })},
         {"VLOOKUP(A5,Banks!A:B,C5,0), C5 2, Banks K1 1001", 0, "e",
-         [](CaseBook& b) {
-             b.text("A5", "K1");
-             b.number("C5", 2);
-             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.ref(4, 2, true) +
-                      b.k.integer(0) + b.k.counted(kVLookup, 4));
-             b.banks();
-             b.text("A1", "K1");
-             b.number("B1", 1001);
-         }},
+         lookUpOnBanks(
+             "K1",
+             [](CaseBook& b) {
+                 b.number("C5", 2);
+                 b.banks();
+                 b.text("A1", "K1");
+                 b.number("B1", 1001);
+             },
+             [](const Tokens& k) { return k.ref(4, 2, true); })},
         {"HLOOKUP(\"Acc\",C1:D2,2,0), C1 \"Acc\", C2 \"SBI 1\", D1 \"Pay\", D2 5", 0, "e",
          [](CaseBook& b) {
              b.text("C1", "Acc");
@@ -602,20 +577,12 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
          [](CaseBook& b) {
              b.judged(b.k.str("K1") + b.k.area3d(Sheets::Banks, 0, 1, 0, 0) + b.k.area3d(Sheets::Banks, 0, 1, 1, 1) +
                       b.k.counted(kLookup, 3));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
+             twoAccounts(b);
          }},
         {"LOOKUP(\"K1\",Banks!A1:B2), K1 \"SBI 1\", K2 1002", 0, "e",
          [](CaseBook& b) {
              b.judged(b.k.str("K1") + b.k.area3d(Sheets::Banks, 0, 1, 0, 1) + b.k.counted(kLookup, 2));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
+             twoAccounts(b);
          }},
         {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K1 \"SBI 1\", K2 1002", 0, "e",
          [](CaseBook& b) {
@@ -623,11 +590,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.ref(4, 0, true) +
                       b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 0) + b.k.integer(0) + b.k.counted(kMatch, 3) +
                       b.k.counted(kIndex, 2));
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.number("B2", 1002);
+             twoAccounts(b);
          }},
     };
     for (const int biff : {8, 5}) {
