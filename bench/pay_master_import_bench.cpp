@@ -6,17 +6,25 @@
 // the second baseline. Five rounds, each of the import and both baselines one
 // after another from no imported row; each figure is the rounds' median
 // beside the slowest round.
+//
+// Beside it, an .xls of 60,000 pay structures whose every account is
+// =VLOOKUP(A2,Banks!A:B,2,0) into a sheet of 60,000 accounts, against the
+// same 60,000 rows with the accounts typed in: what judging the lookups'
+// stored numbers costs, the accounts' column worked out once.
 #include "interfaces/pay_master_import.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
 #include "platform/excel/workbook.h"
 #include "support/bench_db.h"
 #include "support/floor.h"
+#include "support/xls_writer.h"
 #include "support/xlsx_writer.h"
 
 #include <benchmark/benchmark.h>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -30,6 +38,14 @@ double seconds(const std::function<void()>& work)
     t.start();
     work();
     return t.nsecsElapsed() / 1e9;
+}
+
+// The template 9999, whose settings each imported pay structure takes.
+void addTemplate(db::Connection& c)
+{
+    c.execute(
+        "INSERT INTO pay_master (PAYCODE, VPAYMENTBY, VEMPLOYEETYPE, VDA_F, VPF_ALLOWED, VBASIC) VALUES "
+        "('9999', 'R', 'O', 'F', 'Y', 1)");
 }
 
 // Every imported column, a number or a code in each, as an operator fills it.
@@ -93,9 +109,7 @@ void BM_PayMasterImport(benchmark::State& state)
     const auto backend = static_cast<db::Backend>(state.range(0));
     bench::FreshDatabase payroll(backend, "bench_pay_master_import", true);
     db::Connection& c = payroll.connection();
-    c.execute(
-        "INSERT INTO pay_master (PAYCODE, VPAYMENTBY, VEMPLOYEETYPE, VDA_F, VPF_ALLOWED, VBASIC) VALUES "
-        "('9999', 'R', 'O', 'F', 'Y', 1)");
+    addTemplate(c);
     QTemporaryDir folder;
     const QString path = workbook(folder.path());
     bench::Rounds rounds;
@@ -132,6 +146,103 @@ void BM_PayMasterImport(benchmark::State& state)
     state.counters["mem_growth_MB"] = growth;
 }
 
+constexpr int kLookupRows = 60000;
+
+// A pay master of 60,000 rows as an .xls: PayCode, VBASIC, VBankAcc; the
+// sheet Banks lists each paycode and its account (a number) under the
+// headings PayCode and Account, which the lookup's column can give too.
+// With `lookups` each account is =VLOOKUP(A2,Banks!A:B,2,0), storing the
+// account it finds; else the account itself.
+QString lookupBook(const QString& folder, bool lookups)
+{
+    auto u16 = [](int v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(quint16(v), b.data());
+        return b;
+    };
+    test::XlsBook book;
+    // This workbook, and its list of sheets: entry 0 the sheet Banks.
+    book.globalRecord(0x01AE, u16(2) + u16(0x0401));
+    book.globalRecord(0x0017, u16(1) + u16(0) + u16(1) + u16(1));
+    auto paycode = [](int i) { return QString("P%1").arg(i, 7, 10, QChar('0')); };
+    auto account = [](int i) { return 5000000000.0 + i; };
+    book.sheet("Pay_Master");
+    book.text(0, 0, "PayCode");
+    book.text(0, 1, "VBASIC");
+    book.text(0, 2, "VBankAcc");
+    for (int i = 0; i < kLookupRows; ++i) {
+        const int row = i + 1;
+        book.text(row, 0, paycode(i));
+        book.number(row, 1, 1000 + i % 997);
+        if (!lookups) {
+            book.number(row, 2, account(i));
+            continue;
+        }
+        // A2 (relative), Banks!A:B, 2, 0, VLOOKUP of four arguments.
+        const QByteArray tokens = "\x44" + u16(row) + u16(0xC000) + "\x3b" + u16(0) + u16(0) + u16(65535) + u16(0) +
+                                  u16(1) + "\x1e" + u16(2) + "\x1e" + u16(0) + "\x42\x04" + u16(102);
+        book.formula(row, 2, account(i), tokens);
+    }
+    book.sheet("Banks");
+    book.text(0, 0, "PayCode");
+    book.text(0, 1, "Account");
+    for (int i = 0; i < kLookupRows; ++i) {
+        book.text(i + 1, 0, paycode(i));
+        book.number(i + 1, 1, account(i));
+    }
+    const QString path = folder + (lookups ? "/lookups.xls" : "/typed.xls");
+    QFile f(path);
+    const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        throw std::runtime_error("the workbook could not be written");
+    return path;
+}
+
+void BM_PayMasterImportLookups(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    bench::FreshDatabase payroll(backend, "bench_pay_master_lookups", true);
+    db::Connection& c = payroll.connection();
+    addTemplate(c);
+    QTemporaryDir folder;
+    const QString typed = lookupBook(folder.path(), false);
+    const QString lookups = lookupBook(folder.path(), true);
+    bench::Rounds rounds;
+    double growth = 0;
+    bool allImported = true;
+    auto import = [&](const QString& path) {
+        c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
+        int imported = 0;
+        const double s = seconds([&] {
+            imported = interfaces::importPayMaster(
+                           c, path, [](const QStringList&) { return true; }, {}, db::Fragment::all())
+                           .value_or(0);
+        });
+        allImported = allImported && imported == kLookupRows;
+        return s;
+    };
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const double plain = import(typed);
+            const bench::PeakGrowth memory;
+            const double looked = import(lookups);
+            growth = std::max(growth, memory.megabytes());
+            rounds.add("typed_import_s", plain);
+            rounds.add("lookups_import_s", looked, "lookups_vs_typed", plain);
+            const double typedRead = seconds([&] { excel::readSheet(typed, interfaces::kImportSheet); });
+            const double lookupsRead = seconds([&] { excel::readSheet(lookups, interfaces::kImportSheet); });
+            rounds.add("typed_read_s", typedRead);
+            rounds.add("lookups_read_s", lookupsRead, "lookups_read_vs_typed", typedRead);
+        }
+    }
+    if (!allImported)
+        state.SkipWithError("the import took another number of rows");
+    state.SetLabel(bench::backendName(backend));
+    state.counters["rows"] = kLookupRows;
+    rounds.report(state);
+    state.counters["mem_growth_MB"] = growth;
+}
+
 void backendArgs(benchmark::internal::Benchmark* b)
 {
     for (db::Backend backend : bench::backends())
@@ -140,6 +251,7 @@ void backendArgs(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_PayMasterImport)->Apply(backendArgs);
+BENCHMARK(BM_PayMasterImportLookups)->Apply(backendArgs);
 
 }  // namespace
 

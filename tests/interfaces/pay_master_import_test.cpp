@@ -446,6 +446,57 @@ TEST_F(PayMasterImportTest, ATextFormulaStoredAsANumberIsRefusedSayingWhatWorks)
     EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = '6002'").toDouble(), 12000);
 }
 
+// LibreOffice's own .xls books (made by excel_fixtures/
+// make_libreoffice_books.sh), each column a formula's road to its value:
+// - libreoffice_text_as_zero.xls gives three accounts as text and stores
+//   each as the number 0: {=D2} of "SBI 77" (an array formula, stored so by
+//   LibreOffice itself), VLOOKUP(A3,Banks!A:B,2,0) of "SBI 1002" and TxtName
+//   (Banks!$B$3, "SBI 1003"), the last two 0 as a book that came with 0
+//   stored keeps them when LibreOffice saves it again. Each is refused with
+//   its row and cell, and nothing is written; the basic of 6004,
+//   VLOOKUP(A5,Rates!A:B,2,0), is the 11,000 Rates holds and is not named.
+// - libreoffice_formulas.xls is read as its sheet shows it: 6001's basic
+//   {=E2} is E2's 15,000; 6002's VLOOKUP of its paycode in Rates 12,000 and
+//   in Banks "SBI 1002"; 6003's NumName (Rates!$B$3) 9,000 and TxtName
+//   "SBI 1003"; 6004's INDEX(Rates!$B$1:$B$9,MATCH(A5,Rates!$A$1:$A$9,0)),
+//   the fourth row, 11,000, and the same of Banks!B:B "SBI 1004". Each with
+//   an account pays by bank.
+TEST_F(PayMasterImportTest, LibreOfficesFormulasImportAsTheirSheetShowsThem)
+{
+    auto importBook = [&](const char* name) {
+        return interfaces::importPayMaster(
+            conn(), test::sourceFile(QStringLiteral("platform/excel_fixtures/%1").arg(QString::fromLatin1(name))),
+            [](const QStringList&) { return true; }, {}, db::Fragment::all());
+    };
+    const QStringList before = book();
+    try {
+        importBook("libreoffice_text_as_zero.xls");
+        ADD_FAILURE() << "imported";
+    } catch (const ImportRefused& e) {
+        EXPECT_EQ(
+            e.text(),
+            "Nothing was imported from libreoffice_text_as_zero.xls. These rows of the sheet Pay_Master need "
+            "correcting:\n"
+            "Row 2, paycode 6001, VBankAcc: cannot be read (a formula giving text in C2, stored as the number 0)\n"
+            "Row 3, paycode 6002, VBankAcc: cannot be read (a formula giving text in C3, stored as the number 0)\n"
+            "Row 4, paycode 6003, VBankAcc: cannot be read (a formula giving text in C4, stored as the number 0)\n"
+            "The program that wrote the workbook stored a number in place of the text some formulas give; some "
+            "spreadsheet programs do so each time they save an .xls.\n"
+            "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then import "
+            "that, or type the values in place of those formulas.");
+    }
+    EXPECT_EQ(book(), before);
+
+    EXPECT_EQ(importBook("libreoffice_formulas.xls"), 4);
+    QStringList imported;
+    for (const auto& r : conn().query("SELECT PAYCODE, VBASIC, VPAYMENTBY, VBANKACC FROM pay_master WHERE PAYCODE"
+                                      " IN ('6001', '6002', '6003', '6004') ORDER BY PAYCODE"))
+        imported << QStringLiteral("%1 %2 %3 %4")
+                        .arg(r.text(0), QString::number(r.number("VBASIC")), r.text(2), r.text(3).trimmed());
+    EXPECT_EQ(imported, (QStringList{"6001 15000 B SBI 1001", "6002 12000 B SBI 1002", "6003 9000 B SBI 1003",
+                                     "6004 11000 B SBI 1004"}));
+}
+
 // A number imports as its sheet shows it, from an .xls as from an .xlsx: a
 // format whose quoted text holds letters of dates ("Emp Code " has d, m and
 // o) shows the number, and an elapsed time shows its hours or minutes past

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QtEndian>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -150,6 +151,34 @@ TEST_F(ExcelBoundsTest, TheTableOfTextsCostsWithinAFewTimesItsFile)
         EXPECT_EQ(test::describe(read->first), (QStringList{"PayCode", QStringLiteral("2:t E001|t %1").arg(filler)}));
         EXPECT_LT(read->second, 3 * size + 16 * 1024 * 1024) << read->second / 1024 << " KB";
     }
+}
+
+// The table of texts makes room for no more texts than its bytes can hold,
+// whatever count it declares: a table of two texts that claims 4,294,967,295
+// of them (16 GB of room at four bytes a text) reads in an address space of
+// 40 MB more than the process holds.
+TEST_F(ExcelBoundsTest, TheTableOfTextsMakesRoomForWhatItsBytesHoldNotWhatItsCountClaims)
+{
+    // The SST: the count of uses and of texts, then "PayCode" and "E001",
+    // each its count, a flags byte (one byte a character) and characters.
+    QByteArray sst(8, '\0');
+    qToLittleEndian<quint32>(2, sst.data());
+    qToLittleEndian<quint32>(0xFFFFFFFF, sst.data() + 4);
+    for (const char* text : {"PayCode", "E001"}) {
+        QByteArray head(3, '\0');
+        qToLittleEndian<quint16>(quint16(std::strlen(text)), head.data());
+        sst += head + text;
+    }
+    test::XlsBook book;
+    book.sharedTexts(sst, {});
+    book.sheet("Pay_Master");
+    book.sharedText(0, 0, 0);
+    book.sharedText(1, 0, 1);
+    const QString path = folder() + "/claims.xls";
+    ASSERT_TRUE(book.write(path));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(test::readWithinAddressSpace(path, 40 * 1024 * 1024), testing::ExitedWithCode(0),
+                "^read: PayCode / 2:t E001\n$");
 }
 
 // An .xlsx sheet holds as many cells as an .xls sheet, counted as the .xls

@@ -5,11 +5,35 @@
 
 #include <gtest/gtest.h>
 #include <QtEndian>
-#include <initializer_list>
+#include <functional>
 
 namespace {
 
 using excel::Cell;
+
+// The sheets a reference to another sheet names: the book's second sheet
+// Banks, the first sheet of another workbook, or both sheets of the book
+// at once.
+enum class Sheets { Banks, OtherBook, Both };
+
+// The BIFF function numbers the cases use.
+enum : int {
+    kIf = 1,
+    kSum = 4,
+    kLookup = 28,
+    kIndex = 29,
+    kLen = 32,
+    kValue = 33,
+    kText = 48,
+    kMatch = 64,
+    kOffset = 78,
+    kHLookup = 101,
+    kVLookup = 102,
+    kIsText = 127,
+    kIndirect = 148,
+    kAddress = 219,
+    kRoman = 354,
+};
 
 // A formula's parsed tokens as an .xls stores them, written by hand: BIFF8's
 // or the older BIFF5's, in reverse Polish order (operands, then what takes
@@ -23,6 +47,27 @@ struct Tokens {
         qToLittleEndian(quint16(v), b.data());
         return b;
     }
+    // A row and column (both from 0) as a reference writes them: BIFF8's
+    // row, then its column with the flags; BIFF5's row with the flags, then
+    // its column. A reference written without $ (C2, not $C$2) is marked
+    // relative, its row and column still the cell's own.
+    QByteArray address(int row, int col, bool relative) const
+    {
+        const int flags = relative ? 0xC000 : 0;
+        if (biff == 8)
+            return u16(row) + u16((col & 0xFF) | flags);
+        return u16((row & 0x3FFF) | flags) + char(col);
+    }
+    // A range's first and last row, then its first and last column.
+    QByteArray range(int row1, int row2, int col1, int col2) const
+    {
+        if (biff == 8)
+            return u16(row1) + u16(row2) + u16(col1) + u16(col2);
+        return u16(row1) + u16(row2) + char(col1) + char(col2);
+    }
+    // The last row a whole column reaches (A:B).
+    int lastRow() const { return biff == 8 ? 65535 : 16383; }
+
     // A text constant: its count, BIFF8's flags (0: a byte a character).
     QByteArray str(const char* t) const
     {
@@ -30,27 +75,37 @@ struct Tokens {
         return QByteArray("\x17") + char(chars.size()) + (biff == 8 ? QByteArray(1, '\0') : QByteArray()) + chars;
     }
     static QByteArray integer(int v) { return "\x1e" + u16(v); }
-    // The cell (row, col), both from 0, as written: absolute in a cell's own
-    // formula; in a shared formula the row and column are offsets from the
-    // cell that uses it, marked relative.
-    QByteArray ref(int row, int col, bool offsets = false) const
-    {
-        if (biff == 8)
-            return "\x44" + u16(row) + u16((col & 0xFF) | (offsets ? 0xC000 : 0));
-        return "\x44" + u16((row & 0x3FFF) | (offsets ? 0xC000 : 0)) + char(col);
-    }
+    // The cell (row, col) of the formula's sheet.
+    QByteArray ref(int row, int col, bool relative = false) const { return "\x44" + address(row, col, relative); }
+    // A shared formula's reference to the cell `rowOffset` rows and
+    // `colOffset` columns from the cell that uses it.
     QByteArray sharedRef(int rowOffset, int colOffset) const
     {
-        return "\x4c" + u16(rowOffset) + u16((colOffset & 0xFF) | 0xC000);
+        if (biff == 8)
+            return "\x4c" + u16(rowOffset) + u16((colOffset & 0xFF) | 0xC000);
+        return "\x4c" + u16((rowOffset & 0x3FFF) | 0xC000) + char(colOffset);
     }
-    // A cell of a sheet named by entry `entry` of the workbook's list of
-    // sheets (EXTERNSHEET): BIFF8 only.
-    static QByteArray ref3d(int entry, int row, int col) { return "\x5a" + u16(entry) + u16(row) + u16(col); }
-    // A range of one sheet, A1:B2 style.
-    static QByteArray area(int row1, int row2, int col1, int col2)
+    QByteArray area(int row1, int row2, int col1, int col2) const { return "\x25" + range(row1, row2, col1, col2); }
+    // Where a reference to another sheet stands: BIFF8 names the entry of
+    // the book's list of sheets (see CaseBook); BIFF5 an index below 0 for
+    // this workbook (then its first and last sheet) or from 0 for another.
+    QByteArray sheets(Sheets s) const
     {
-        return "\x25" + u16(row1) + u16(row2) + u16(col1) + u16(col2);
+        if (biff == 8)
+            return u16(s == Sheets::Banks ? 0 : s == Sheets::OtherBook ? 1 : 2);
+        return u16(s == Sheets::OtherBook ? 1 : -1) + QByteArray(8, '\0') + u16(s == Sheets::Banks ? 1 : 0) + u16(1);
     }
+    // A cell, and a range, of another sheet; `token` the class written.
+    QByteArray ref3d(Sheets s, int row, int col, bool relative = false, char token = 0x5a) const
+    {
+        return token + sheets(s) + address(row, col, relative);
+    }
+    QByteArray area3d(Sheets s, int row1, int row2, int col1, int col2, char token = 0x3b) const
+    {
+        return token + sheets(s) + range(row1, row2, col1, col2);
+    }
+    // The defined name `index` (from 1, in the order of the NAME records).
+    QByteArray name(int index) const { return "\x43" + u16(index) + (biff == 8 ? u16(0) : QByteArray(12, '\0')); }
     // A function of a fixed count of arguments, and one written with its
     // count; both after their arguments.
     static QByteArray fixed(int number) { return "\x41" + u16(number); }
@@ -81,19 +136,6 @@ struct Tokens {
     }
 };
 
-// The BIFF function numbers the cases use.
-enum : int {
-    kIf = 1,
-    kSum = 4,
-    kIndex = 29,
-    kLen = 32,
-    kValue = 33,
-    kText = 48,
-    kIsText = 127,
-    kAddress = 219,
-    kRoman = 354,
-};
-
 // The cell as "kind text", as a sheet shows it (a standard text, which a
 // failing check prints).
 std::string shown(const Cell& c)
@@ -106,218 +148,504 @@ std::string shown(const Cell& c)
     return kind + c.toText().toStdString();
 }
 
-// The records of the globals that name sheets for references to other
-// sheets: this workbook (two sheets), another workbook, then the list of
-// sheets (EXTERNSHEET): entry 0 this book's sheet 1 (Banks), entry 1 the
-// other book's first sheet, entry 2 this book's sheets 0 to 1 at once.
-void addSheetList(test::XlsBook& book)
+// The row and column (both from 0) of a cell named as a sheet names it.
+std::pair<int, int> placeOf(const char* name)
 {
-    book.globalRecord(0x01AE, Tokens::u16(2) + Tokens::u16(0x0401));
-    const QByteArray path = "\x01other.xls";
-    book.globalRecord(
-        0x01AE, Tokens::u16(1) + Tokens::u16(path.size()) + '\0' + path + Tokens::u16(5) + '\0' + QByteArray("Banks"));
-    book.globalRecord(0x0017, Tokens::u16(3) + Tokens::u16(0) + Tokens::u16(1) + Tokens::u16(1) + Tokens::u16(1) +
-                                  Tokens::u16(0) + Tokens::u16(0) + Tokens::u16(0) + Tokens::u16(0) + Tokens::u16(1));
+    int col = 0;
+    for (; *name >= 'A' && *name <= 'Z'; ++name)
+        col = col * 26 + (*name - 'A' + 1);
+    return {std::atoi(name) - 1, col - 1};
+}
+
+// One case's workbook, as small as the case allows: the sheet Pay_Master,
+// whose A1 names its column and whose B5 holds the formula judged, then the
+// sheet Banks. A BIFF8 book lists the sheets references to another sheet
+// name (SUPBOOK, EXTERNSHEET): entry 0 Banks, entry 1 the first sheet of
+// another workbook, entry 2 both sheets of this one.
+class CaseBook {
+public:
+    CaseBook(int biff, double stored) : k{biff}, xls_(biff), stored_(stored)
+    {
+        if (biff == 8) {
+            xls_.globalRecord(0x01AE, Tokens::u16(2) + Tokens::u16(0x0401));
+            const QByteArray path = "\x01other.xls";
+            xls_.globalRecord(0x01AE, Tokens::u16(1) + Tokens::u16(path.size()) + '\0' + path + Tokens::u16(5) + '\0' +
+                                          QByteArray("Banks"));
+            xls_.globalRecord(0x0017, Tokens::u16(3) + Tokens::u16(0) + Tokens::u16(1) + Tokens::u16(1) +
+                                          Tokens::u16(1) + Tokens::u16(0) + Tokens::u16(0) + Tokens::u16(0) +
+                                          Tokens::u16(0) + Tokens::u16(1));
+        }
+        xls_.sheet("Pay_Master");
+        xls_.text(0, 0, "Formula");
+    }
+    const Tokens k;
+
+    void text(const char* at, const char* t)
+    {
+        const auto [row, col] = placeOf(at);
+        xls_.text(row, col, t);
+    }
+    void number(const char* at, double n)
+    {
+        const auto [row, col] = placeOf(at);
+        xls_.number(row, col, n);
+    }
+    // A formula storing the number `stored`.
+    void formula(const char* at, double stored, const QByteArray& tokens)
+    {
+        const auto [row, col] = placeOf(at);
+        xls_.formula(row, col, stored, tokens);
+    }
+    // B5's formula, storing the case's number.
+    void judged(const QByteArray& tokens) { xls_.formula(4, 1, stored_, tokens); }
+    // B5 as an array formula of one cell (Ctrl+Shift+Enter): its record
+    // names itself, and its tokens follow in an ARRAY record (the range,
+    // flags, four unused bytes, the tokens' count, the tokens).
+    void array(const QByteArray& tokens)
+    {
+        xls_.formula(4, 1, stored_, usesFormulaAt(4, 1));
+        xls_.record(0x0221, rangeOf(4, 4) + Tokens::u16(0) + QByteArray(4, '\0') + Tokens::u16(tokens.size()) + tokens);
+    }
+    // B4:B5 filled down with one formula, stored once in a SHRFMLA record
+    // after B4 (the range, a reserved byte, the count of cells using it,
+    // the tokens' count, the tokens); B4 stores `first`.
+    void shared(const QByteArray& tokens, double first)
+    {
+        xls_.formula(3, 1, first, usesFormulaAt(3, 1));
+        xls_.record(0x04BC, rangeOf(3, 4) + '\0' + char(2) + Tokens::u16(tokens.size()) + tokens);
+        xls_.formula(4, 1, stored_, usesFormulaAt(3, 1));
+    }
+    // A defined name (NAME) for `tokens`, as LibreOffice writes one: flags,
+    // key, the count of its characters and of its tokens, its scope, four
+    // counts of texts it has none of, then (BIFF8: after a flags byte) the
+    // name and the tokens. Its token.
+    QByteArray name(const char* name, const QByteArray& tokens)
+    {
+        const QByteArray chars(name);
+        xls_.globalRecord(0x0018, Tokens::u16(0) + '\0' + char(chars.size()) + Tokens::u16(tokens.size()) +
+                                      QByteArray(8, '\0') + (k.biff == 8 ? QByteArray(1, '\0') : QByteArray()) + chars +
+                                      tokens);
+        return k.name(++names_);
+    }
+    // Starts the sheet Banks: the cells after are its.
+    void banks() { xls_.sheet("Banks"); }
+
+    QString write(const QString& folder) const
+    {
+        const QString path = folder + "/case.xls";
+        return xls_.write(path) ? path : QString();
+    }
+
+private:
+    static QByteArray usesFormulaAt(int row, int col) { return "\x01" + Tokens::u16(row) + Tokens::u16(col); }
+    // Rows `row1` to `row2` of column B.
+    static QByteArray rangeOf(int row1, int row2) { return Tokens::u16(row1) + Tokens::u16(row2) + char(1) + char(1); }
+
+    test::XlsBook xls_;
+    double stored_;
+    int names_ = 0;
+};
+
+// The sheet Banks with two keys and their accounts: K1 "SBI 1", K2 1002.
+void twoAccounts(CaseBook& b)
+{
+    b.banks();
+    b.text("A1", "K1");
+    b.text("B1", "SBI 1");
+    b.text("A2", "K2");
+    b.number("B2", 1002);
+}
+
+// B5 =VLOOKUP(A5,Banks!A:B,`column`,0) with A5 `key`, then the sheet Banks
+// as `banks` writes it.
+std::function<void(CaseBook&)> lookUpOnBanks(const char* key, std::function<void(CaseBook&)> banks,
+                                             std::function<QByteArray(const Tokens&)> column = {})
+{
+    return [=](CaseBook& b) {
+        b.text("A5", key);
+        b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) +
+                 (column ? column(b.k) : b.k.integer(2)) + b.k.integer(0) + Tokens::counted(kVLookup, 4));
+        banks(b);
+    };
 }
 
 class ExcelFormulaTest : public test::ProgramTest {};
 
-// LibreOffice's .xls stores a formula's text result as the number 0, with no
-// STRING record after it. A formula that can give only text, or text and
-// constants that 0 is none of, cannot have 0 for its value: its cell is
-// refused, naming it. A formula that gives numbers or truth values (which
-// LibreOffice stores as 1 and 0), or anything this reader cannot tell, reads
-// its stored number.
+// LibreOffice's .xls stores the result of a formula giving text as the
+// number 0, with no STRING record after it: an array formula's each time,
+// any other's where the workbook came with 0 stored and was saved again
+// uncalculated. A formula that can give only text, or text and numbers that
+// 0 is none of, cannot have 0 for its value: its cell is refused, naming it.
+// A formula that gives numbers or truth values (which LibreOffice stores as
+// 1 and 0), or anything this reader cannot tell, reads its stored number.
+// What a formula gives is told from its tokens and the cells they name: a
+// reference names the cell it says, counted from the formula's own cell
+// only in a shared formula's offsets; a defined name is judged as the
+// reference it names; a lookup by the cells of its range it can land on,
+// which give a number only where one of them holds it.
 //
-// The sheet: C2 holds 7, D2 the text "SBI 1001", E2 3, and Z99 nothing;
-// Banks!A1 holds the text "SBI 1001" and Banks!A2 the number 1001. Each
-// formula stands in column B of its row, the results stored as LibreOffice
-// stores them: SUM(C2,E2) is 10, C2>5 is TRUE (1), LEN("AC"&C2) of "AC7" 3,
-// VALUE(TEXT(C2,"0")) 7, ISTEXT(D2) TRUE (1); =E2 3 and =Banks!A2 1001; a
-// reference to the empty Z99 is 0.
+// Each case its own book, as BIFF8 and as BIFF5, the formula in B5 and the
+// number stored for it as LibreOffice stores it.
 TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
 {
-    const Tokens k;
-    const QByteArray c2 = k.ref(1, 2), d2 = k.ref(1, 3), e2 = k.ref(1, 4);
-    const QByteArray cPositive = c2 + k.integer(0) + k.op(0x0D);  // C2>0
-    const QByteArray yesNo = k.ifOf(cPositive, k.str("yes"), k.str("no"));
     struct Case {
-        const char* formula;
-        QByteArray tokens;
-        double stored;  // what LibreOffice stores
-        const char* read;
+        const char* formula;  // and what the book holds for it
+        double stored;
+        const char* read;  // "e": refused as a formula giving text
+        std::function<void(CaseBook&)> write;
     };
-    const QString refused = "e a formula giving text in B%1, stored as the number %2";
     const std::vector<Case> cases = {
-        // Numbers and truth values read as stored.
-        {"SUM(C2,E2)", c2 + e2 + k.counted(kSum, 2), 10, "n 10"},
-        {"IF(C2<0,\"a\",1)", k.ifOf(c2 + k.integer(0) + k.op(0x09), k.str("a"), k.integer(1)), 1, "n 1"},
-        {"C2>5", c2 + k.integer(5) + k.op(0x0D), 1, "n 1"},
-        {"LEN(\"AC\"&C2)", k.str("AC") + c2 + k.op(0x08) + k.fixed(kLen), 3, "n 3"},
-        {"VALUE(TEXT(C2,\"0\"))", c2 + k.str("0") + k.fixed(kText) + k.fixed(kValue), 7, "n 7"},
-        {"ISTEXT(D2)", d2 + k.fixed(kIsText), 1, "n 1"},
-        {"E2", e2, 3, "n 3"},
-        {"Banks!A2", k.ref3d(0, 1, 0), 1001, "n 1001"},
-        {"Z99 (empty)", k.ref(98, 25), 0, "n 0"},
+        // Numbers and truth values read as stored: SUM(7,3) is 10, 7<0 is
+        // FALSE so 1, 7>5 TRUE (1), LEN("AC7") 3, VALUE("7") 7, ISTEXT of a
+        // text TRUE (1).
+        {"SUM(C2,E2), C2 7, E2 3", 10, "n 10",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.number("E2", 3);
+             b.judged(b.k.ref(1, 2) + b.k.ref(1, 4) + b.k.counted(kSum, 2));
+         }},
+        {"IF(C2<0,\"a\",1), C2 7", 1, "n 1",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.judged(b.k.ifOf(b.k.ref(1, 2) + b.k.integer(0) + b.k.op(0x09), b.k.str("a"), b.k.integer(1)));
+         }},
+        {"C2>5, C2 7", 1, "n 1",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.judged(b.k.ref(1, 2) + b.k.integer(5) + b.k.op(0x0D));
+         }},
+        {"LEN(\"AC\"&C2), C2 7", 3, "n 3",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.judged(b.k.str("AC") + b.k.ref(1, 2) + b.k.op(0x08) + b.k.fixed(kLen));
+         }},
+        {"VALUE(TEXT(C2,\"0\")), C2 7", 7, "n 7",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.judged(b.k.ref(1, 2) + b.k.str("0") + b.k.fixed(kText) + b.k.fixed(kValue));
+         }},
+        {"ISTEXT(D2), D2 \"SBI 1001\"", 1, "n 1",
+         [](CaseBook& b) {
+             b.text("D2", "SBI 1001");
+             b.judged(b.k.ref(1, 3) + b.k.fixed(kIsText));
+         }},
+        {"E2, E2 3", 3, "n 3",
+         [](CaseBook& b) {
+             b.number("E2", 3);
+             b.judged(b.k.ref(1, 4, true));
+         }},
+        {"Banks!A2, Banks!A2 1001", 1001, "n 1001",
+         [](CaseBook& b) {
+             b.judged(b.k.ref3d(Sheets::Banks, 1, 0));
+             b.banks();
+             b.number("A2", 1001);
+         }},
+        {"Z99, empty", 0, "n 0", [](CaseBook& b) { b.judged(b.k.ref(98, 25)); }},
+        // A formula cell referred to gives what it holds: B4's "yes" (its
+        // stored 0 refused), B4's 10.
+        {"B4, B4 IF(C2>0,\"yes\",\"no\") stored 0, C2 7", 0, "e",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.formula("B4", 0, b.k.ifOf(b.k.ref(1, 2) + b.k.integer(0) + b.k.op(0x0D), b.k.str("yes"), b.k.str("no")));
+             b.judged(b.k.ref(3, 1));
+         }},
+        {"B4, B4 SUM(C2,E2) stored 10", 10, "n 10",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.number("E2", 3);
+             b.formula("B4", 10, b.k.ref(1, 2) + b.k.ref(1, 4) + b.k.counted(kSum, 2));
+             b.judged(b.k.ref(3, 1));
+         }},
         // What cannot be told reads as stored: a cell of another workbook,
-        // of a range of sheets, or one a function looks up.
-        {"'[other.xls]Banks'!A1", k.ref3d(1, 0, 0), 0, "n 0"},
-        {"'Pay_Master:Banks'!A1", k.ref3d(2, 0, 0), 0, "n 0"},
-        {"INDEX(D2:D3,1)", k.area(1, 2, 3, 3) + k.integer(1) + k.counted(kIndex, 2), 0, "n 0"},
-        // Text, stored as 0.
-        {"IF(C2>0,\"yes\",\"no\")", yesNo, 0, "e"},
-        {"D2", d2, 0, "e"},
-        {"Banks!A1", k.ref3d(0, 0, 0), 0, "e"},
-        {"CHOOSE(1,\"a\",\"b\")", k.chooseOf(k.integer(1), {k.str("a"), k.str("b")}), 0, "e"},
-        {"ADDRESS(1,1)", k.integer(1) + k.integer(1) + k.counted(kAddress, 2), 0, "e"},
-        {"ROMAN(12)", k.integer(12) + k.counted(kRoman, 1), 0, "e"},
-        // Text or 1 where the sheet shows "a": 0 is neither, nor is it -1.
-        {"IF(C2>0,\"a\",1)", k.ifOf(cPositive, k.str("a"), k.integer(1)), 0, "e"},
-        {"IF(C2>0,\"a\",-1)", k.ifOf(cPositive, k.str("a"), k.integer(1) + k.op(0x13)), 0, "e"},
-        // A formula cell referred to gives what it holds: B14's "yes" (its
-        // stored 0 refused), B2's 10.
-        {"B14 (IF(C2>0,\"yes\",\"no\"))", k.ref(13, 1), 0, "e"},
-        {"B2 (SUM(C2,E2))", k.ref(1, 1), 10, "n 10"},
-        // Two formulas that refer to each other give nothing to tell by.
-        {"B25", k.ref(24, 1), 0, "n 0"},
-        {"B24", k.ref(23, 1), 0, "n 0"},
+        // of a range of sheets, one INDIRECT or OFFSET finds, two formulas
+        // that refer to each other.
+        {"'[other.xls]Banks'!A1", 0, "n 0", [](CaseBook& b) { b.judged(b.k.ref3d(Sheets::OtherBook, 0, 0)); }},
+        {"'Pay_Master:Banks'!A1, Banks!A1 \"SBI 1001\"", 0, "n 0",
+         [](CaseBook& b) {
+             b.judged(b.k.ref3d(Sheets::Both, 0, 0));
+             b.banks();
+             b.text("A1", "SBI 1001");
+         }},
+        {"INDIRECT(\"D2\"), D2 \"SBI 1001\"", 0, "n 0",
+         [](CaseBook& b) {
+             b.text("D2", "SBI 1001");
+             b.judged(b.k.str("D2") + b.k.counted(kIndirect, 1));
+         }},
+        {"OFFSET(D2,0,0), D2 \"SBI 1001\"", 0, "n 0",
+         [](CaseBook& b) {
+             b.text("D2", "SBI 1001");
+             b.judged(b.k.ref(1, 3) + b.k.integer(0) + b.k.integer(0) + b.k.counted(kOffset, 3));
+         }},
+        {"VLOOKUP(\"K1\",'[other.xls]Banks'!A:B,2,0)", 0, "n 0",
+         [](CaseBook& b) {
+             b.judged(b.k.str("K1") + b.k.area3d(Sheets::OtherBook, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
+                      b.k.integer(0) + b.k.counted(kVLookup, 4));
+         }},
+        {"B6, B6 =B5", 0, "n 0",
+         [](CaseBook& b) {
+             b.judged(b.k.ref(5, 1));
+             b.formula("B6", 0, b.k.ref(4, 1));
+         }},
+        // Text, stored as 0; text or 1 where the sheet shows "a", and 0 is
+        // neither, nor is it -1.
+        {"IF(C2>0,\"yes\",\"no\"), C2 7", 0, "e",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.judged(b.k.ifOf(b.k.ref(1, 2) + b.k.integer(0) + b.k.op(0x0D), b.k.str("yes"), b.k.str("no")));
+         }},
+        {"D2, D2 \"SBI 1001\"", 0, "e",
+         [](CaseBook& b) {
+             b.text("D2", "SBI 1001");
+             b.judged(b.k.ref(1, 3, true));
+         }},
+        {"Banks!A1, Banks!A1 \"SBI 1001\"", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.k.ref3d(Sheets::Banks, 0, 0));
+             b.banks();
+             b.text("A1", "SBI 1001");
+         }},
+        {"CHOOSE(1,\"a\",\"b\")", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.k.chooseOf(b.k.integer(1), {b.k.str("a"), b.k.str("b")}));
+         }},
+        {"ADDRESS(1,1)", 0, "e",
+         [](CaseBook& b) { b.judged(b.k.integer(1) + b.k.integer(1) + b.k.counted(kAddress, 2)); }},
+        {"ROMAN(12)", 0, "e", [](CaseBook& b) { b.judged(b.k.integer(12) + b.k.counted(kRoman, 1)); }},
+        {"IF(C2>0,\"a\",1), C2 7", 0, "e",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.judged(b.k.ifOf(b.k.ref(1, 2) + b.k.integer(0) + b.k.op(0x0D), b.k.str("a"), b.k.integer(1)));
+         }},
+        {"IF(C2>0,\"a\",-1), C2 7", 0, "e",
+         [](CaseBook& b) {
+             b.number("C2", 7);
+             b.judged(
+                 b.k.ifOf(b.k.ref(1, 2) + b.k.integer(0) + b.k.op(0x0D), b.k.str("a"), b.k.integer(1) + b.k.op(0x13)));
+         }},
+        // A column filled down with one formula is stored once (SHRFMLA),
+        // its relative references offsets counted from each cell using it.
+        {"IF(C5>0,\"yes\",\"no\") filled down from B4, C4 and C5 5", 0, "e",
+         [](CaseBook& b) {
+             b.number("C4", 5);
+             b.number("C5", 5);
+             b.shared(Tokens::ifOf(b.k.sharedRef(0, 1) + b.k.integer(0) + b.k.op(0x0D), b.k.str("yes"), b.k.str("no")),
+                      0);
+         }},
+        {"C5 filled down from B4, C4 \"SBI 1001\", C5 4", 4, "n 4",
+         [](CaseBook& b) {
+             b.text("C4", "SBI 1001");
+             b.number("C5", 4);
+             b.shared(b.k.sharedRef(0, 1), 0);
+         }},
+        {"C5 filled down from B4, C4 4, C5 \"SBI 1001\"", 0, "e",
+         [](CaseBook& b) {
+             b.number("C4", 4);
+             b.text("C5", "SBI 1001");
+             b.shared(b.k.sharedRef(0, 1), 4);
+         }},
+        // An array formula of one cell names the cells it names; counted
+        // from B5 as offsets, C2 would be D6 and D2 E6.
+        {"{=C2}, C2 7007, D6 \"x\"", 7007, "n 7007",
+         [](CaseBook& b) {
+             b.number("C2", 7007);
+             b.text("D6", "x");
+             b.array(b.k.ref(1, 2, true));
+         }},
+        {"{=D2}, D2 \"SBI 77\"", 0, "e",
+         [](CaseBook& b) {
+             b.text("D2", "SBI 77");
+             b.array(b.k.ref(1, 3, true));
+         }},
+        {"{=D2&\"x\"}, D2 \"SBI 77\"", 0, "e",
+         [](CaseBook& b) {
+             b.text("D2", "SBI 77");
+             b.array(b.k.ref(1, 3, true) + b.k.str("x") + b.k.op(0x08));
+         }},
+        {"{=Banks!A1}, Banks!A1 \"SBI 1001\"", 0, "e",
+         [](CaseBook& b) {
+             b.array(b.k.ref3d(Sheets::Banks, 0, 0, true));
+             b.banks();
+             b.text("A1", "SBI 1001");
+         }},
+        // A defined name is judged as the reference it names; a range as a
+        // value, or a name for anything else, gives anything.
+        {"TxtName, naming Banks!$A$1 \"SBI 1001\"", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.name("TxtName", b.k.ref3d(Sheets::Banks, 0, 0, false, 0x3a)));
+             b.banks();
+             b.text("A1", "SBI 1001");
+         }},
+        {"NumName, naming Banks!$B$2 1002", 1002, "n 1002",
+         [](CaseBook& b) {
+             b.judged(b.name("NumName", b.k.ref3d(Sheets::Banks, 1, 1, false, 0x3a)));
+             b.banks();
+             b.number("B2", 1002);
+         }},
+        {"AreaName, naming Banks!$A$1:$B$2", 0, "n 0",
+         [](CaseBook& b) {
+             b.judged(b.name("AreaName", b.k.area3d(Sheets::Banks, 0, 1, 0, 1)));
+             b.banks();
+             b.text("A1", "SBI 1001");
+         }},
+        {"Word, naming =\"SBI\"", 0, "n 0", [](CaseBook& b) { b.judged(b.name("Word", b.k.str("SBI"))); }},
+        {"VLOOKUP(\"K1\",BankTable,2,0), BankTable Banks!$A$1:$B$2: K1 \"SBI 1\", K2 1002", 0, "e",
+         [](CaseBook& b) {
+             const QByteArray table = b.name("BankTable", b.k.area3d(Sheets::Banks, 0, 1, 0, 1));
+             b.judged(b.k.str("K1") + table + b.k.integer(2) + b.k.integer(0) + b.k.counted(kVLookup, 4));
+             twoAccounts(b);
+         }},
+        // A lookup gives a cell of its range it can land on.
+        {"VLOOKUP(\"AC\",D2:E2,1,0), D2 \"AC\"", 0, "e",
+         [](CaseBook& b) {
+             b.text("D2", "AC");
+             b.judged(b.k.str("AC") + b.k.area(1, 1, 3, 4) + b.k.integer(1) + b.k.integer(0) +
+                      b.k.counted(kVLookup, 4));
+         }},
+        {"INDEX(D2:E2,1,1), D2 \"AC\"", 0, "e",
+         [](CaseBook& b) {
+             b.text("D2", "AC");
+             b.judged(b.k.area(1, 1, 3, 4) + b.k.integer(1) + b.k.integer(1) + b.k.counted(kIndex, 3));
+         }},
+        {"INDEX(C2:E2,1,3), D2 \"AC\", E2 12.5", 12.5, "n 12.5",
+         [](CaseBook& b) {
+             b.text("D2", "AC");
+             b.number("E2", 12.5);
+             b.judged(b.k.area(1, 1, 2, 4) + b.k.integer(1) + b.k.integer(3) + b.k.counted(kIndex, 3));
+         }},
+        {"INDEX(D2:D3,1), D2 \"SBI 1001\"", 0, "e",
+         [](CaseBook& b) {
+             b.text("D2", "SBI 1001");
+             b.judged(b.k.area(1, 2, 3, 3) + b.k.integer(1) + b.k.counted(kIndex, 2));
+         }},
+        // VLOOKUP(A5,Banks!A:B,2,0) where Banks holds K1 "SBI 1" and K2
+        // 1002 can give "SBI 1" or 1002; 0 and 5 are neither. A key whose
+        // account is empty gives 0 too. With the accounts all numbers, any
+        // stored number reads.
+        {"VLOOKUP(A5,Banks!A:B,2,0), Banks K1 \"SBI 1\", K2 1002", 0, "e", lookUpOnBanks("K1", twoAccounts)},
+        {"the same stored 1002", 1002, "n 1002", lookUpOnBanks("K2", twoAccounts)},
+        {"the same stored 5", 5, "e", lookUpOnBanks("K2", twoAccounts)},
+        {"the same, Banks also K3 with no account", 0, "n 0",
+         lookUpOnBanks("K3",
+                       [](CaseBook& b) {
+                           twoAccounts(b);
+                           b.text("A3", "K3");
+                       })},
+        {"the same, an account with no key, Banks B3 0", 0, "e",
+         lookUpOnBanks("K1",
+                       [](CaseBook& b) {
+                           twoAccounts(b);
+                           b.number("B3", 0);
+                       })},
+        {"the same, Banks B1 =\"SBI \"&1 stored 0 and B2 1002", 0, "e",
+         lookUpOnBanks("K1",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.text("A1", "K1");
+                           b.formula("B1", 0, b.k.str("SBI ") + b.k.integer(1) + b.k.op(0x08));
+                           b.text("A2", "K2");
+                           b.number("B2", 1002);
+                       })},
+        {"VLOOKUP(A5,Banks!A:B,2,0), Banks K1 1001, K2 1002", 1001, "n 1001",
+         lookUpOnBanks("K1",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.text("A1", "K1");
+                           b.number("B1", 1001);
+                           b.text("A2", "K2");
+                           b.number("B2", 1002);
+                       })},
+        {"VLOOKUP(A5,Banks!A:B,C5,0), C5 2, Banks K1 1001", 0, "e",
+         lookUpOnBanks(
+             "K1",
+             [](CaseBook& b) {
+                 b.number("C5", 2);
+                 b.banks();
+                 b.text("A1", "K1");
+                 b.number("B1", 1001);
+             },
+             [](const Tokens& k) { return k.ref(4, 2, true); })},
+        {"HLOOKUP(\"Acc\",C1:D2,2,0), C1 \"Acc\", C2 \"SBI 1\", D1 \"Pay\", D2 5", 0, "e",
+         [](CaseBook& b) {
+             b.text("C1", "Acc");
+             b.text("D1", "Pay");
+             b.text("C2", "SBI 1");
+             b.number("D2", 5);
+             b.judged(b.k.str("Acc") + b.k.area(0, 1, 2, 3) + b.k.integer(2) + b.k.integer(0) +
+                      b.k.counted(kHLookup, 4));
+         }},
+        {"LOOKUP(\"K1\",Banks!A1:A2,Banks!B1:B2), K1 \"SBI 1\", K2 1002", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.k.str("K1") + b.k.area3d(Sheets::Banks, 0, 1, 0, 0) + b.k.area3d(Sheets::Banks, 0, 1, 1, 1) +
+                      b.k.counted(kLookup, 3));
+             twoAccounts(b);
+         }},
+        {"LOOKUP(\"K1\",Banks!A1:B2), K1 \"SBI 1\", K2 1002", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.k.str("K1") + b.k.area3d(Sheets::Banks, 0, 1, 0, 1) + b.k.counted(kLookup, 2));
+             twoAccounts(b);
+         }},
+        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K1 \"SBI 1\", K2 1002", 0, "e",
+         [](CaseBook& b) {
+             b.text("A5", "K1");
+             b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.ref(4, 0, true) +
+                      b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 0) + b.k.integer(0) + b.k.counted(kMatch, 3) +
+                      b.k.counted(kIndex, 2));
+             twoAccounts(b);
+         }},
     };
-    test::XlsBook book;
-    addSheetList(book);
-    book.sheet("Pay_Master");
-    book.text(0, 0, "Formula");
-    book.text(0, 1, "Read");
-    book.number(1, 2, 7);
-    book.text(1, 3, "SBI 1001");
-    book.number(1, 4, 3);
-    int row = 1;
-    for (const Case& c : cases) {
-        book.text(row, 0, c.formula);
-        book.formula(row++, 1, c.stored, c.tokens);
-    }
-    book.sheet("Banks");
-    book.text(0, 0, "SBI 1001");
-    book.number(1, 0, 1001);
-    const QString path = folder() + "/formulas.xls";
-    ASSERT_TRUE(book.write(path));
-
-    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-    ASSERT_EQ(sheet.records.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.formula);
-        const excel::Record& r = sheet.records[i];
-        const QString expected = QString::fromLatin1(c.read) == u"e"
-                                     ? refused.arg(r.sheetRow).arg(excel::numberText(c.stored))
-                                     : QString::fromLatin1(c.read);
-        EXPECT_EQ(shown(sheet.cell(r, 1)), expected.toStdString());
-        EXPECT_EQ(sheet.cell(r, 1).formulaWithNumberForText(), QString::fromLatin1(c.read) == u"e");
-        EXPECT_FALSE(sheet.cell(r, 1).formulaWithoutResult());
+    for (const int biff : {8, 5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("BIFF%1: %2").arg(biff).arg(QString::fromUtf8(c.formula)).toStdString());
+            CaseBook book(biff, c.stored);
+            c.write(book);
+            const QString path = book.write(folder());
+            ASSERT_FALSE(path.isEmpty());
+            const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
+            const auto r = std::find_if(sheet.records.begin(), sheet.records.end(),
+                                        [](const excel::Record& r) { return r.sheetRow == 5; });
+            ASSERT_NE(r, sheet.records.end());
+            const bool refused = QString::fromLatin1(c.read) == u"e";
+            const QString expected = refused ? QStringLiteral("e a formula giving text in B5, stored as the number %1")
+                                                   .arg(excel::numberText(c.stored))
+                                             : QString::fromLatin1(c.read);
+            EXPECT_EQ(shown(sheet.cell(*r, 1)), expected.toStdString());
+            EXPECT_EQ(sheet.cell(*r, 1).formulaWithNumberForText(), refused);
+        }
     }
 }
 
-// A column filled down with one formula is stored once (SHRFMLA, after the
-// first cell's record); each cell's record names that first cell, and the
-// formula's relative references count from the cell that uses it. B2:B3
-// hold =IF(C2>0,"yes","no") filled down, stored as 0; B4:B5 hold =C4 filled
-// down, where C4 is text and C5 the number 4; B6 is an array formula
-// {=D6&"x"} whose tokens follow in an ARRAY record.
-TEST_F(ExcelFormulaTest, ASharedFormulaIsJudgedFromTheCellsOfEachCellThatUsesIt)
+// A chain of formulas each referring to the next, the last to a text,
+// every result stored as 0: each cell within 64 references of the text is
+// refused, however the cells before it were judged; past that the chain
+// gives anything and the cells read as stored. One as long as a sheet's
+// rows is judged without running out of stack.
+TEST_F(ExcelFormulaTest, AChainOfReferencesIsJudgedWithinADepth)
 {
     const Tokens k;
-    auto usesFormulaAt = [](int row, int col) { return "\x01" + Tokens::u16(row) + Tokens::u16(col); };
-    // The range's first and last row, first and last column, then (for a
-    // shared formula) a reserved byte and the count of cells using it, or
-    // (for an array) flags and four unused bytes; the tokens' count, the
-    // tokens.
-    auto range = [](int row1, int row2, int col) {
-        return Tokens::u16(row1) + Tokens::u16(row2) + char(col) + char(col);
-    };
-    const QByteArray yesNo = Tokens::ifOf(k.sharedRef(0, 1) + k.integer(0) + k.op(0x0D), k.str("yes"), k.str("no"));
-    const QByteArray sameRow = k.sharedRef(0, 1);
-    const QByteArray joined = k.ref(5, 3) + k.str("x") + k.op(0x08);
+    for (const int length : {100, 60000}) {
+        SCOPED_TRACE(length);
+        // A2 = A3, A3 = A4, ..., then the text "end".
+        test::XlsBook book;
+        book.sheet("Pay_Master");
+        book.text(0, 0, "Chain");
+        for (int row = 1; row <= length; ++row)
+            book.formula(row, 0, 0, k.ref(row + 1, 0));
+        book.text(length + 1, 0, "end");
+        const QString path = folder() + "/chain.xls";
+        ASSERT_TRUE(book.write(path));
 
-    test::XlsBook book;
-    book.sheet("Pay_Master");
-    book.text(0, 0, "PayCode");
-    book.text(0, 1, "VBankAcc");
-    for (int row = 1; row <= 5; ++row)
-        book.text(row, 0, QString::number(6000 + row));
-    book.number(1, 2, 5);
-    book.formula(1, 1, 0, usesFormulaAt(1, 1));
-    book.record(0x04BC, range(1, 2, 1) + '\0' + char(2) + Tokens::u16(yesNo.size()) + yesNo);
-    book.formula(2, 1, 0, usesFormulaAt(1, 1));
-    book.text(3, 2, "SBI 1001");
-    book.number(4, 2, 4);
-    book.formula(3, 1, 0, usesFormulaAt(3, 1));
-    book.record(0x04BC, range(3, 4, 1) + '\0' + char(2) + Tokens::u16(sameRow.size()) + sameRow);
-    book.formula(4, 1, 4, usesFormulaAt(3, 1));
-    book.formula(5, 1, 0, usesFormulaAt(5, 1));
-    book.record(0x0221, range(5, 5, 1) + Tokens::u16(0) + QByteArray(4, '\0') + Tokens::u16(joined.size()) + joined);
-    const QString path = folder() + "/shared.xls";
-    ASSERT_TRUE(book.write(path));
-
-    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-    std::vector<std::string> read;
-    for (const excel::Record& r : sheet.records)
-        read.push_back(shown(sheet.cell(r, 1)));
-    EXPECT_EQ(read, (std::vector<std::string>{
-                        "e a formula giving text in B2, stored as the number 0",
-                        "e a formula giving text in B3, stored as the number 0",
-                        "e a formula giving text in B4, stored as the number 0",
-                        "n 4",
-                        "e a formula giving text in B6, stored as the number 0",
-                    }));
-}
-
-// The older BIFF5 writes its references and texts in fewer bytes; the same
-// judgement holds: =D2 of a text and IF(C2>0,"yes","no") stored as 0 are
-// refused, SUM(C2,E2) reads its 10.
-TEST_F(ExcelFormulaTest, ABiff5FormulaIsJudgedAlike)
-{
-    const Tokens k{5};
-    const QByteArray c2 = k.ref(1, 2);
-    test::XlsBook book(5);
-    book.sheet("Pay_Master");
-    book.text(0, 0, "Formula");
-    book.number(1, 2, 7);
-    book.text(1, 3, "SBI 1001");
-    book.number(1, 4, 3);
-    book.formula(1, 1, 0, k.ref(1, 3));
-    book.formula(2, 1, 0, Tokens::ifOf(c2 + k.integer(0) + k.op(0x0D), k.str("yes"), k.str("no")));
-    book.formula(3, 1, 10, c2 + k.ref(1, 4) + k.counted(kSum, 2));
-    const QString path = folder() + "/older.xls";
-    ASSERT_TRUE(book.write(path));
-
-    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-    ASSERT_EQ(sheet.records.size(), 3u);
-    EXPECT_EQ(shown(sheet.cell(sheet.records[0], 1)), "e a formula giving text in B2, stored as the number 0");
-    EXPECT_EQ(shown(sheet.cell(sheet.records[1], 1)), "e a formula giving text in B3, stored as the number 0");
-    EXPECT_EQ(shown(sheet.cell(sheet.records[2], 1)), "n 10");
-}
-
-// A chain of formulas each referring to the next, as long as a sheet's rows,
-// is judged without running out of stack: past a depth the chain gives
-// anything, so the first cells read as stored; the last, which refers to a
-// text, is refused.
-TEST_F(ExcelFormulaTest, ALongChainOfReferencesIsJudgedWithinADepth)
-{
-    const Tokens k;
-    constexpr int kRows = 60000;
-    test::XlsBook book;
-    book.sheet("Pay_Master");
-    book.text(0, 0, "Chain");
-    for (int row = 1; row < kRows; ++row)
-        book.formula(row, 0, 0, k.ref(row + 1, 0));
-    book.text(kRows, 0, "end");
-    const QString path = folder() + "/chain.xls";
-    ASSERT_TRUE(book.write(path));
-
-    const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-    ASSERT_EQ(sheet.records.size(), std::size_t(kRows));
-    EXPECT_EQ(shown(sheet.cell(sheet.records.front(), 0)), "n 0");
-    EXPECT_EQ(shown(sheet.cell(sheet.records[kRows - 2], 0)),
-              QStringLiteral("e a formula giving text in A%1, stored as the number 0").arg(kRows).toStdString());
+        const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
+        ASSERT_EQ(sheet.records.size(), std::size_t(length + 1));
+        // The record of the cell that many references from the text.
+        auto away = [&](int references) { return sheet.cell(sheet.records[std::size_t(length - references)], 0); };
+        const auto refused = [](int row) {
+            return QStringLiteral("e a formula giving text in A%1, stored as the number 0").arg(row).toStdString();
+        };
+        EXPECT_EQ(shown(away(1)), refused(length + 1));
+        EXPECT_EQ(shown(away(64)), refused(length + 2 - 64));
+        EXPECT_EQ(shown(away(65)), "n 0");
+        EXPECT_EQ(shown(sheet.cell(sheet.records.front(), 0)), "n 0");
+    }
 }
 
 }  // namespace

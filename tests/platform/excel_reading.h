@@ -10,10 +10,15 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <sys/resource.h>
 #include <QFile>
 #include <QIODevice>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
+#include <string>
 
 namespace test {
 
@@ -156,6 +161,38 @@ inline void expectReadWithinAFewTimes(const QString& path, qint64 size, const QS
         ADD_FAILURE() << e.text().toStdString();
     }
     EXPECT_LT(peak.growth(), 3 * size + 256 * 1024) << peak.growth() / 1024 << " KB";
+}
+
+// Reads the sheet Pay_Master of `path` with this process's address space
+// capped `room` bytes above what it holds, writes on stderr how the read
+// ended ("read: " and the sheet's lines as describe() gives them, or the
+// refusal) and ends the process. For a death test: its process of its own,
+// started afresh, holds no memory an earlier test freed and the allocator
+// kept, which would be room the cap does not count.
+[[noreturn]] inline void readWithinAddressSpace(const QString& path, qint64 room)
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        std::_Exit(2);
+    qint64 held = 0;
+    for (QByteArray line; !(line = status.readLine()).isEmpty();)
+        if (line.startsWith("VmSize:"))
+            held = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    rlimit capped{};
+    ::getrlimit(RLIMIT_AS, &capped);
+    capped.rlim_cur = rlim_t(held + room);
+    if (held == 0 || ::setrlimit(RLIMIT_AS, &capped) != 0)
+        std::_Exit(2);
+    std::string ended;
+    try {
+        ended = "read: " + describe(excel::readSheet(path, "Pay_Master")).join(" / ").toStdString();
+    } catch (const excel::Error& e) {
+        ended = e.text().toStdString();
+    } catch (const std::bad_alloc&) {
+        ended = "std::bad_alloc";
+    }
+    std::fprintf(stderr, "%s\n", ended.c_str());
+    std::_Exit(0);
 }
 
 }  // namespace test

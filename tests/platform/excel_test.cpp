@@ -1060,33 +1060,9 @@ TEST_F(ExcelReaderTest, AWorkbookPastTheMemoryGivenIsRefusedInWords)
         book.record(0x1234, filler);
     const QString path = folder() + "/large.xls";
     test::writeFile(path, test::compoundFile("Workbook", book.stream(), 12));
-    auto readCapped = [&] {
-        QFile status("/proc/self/status");
-        if (!status.open(QIODevice::ReadOnly))
-            std::_Exit(2);
-        qint64 held = 0;
-        for (QByteArray line; !(line = status.readLine()).isEmpty();)
-            if (line.startsWith("VmSize:"))
-                held = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
-        // Room for the file read whole, not for the stream beside it.
-        rlimit capped{};
-        ::getrlimit(RLIMIT_AS, &capped);
-        capped.rlim_cur = rlim_t(held + 40 * 1024 * 1024);
-        if (held == 0 || ::setrlimit(RLIMIT_AS, &capped) != 0)
-            std::_Exit(2);
-        std::string refusal = "read";
-        try {
-            excel::readSheet(path, "Pay_Master");
-        } catch (const excel::Error& e) {
-            refusal = e.text().toStdString();
-        } catch (const std::bad_alloc&) {
-            refusal = "std::bad_alloc";
-        }
-        std::fprintf(stderr, "%s\n", refusal.c_str());
-        std::_Exit(0);
-    };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(readCapped(), testing::ExitedWithCode(0),
+    // Room for the file read whole, not for the stream beside it.
+    EXPECT_EXIT(test::readWithinAddressSpace(path, 40 * 1024 * 1024), testing::ExitedWithCode(0),
                 "The workbook large\\.xls cannot be read: there is not enough memory to read it\\.");
 }
 

@@ -320,13 +320,25 @@ QByteArray XlsBook::stream(bool padded) const
         while (globals.size() < 4200)
             globals += xf(biff_, false);
 
+    // The table of texts, in as many records as keep each text whole within
+    // the most a record may hold (the SST, then CONTINUE records).
+    constexpr qsizetype kMaxRecord = 8224;
+    QByteArray body;
+    put32(body, quint32(shared_.size()));
+    put32(body, quint32(shared_.size()));
     QByteArray sst;
-    put32(sst, quint32(shared_.size()));
-    put32(sst, quint32(shared_.size()));
-    for (const QString& s : shared_)
-        sst += unicode16(s);
-    const QByteArray tail =
-        (biff_ == 8 ? sharedTexts_.value_or(biffRecord(0x00FC, sst)) : QByteArray()) + biffRecord(0x000A, {});
+    quint16 type = 0x00FC;
+    for (const QString& s : shared_) {
+        const QByteArray text = unicode16(s);
+        if (body.size() + text.size() > kMaxRecord) {
+            sst += biffRecord(type, body);
+            body.clear();
+            type = 0x003C;
+        }
+        body += text;
+    }
+    sst += biffRecord(type, body);
+    const QByteArray tail = (biff_ == 8 ? sharedTexts_.value_or(sst) : QByteArray()) + biffRecord(0x000A, {});
 
     // The sheet list: each entry gives where its sheet's BOF starts.
     int sheetListSize = 0;

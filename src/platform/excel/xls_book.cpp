@@ -122,6 +122,8 @@ constexpr quint16 kFilePass = 0x002F;
 // sheets of theirs that a reference to another sheet names by its place.
 constexpr quint16 kSupBook = 0x01AE;
 constexpr quint16 kExternSheet = 0x0017;
+// A defined name: a name for a formula, most often a reference.
+constexpr quint16 kName = 0x0018;
 
 // The bytes of a record and of the CONTINUE records after it, read in order
 // as one. Where a text's characters run on into a CONTINUE, that record
@@ -421,6 +423,22 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
             case kSupBook:
                 thisBook_.push_back(b.size() >= 4 && u16(b.constData() + 2) == 0x0401);
                 break;
+            case kName: {
+                // Its flags, key, the count of its name's characters, the
+                // count of its tokens, then (past 8 bytes) its name (BIFF8's
+                // after a flags byte), then the tokens.
+                const qsizetype record = globals.at() - 4 - b.size();
+                qsizetype tokens = b.size();
+                qsizetype count = 0;
+                if (b.size() >= 15) {
+                    const int chars = quint8(b[3]);
+                    tokens = biff8_ ? 15 + qsizetype(chars) * ((b[14] & 0x01) ? 2 : 1) : 14 + chars;
+                    count = u16(b.constData() + 4);
+                }
+                definedNames_.push_back(tokens + count <= b.size() ? std::pair(record + 4 + tokens, count)
+                                                                   : std::pair(qsizetype(0), qsizetype(0)));
+                break;
+            }
             case kExternSheet:
                 for (qsizetype at = 2; biff8_ && at + 6 <= b.size(); at += 6)
                     sheetList_.push_back(
@@ -602,8 +620,8 @@ std::map<CellAt, Cell> Book::cells(int index) const
     // which is no value the sheet shows: where the formula cannot give that
     // number, the cell says so. Judged once the whole sheet is read, since a
     // shared formula's tokens follow its first cell.
-    FormulaJudge judge({stream_, biff8_, [this](int sheet) { return formulaCells(sheet); },
-                        [this](quint16 entry) { return sheetOf(entry); }});
+    FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
+                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_});
     for (const auto& [at, record] : storedNumbers) {
         const double stored = cells[at].numberValue;
         if (!judge.canBe(index, at.first, at.second, record, stored))
@@ -648,10 +666,12 @@ SheetCells Book::formulaCells(int index) const
         if (r->type == kSharedFormula || r->type == kArray) {
             // The range's first row, last row, first column, last column,
             // then (past flags) the count of the parsed tokens and the tokens.
-            const qsizetype countAt = r->type == kSharedFormula ? 8 : 12;
+            const bool shared = r->type == kSharedFormula;
+            const qsizetype countAt = shared ? 8 : 12;
             if (body.size() >= countAt + 2 && countAt + 2 + u16(body.constData() + countAt) <= body.size())
-                cells.addShared(u16(body.constData()), quint8(body[4]), at + 4 + countAt + 2,
-                                u16(body.constData() + countAt));
+                cells.addRange(u16(body.constData()), quint8(body[4]), at + 4 + countAt + 2,
+                               u16(body.constData() + countAt),
+                               shared ? SheetCells::Range::Shared : SheetCells::Range::Array);
             continue;
         }
         const qint64 kept = cellsIn(*r);
@@ -670,16 +690,27 @@ SheetCells Book::formulaCells(int index) const
             case kRString:
                 cells.add(row, col, Holds::Text);
                 break;
-            case kNumber:
+            case kNumber: {
+                double value = 0;
+                std::memcpy(&value, body.constData() + 6, 8);
+                if (std::isfinite(value))
+                    cells.addValue(row, col, Holds::Number, value);
+                else
+                    cells.add(row, col, Holds::Error);  // what a sheet shows for it
+                break;
+            }
             case kRk:
-                cells.add(row, col, Holds::Number);
+                cells.addValue(row, col, Holds::Number, rkValue(u32(body.constData() + 6)));
                 break;
             case kMulRk:
                 for (qint64 c = 0; c < kept; ++c)
-                    cells.add(row, col + int(c), Holds::Number);
+                    cells.addValue(row, col + int(c), Holds::Number, rkValue(u32(body.constData() + 6 + 6 * c)));
                 break;
             case kBoolErr:
-                cells.add(row, col, body.size() >= 8 && body[7] == 0 ? Holds::Truth : Holds::Error);
+                if (body.size() >= 8 && body[7] == 0)
+                    cells.addValue(row, col, Holds::Truth, body[6] != 0 ? 1 : 0);
+                else
+                    cells.add(row, col, Holds::Error);
                 break;
             case kFormula:
                 cells.add(row, col, Holds::Formula, at);

@@ -68,6 +68,9 @@ private:
     // another: each entry's workbook, first and last sheet.
     std::vector<bool> thisBook_;
     std::vector<std::array<quint16, 3>> sheetList_;
+    // Where the parsed tokens of each defined name stand in the stream, and
+    // their count (none for a name whose record cannot be read).
+    std::vector<std::pair<qsizetype, qsizetype>> definedNames_;
     CellFormats formats_;
 };
 

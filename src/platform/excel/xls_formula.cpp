@@ -59,7 +59,8 @@ enum class Returns : quint8 {
     False,
     Error,
     Branches,  // one of its arguments after the first (IF, CHOOSE)
-    Anything,  // what the cell it looks up holds, or text or a number
+    Lookup,    // a cell of a range it is given (LOOKUP, INDEX, HLOOKUP, VLOOKUP)
+    Anything,  // what a cell it finds some other way holds, or text or a number
 };
 
 struct Function {
@@ -91,8 +92,8 @@ constexpr Function kFunctions[] = {
     {25, 1, Returns::Number},      // INT
     {26, 1, Returns::Number},      // SIGN
     {27, 2, Returns::Number},      // ROUND
-    {28, -1, Returns::Anything},   // LOOKUP
-    {29, -1, Returns::Anything},   // INDEX
+    {28, -1, Returns::Lookup},     // LOOKUP
+    {29, -1, Returns::Lookup},     // INDEX
     {30, 2, Returns::Text},        // REPT
     {31, 3, Returns::Text},        // MID
     {32, 1, Returns::Number},      // LEN
@@ -120,8 +121,8 @@ constexpr Function kFunctions[] = {
     {82, -1, Returns::Number},     // SEARCH
     {86, 1, Returns::Number},      // TYPE
     {100, -1, Returns::Branches},  // CHOOSE
-    {101, -1, Returns::Anything},  // HLOOKUP
-    {102, -1, Returns::Anything},  // VLOOKUP
+    {101, -1, Returns::Lookup},    // HLOOKUP
+    {102, -1, Returns::Lookup},    // VLOOKUP
     {109, -1, Returns::Number},    // LOG
     {111, 1, Returns::Text},       // CHAR
     {112, 1, Returns::Text},       // LOWER
@@ -203,10 +204,23 @@ Gives functionGives(Returns returns)
         case Returns::Error:
             return {};
         case Returns::Branches:
+        case Returns::Lookup:
         case Returns::Anything:
             break;
     }
     return Gives::anything();
+}
+
+// Function numbers the judge follows into the cells they give.
+constexpr quint16 kLookup = 28;
+constexpr quint16 kIndex = 29;
+constexpr quint16 kHLookup = 101;
+
+// Whether a place of `sorted` lies from `first` to `last`.
+bool anyWithin(const std::vector<int>& sorted, int first, int last)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), first);
+    return it != sorted.end() && *it <= last;
 }
 
 }  // namespace
@@ -218,23 +232,41 @@ void Gives::add(const Gives& other)
     for (const double n : other.numbers)
         if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
             numbers.push_back(n);
+    held.insert(held.end(), other.held.begin(), other.held.end());
 }
 
 bool Gives::canBe(double stored) const
 {
-    return !text || anyNumber || std::find(numbers.begin(), numbers.end(), stored) != numbers.end();
+    if (!text || anyNumber || std::find(numbers.begin(), numbers.end(), stored) != numbers.end())
+        return true;
+    return std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.line->holds(stored, h.first, h.last); });
 }
 
 void SheetCells::add(int row, int col, Holds holds, qsizetype record)
 {
     if (col > 255)
         return;  // past IV: no reference names it
-    cells_.push_back({quint32(row) * 256 + quint32(col), holds, record});
+    Cell c;
+    c.at = quint32(row) * 256 + quint32(col);
+    c.holds = holds;
+    c.record = record;
+    cells_.push_back(c);
 }
 
-void SheetCells::addShared(int row, int col, qsizetype tokens, qsizetype count)
+void SheetCells::addValue(int row, int col, Holds holds, double value)
 {
-    shared_[quint32(row) * 256 + quint32(col)] = {tokens, count};
+    if (col > 255)
+        return;
+    Cell c;
+    c.at = quint32(row) * 256 + quint32(col);
+    c.holds = holds;
+    c.value = value;
+    cells_.push_back(c);
+}
+
+void SheetCells::addRange(int row, int col, qsizetype tokens, qsizetype count, Range range)
+{
+    ranges_[quint32(row) * 256 + quint32(col)] = {tokens, count, range};
 }
 
 void SheetCells::finish()
@@ -258,12 +290,73 @@ const SheetCells::Cell* SheetCells::find(int row, int col) const
     return it != cells_.end() && it->at == at ? &*it : nullptr;
 }
 
-std::optional<std::pair<qsizetype, qsizetype>> SheetCells::shared(int row, int col) const
+std::optional<SheetCells::Tokens> SheetCells::range(int row, int col) const
 {
-    const auto it = shared_.find(quint32(row) * 256 + quint32(col));
-    if (it == shared_.end())
+    const auto it = ranges_.find(quint32(row) * 256 + quint32(col));
+    if (it == ranges_.end())
         return std::nullopt;
     return it->second;
+}
+
+std::vector<const SheetCells::Cell*> SheetCells::line(bool column, int index) const
+{
+    std::vector<const Cell*> along;
+    if (index < 0 || (column && index > 255))
+        return along;
+    if (!column) {
+        const auto from = std::lower_bound(cells_.begin(), cells_.end(), quint32(index) * 256,
+                                           [](const Cell& c, quint32 a) { return c.at < a; });
+        for (auto it = from; it != cells_.end() && it->row() == index; ++it)
+            along.push_back(&*it);
+        return along;
+    }
+    if (byColumn_.size() != cells_.size()) {
+        // Row by row already, so a stable sort by column keeps each
+        // column's rows in order.
+        byColumn_.resize(cells_.size());
+        for (std::size_t i = 0; i < byColumn_.size(); ++i)
+            byColumn_[i] = quint32(i);
+        std::stable_sort(byColumn_.begin(), byColumn_.end(),
+                         [&](quint32 a, quint32 b) { return cells_[a].col() < cells_[b].col(); });
+    }
+    const auto from = std::lower_bound(byColumn_.begin(), byColumn_.end(), index,
+                                       [&](quint32 i, int col) { return cells_[i].col() < col; });
+    for (auto it = from; it != byColumn_.end() && cells_[*it].col() == index; ++it)
+        along.push_back(&cells_[*it]);
+    return along;
+}
+
+Gives Line::over(const std::shared_ptr<const Line>& self, int first, int last) const
+{
+    if (anyWithin(anything, first, last))
+        return Gives::anything();
+    Gives gives;
+    gives.text = anyWithin(text, first, last);
+    // An empty cell gives 0 where a lookup lands on it: under a key that
+    // holds a cell; without a key, between cells the line holds, as a
+    // column's empty head and tail beyond them are where no index taken
+    // from the data lands.
+    bool empty = false;
+    if (keyed) {
+        empty = anyWithin(emptyUnderKey, first, last);
+    } else {
+        const auto from = std::lower_bound(held.begin(), held.end(), first);
+        const auto to = std::upper_bound(held.begin(), held.end(), last);
+        empty = to - from >= 2 && *std::prev(to) - *from + 1 > to - from;
+    }
+    if (empty)
+        gives.numbers.push_back(0);
+    if (!numbers.empty())
+        gives.held.push_back({self, first, last});
+    return gives;
+}
+
+bool Line::holds(double n, int first, int last) const
+{
+    const auto [from, to] = std::equal_range(numbers.begin(), numbers.end(), std::pair(n, 0),
+                                             [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto at = std::lower_bound(from, to, first, [](const auto& e, int place) { return e.second < place; });
+    return at != to && at->second <= last;
 }
 
 const SheetCells& FormulaJudge::sheet(int index)
@@ -299,10 +392,77 @@ Gives FormulaJudge::formula(const Place& at, qsizetype record)
     const qsizetype count = u16(body->data() + 20);
     if (22 + count > body->size())
         return Gives::anything();
-    open_.insert(at.key());
-    const Gives gives = tokens(at, body->sliced(22, count), false);
-    open_.erase(at.key());
+    open_.push_back(at.key());
+    Gives gives = tokens(at, body->sliced(22, count), Source::Cell);
+    open_.pop_back();
     return gives;
+}
+
+template <typename T>
+bool FormulaJudge::usable(const Kept<T>& kept)
+{
+    if (!kept.cut)
+        return true;
+    // Made deeper in a chain than it now stands, it may reach further now.
+    if (open_.size() < kept.depth)
+        return false;
+    ++cuts_;
+    return true;
+}
+
+FormulaJudge::Value FormulaJudge::value(const Place& at, const SheetCells::Cell& c)
+{
+    using Kind = Value::Kind;
+    switch (c.holds) {
+        case SheetCells::Holds::Text:
+            return {Kind::Text};
+        case SheetCells::Holds::Number:
+            return {Kind::Number, c.value};
+        case SheetCells::Holds::Truth:
+            return {Kind::Truth, c.value};
+        case SheetCells::Holds::Error:
+            return {Kind::Error};
+        case SheetCells::Holds::Formula:
+            break;
+    }
+    // A formula cell holds its stored result, or, where that is a number no
+    // value of the formula can be, text.
+    if (const auto kept = judged_.find(at.key()); kept != judged_.end() && usable(kept->second))
+        return kept->second.judged;
+    if (open_.size() >= std::size_t(kDeepest) || std::find(open_.begin(), open_.end(), at.key()) != open_.end()) {
+        ++cuts_;
+        return {Kind::Anything};
+    }
+    const std::optional<QByteArrayView> body = recordBody(c.record);
+    if (!body || body->size() < 14)
+        return {Kind::Anything};
+    const quint64 cutsBefore = cuts_;
+    const std::size_t depth = open_.size();
+    const char* result = body->data() + 6;
+    Value v{Kind::Anything};
+    if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF) {
+        switch (quint8(result[0])) {
+            case 0:  // a text, in the STRING record after it
+            case 3:  // the empty text
+                v = {Kind::Text};
+                break;
+            case 1:
+                v = {Kind::Truth, result[2] != 0 ? 1.0 : 0.0};
+                break;
+            case 2:
+                v = {Kind::Error};
+                break;
+            default:
+                break;
+        }
+    } else {
+        double stored = 0;
+        std::memcpy(&stored, result, 8);
+        if (std::isfinite(stored))
+            v = formula(at, c.record).canBe(stored) ? Value{Kind::Number, stored} : Value{Kind::Text};
+    }
+    judged_[at.key()] = {v, cuts_ != cutsBefore, depth};
+    return v;
 }
 
 Gives FormulaJudge::cell(const Place& at)
@@ -313,65 +473,93 @@ Gives FormulaJudge::cell(const Place& at)
     const SheetCells::Cell* c = cells.find(at.row, at.col);
     if (!c)
         return Gives::constant(0);  // an empty cell
-    switch (c->holds) {
-        case SheetCells::Holds::Text:
+    switch (value(at, *c).kind) {
+        case Value::Kind::Text:
             return Gives::someText();
-        case SheetCells::Holds::Number:
+        case Value::Kind::Number:
             return Gives::someNumber();
-        case SheetCells::Holds::Truth:
+        case Value::Kind::Truth:
             return Gives::truth();
-        case SheetCells::Holds::Error:
+        case Value::Kind::Error:
             return {};
-        case SheetCells::Holds::Formula:
+        case Value::Kind::Anything:
             break;
     }
-    // A formula cell gives what it holds: its stored result, or, where that
-    // is a number no value of the formula can be, text.
-    if (const auto judged = judged_.find(at.key()); judged != judged_.end())
-        return judged->second;
-    if (open_.contains(at.key()) || open_.size() >= std::size_t(kDeepest))
-        return Gives::anything();
-    const std::optional<QByteArrayView> body = recordBody(c->record);
-    if (!body || body->size() < 14)
-        return Gives::anything();
-    const char* result = body->data() + 6;
-    Gives gives = Gives::anything();
-    if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF) {
-        switch (quint8(result[0])) {
-            case 0:  // a text, in the STRING record after it
-            case 3:  // the empty text
-                gives = Gives::someText();
+    return Gives::anything();
+}
+
+std::shared_ptr<const Line> FormulaJudge::line(int sheetIndex, bool column, int index, int key)
+{
+    const auto name = std::tuple(sheetIndex, column, index, key);
+    if (const auto kept = lines_.find(name); kept != lines_.end()) {
+        if (!kept->second.judged) {
+            ++cuts_;  // being worked out: a lookup into its own line
+            return nullptr;
+        }
+        if (usable(kept->second))
+            return kept->second.judged;
+    }
+    const SheetCells& cells = sheet(sheetIndex);
+    if (!cells.known())
+        return nullptr;
+    const quint64 cutsBefore = cuts_;
+    const std::size_t depth = open_.size();
+    lines_[name] = {nullptr, false, depth};
+    auto line = std::make_shared<Line>();
+    auto placeOf = [&](const SheetCells::Cell& c) { return column ? c.row() : c.col(); };
+    std::vector<int> keys;
+    line->keyed = key >= 0 && key != index;
+    if (line->keyed)
+        for (const SheetCells::Cell* c : cells.line(column, key))
+            keys.push_back(placeOf(*c));
+    for (const SheetCells::Cell* c : cells.line(column, index)) {
+        const int at = placeOf(*c);
+        if (line->keyed && !std::binary_search(keys.begin(), keys.end(), at))
+            continue;  // no lookup lands there
+        line->held.push_back(at);
+        const Value v = value({sheetIndex, c->row(), c->col()}, *c);
+        switch (v.kind) {
+            case Value::Kind::Text:
+                line->text.push_back(at);
                 break;
-            case 1:
-                gives = Gives::truth();
+            case Value::Kind::Number:
+            case Value::Kind::Truth:
+                line->numbers.emplace_back(v.number, at);
                 break;
-            case 2:
-                gives = {};
+            case Value::Kind::Error:
                 break;
-            default:
+            case Value::Kind::Anything:
+                line->anything.push_back(at);
                 break;
         }
-    } else {
-        double stored = 0;
-        std::memcpy(&stored, result, 8);
-        if (std::isfinite(stored))
-            gives = formula(at, c->record).canBe(stored) ? Gives::someNumber() : Gives::someText();
     }
-    judged_[at.key()] = gives;
-    return gives;
+    if (line->keyed)
+        std::set_difference(keys.begin(), keys.end(), line->held.begin(), line->held.end(),
+                            std::back_inserter(line->emptyUnderKey));
+    std::sort(line->numbers.begin(), line->numbers.end());
+    lines_[name] = {line, cuts_ != cutsBefore, depth};
+    return line;
+}
+
+Gives FormulaJudge::lookup(const LineAt& at)
+{
+    const std::shared_ptr<const Line> l = line(at.sheet, at.column, at.index, at.key);
+    return l ? l->over(l, at.first, at.last) : Gives::anything();
 }
 
 // The tokens are in reverse Polish order: each operand pushes its value,
 // each operator and function takes its arguments off the top and pushes
 // what it gives. IF's and CHOOSE's jumps (attributes) are not followed: the
 // condition and every branch stand in order before the function, which
-// gives one of its branches. A reference is looked up only where it can be
-// the formula's value.
-Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
+// gives one of its branches. A reference, and the cells a lookup lands on,
+// are looked up only where they can be the formula's value.
+Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
 {
     struct Operand {
         Gives gives;
-        std::vector<Place> cells;  // the cells whose value it is, not yet looked at
+        std::vector<Place> cells;   // the cells whose value it is, not yet looked at
+        std::vector<LineAt> lines;  // the lines a lookup lands on, not yet looked at
+        std::optional<Area> area;   // the cells a reference names, for a lookup
     };
     std::vector<Operand> stack;
     // The top `count` operands, taken off; nothing when fewer are there.
@@ -384,36 +572,167 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
         return taken;
     };
     const bool biff8 = book_.biff8;
-    // A reference to one cell: its row and column as written, each an offset
-    // from the formula's own cell where the reference is relative and
-    // written as one (a shared formula's, or a token of offsets).
-    auto place = [&](int sheet, const char* d, bool offsets) -> Place {
-        const quint16 rowField = u16(d);
-        bool rowRelative = false;
-        bool colRelative = false;
-        int row = 0;
-        int col = 0;
+    // A cell's row and column as written (BIFF8: the row, then the column
+    // with the flags; BIFF5: the row with the flags, then the column), each
+    // an offset from the formula's own cell where it is relative and
+    // written as one (a token of offsets).
+    auto address = [&](quint16 rowField, quint16 colField, bool offsets) -> std::pair<int, int> {
         if (biff8) {
-            const quint16 colField = u16(d + 2);
-            rowRelative = colField & 0x8000;
-            colRelative = colField & 0x4000;
-            row = rowField;
-            col = colField & 0x3FFF;
-            if (offsets && rowRelative)
+            int row = rowField;
+            int col = colField & 0x3FFF;
+            if (offsets && (colField & 0x8000))
                 row = (at.row + qint16(rowField)) & 0xFFFF;
-            if (offsets && colRelative)
+            if (offsets && (colField & 0x4000))
                 col = (at.col + qint8(quint8(colField & 0xFF))) & 0xFF;
-        } else {
-            rowRelative = rowField & 0x8000;
-            colRelative = rowField & 0x4000;
-            row = rowField & 0x3FFF;
-            col = quint8(d[2]);
-            if (offsets && rowRelative)
-                row = (at.row + ((row & 0x2000) ? row - 0x4000 : row)) & 0x3FFF;
-            if (offsets && colRelative)
-                col = (at.col + qint8(quint8(d[2]))) & 0xFF;
+            return {row, col};
         }
-        return {sheet, row, col};
+        int row = rowField & 0x3FFF;
+        int col = colField & 0xFF;
+        if (offsets && (rowField & 0x8000))
+            row = (at.row + ((row & 0x2000) ? row - 0x4000 : row)) & 0x3FFF;
+        if (offsets && (rowField & 0x4000))
+            col = (at.col + qint8(quint8(colField))) & 0xFF;
+        return {row, col};
+    };
+    auto relative = [&](quint16 rowField, quint16 colField) { return ((biff8 ? colField : rowField) & 0xC000) != 0; };
+    // The sheet a reference to another sheet names: BIFF8's by the list of
+    // sheets; BIFF5's by its place where the reference is this workbook's
+    // (its entry below 0) and names one sheet.
+    auto sheetNamed = [&](const char* d) -> std::optional<int> {
+        if (biff8)
+            return book_.sheetOf(u16(d));
+        const quint16 first = u16(d + 10);
+        if (qint16(u16(d)) >= 0 || first != u16(d + 12) || first >= book_.sheets)
+            return std::nullopt;
+        return int(first);
+    };
+    // The cells a reference token names (its kind by the token's last five
+    // bits) in tokens from `from`; nothing where they cannot be told: a
+    // name's reference to no sheet, a reference of a name or a shared
+    // formula to another sheet that counts from the cell using it, or a
+    // sheet of another workbook.
+    auto reference = [&](quint8 kind, const char* d, Source from) -> std::optional<Area> {
+        const bool offsets = kind == 0x0C || kind == 0x0D;
+        int sheet = at.sheet;
+        if (kind == 0x1A || kind == 0x1B) {
+            const std::optional<int> named = sheetNamed(d);
+            if (!named)
+                return std::nullopt;
+            sheet = *named;
+            d += biff8 ? 2 : 14;
+        } else if (from == Source::Name) {
+            return std::nullopt;  // a name's reference to no sheet
+        }
+        const bool area = kind == 0x05 || kind == 0x0D || kind == 0x1B;
+        quint16 row1 = u16(d), row2 = row1, col1 = 0, col2 = 0;
+        if (area) {
+            row2 = u16(d + 2);
+            col1 = biff8 ? u16(d + 4) : quint8(d[4]);
+            col2 = biff8 ? u16(d + 6) : quint8(d[5]);
+        } else {
+            col1 = col2 = biff8 ? u16(d + 2) : quint8(d[2]);
+        }
+        if ((kind == 0x1A || kind == 0x1B) && (from == Source::Shared || from == Source::Name) &&
+            (relative(row1, col1) || relative(row2, col2)))
+            return std::nullopt;
+        const auto [r1, c1] = address(row1, col1, offsets);
+        const auto [r2, c2] = address(row2, col2, offsets);
+        return Area{sheet, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2)};
+    };
+    // An operand of the cells a reference names: one cell, whose value it
+    // is, or a range, which gives anything as a value.
+    auto referring = [](const Area& a) {
+        if (a.row1 == a.row2 && a.col1 == a.col2)
+            return Operand{Gives{}, {Place{a.sheet, a.row1, a.col1}}, {}, a};
+        return Operand{Gives::anything(), {}, {}, a};
+    };
+    // The number an argument is, where it is one constant.
+    auto constantOf = [](const Operand& o) -> std::optional<double> {
+        if (o.gives.text || o.gives.anyNumber || o.gives.numbers.size() != 1 || !o.gives.held.empty() ||
+            !o.cells.empty() || !o.lines.empty())
+            return std::nullopt;
+        return std::trunc(o.gives.numbers.front());
+    };
+    // What a lookup gives, by its function and arguments: the cells of its
+    // range it can land on.
+    auto lookupOf = [&](quint16 number, std::vector<Operand>& arguments) -> Operand {
+        const Operand anything{Gives::anything(), {}, {}, {}};
+        const std::size_t count = arguments.size();
+        auto columnsOf = [](const Area& a, int key) {
+            std::vector<LineAt> lines;
+            for (int c = a.col1; c <= a.col2; ++c)
+                lines.push_back({a.sheet, true, c, key, a.row1, a.row2});
+            return lines;
+        };
+        if (number == kIndex) {
+            // INDEX(range, row, column): one cell where both are constants,
+            // a whole row or column for an index of 0, else any cell of it.
+            if ((count != 2 && count != 3) || !arguments[0].area)
+                return anything;
+            const Area a = *arguments[0].area;
+            const int rows = a.row2 - a.row1 + 1;
+            const int cols = a.col2 - a.col1 + 1;
+            std::optional<double> r = constantOf(arguments[1]);
+            std::optional<double> c = count == 3 ? constantOf(arguments[2]) : std::optional<double>(0);
+            if (count == 2 && (cols == 1 || rows == 1)) {
+                // One index along a row or column.
+                c = cols == 1 ? std::optional<double>(1) : r;
+                r = cols == 1 ? r : std::optional<double>(1);
+            }
+            if (!r || !c)
+                return {Gives{}, {}, columnsOf(a, -1), {}};
+            if (*r < 0 || *c < 0 || *r > rows || *c > cols)
+                return {};  // an error
+            if (*r > 0 && *c > 0)
+                return referring(Area{a.sheet, a.row1 + int(*r) - 1, a.row1 + int(*r) - 1, a.col1 + int(*c) - 1,
+                                      a.col1 + int(*c) - 1});
+            if (*r > 0)
+                return {Gives{}, {}, {{a.sheet, false, a.row1 + int(*r) - 1, -1, a.col1, a.col2}}, {}};
+            if (*c > 0)
+                return {Gives{}, {}, {{a.sheet, true, a.col1 + int(*c) - 1, -1, a.row1, a.row2}}, {}};
+            return {Gives{}, {}, columnsOf(a, -1), {}};
+        }
+        if (number == kLookup) {
+            // LOOKUP(value, keys, results): the results, keyed by the keys
+            // where both run along the same places; LOOKUP(value, table):
+            // the last column keyed by the first, or for a table wider than
+            // tall the last row by the first.
+            if (count == 2 && arguments[1].area) {
+                const Area a = *arguments[1].area;
+                if (a.col2 - a.col1 > a.row2 - a.row1)
+                    return {Gives{}, {}, {{a.sheet, false, a.row2, a.row1, a.col1, a.col2}}, {}};
+                return {Gives{}, {}, {{a.sheet, true, a.col2, a.col1, a.row1, a.row2}}, {}};
+            }
+            if (count != 3 || !arguments[2].area)
+                return anything;
+            const Area r = *arguments[2].area;
+            const std::optional<Area> k = arguments[1].area;
+            const bool sameSheet = k && k->sheet == r.sheet;
+            if (r.col1 == r.col2 && sameSheet && k->col1 == k->col2 && k->row1 == r.row1 && k->row2 == r.row2)
+                return {Gives{}, {}, {{r.sheet, true, r.col1, k->col1, r.row1, r.row2}}, {}};
+            if (r.row1 == r.row2 && sameSheet && k->row1 == k->row2 && k->col1 == r.col1 && k->col2 == r.col2)
+                return {Gives{}, {}, {{r.sheet, false, r.row1, k->row1, r.col1, r.col2}}, {}};
+            if (r.row1 == r.row2)
+                return {Gives{}, {}, {{r.sheet, false, r.row1, -1, r.col1, r.col2}}, {}};
+            return {Gives{}, {}, columnsOf(r, -1), {}};
+        }
+        // VLOOKUP(value, table, column, ...) gives a cell of that column of
+        // the table, HLOOKUP(value, table, row, ...) of that row, keyed by
+        // the table's first column or row; any column or row where the
+        // index is no constant.
+        if ((count != 3 && count != 4) || !arguments[1].area)
+            return anything;
+        const Area a = *arguments[1].area;
+        const bool vertical = number != kHLookup;
+        const std::optional<double> k = constantOf(arguments[2]);
+        const int size = vertical ? a.col2 - a.col1 + 1 : a.row2 - a.row1 + 1;
+        if (k && (*k < 1 || *k > size))
+            return {};  // an error
+        std::vector<LineAt> lines;
+        for (int i = k ? int(*k) - 1 : 0; i < (k ? int(*k) : size); ++i)
+            lines.push_back(vertical ? LineAt{a.sheet, true, a.col1 + i, a.col1, a.row1, a.row2}
+                                     : LineAt{a.sheet, false, a.row1 + i, a.row1, a.col1, a.col2});
+        return {Gives{}, {}, std::move(lines), {}};
     };
     for (qsizetype i = 0; i < t.size();) {
         const quint8 token = quint8(t[i]);
@@ -426,13 +745,14 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
         if (token == 0x01) {
             // The whole formula is a shared or array formula's, whose tokens
             // stand in the record after the first cell of its range.
-            if (shared || !first || i != t.size())
+            if (source != Source::Cell || !first || i != t.size())
                 return Gives::anything();
             const SheetCells& cells = sheet(at.sheet);
-            const auto tokensAt = cells.shared(u16(d), u16(d + 2));
-            if (!cells.known() || !tokensAt)
+            const auto range = cells.range(u16(d), u16(d + 2));
+            if (!cells.known() || !range)
                 return Gives::anything();
-            return tokens(at, book_.stream.sliced(tokensAt->first, tokensAt->second), true);
+            return tokens(at, book_.stream.sliced(range->at, range->count),
+                          range->range == SheetCells::Range::Array ? Source::Array : Source::Shared);
         }
         if (token >= 0x03 && token <= 0x11) {
             const auto operands = take(2);
@@ -442,6 +762,8 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
                              : token == 0x08 ? Gives::someText()    // &
                              : token <= 0x0E ? Gives::truth()       // < <= = >= > <>
                                              : Gives::anything(),   // ranges joined or crossed
+                             {},
+                             {},
                              {}});
             continue;
         }
@@ -456,23 +778,24 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
                 if (!operand)
                     return Gives::anything();
                 Operand o = std::move(operand->front());
-                if (o.gives.text || o.gives.anyNumber || !o.cells.empty())
-                    o = {Gives::someNumber(), {}};
+                if (o.gives.text || o.gives.anyNumber || !o.gives.held.empty() || !o.cells.empty() || !o.lines.empty())
+                    o = {Gives::someNumber(), {}, {}, {}};
                 for (double& n : o.gives.numbers)
                     n = -n;
+                o.area.reset();
                 stack.push_back(std::move(o));
                 continue;
             }
             case 0x14:  // percent
                 if (!take(1))
                     return Gives::anything();
-                stack.push_back({Gives::someNumber(), {}});
+                stack.push_back({Gives::someNumber(), {}, {}, {}});
                 continue;
             case 0x16:  // a missing argument, which counts as 0
-                stack.push_back({Gives::constant(0), {}});
+                stack.push_back({Gives::constant(0), {}, {}, {}});
                 continue;
             case 0x17:
-                stack.push_back({Gives::someText(), {}});
+                stack.push_back({Gives::someText(), {}, {}, {}});
                 continue;
             case 0x19:
                 // SUM of one argument; the other attributes (IF's and
@@ -480,22 +803,22 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
                 if (quint8(d[0]) & 0x10) {
                     if (!take(1))
                         return Gives::anything();
-                    stack.push_back({Gives::someNumber(), {}});
+                    stack.push_back({Gives::someNumber(), {}, {}, {}});
                 }
                 continue;
             case 0x1C:  // an error
                 stack.push_back({});
                 continue;
             case 0x1D:
-                stack.push_back({Gives::constant(d[0] != 0 ? 1 : 0), {}});
+                stack.push_back({Gives::constant(d[0] != 0 ? 1 : 0), {}, {}, {}});
                 continue;
             case 0x1E:
-                stack.push_back({Gives::constant(u16(d)), {}});
+                stack.push_back({Gives::constant(u16(d)), {}, {}, {}});
                 continue;
             case 0x1F: {
                 double n = 0;
                 std::memcpy(&n, d, 8);
-                stack.push_back({std::isfinite(n) ? Gives::constant(n) : Gives{}, {}});
+                stack.push_back({std::isfinite(n) ? Gives::constant(n) : Gives{}, {}, {}, {}});
                 continue;
             }
             default:
@@ -504,10 +827,11 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
         if (token < 0x20)
             return Gives::anything();
         // An operand or function of any class.
-        switch (token & 0x1F) {
+        const quint8 kind = token & 0x1F;
+        switch (kind) {
             case 0x01:    // a function of a fixed count of arguments
             case 0x02: {  // or of the count written with it
-                const bool counted = (token & 0x1F) == 0x02;
+                const bool counted = kind == 0x02;
                 const Function* f = function(u16(d + (counted ? 1 : 0)) & 0x7FFF);
                 const int count = counted ? quint8(d[0]) & 0x7F : f ? f->arguments : -1;
                 if (count < 0)
@@ -515,37 +839,53 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
                 auto arguments = take(std::size_t(count));
                 if (!arguments)
                     return Gives::anything();
+                if (f && f->returns == Returns::Lookup) {
+                    stack.push_back(lookupOf(f->number, *arguments));
+                    continue;
+                }
                 if (!f || f->returns != Returns::Branches) {
-                    stack.push_back({functionGives(f ? f->returns : Returns::Anything), {}});
+                    stack.push_back({functionGives(f ? f->returns : Returns::Anything), {}, {}, {}});
                     continue;
                 }
                 // IF and CHOOSE give one of their arguments after the first;
                 // IF without its third, FALSE where the condition fails.
-                Operand branches{Gives{}, {}};
+                Operand branches;
                 if (count < 2)
                     return Gives::anything();
                 for (std::size_t b = 1; b < arguments->size(); ++b) {
-                    branches.gives.add((*arguments)[b].gives);
-                    branches.cells.insert(branches.cells.end(), (*arguments)[b].cells.begin(),
-                                          (*arguments)[b].cells.end());
+                    Operand& branch = (*arguments)[b];
+                    branches.gives.add(branch.gives);
+                    branches.cells.insert(branches.cells.end(), branch.cells.begin(), branch.cells.end());
+                    branches.lines.insert(branches.lines.end(), branch.lines.begin(), branch.lines.end());
                 }
                 if (f->number == 1 && count == 2)
                     branches.gives.add(Gives::constant(0));
                 stack.push_back(std::move(branches));
                 continue;
             }
-            case 0x04:  // one cell
-            case 0x0C:  // one cell, by offsets from the formula's
-                stack.push_back({Gives{}, {place(at.sheet, d, shared || (token & 0x1F) == 0x0C)}});
-                continue;
-            case 0x1A: {  // one cell of a sheet by the list of sheets
-                const std::optional<int> sheet = biff8 ? book_.sheetOf(u16(d)) : std::nullopt;
-                const bool relative = (u16(d + 4) & 0xC000) != 0;
-                if (!sheet || (shared && relative)) {
-                    stack.push_back({Gives::anything(), {}});
-                    continue;
+            case 0x03: {  // a defined name, judged as the reference it names
+                const quint16 index = u16(d);
+                std::optional<Area> named;
+                if (index >= 1 && index <= book_.names.size()) {
+                    const auto [tokensAt, tokensCount] = book_.names[index - 1];
+                    const QByteArrayView n = book_.stream.sliced(tokensAt, tokensCount);
+                    const quint8 nameKind = n.isEmpty() ? 0 : quint8(n[0]) & 0x1F;
+                    const auto nameSize = n.isEmpty() ? std::nullopt : tokenSize(n, 0, biff8);
+                    if (quint8(n.isEmpty() ? 0 : n[0]) >= 0x20 && (nameKind == 0x1A || nameKind == 0x1B) && nameSize &&
+                        1 + *nameSize == n.size())
+                        named = reference(nameKind, n.data() + 1, Source::Name);
                 }
-                stack.push_back({Gives{}, {place(*sheet, d + 2, false)}});
+                stack.push_back(named ? referring(*named) : Operand{Gives::anything(), {}, {}, {}});
+                continue;
+            }
+            case 0x04:  // one cell, or a range, of the formula's sheet
+            case 0x05:
+            case 0x0C:  // the same, by offsets from the formula's cell
+            case 0x0D:
+            case 0x1A:  // one cell, or a range, of a sheet by the list of sheets
+            case 0x1B: {
+                const std::optional<Area> named = reference(kind, d, source);
+                stack.push_back(named ? referring(*named) : Operand{Gives::anything(), {}, {}, {}});
                 continue;
             }
             case 0x0A:  // a reference to deleted cells
@@ -559,18 +899,24 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, bool shared)
             case 0x08:
             case 0x09:
                 return Gives::anything();
-            default:  // an array, a name, a range
-                stack.push_back({Gives::anything(), {}});
+            default:  // an array, a name of another workbook
+                stack.push_back({Gives::anything(), {}, {}, {}});
                 continue;
         }
     }
     if (stack.size() != 1)
         return Gives::anything();
-    Gives gives = std::move(stack.back().gives);
-    for (const Place& p : stack.back().cells) {
+    Operand& top = stack.back();
+    Gives gives = std::move(top.gives);
+    for (const Place& p : top.cells) {
         if (gives.anyNumber)
             break;  // then any stored number can be its value
         gives.add(cell(p));
+    }
+    for (const LineAt& l : top.lines) {
+        if (gives.anyNumber)
+            break;
+        gives.add(lookup(l));
     }
     return gives;
 }

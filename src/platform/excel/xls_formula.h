@@ -8,45 +8,66 @@
 #include <QtGlobal>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace excel::biff {
 
+class Line;
+
 // What a formula, or a cell a formula refers to, can give. A truth value
 // counts as the number 1 or 0, as a writer with no type for it stores one;
 // an error is none of these.
 struct Gives {
+    // The cells of a row or column of a sheet that a lookup can give,
+    // from place `first` to `last` along it: the numbers they hold.
+    struct Held {
+        std::shared_ptr<const Line> line;
+        int first = 0;
+        int last = 0;
+    };
     bool text = false;
     bool anyNumber = false;       // a number it computes, or reads from a cell
     std::vector<double> numbers;  // else the numbers it can give: constants
+    std::vector<Held> held;       // and the numbers cells a lookup gives hold
 
-    static Gives anything() { return {true, true, {}}; }
-    static Gives someNumber() { return {false, true, {}}; }
-    static Gives someText() { return {true, false, {}}; }
-    static Gives constant(double n) { return {false, false, {n}}; }
-    static Gives truth() { return {false, false, {1, 0}}; }
+    static Gives anything() { return {true, true, {}, {}}; }
+    static Gives someNumber() { return {false, true, {}, {}}; }
+    static Gives someText() { return {true, false, {}, {}}; }
+    static Gives constant(double n) { return {false, false, {n}, {}}; }
+    static Gives truth() { return {false, false, {1, 0}, {}}; }
     void add(const Gives& other);
     // Whether a stored number can be the formula's value: not where it gives
-    // text and, of numbers, only constants that the stored one is none of.
+    // text and, of numbers, only constants or numbers of the cells a lookup
+    // gives that the stored one is none of.
     bool canBe(double stored) const;
 };
 
 // The cells of one sheet as a formula that refers to them sees them: what
-// each holds (not its text or number), where each formula's record starts
-// in the workbook stream, and where the parsed tokens of each shared or
-// array formula stand, by the first cell of its range.
+// each holds (a number's or truth value's own value, not a text), where each
+// formula's record starts in the workbook stream, and where the parsed
+// tokens of each shared or array formula stand, by the first cell of its
+// range.
 class SheetCells {
 public:
     enum class Holds : quint8 { Text, Number, Truth, Error, Formula };
-    // A cell (row, col), both from 0; `record`: where a formula's FORMULA
-    // record starts. A later cell of the same place replaces an earlier one.
+    // The record that holds a formula's tokens for the cells of its range:
+    // a shared formula's relative references count from each cell that uses
+    // it, an array formula's name the cells they say.
+    enum class Range : quint8 { Shared, Array };
+    // A cell (row, col), both from 0: a formula, whose FORMULA record starts
+    // at `record`, or a text or error. A later cell of the same place
+    // replaces an earlier one.
     void add(int row, int col, Holds holds, qsizetype record = 0);
+    // A number, or a truth value (1 or 0), and its value.
+    void addValue(int row, int col, Holds holds, double value);
     // The `count` bytes of tokens at `tokens` in the stream, of the shared
     // or array formula whose range starts at (row, col).
-    void addShared(int row, int col, qsizetype tokens, qsizetype count);
+    void addRange(int row, int col, qsizetype tokens, qsizetype count, Range range);
     // The sheet cannot be read through: any cell of it may give anything.
     void unknown() { known_ = false; }
     // Called once all are added.
@@ -55,36 +76,77 @@ public:
     struct Cell {
         quint32 at = 0;  // row * 256 + column
         Holds holds = Holds::Text;
-        qsizetype record = 0;
+        union {
+            qsizetype record = 0;  // a formula's
+            double value;          // a number's or truth value's
+        };
+        int row() const { return int(at / 256); }
+        int col() const { return int(at % 256); }
+    };
+    struct Tokens {
+        qsizetype at = 0;
+        qsizetype count = 0;
+        Range range = Range::Shared;
     };
     bool known() const { return known_; }
     // The cell at (row, col); nothing for an empty one.
     const Cell* find(int row, int col) const;
     // Where the tokens of the shared or array formula whose range starts at
-    // (row, col) stand, and their count.
-    std::optional<std::pair<qsizetype, qsizetype>> shared(int row, int col) const;
+    // (row, col) stand, their count and the kind of record.
+    std::optional<Tokens> range(int row, int col) const;
+    // The cells of column `index` (`column`) or of row `index`, in order
+    // along it.
+    std::vector<const Cell*> line(bool column, int index) const;
 
 private:
-    std::vector<Cell> cells_;
-    std::map<quint32, std::pair<qsizetype, qsizetype>> shared_;
+    std::vector<Cell> cells_;                // by place, row by row
+    mutable std::vector<quint32> byColumn_;  // their indexes, column by column, made when first asked
+    std::map<quint32, Tokens> ranges_;
     bool known_ = true;
+};
+
+// What the cells of one row or column of a sheet can give, place by place
+// along it (a column's rows, a row's columns): worked out once, however many
+// lookups look into it, at the cost of the cells it holds. A lookup's line
+// may be keyed by another along the same places (VLOOKUP's result column by
+// the table's first column): an empty key matches nothing, so only the
+// places whose key holds a cell are places the lookup can land on, and of
+// those an empty one gives 0.
+class Line {
+public:
+    // The places that give text, that may give anything, that hold a cell,
+    // and that give 0 for an empty cell under a key (a keyed line's).
+    std::vector<int> text, anything, held, emptyUnderKey;
+    bool keyed = false;
+    // The numbers the cells hold, by number, then place.
+    std::vector<std::pair<double, int>> numbers;
+
+    // What the places `first` to `last` can give.
+    Gives over(const std::shared_ptr<const Line>& self, int first, int last) const;
+    // Whether a place from `first` to `last` holds `n`.
+    bool holds(double n, int first, int last) const;
 };
 
 // Judges the stored numbers of a workbook's formulas: each formula cell that
 // another refers to is judged once, and a sheet's cells are read for it only
 // when a formula refers to them. A chain of references that comes back to
-// a cell, or runs deeper than kDeepest, gives anything.
+// a cell, or runs deeper than kDeepest, gives anything; a judgement that
+// was cut short so is kept only for cells reached as deep or deeper.
 class FormulaJudge {
 public:
     struct Book {
         QByteArrayView stream;  // the workbook stream, which the book keeps
         bool biff8 = true;
+        int sheets = 0;  // how many the book has
         // The cells of sheet `index`, asked once.
         std::function<SheetCells(int index)> cells;
         // The sheet of this workbook that an entry of its list of sheets
         // (EXTERNSHEET) names; nothing for another workbook's sheet, or a
         // range of sheets.
         std::function<std::optional<int>(quint16 entry)> sheetOf;
+        // Where the parsed tokens of each defined name (NAME) stand in the
+        // stream, and their count, in the order of the names.
+        std::vector<std::pair<qsizetype, qsizetype>> names;
     };
     static constexpr int kDeepest = 64;
 
@@ -93,7 +155,6 @@ public:
     // starts at `record` of the stream, in cell (row, col) of sheet `sheet`.
     bool canBe(int sheet, int row, int col, qsizetype record, double stored);
 
-private:
     // A cell of the book: its sheet, row and column.
     struct Place {
         int sheet = 0;
@@ -101,21 +162,69 @@ private:
         int col = 0;
         quint64 key() const { return (quint64(quint32(sheet)) << 32) | (quint32(row) << 8) | quint32(col); }
     };
+    // A rectangle of cells of one sheet.
+    struct Area {
+        int sheet = 0;
+        int row1 = 0, row2 = 0, col1 = 0, col2 = 0;
+    };
+    // Where the tokens being judged come from: a cell's own FORMULA record,
+    // a shared formula's (relative references count from the cell that
+    // uses it), an array formula's, or a defined name's.
+    enum class Source : quint8 { Cell, Shared, Array, Name };
+
+private:
+    // What a cell holds as a formula or lookup sees it; a truth value's
+    // number is 1 or 0.
+    struct Value {
+        enum class Kind : quint8 { Text, Number, Truth, Error, Anything } kind = Kind::Anything;
+        double number = 0;
+    };
+    // The cells of one row or column that a lookup can land on, from place
+    // `first` to `last`; keyed by row or column `key` (-1: none).
+    struct LineAt {
+        int sheet = 0;
+        bool column = true;
+        int index = 0;
+        int key = -1;
+        int first = 0;
+        int last = 0;
+    };
+    // A judgement kept: whether it was cut short, and then how deep the
+    // chain stood when it was made.
+    template <typename T>
+    struct Kept {
+        T judged{};
+        bool cut = false;
+        std::size_t depth = 0;
+    };
+
     // The body of the record that starts at `record`; nothing past the stream.
     std::optional<QByteArrayView> recordBody(qsizetype record) const;
     // What the formula of the FORMULA record at `record` can give.
     Gives formula(const Place& at, qsizetype record);
-    // What the parsed tokens can give: a shared formula's with its relative
-    // references as offsets from `at`.
-    Gives tokens(const Place& at, QByteArrayView tokens, bool shared);
+    // What the parsed tokens can give, in the cell `at`.
+    Gives tokens(const Place& at, QByteArrayView tokens, Source source);
     // What a reference to a cell gives.
     Gives cell(const Place& at);
+    // What the cell `c` at `at` holds, a formula's judged.
+    Value value(const Place& at, const SheetCells::Cell& c);
+    // What a lookup's line gives between its places.
+    Gives lookup(const LineAt& at);
+    std::shared_ptr<const Line> line(int sheet, bool column, int index, int key);
+    // Whether a judgement kept can be taken as it is, at the depth the
+    // chain now stands; one cut short counts as a cut once more.
+    template <typename T>
+    bool usable(const Kept<T>& kept);
     const SheetCells& sheet(int index);
 
     Book book_;
     std::map<int, SheetCells> sheets_;
-    std::map<quint64, Gives> judged_;  // formula cells others refer to
-    std::set<quint64> open_;           // the chain being judged
+    std::unordered_map<quint64, Kept<Value>> judged_;  // formula cells others refer to
+    // Lines, by sheet, whether a column, its index and its key's; none
+    // while one is being worked out.
+    std::map<std::tuple<int, bool, int, int>, Kept<std::shared_ptr<const Line>>> lines_;
+    std::vector<quint64> open_;  // the chain being judged, at most kDeepest long
+    quint64 cuts_ = 0;           // judgements cut short so far
 };
 
 }  // namespace excel::biff

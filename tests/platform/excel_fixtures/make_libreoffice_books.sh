@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Writes the two pay masters LibreOffice saves as .xls that the import's tests
+# read, each made by LibreOffice Calc itself from a flat OpenDocument sheet:
+#   libreoffice_formulas.xls: a basic as a one-cell array formula {=E2},
+#     accounts and basics looked up (VLOOKUP, INDEX of MATCH) and named
+#     (defined names), every result as LibreOffice calculates and stores it;
+#   libreoffice_text_as_zero.xls: accounts given as text by an array formula
+#     (which LibreOffice stores as the number 0), a VLOOKUP and a defined name
+#     stored as 0, as a workbook that came with 0 stored and was saved again
+#     by LibreOffice without being calculated keeps them; a basic looked up.
+# Run it only to change the books; the tests need neither LibreOffice nor
+# Python. It installs Debian's libreoffice-calc-nogui and python3-olefile
+# where they are missing.
+set -euo pipefail
+HERE="$(cd "$(dirname "$0")" && pwd)"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+if ! command -v soffice >/dev/null || ! /usr/bin/python3 -c "import olefile" 2>/dev/null; then
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends \
+    libreoffice-calc-nogui python3-olefile
+fi
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+export HOME="$WORK"  # LibreOffice's profile, made afresh
+
+# A sheet row of cells: "s:text", "n:number", "f:formula" (OpenFormula, as
+# LibreOffice writes it), "a:formula" (an array formula of one cell), or "".
+row() {
+  printf '<table:table-row>'
+  for c in "$@"; do
+    case "$c" in
+      s:*) printf '<table:table-cell office:value-type="string"><text:p>%s</text:p></table:table-cell>' "${c#s:}" ;;
+      n:*) printf '<table:table-cell office:value-type="float" office:value="%s"/>' "${c#n:}" ;;
+      f:*) printf '<table:table-cell table:formula="of:%s"/>' "${c#f:}" ;;
+      a:*) printf '<table:table-cell table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="1" table:formula="of:%s"/>' "${c#a:}" ;;
+      *) printf '<table:table-cell/>' ;;
+    esac
+  done
+  printf '</table:table-row>\n'
+}
+# A flat OpenDocument spreadsheet: its tables (each "<table:table ...>...")
+# then its defined names.
+document() {
+  cat <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2"
+ office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet>
+$1
+<table:named-expressions>
+<table:named-range table:name="TxtName" table:base-cell-address="\$Banks.\$A\$1" table:cell-range-address="\$Banks.\$B\$3"/>
+<table:named-range table:name="NumName" table:base-cell-address="\$Rates.\$A\$1" table:cell-range-address="\$Rates.\$B\$3"/>
+</table:named-expressions>
+</office:spreadsheet></office:body></office:document>
+XML
+}
+banks="<table:table table:name=\"Banks\">
+$(row s:PayCode s:Account)
+$(row s:6002 's:SBI 1002')
+$(row s:6003 's:SBI 1003')
+$(row s:6004 's:SBI 1004')
+</table:table>"
+rates="<table:table table:name=\"Rates\">
+$(row s:PayCode s:Basic)
+$(row s:6002 n:12000)
+$(row s:6003 n:9000)
+$(row s:6004 n:11000)
+</table:table>"
+
+# Each pay master row: PayCode, VBASIC, VBankAcc, Account, Basis, Name; the
+# names stand where a reference counted from B2 as offsets would land.
+document "<table:table table:name=\"Pay_Master\">
+$(row s:PayCode s:VBASIC s:VBankAcc s:Account s:Basis s:Name)
+$(row s:6001 'a:=[.E2]' 's:SBI 1001' '' n:15000 s:Asha)
+$(row s:6002 'f:=VLOOKUP([.A3];[$Rates.$A:.$B];2;0)' 'f:=VLOOKUP([.A3];[$Banks.$A:.$B];2;0)' '' '' s:Ravi)
+$(row s:6003 'f:=NumName' 'f:=TxtName' '' '' s:Meena)
+$(row s:6004 'f:=INDEX([$Rates.$B$1:.$B$9];MATCH([.A5];[$Rates.$A$1:.$A$9];0))' 'f:=INDEX([$Banks.$B:.$B];MATCH([.A5];[$Banks.$A:.$A];0))' '' '' s:Kiran)
+</table:table>
+$banks
+$rates" > "$WORK/libreoffice_formulas.fods"
+
+document "<table:table table:name=\"Pay_Master\">
+$(row s:PayCode s:VBASIC s:VBankAcc s:Account s:Basis s:Name)
+$(row s:6001 n:15000 'a:=[.D2]' 's:SBI 77' '' s:Asha)
+$(row s:6002 n:12000 'f:=VLOOKUP([.A3];[$Banks.$A:.$B];2;0)' '' '' s:Ravi)
+$(row s:6003 n:9000 'f:=TxtName' '' '' s:Meena)
+$(row s:6004 'f:=VLOOKUP([.A5];[$Rates.$A:.$B];2;0)' '' '' '' s:Kiran)
+</table:table>
+$banks
+$rates" > "$WORK/libreoffice_text_as_zero.fods"
+
+mkdir -p "$WORK/first" "$WORK/again"
+soffice --headless --convert-to xls --outdir "$WORK/first" \
+  "$WORK/libreoffice_formulas.fods" "$WORK/libreoffice_text_as_zero.fods" >/dev/null
+cp "$WORK/first/libreoffice_formulas.xls" "$HERE/"
+
+# The second book with every text result stored as the number 0 and no
+# STRING record after it (its record becomes one no reader keeps), then
+# opened and saved again by LibreOffice, which keeps what is stored.
+/usr/bin/python3 - "$WORK/first/libreoffice_text_as_zero.xls" <<'PY'
+import struct, sys
+import olefile
+ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
+s = bytearray(ole.openstream("Workbook").read())
+at, text = 0, False
+while at + 4 <= len(s):
+    kind, size = struct.unpack_from("<HH", s, at)
+    if kind == 0x0207 and text:
+        struct.pack_into("<H", s, at, 0x0051)
+    text = kind == 0x0006 and s[at + 16:at + 18] == b"\xff\xff" and s[at + 10] == 0
+    if text:
+        s[at + 10:at + 18] = struct.pack("<d", 0.0)
+    at += 4 + size
+ole.write_stream("Workbook", bytes(s))
+ole.close()
+PY
+soffice --headless --convert-to xls --outdir "$WORK/again" "$WORK/first/libreoffice_text_as_zero.xls" >/dev/null
+cp "$WORK/again/libreoffice_text_as_zero.xls" "$HERE/"
