@@ -83,22 +83,26 @@ TEST_F(ServerLostWithoutFarewell, TheNextCommandGoesInOnceTheServerIsBack)
 {
     const std::vector<Road> all = roads();
     std::vector<std::unique_ptr<db::Connection>> connections;
+    // Each road's first press once the server is back goes in, and a write
+    // is written once.
+    const auto goesIn = [&](int first) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            SCOPED_TRACE(all[k].what);
+            EXPECT_NO_THROW(all[k].go(*connections[k], first + int(k))) << "the first press after the server is back";
+            if (all[k].writes) {
+                EXPECT_EQ(rows(first + int(k)), 1) << "written once";
+            }
+        }
+    };
 
-    // The clerk was away through the power cut: the first command after it
-    // goes in.
+    // The clerk was away through the power cut.
     openEach(connections);
     server_->stopAtOnce();
     server_->start();
-    for (size_t k = 0; k < all.size(); ++k) {
-        SCOPED_TRACE(all[k].what);
-        EXPECT_NO_THROW(all[k].go(*connections[k], 100 + int(k))) << "the first press after the server is back";
-        if (all[k].writes) {
-            EXPECT_EQ(rows(100 + int(k)), 1) << "written once";
-        }
-    }
+    goesIn(100);
 
     // A command pressed while the server is away says so in the program's
-    // words, has written nothing, and the next press once it is back goes in.
+    // words and has written nothing.
     openEach(connections);
     server_->stopAtOnce();
     for (size_t k = 0; k < all.size(); ++k) {
@@ -112,14 +116,9 @@ TEST_F(ServerLostWithoutFarewell, TheNextCommandGoesInOnceTheServerIsBack)
         }
     }
     server_->start();
-    for (size_t k = 0; k < all.size(); ++k) {
-        SCOPED_TRACE(all[k].what);
-        EXPECT_NO_THROW(all[k].go(*connections[k], 300 + int(k))) << "the first press after the server is back";
-        if (all[k].writes) {
-            EXPECT_EQ(rows(200 + int(k)), 0) << "nothing written while the server was away";
-            EXPECT_EQ(rows(300 + int(k)), 1) << "written once";
-        }
-    }
+    goesIn(300);
+    for (size_t k = 0; k < all.size(); ++k)
+        EXPECT_EQ(rows(200 + int(k)), 0) << all[k].what << ": nothing written while the server was away";
 }
 
 }  // namespace
