@@ -408,8 +408,11 @@ void frmMasterMaintenance::GETVALUE()
 
 std::optional<EmployeeCard> frmMasterMaintenance::showEmployee(bool needsCompany)
 {
-    if (!shell::paycodeWithinLogin(txtPaycode))
+    if (!shell::paycodeWithinLogin(txtPaycode)) {
+        // Refused or failed: either way the paycode box is where to go on.
+        txtPaycode->setFocus();
         return std::nullopt;
+    }
     std::optional<EmployeeCard> card;
     if (!shell::lookedUp([&] { card = findEmployee(shell::gcnPayroll(), txtPaycode->text(), needsCompany); })) {
         // The employee may well be stored: his paycode stays for another try.
@@ -543,11 +546,8 @@ void frmMasterMaintenance::cmdOk_Click()
     if (ui::msgBox(kSavedAskAnother, ui::Buttons::YesNo, ui::Icon::Information) == ui::Answer::Yes) {
         mintReloadByPaycode = 1;
         QString next;
-        try {
-            next = nextEmployeePaycode(shell::gcnPayroll(), paycode, shell::loginEmployeeColumns());
-        } catch (const db::Error& error) {
-            shell::showError(error.text());
-        }
+        const bool lookedUp = shell::lookedUp(
+            [&] { next = nextEmployeePaycode(shell::gcnPayroll(), paycode, shell::loginEmployeeColumns()); });
         txtPaycode->setText(next);
         if (next.isEmpty())
             txtPaycode->setFocus();
@@ -557,7 +557,9 @@ void frmMasterMaintenance::cmdOk_Click()
         for (QLineEdit* box : {txtCPFNo, txtPFNo, txtESINo, txtPanNo, txtBankno})
             box->clear();
         CboBankInfo->setCurrentIndex(0);
-        GETVALUE();
+        // Said once: the clerk types the next paycode himself.
+        if (lookedUp)
+            GETVALUE();
         return;
     }
     if (browser_) {

@@ -2,6 +2,7 @@
 
 #include "masters/frm_browse.h"
 #include "paysetup/pay_master_fixture.h"
+#include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -399,7 +401,12 @@ TEST_P(PayWindowLookups, ANewRowsLookupThatFailsIsSaidOnceAndKeepsThePaycode)
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
         w->txtPaycode->setFocus();
         QTest::keyClicks(w->txtPaycode, "E002");
-        {
+        // A login narrowed to his department asks first whether he is within it.
+        for (const bool narrowed : {false, true}) {
+            SCOPED_TRACE(narrowed ? "a login of department D1" : "a login that reaches everyone");
+            shell::g().gstrEmpDeptFilter = narrowed
+                                               ? shell::LoginFilterState::of("tblEmployee", "DEPARTMENTCODE", {"D1"})
+                                               : shell::LoginFilterState::all();
             const auto failure = fail({"tblEmployee"});
             saysOnce("the paycode left", *failure, [&] { QTest::keyClick(w->txtPaycode, Qt::Key_Tab); });
             EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E002")) << "the paycode typed stays";
@@ -467,6 +474,66 @@ TEST_P(PayWindowLookups, ModifyingARowWhoseLookupFailsSaysItOnce)
         });
         messages->verify();
     }
+}
+
+// The program's own moment between two boxes: while the box with `text` is
+// up, `meanwhile` runs (another workstation acts), then the box is answered
+// as the test expects.
+class WhileTheBoxIsUp : public ui::Responder {
+public:
+    WhileTheBoxIsUp(QString text, std::function<void()> meanwhile)
+        : text_(std::move(text)), meanwhile_(std::move(meanwhile))
+    {
+    }
+    static std::shared_ptr<WhileTheBoxIsUp> install(QString text, std::function<void()> meanwhile)
+    {
+        auto self = std::make_shared<WhileTheBoxIsUp>(std::move(text), std::move(meanwhile));
+        self->next_ = ui::setResponder(self);
+        return self;
+    }
+    ~WhileTheBoxIsUp() override = default;
+    void uninstall() { ui::setResponder(next_); }
+    ui::Answer respond(const ui::Message& message) override
+    {
+        if (message.text == text_ && meanwhile_)
+            std::exchange(meanwhile_, nullptr)();
+        return next_->respond(message);
+    }
+
+private:
+    QString text_;
+    std::function<void()> meanwhile_;
+    std::shared_ptr<ui::Responder> next_;
+};
+
+// Saved, and Yes to another: the next employee's lookup fails after the save
+// went in. It is said once; the clerk types the next paycode himself, with
+// the rates just saved still in the window.
+TEST_P(PayWindowLookups, TheNextEmployeeThatCannotBeLookedUpIsSaidOnce)
+{
+    open(true, [this](frmMasterMaintenance* w) {
+        w->txtPaycode->setText("E002");
+        w->txtBasic->setText("7000");
+        std::unique_ptr<Failure> failure;
+        const auto meanwhile =
+            WhileTheBoxIsUp::install(paysetup::kSavedAskAnother, [&] { failure = fail({"tblEmployee"}); });
+        const std::size_t before = messages->shown().size();
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes).expectContaining(QString());
+        w->cmdOk->click();
+        meanwhile->uninstall();
+        messages->verify();
+        ASSERT_EQ(messages->shown().size(), before + 2);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->saidIn(messages->shown().back().text)) << messages->shown().back().text.toStdString();
+        EXPECT_EQ(w->txtPaycode->text(), QString());
+        EXPECT_EQ(w->txtBasic->text(), QStringLiteral("7000"));
+        failure.reset();
+        w->txtPaycode->setText("E004");
+        w->txtPaycode_LostFocus(w->txtBasic);
+        EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Mina"));
+    });
+    messages->verify();
+    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E002'").toDouble(), 7000);
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherFault, PayWindowLookups, ::testing::Values(Fault::TablesRenamed, Fault::ReadingStopped),
