@@ -712,8 +712,14 @@ void frmEmployee::Form_Load()
         sstabEmployee->widget(t)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     }
     sstabEmployee->setCurrentIndex(0);
-    for (const char* kind : {"COMPANY", "DEPARTMENT", "CATAGORY", "Division", "Grade"})
-        Add_CDC(kind);
+    // A list left short would show another code, or none, for the stored
+    // one, and a save would write it: the window opens on whole lists only
+    // (loaded_ stays false).
+    if (!shell::lookedUp([this] {
+            for (const char* kind : {"COMPANY", "DEPARTMENT", "CATAGORY", "Division", "Grade"})
+                Add_CDC(kind);
+        }))
+        return;
     cboMarried->setCurrentIndex(0);
     cboBlood->setCurrentIndex(0);
     cboActive->setCurrentIndex(0);
@@ -788,13 +794,9 @@ void frmEmployee::Add_CDC(const QString& kind)
     for (const Source& s : sources) {
         if (kind.trimmed().toUpper() != QLatin1String(s.kind))
             continue;
-        try {
-            shell::gcnPayroll().each(s.sql.arg(s.filter.sql), s.filter.params, [&s](const db::RowView& r) {
-                s.list->addItem(shell::codeEntry(r.text(0).trimmed(), r.text(1).trimmed()));
-            });
-        } catch (const db::Error&) {
-            s.list->clear();
-        }
+        shell::gcnPayroll().each(s.sql.arg(s.filter.sql), s.filter.params, [&s](const db::RowView& r) {
+            s.list->addItem(shell::codeEntry(r.text(0).trimmed(), r.text(1).trimmed()));
+        });
         s.list->setCurrentIndex(s.list->count() > 0 ? 0 : -1);
     }
 }
@@ -951,12 +953,9 @@ void frmEmployee::SetNewEmployeeDefaults()
     chkOS->setChecked(t.gstrIsOverStay.trimmed().toUpper() == "Y");
     chkHalf->setChecked(t.gstrIsHalfDay.trimmed().toUpper() == "Y");
     chkshort->setChecked(t.gstrIsShort.trimmed().toUpper() == "Y");
-    try {
-        if (const auto company =
-                shell::gcnPayroll().queryRow("SELECT PFNO FROM tblCompany WHERE COMPANYCODE = ?", {codeOf(CboCompany)}))
-            txtCPFNo->setText(company->text("PFNO").trimmed());
-    } catch (const db::Error&) {
-    }
+    if (const auto company =
+            shell::gcnPayroll().queryRow("SELECT PFNO FROM tblCompany WHERE COMPANYCODE = ?", {codeOf(CboCompany)}))
+        txtCPFNo->setText(company->text("PFNO").trimmed());
 }
 
 void frmEmployee::GETVALUE(const db::Row& r)

@@ -107,15 +107,18 @@ frmPieceEntry::frmPieceEntry(QWidget* parent) : QDialog(parent)
     connect(cmdCancel, &QPushButton::clicked, this, &frmPieceEntry::cmdCancel_Click);
 }
 
-void frmPieceEntry::Form_Load()
+bool frmPieceEntry::Form_Load()
 {
     dtpDate->setDate(QDate::currentDate());
     cboPieceList->clear();
+    // A list that could not be read says so, not that no piece type exists;
+    // the window does not open without it.
     try {
         for (const PieceType& t : pieceTypes(shell::gcnPayroll()))
             cboPieceList->addItem(t.code + "-" + t.name, QVariantList{t.code, t.rate});
     } catch (const db::Error& e) {
         ui::msgBox(e.text());
+        return false;
     }
     if (cboPieceList->count() > 0) {
         cboPieceList->setCurrentIndex(0);
@@ -123,6 +126,7 @@ void frmPieceEntry::Form_Load()
     } else {
         ui::msgBox("Please make Piece Type Master entries first...", ui::Buttons::Ok, ui::Icon::Critical);
     }
+    return true;
 }
 
 void frmPieceEntry::cboPieceList_Click()
@@ -270,7 +274,10 @@ void frmPieceEntry::cmdCancel_Click()
 void openPieceEntry()
 {
     auto* window = new frmPieceEntry(shell::frmMdiMain::instance());
-    window->Form_Load();
+    if (!window->Form_Load()) {
+        delete window;
+        return;
+    }
     // 2750 twips from the left.
     placeWindow(window, 183);
     ui::showModal(window);

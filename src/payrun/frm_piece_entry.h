@@ -17,7 +17,8 @@ class frmPieceEntry : public QDialog {
     Q_OBJECT
 public:
     explicit frmPieceEntry(QWidget* parent = nullptr);
-    void Form_Load();
+    // False when the piece types could not be read (the failure was shown).
+    bool Form_Load();
 
     QLineEdit* txtPayCode;
     QDateEdit* dtpDate;

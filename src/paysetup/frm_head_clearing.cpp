@@ -65,17 +65,17 @@ ClearHeadsWindow::ClearHeadsWindow(HeadKind kind, QWidget* parent) : QDialog(par
     connect(CmdCancel, &QPushButton::clicked, this, &ClearHeadsWindow::CmdCancel_Click);
 }
 
-void ClearHeadsWindow::Form_Load()
+bool ClearHeadsWindow::Form_Load()
 {
     // Shown only: clearing works on the rates, whatever month is shown.
     DTPicker1->setDate(QDate::currentDate().addMonths(-1));
-    try {
+    // Without the setup's names every head would be ticked blind: the
+    // window does not open without them.
+    return shell::lookedUp([this] {
         const auto names = headNames(shell::gcnPayroll(), kind_);
         for (int i = 0; i < 10; ++i)
             txtDed[static_cast<std::size_t>(i)]->setText(names[static_cast<std::size_t>(i)]);
-    } catch (const db::Error&) {
-        // Without the setup the boxes stay empty; the heads can still be cleared.
-    }
+    });
 }
 
 void ClearHeadsWindow::cmdOK_Click()
@@ -123,7 +123,10 @@ namespace {
 
 void openClearing(ClearHeadsWindow* window)
 {
-    window->Form_Load();
+    if (!window->Form_Load()) {
+        delete window;
+        return;
+    }
     ui::showModal(window);
 }
 

@@ -17,7 +17,8 @@ namespace paysetup {
 class ClearHeadsWindow : public QDialog {
     Q_OBJECT
 public:
-    void Form_Load();
+    // False when the heads' names could not be read (the failure was shown).
+    bool Form_Load();
 
     // Head n is txtDed[n-1] (its name) and Check[n-1] (chosen).
     std::array<QLineEdit*, 10> txtDed{};

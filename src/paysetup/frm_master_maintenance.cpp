@@ -291,6 +291,12 @@ void frmMasterMaintenance::Form_Load()
     cboEmpType->setCurrentIndex(0);
     txtPayMonth->setDate(QDate::currentDate());
     loading_ = false;
+    // What kept the lists from being read keeps the row from it too: the
+    // failure is said once, and the window cannot save without its lists.
+    if (!listsRead_) {
+        disableUnnamedHeads();
+        return;
+    }
     if (modeNew())
         PUTVALUE();
     else
@@ -389,7 +395,11 @@ void frmMasterMaintenance::GETVALUE()
         shell::showError(e.text());
         // The window still names the employee it failed to read, so Save
         // can say that his values were not read rather than ask for a paycode.
+        // His card is not looked up: the failure is said once.
         txtPaycode->setText(paycode.trimmed());
+        cboActive_Click();
+        disableUnnamedHeads();
+        return;
     }
     cboActive_Click();
     disableUnnamedHeads();
@@ -398,13 +408,16 @@ void frmMasterMaintenance::GETVALUE()
 
 std::optional<EmployeeCard> frmMasterMaintenance::showEmployee(bool needsCompany)
 {
-    if (!shell::paycodeWithinLogin(txtPaycode))
+    if (!shell::paycodeWithinLogin(txtPaycode)) {
+        // Refused or failed: either way the paycode box is where to go on.
+        txtPaycode->setFocus();
         return std::nullopt;
+    }
     std::optional<EmployeeCard> card;
-    try {
-        card = findEmployee(shell::gcnPayroll(), txtPaycode->text(), needsCompany);
-    } catch (const db::Error&) {
-        // A lookup that fails (a quote in the paycode, say) finds no employee.
+    if (!shell::lookedUp([&] { card = findEmployee(shell::gcnPayroll(), txtPaycode->text(), needsCompany); })) {
+        // The employee may well be stored: his paycode stays for another try.
+        txtPaycode->setFocus();
+        return std::nullopt;
     }
     if (!card) {
         ui::msgBox(kInvalidPaycode, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
@@ -447,11 +460,8 @@ void frmMasterMaintenance::txtCardNo_GotFocus()
     if (!modeNew())
         return;
     bool exists = false;
-    try {
-        exists = payMasterExists(shell::gcnPayroll(), txtPaycode->text());
-    } catch (const db::Error&) {
-        // Treated as not found: the save checks again.
-    }
+    if (!shell::lookedUp([&] { exists = payMasterExists(shell::gcnPayroll(), txtPaycode->text()); }))
+        return;
     if (exists) {
         ui::msgBox(kPayMasterExists, ui::Buttons::Ok, ui::Icon::Information, kDuplicateTitle);
         txtPaycode->setFocus();
@@ -536,11 +546,8 @@ void frmMasterMaintenance::cmdOk_Click()
     if (ui::msgBox(kSavedAskAnother, ui::Buttons::YesNo, ui::Icon::Information) == ui::Answer::Yes) {
         mintReloadByPaycode = 1;
         QString next;
-        try {
-            next = nextEmployeePaycode(shell::gcnPayroll(), paycode, shell::loginEmployeeColumns());
-        } catch (const db::Error& error) {
-            shell::showError(error.text());
-        }
+        const bool lookedUp = shell::lookedUp(
+            [&] { next = nextEmployeePaycode(shell::gcnPayroll(), paycode, shell::loginEmployeeColumns()); });
         txtPaycode->setText(next);
         if (next.isEmpty())
             txtPaycode->setFocus();
@@ -550,7 +557,9 @@ void frmMasterMaintenance::cmdOk_Click()
         for (QLineEdit* box : {txtCPFNo, txtPFNo, txtESINo, txtPanNo, txtBankno})
             box->clear();
         CboBankInfo->setCurrentIndex(0);
-        GETVALUE();
+        // Said once: the clerk types the next paycode himself.
+        if (lookedUp)
+            GETVALUE();
         return;
     }
     if (browser_) {
@@ -577,6 +586,13 @@ void frmMasterMaintenance::keyPressEvent(QKeyEvent* event)
 
 bool frmMasterMaintenance::eventFilter(QObject* watched, QEvent* event)
 {
+    // Leaving the window (for a message box, another window, or as it
+    // closes) and coming back is neither leaving a box nor entering one.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return QDialog::eventFilter(watched, event);
+    }
     if (watched == txtPaycode && event->type() == QEvent::FocusOut) {
         // Enter presses OK without leaving the box: the save checks the paycode itself.
         QWidget* next = QApplication::focusWidget();

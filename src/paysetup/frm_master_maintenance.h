@@ -107,7 +107,8 @@ protected:
 private:
     void show(const PayMasterEntry& e);
     // Card, name and department of the paycode's employee; "Invalid Paycode"
-    // and an empty box when there is none.
+    // and an empty box when there is none. A lookup that fails is said, and
+    // the paycode stays in its box, which keeps the focus.
     std::optional<EmployeeCard> showEmployee(bool needsCompany);
     void selectBank(const QString& code);
     void disableUnnamedHeads();

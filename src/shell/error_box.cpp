@@ -18,6 +18,17 @@ void showError(const QString& text)
     ui::msgBox(text, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
 }
 
+bool lookedUp(const std::function<void()>& lookup)
+{
+    try {
+        lookup();
+        return true;
+    } catch (const std::exception& e) {
+        showError(errorText(e));
+        return false;
+    }
+}
+
 QString failureText(const std::exception& e, const std::function<QString(const QString& reason)>& frame)
 {
     if (const auto* dbError = dynamic_cast<const db::Error*>(&e); dbError && db::inProgramWords(*dbError))

@@ -10,6 +10,12 @@ namespace shell {
 QString errorText(const std::exception& e);
 void showError(const QString& text);
 
+// Runs a lookup a window makes for the operator (a code left, a list filled
+// as the window opens). A lookup that fails has found nothing out: the
+// failure is shown once (errorText) and the answer is false, so that the
+// window answers nothing from it and keeps what was typed.
+bool lookedUp(const std::function<void()>& lookup);
+
 // How a box words a failure: the program's own words as they stand, once
 // (a wait given up or waited for in vain, a server out of reach, a session
 // the server ended); the driver's text, or another failure's, framed by

@@ -304,6 +304,8 @@ void frmUserPrevilege::done(int result)
         try {
             afterEditClose();
         } catch (const std::exception&) {
+            // The list says its own failure as it lists; nothing of it may
+            // keep the window from closing.
         }
     }
     QDialog::done(result);

@@ -57,13 +57,11 @@ namespace {
 // the focus.
 bool withinLogin(const std::function<bool()>& check, QLineEdit* box, RefusedPaycode refused)
 {
-    try {
-        if (check())
-            return true;
-    } catch (const std::exception& e) {
-        showError(errorText(e));
+    bool within = false;
+    if (!lookedUp([&] { within = check(); }))
         return false;
-    }
+    if (within)
+        return true;
     if (refused == RefusedPaycode::Cleared)
         box->clear();
     box->setFocus();
@@ -74,13 +72,8 @@ bool withinLogin(const std::function<bool()>& check, QLineEdit* box, RefusedPayc
 
 bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode refused)
 {
-    if (refused == RefusedPaycode::Quiet) {
-        try {
-            return paycode.trimmed().isEmpty() || employeeWithinLogin(gcnPayroll(), paycode);
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
+    if (refused == RefusedPaycode::Quiet)
+        return paycode.trimmed().isEmpty() || employeeWithinLogin(gcnPayroll(), paycode);
     return withinLogin([&] { return checkEmployeeWithinLogin(gcnPayroll(), paycode); }, box, refused);
 }
 

@@ -29,7 +29,9 @@ private:
 // What a refused paycode leaves in its box: cleared where the box is left,
 // kept where a save is refused (the operator's entry stays). Quiet is the
 // check made while the operator types: nothing is shown and the box is left
-// alone, and a failed check refuses.
+// alone; a check that fails throws, for the caller to say as it says a
+// failure of its own lookup (a refusal would read as an employee outside
+// the login).
 enum class RefusedPaycode { Cleared, Kept, Quiet };
 
 // The one check of the login that every window taking a paycode makes before
@@ -40,7 +42,8 @@ enum class RefusedPaycode { Cleared, Kept, Quiet };
 // false. A login narrowed to some employees is told the same of a code that
 // no employee has, so nothing outside it can be told apart; an empty code,
 // and an unknown one for a login that reaches everyone, are left to the
-// window's own messages. A failed check is shown and answers false.
+// window's own messages. A failed check is shown and answers false (Quiet:
+// it throws).
 bool paycodeWithinLogin(QLineEdit* box, RefusedPaycode refused = RefusedPaycode::Cleared);
 bool paycodeWithinLogin(const QString& paycode, QLineEdit* box, RefusedPaycode refused);
 // The same for a range of paycodes that a window acts on as a whole: whether

@@ -141,8 +141,8 @@ TEST_F(EmployeeReach, APaycodeOutsideTheLoginIsRefusedBeforeAnythingIsReadOrWrit
              w->txtBasic->setText("7000");
              w->cmdOk_Click();
              // The refused paycode is still in the box when the window
-             // closes: the focus leaving it asks once more.
-             refused();
+             // closes; closing it is not leaving the box: nothing more is
+             // asked.
              return w->lblEmpName->text();
          }},
         {"frmDataMaintenance", "E02",

@@ -4,6 +4,7 @@
 #include "incometax/frm_form16.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 #include "support/qt_print.h"
 
@@ -294,6 +295,35 @@ TEST_F(Form16WindowTest, TheEmployeesBandOnLineFifteen)
         type(w, "txtSec89", "5");  // line 15 9995, no band: nothing added
         EXPECT_EQ(w->box("txtserviceTax")->text(), "0.00");
         EXPECT_EQ(w->box("txtSum10")->text(), "9995.00");
+    });
+    messages->verify();
+}
+
+// A login narrowed to some employees asks whether the paycode typed is
+// within it before his band is read. A check that fails is said as the
+// band's own read is, never taken for an employee without a band.
+TEST_F(Form16WindowTest, ALoginCheckThatFailsOnLineFifteenIsSaid)
+{
+    conn().execute("UPDATE tblEmployee SET SEX = 'F', DEPARTMENTCODE = 'D1' WHERE PAYCODE = 'E1'");
+    conn().execute(
+        "INSERT INTO pay_tdstaxsetup (Snno, ServiceTax, Surcharge, EductionTax, ChargeOn, EmployeeType) "
+        "VALUES ('001', 5, 10, 2, 'T', 'F')");
+    shell::g().gstrEmpDeptFilter = shell::LoginFilterState::of("tblEmployee", "DepartmentCode", {"D1"});
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    open("frmForm16", [&](Form16Window* w) {
+        type(w, "txtPaycode", "E1");
+        type(w, "txtTotalTax", "10000");
+        type(w, "txtSec89", "1");
+        // As above: service tax round(5 % of 9999) = 500 from his band.
+        EXPECT_EQ(w->box("txtserviceTax")->text(), "500.00");
+        test::TablesAway away(other, {"tblEmployee"});
+        messages->expectContaining(QString());
+        type(w, "txtSec89", "5");
+        messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        const QString text = messages->shown().back().text;
+        EXPECT_TRUE(text.contains("tblEmployee", Qt::CaseInsensitive)) << text.toStdString();
     });
     messages->verify();
 }

@@ -15,6 +15,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -522,5 +523,83 @@ TEST_F(EmployeeWindow, AHeadOfDepartmentListsOnlyHisCompaniesAndDepartments)
         w->reject();
     });
 }
+
+// What the window opens with cannot be read: a list's table, or a new
+// employee's company PF number, taken away by another workstation. One box
+// says why, and no window opens whose short list or empty box would save
+// another code, or none, over what is stored; once the table is back the
+// window opens.
+struct OpeningCase {
+    const char* label;
+    const char* away;  // what the other workstation renames, and back
+    const char* back;
+    const char* said;  // in the box, whatever its case
+    bool append;       // a new employee, else E01 modified
+};
+
+void PrintTo(const OpeningCase& c, std::ostream* os)
+{
+    *os << c.label;
+}
+
+class EmployeeWindowOpening : public EmployeeWindow, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(EmployeeWindowOpening, WhatCannotBeReadIsSaidOnceAndOpensNoWindow)
+{
+    const OpeningCase& c = GetParam();
+    insert(
+        "INSERT INTO tblEmployee (PAYCODE, PRESENTCARDNO, EMPNAME, ACTIVE, COMPANYCODE, DEPARTMENTCODE, "
+        "DivisionCode, GradeCode, CAT) VALUES ('E01', '00000001', 'RAM KUMAR', 'Y', 'C02', 'D02', 'S01', 'G02', "
+        "'K01')");
+    insert("INSERT INTO tblEmployeeShiftMaster (PAYCODE, CARDNO, SHIFT) VALUES ('E01', '00000001', 'GEN')");
+    const QStringList before = rowsOf("E01");
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    const auto press = [&](masters::frmBrowse* b) {
+        for (int r = 0; r < b->rowCount() && b->GrdBrowseText(1) != "E01"; ++r)
+            b->setCurrentRow(r);
+        (c.append ? b->CmdAddnew : b->cmdModify)->click();
+    };
+    browse(8, [&](masters::frmBrowse* b) {
+        other.execute(QString::fromLatin1(c.away));
+        messages->expectContaining(QString());
+        press(b);
+        other.execute(QString::fromLatin1(c.back));
+        messages->verify();
+        ASSERT_FALSE(messages->shown().empty());
+        const QString text = messages->shown().back().text;
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.said), Qt::CaseInsensitive)) << text.toStdString();
+        EXPECT_EQ(std::count(windows->shownNames().begin(), windows->shownNames().end(), "frmEmployee"), 0);
+
+        bool opened = false;
+        windows->onModal("frmEmployee", [&](QDialog* d) {
+            opened = true;
+            d->close();
+        });
+        press(b);
+        EXPECT_TRUE(opened);
+    });
+    messages->verify();
+    EXPECT_EQ(rowsOf("E01"), before);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    ListsAndDefaults, EmployeeWindowOpening,
+    ::testing::Values(
+        OpeningCase{"Companies", "ALTER TABLE tblCompany RENAME TO tblCompany_away",
+                    "ALTER TABLE tblCompany_away RENAME TO tblCompany", "tblCompany", false},
+        OpeningCase{"Departments", "ALTER TABLE tblDepartment RENAME TO tblDepartment_away",
+                    "ALTER TABLE tblDepartment_away RENAME TO tblDepartment", "tblDepartment", false},
+        OpeningCase{"Categories", "ALTER TABLE tblCatagory RENAME TO tblCatagory_away",
+                    "ALTER TABLE tblCatagory_away RENAME TO tblCatagory", "tblCatagory", false},
+        OpeningCase{"Sections", "ALTER TABLE tblDivision RENAME TO tblDivision_away",
+                    "ALTER TABLE tblDivision_away RENAME TO tblDivision", "tblDivision", true},
+        OpeningCase{"Grades", "ALTER TABLE tblGrade RENAME TO tblGrade_away",
+                    "ALTER TABLE tblGrade_away RENAME TO tblGrade", "tblGrade", false},
+        OpeningCase{"CompanyPfNumber", "ALTER TABLE tblCompany RENAME COLUMN PFNO TO PFNO_away",
+                    "ALTER TABLE tblCompany RENAME COLUMN PFNO_away TO PFNO", "PFNO", true}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.label); });
+// clang-format on
 
 }  // namespace

@@ -13,8 +13,6 @@
 #include "support/own_server.h"
 #include "support/waiting_watch.h"
 
-#include <sqlite3.h>
-
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QProcess>
@@ -117,43 +115,7 @@ protected:
     db::Connection other{"second workstation"};
 };
 
-// What keeps the list from reading on for a while: on SQLite another
-// workstation writing, its lock held past this workstation's wait; on
-// PostgreSQL the server out of reach.
-class ReadingStopped {
-public:
-    ReadingStopped(db::Connection& mine, db::Connection& other) : backend_(mine.backend())
-    {
-        if (backend_ == db::Backend::SQLite) {
-            // The program waits ten seconds for the lock; the test, briefly.
-            sqlite3_busy_timeout(mine.nativeSqlite(), 50);
-            holder_ = other.nativeSqlite();
-            sqlite3_exec(holder_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
-        } else {
-            away_.emplace(mine);
-        }
-    }
-    ~ReadingStopped() { back(); }
-    ReadingStopped(const ReadingStopped&) = delete;
-    ReadingStopped& operator=(const ReadingStopped&) = delete;
-    void back()
-    {
-        if (holder_)
-            sqlite3_exec(std::exchange(holder_, nullptr), "COMMIT", nullptr, nullptr, nullptr);
-        away_.reset();
-    }
-    // The first sentence of the box that says why.
-    QString said() const { return saidOn(backend_); }
-    static QString saidOn(db::Backend backend)
-    {
-        return backend == db::Backend::SQLite ? db::lockedText() : db::unreachableText(QString()).section('.', 0, 0);
-    }
-
-private:
-    db::Backend backend_;
-    sqlite3* holder_ = nullptr;
-    std::optional<test::ServerAway> away_;
-};
+using test::ReadingStopped;
 
 TEST_F(OpenList, AnotherWorkstationWritesAtOnceAndTheListReadsOnToItsEnd)
 {

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -289,6 +290,26 @@ TEST_F(LoanWindows, AmountBoxesShowTheLastInstalmentBuilt)
     EXPECT_EQ(last(2021005), (ScheduleRow{QDate(2021, 7, 1), toPaise(500), 0, 0}));
     EXPECT_EQ(last(2021006), (ScheduleRow{QDate(2021, 6, 1), toPaise(3000), 0, 0}));
     EXPECT_EQ(last(2021007), (ScheduleRow{QDate(2021, 4, 1), toPaise(3000), toPaise(4000), 0}));
+}
+
+// The piece types cannot be read as the window opens (another workstation
+// renamed a column the list reads): one box says why, never that no piece
+// type exists, and no window opens without its list; once the column is
+// back the window opens with both types.
+TEST_F(LoanWindows, PieceTypesThatCannotBeReadAreSaidOnceAndOpenNoWindow)
+{
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    other.execute("ALTER TABLE tblPiece RENAME COLUMN PName TO PName_away");
+    messages->expectContaining(QString());
+    shell::openWindow("frmPieceEntry");
+    messages->verify();
+    other.execute("ALTER TABLE tblPiece RENAME COLUMN PName_away TO PName");
+    ASSERT_EQ(messages->shown().size(), 1U);
+    const QString text = messages->shown().back().text;
+    EXPECT_TRUE(text.contains("PName", Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_EQ(std::count(windows->shownNames().begin(), windows->shownNames().end(), "frmPieceEntry"), 0);
+    drive<frmPieceEntry>("frmPieceEntry", [](frmPieceEntry* w) { EXPECT_EQ(w->cboPieceList->count(), 2); });
 }
 
 }  // namespace

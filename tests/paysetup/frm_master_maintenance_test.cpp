@@ -2,12 +2,15 @@
 
 #include "masters/frm_browse.h"
 #include "paysetup/pay_master_fixture.h"
+#include "platform/ui/messages.h"
 #include "shell/globals.h"
 #include "shell/master_browser.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 #include "support/qt_print.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -322,5 +327,218 @@ TEST_F(PayMasterWindowTest, AnotherEmployeeBorrowsNoIdentity)
     EXPECT_DOUBLE_EQ(noor->number("VPF_NO"), 0);
     EXPECT_DOUBLE_EQ(noor->number("VBASIC"), 7000);
 }
+
+// A lookup that fails has found out nothing about the employee. Another
+// workstation makes it fail: by renaming the tables away (the driver's
+// words), or by keeping this one from reading (its lock held past the wait
+// on SQLite, the server out of reach on PostgreSQL: the program's words).
+enum class Fault { TablesRenamed, ReadingStopped };
+
+void PrintTo(Fault f, std::ostream* os)
+{
+    *os << (f == Fault::TablesRenamed ? "TablesRenamed" : "ReadingStopped");
+}
+
+class PayWindowLookups : public PayMasterWindowTest, public ::testing::WithParamInterface<Fault> {
+protected:
+    void SetUp() override
+    {
+        PayMasterWindowTest::SetUp();
+        if (!IsSkipped())
+            other.open(conn().settings());
+    }
+    void TearDown() override
+    {
+        other.close();
+        PayMasterWindowTest::TearDown();
+    }
+
+    // The failure while it lives: `tables` renamed away, or the reading stopped.
+    struct Failure {
+        std::optional<test::TablesAway> renamed;
+        std::optional<test::ReadingStopped> stopped;
+        QString table;
+        // Whether a box says this failure.
+        bool saidIn(const QString& text) const
+        {
+            return stopped ? text.startsWith(stopped->said()) : text.contains(table, Qt::CaseInsensitive);
+        }
+    };
+    std::unique_ptr<Failure> fail(const QStringList& tables)
+    {
+        auto f = std::make_unique<Failure>();
+        if (GetParam() == Fault::TablesRenamed) {
+            f->renamed.emplace(other, tables);
+            f->table = tables.first();
+        } else {
+            f->stopped.emplace(conn(), other);
+        }
+        return f;
+    }
+
+    // `act` (`what` the clerk does) shows one box, and it says the failure.
+    void saysOnce(const char* what, const Failure& failure, const std::function<void()>& act)
+    {
+        SCOPED_TRACE(what);
+        const std::size_t before = messages->shown().size();
+        messages->expectContaining(QString());
+        act();
+        messages->verify();
+        ASSERT_EQ(messages->shown().size(), before + 1);
+        const QString text = messages->shown().back().text;
+        EXPECT_TRUE(failure.saidIn(text)) << text.toStdString();
+    }
+
+    db::Connection other{"second workstation"};
+};
+
+// A new row: the paycode left for the next box, the card box entered, and
+// the window closed with Escape, each while the lookup fails.
+TEST_P(PayWindowLookups, ANewRowsLookupThatFailsIsSaidOnceAndKeepsThePaycode)
+{
+    open(true, [this](frmMasterMaintenance* w) {
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->txtPaycode->setFocus();
+        QTest::keyClicks(w->txtPaycode, "E002");
+        // A login narrowed to his department asks first whether he is within it.
+        for (const bool narrowed : {false, true}) {
+            SCOPED_TRACE(narrowed ? "a login of department D1" : "a login that reaches everyone");
+            shell::g().gstrEmpDeptFilter = narrowed
+                                               ? shell::LoginFilterState::of("tblEmployee", "DEPARTMENTCODE", {"D1"})
+                                               : shell::LoginFilterState::all();
+            const auto failure = fail({"tblEmployee"});
+            saysOnce("the paycode left", *failure, [&] { QTest::keyClick(w->txtPaycode, Qt::Key_Tab); });
+            EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E002")) << "the paycode typed stays";
+            EXPECT_TRUE(w->txtPaycode->hasFocus()) << "for another try";
+            EXPECT_EQ(w->lblEmpName->text(), QString());
+        }
+        // The database back, the same key finds him.
+        QTest::keyClick(w->txtPaycode, Qt::Key_Tab);
+        EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Ravi"));
+        EXPECT_EQ(w->txtCPFNo->text(), QStringLiteral("PF2"));
+        EXPECT_TRUE(w->txtCardNo->hasFocus());
+
+        // Entering the card box asks whether his row is stored already.
+        w->txtBasic->setFocus();
+        {
+            const auto failure = fail({"pay_master"});
+            saysOnce("the card box entered", *failure, [&] { w->txtCardNo->setFocus(Qt::BacktabFocusReason); });
+        }
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E002"));
+        EXPECT_TRUE(w->txtCardNo->hasFocus());
+
+        // Escape closes the window and looks nothing up.
+        w->txtPaycode->setFocus();
+        QTest::keyClicks(w->txtPaycode, "4");
+        const auto failure = fail({"tblEmployee"});
+        const std::size_t before = messages->shown().size();
+        QTest::keyClick(w->txtPaycode, Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_EQ(messages->shown().size(), before) << "a box on closing";
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E0024"));
+    });
+    messages->verify();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master WHERE PAYCODE = 'E002'").toInt(), 0);
+}
+
+// Modify: E001's row is read, then his card is looked up. A failure is said
+// once, whichever read meets it first, and never as "Invalid Paycode": with
+// the lists unread (the reading stopped) nothing more is read; with his row
+// or his card unread, E001 stays named for the save to refuse, and leaving
+// the paycode box shows his card once the tables are back.
+TEST_P(PayWindowLookups, ModifyingARowWhoseLookupFailsSaysItOnce)
+{
+    browser.paycode = "E001";
+    const bool renamed = GetParam() == Fault::TablesRenamed;
+    const std::vector<QStringList> takenAway =
+        renamed ? std::vector<QStringList>{{"tblEmployee"}, {"pay_master", "tblEmployee"}}
+                : std::vector<QStringList>{{}};
+    for (const QStringList& tables : takenAway) {
+        SCOPED_TRACE(tables.join(", ").toStdString());
+        auto failure = fail(tables);
+        const std::size_t before = messages->shown().size();
+        messages->expectContaining(QString());
+        open(false, [&](frmMasterMaintenance* w) {
+            messages->verify();
+            ASSERT_EQ(messages->shown().size(), before + 1);
+            EXPECT_TRUE(failure->saidIn(messages->shown().back().text)) << messages->shown().back().text.toStdString();
+            failure.reset();
+            if (!renamed)
+                return;
+            EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E001"));
+            if (tables.size() == 1)
+                EXPECT_EQ(w->txtBasic->text(), QStringLiteral("11200")) << "his row";
+            w->txtPaycode_LostFocus(w->txtBasic);
+            EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Asha"));
+        });
+        messages->verify();
+    }
+}
+
+// The program's own moment between two boxes: while the box with `text` is
+// up, `meanwhile` runs (another workstation acts), then the box is answered
+// as the test expects.
+class WhileTheBoxIsUp : public ui::Responder {
+public:
+    WhileTheBoxIsUp(QString text, std::function<void()> meanwhile)
+        : text_(std::move(text)), meanwhile_(std::move(meanwhile))
+    {
+    }
+    static std::shared_ptr<WhileTheBoxIsUp> install(QString text, std::function<void()> meanwhile)
+    {
+        auto self = std::make_shared<WhileTheBoxIsUp>(std::move(text), std::move(meanwhile));
+        self->next_ = ui::setResponder(self);
+        return self;
+    }
+    ~WhileTheBoxIsUp() override = default;
+    void uninstall() { ui::setResponder(next_); }
+    ui::Answer respond(const ui::Message& message) override
+    {
+        if (message.text == text_ && meanwhile_)
+            std::exchange(meanwhile_, nullptr)();
+        return next_->respond(message);
+    }
+
+private:
+    QString text_;
+    std::function<void()> meanwhile_;
+    std::shared_ptr<ui::Responder> next_;
+};
+
+// Saved, and Yes to another: the next employee's lookup fails after the save
+// went in. It is said once; the clerk types the next paycode himself, with
+// the rates just saved still in the window.
+TEST_P(PayWindowLookups, TheNextEmployeeThatCannotBeLookedUpIsSaidOnce)
+{
+    open(true, [this](frmMasterMaintenance* w) {
+        w->txtPaycode->setText("E002");
+        w->txtBasic->setText("7000");
+        std::unique_ptr<Failure> failure;
+        const auto meanwhile =
+            WhileTheBoxIsUp::install(paysetup::kSavedAskAnother, [&] { failure = fail({"tblEmployee"}); });
+        const std::size_t before = messages->shown().size();
+        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes).expectContaining(QString());
+        w->cmdOk->click();
+        meanwhile->uninstall();
+        messages->verify();
+        ASSERT_EQ(messages->shown().size(), before + 2);
+        ASSERT_TRUE(failure);
+        EXPECT_TRUE(failure->saidIn(messages->shown().back().text)) << messages->shown().back().text.toStdString();
+        EXPECT_EQ(w->txtPaycode->text(), QString());
+        EXPECT_EQ(w->txtBasic->text(), QStringLiteral("7000"));
+        failure.reset();
+        w->txtPaycode->setText("E004");
+        w->txtPaycode_LostFocus(w->txtBasic);
+        EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Mina"));
+    });
+    messages->verify();
+    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E002'").toDouble(), 7000);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherFault, PayWindowLookups, ::testing::Values(Fault::TablesRenamed, Fault::ReadingStopped),
+                         [](const ::testing::TestParamInfo<Fault>& info) {
+                             return info.param == Fault::TablesRenamed ? "TablesRenamed" : "ReadingStopped";
+                         });
 
 }  // namespace

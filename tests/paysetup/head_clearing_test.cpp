@@ -3,6 +3,7 @@
 
 #include "shell/globals.h"
 #include "shell/openers.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,38 @@ TEST_F(WoLessGradeTest, AddsAndRemovesGradesByCode)
         w->cmdCLose->click();
     });
     EXPECT_TRUE(shell::openWindow("frmwoLessGrade"));
+}
+
+// The heads' names cannot be read (another workstation renamed the setup
+// away): one box says why in the driver's words, no window opens for heads
+// to be ticked blind, nothing is cleared, and once the setup is back the
+// window opens with its names.
+TEST_F(HeadClearingTest, AWindowWhoseNamesCannotBeReadSaysWhyAndDoesNotOpen)
+{
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    const QStringList before = rates();
+    for (const char* window : {"frmClearEarning", "frmClearDeduction"}) {
+        SCOPED_TRACE(window);
+        const std::size_t shown = windows->shownNames().size();
+        {
+            test::TablesAway away(other, {"pay_setup"});
+            messages->expectContaining("pay_setup");
+            shell::openWindow(QString::fromLatin1(window));
+            messages->verify();
+            EXPECT_EQ(windows->shownNames().size(), shown) << "a window of unnamed heads";
+        }
+        QString named;
+        windows->onModal(QString::fromLatin1(window), [&named](QDialog* d) {
+            for (const QLineEdit* name : dynamic_cast<ClearHeadsWindow*>(d)->txtDed)
+                named += name->text();
+            d->close();
+        });
+        shell::openWindow(QString::fromLatin1(window));
+        windows->verify();
+        EXPECT_FALSE(named.isEmpty());
+    }
+    EXPECT_EQ(rates(), before);
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 #pragma once
 // Forcing a database failure: in the middle of a write, on either back end,
-// a trigger that refuses every insert, update or delete of one table; on
-// PostgreSQL, the server out of reach.
+// a trigger that refuses every insert, update or delete of one table; tables
+// another workstation renamed away; on SQLite another workstation's lock, on
+// PostgreSQL the server out of reach.
 #include "platform/db/connection.h"
+#include "platform/db/waiting.h"
 #include "shell/globals.h"
 
+#include <sqlite3.h>
+
 #include <QString>
+#include <QStringList>
 #include <QThread>
+#include <optional>
+#include <utility>
 
 namespace test {
 
@@ -56,6 +63,68 @@ private:
     db::Connection server_{"server administrator"};
     QString database_;
     QString server_name_ = shell::g().gstrServerName;
+};
+
+// Tables another workstation renamed away while this lives: every statement
+// of this workstation that names one fails, in the driver's words, on either
+// back end.
+class TablesAway {
+public:
+    TablesAway(db::Connection& other, QStringList tables) : other_(other), tables_(std::move(tables))
+    {
+        for (const QString& table : tables_)
+            other_.execute("ALTER TABLE " + table + " RENAME TO " + table + "_away");
+    }
+    ~TablesAway() { back(); }
+    TablesAway(const TablesAway&) = delete;
+    TablesAway& operator=(const TablesAway&) = delete;
+    void back()
+    {
+        for (const QString& table : std::exchange(tables_, {}))
+            other_.execute("ALTER TABLE " + table + "_away RENAME TO " + table);
+    }
+
+private:
+    db::Connection& other_;
+    QStringList tables_;
+};
+
+// What keeps this workstation from reading for a while: on SQLite another
+// workstation writing, its lock held past this workstation's wait; on
+// PostgreSQL the server out of reach.
+class ReadingStopped {
+public:
+    ReadingStopped(db::Connection& mine, db::Connection& other) : backend_(mine.backend())
+    {
+        if (backend_ == db::Backend::SQLite) {
+            // The program waits ten seconds for the lock; the test, briefly.
+            sqlite3_busy_timeout(mine.nativeSqlite(), 50);
+            holder_ = other.nativeSqlite();
+            sqlite3_exec(holder_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+        } else {
+            away_.emplace(mine);
+        }
+    }
+    ~ReadingStopped() { back(); }
+    ReadingStopped(const ReadingStopped&) = delete;
+    ReadingStopped& operator=(const ReadingStopped&) = delete;
+    void back()
+    {
+        if (holder_)
+            sqlite3_exec(std::exchange(holder_, nullptr), "COMMIT", nullptr, nullptr, nullptr);
+        away_.reset();
+    }
+    // The first sentence of the box that says why.
+    QString said() const { return saidOn(backend_); }
+    static QString saidOn(db::Backend backend)
+    {
+        return backend == db::Backend::SQLite ? db::lockedText() : db::unreachableText(QString()).section('.', 0, 0);
+    }
+
+private:
+    db::Backend backend_;
+    sqlite3* holder_ = nullptr;
+    std::optional<ServerAway> away_;
 };
 
 }  // namespace test
