@@ -10,6 +10,8 @@
 #include "support/program_test.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -119,6 +121,74 @@ TEST_F(ServerLostWithoutFarewell, TheNextCommandGoesInOnceTheServerIsBack)
     goesIn(300);
     for (size_t k = 0; k < all.size(); ++k)
         EXPECT_EQ(rows(200 + int(k)), 0) << all[k].what << ": nothing written while the server was away";
+}
+
+// The server stopped at once midway through a transaction: before its next
+// write, before its commit, or while its commit is on its way. None of the
+// transaction is stored; the failure is said in the program's words, a
+// commit that may have reached the server saying that the clerk should look
+// before entering it again; and the next command on that connection, by
+// every road, goes in at the first press once the server is back.
+TEST_F(ServerLostWithoutFarewell, ATransactionCutMidwaySavesNothingAndTheNextCommandGoesIn)
+{
+    {
+        // A commit that takes its time: a deferred trigger sleeps in it.
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute("CREATE TABLE slow_commit (n integer)");
+        setup.execute(
+            "CREATE FUNCTION sleep_a_while() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN PERFORM pg_sleep(3); RETURN NULL; END$$");
+        setup.execute(
+            "CREATE CONSTRAINT TRIGGER slowly AFTER INSERT ON slow_commit DEFERRABLE INITIALLY DEFERRED "
+            "FOR EACH ROW EXECUTE FUNCTION sleep_a_while()");
+    }
+    enum class Cut { BeforeTheNextWrite, BeforeTheCommit, DuringTheCommit };
+    const std::vector<Road> all = roads();
+    int n = 1000;
+    for (const Cut cut : {Cut::BeforeTheNextWrite, Cut::BeforeTheCommit, Cut::DuringTheCommit}) {
+        for (const Road& road : all) {
+            SCOPED_TRACE(road.what);
+            SCOPED_TRACE(cut == Cut::BeforeTheNextWrite ? "before the next write"
+                         : cut == Cut::BeforeTheCommit  ? "before the commit"
+                                                        : "during the commit");
+            db::Connection c("cut");
+            c.open(server_->settings());
+            const int written = ++n;
+            std::thread stopping;
+            try {
+                db::Transaction t(c);
+                c.execute("INSERT INTO lost_probe VALUES (?)", {written});
+                if (cut == Cut::DuringTheCommit) {
+                    c.execute("INSERT INTO slow_commit VALUES (?)", {written});
+                    stopping = std::thread([this] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                        server_->stopAtOnce();
+                    });
+                } else {
+                    server_->stopAtOnce();
+                }
+                if (cut == Cut::BeforeTheNextWrite)
+                    c.execute("INSERT INTO lost_probe VALUES (?)", {written});
+                t.commit();
+                ADD_FAILURE() << "saved with the server stopped";
+            } catch (const db::Error& e) {
+                EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
+                const QString said =
+                    cut == Cut::DuringTheCommit ? db::lostWhileSavingText(QString()) : db::unreachableText(QString());
+                EXPECT_TRUE(e.text().startsWith(said)) << e.text().toStdString();
+            }
+            if (stopping.joinable())
+                stopping.join();
+            server_->start();
+            EXPECT_EQ(rows(written), 0) << "nothing of the transaction stored";
+            const int next = ++n;
+            EXPECT_NO_THROW(road.go(c, next)) << "the first command after the server is back";
+            if (road.writes) {
+                EXPECT_EQ(rows(next), 1) << "written once";
+            }
+        }
+    }
 }
 
 }  // namespace

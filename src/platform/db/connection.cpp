@@ -75,7 +75,7 @@ QString lockedText()
 bool inProgramWords(const Error& e)
 {
     return dynamic_cast<const WaitStopped*>(&e) || e.text() == lockedText() ||
-           e.text().startsWith(unreachableText(QString()));
+           e.text().startsWith(unreachableText(QString())) || e.text().startsWith(lostWhileSavingText(QString()));
 }
 
 QString unreachableText(const QString& reason)
@@ -84,6 +84,15 @@ QString unreachableText(const QString& reason)
                "The database server cannot be reached, so nothing has been changed. Check that the server is "
                "running and that this workstation's network reaches it, then try again: the program connects "
                "again by itself.\n\nThe server reported: ") +
+           reason;
+}
+
+QString lostWhileSavingText(const QString& reason)
+{
+    return QStringLiteral(
+               "The database server could not be reached while the changes were being saved, so they may not "
+               "have been saved. Once the server is running again, look whether they were before entering them "
+               "again: the program connects again by itself.\n\nThe server reported: ") +
            reason;
 }
 
@@ -1111,10 +1120,22 @@ void Transaction::commit()
         c.rollbackOnly_ = false;
         throw Error(QStringLiteral("The changes were not saved: a step of this work failed, so all of it was undone."));
     }
-    if (!c.database().commit()) {
-        const QString text = c.database().lastError().text();
+    // A session the server dropped before the commit went has had its
+    // transaction undone there: nothing was saved. One that goes while the
+    // commit is on its way may have saved it.
+    if (c.dropped()) {
+        const QString reason = QString::fromLocal8Bit(PQerrorMessage(c.pgHandle())).trimmed();
         c.database().rollback();
-        throw Error(text);
+        throw Unreachable(reason);
+    }
+    if (!c.database().commit()) {
+        const QSqlError failed = c.database().lastError();
+        c.database().rollback();
+        if (c.dropped() || endedByTheServer(failed.nativeErrorCode())) {
+            const QString reason = failed.databaseText().trimmed();
+            throw Error(lostWhileSavingText(reason.isEmpty() ? failed.text().trimmed() : reason));
+        }
+        throw Error(failed.text());
     }
 }
 

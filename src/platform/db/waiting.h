@@ -35,6 +35,10 @@ std::function<bool()> waitingWindow();
 // terminated session) cannot be opened again: the server's reason, and how
 // to go on. Every command tries to connect again first.
 QString unreachableText(const QString& reason);
+// What a commit says when the server went as it was being sent: the server
+// may have saved the changes before it went, so the clerk looks before
+// entering them again.
+QString lostWhileSavingText(const QString& reason);
 
 // Whether an error's text is the program's own words rather than the
 // driver's (a wait given up, a lock waited for in vain, a server out of
