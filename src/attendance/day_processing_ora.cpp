@@ -288,12 +288,12 @@ DayRun RunDayProcessingOra(db::Connection& c, const QDate& today)
     // A window of one day already closed has nothing to do.
     if (days.size() == 1 && days.front().flag == QLatin1String("X"))
         days.clear();
-    std::vector<QVariant> processed;
+    std::vector<const Day*> processed;
     for (const Day& d : days) {
         const bool done = processDay(c, d.day, false);
         (done ? run.processed : run.refused).push_back(d.day);
         if (done)
-            processed.push_back(d.stored);
+            processed.push_back(&d);
     }
 
     // Only processed days are marked: the last of the window "Y", the others
@@ -301,8 +301,8 @@ DayRun RunDayProcessingOra(db::Connection& c, const QDate& today)
     db::Statement markDay(c, "UPDATE tblcalender SET Proc = ?, NRTCProc = 'Y' WHERE mDate = ?");
     if (!run.processed.empty())
         c.execute("UPDATE tblcalender SET Proc = 'X' WHERE Proc = 'Y' AND mDate < ?", {run.processed.front()});
-    for (size_t i = 0; i < processed.size(); ++i)
-        markDay.execute({run.processed[i] == to ? QStringLiteral("Y") : QStringLiteral("X"), processed[i]});
+    for (const Day* d : processed)
+        markDay.execute({d->day == to ? QStringLiteral("Y") : QStringLiteral("X"), d->stored});
     archiveAccessPunches(c, today);
     tx.commit();
     return run;

@@ -712,26 +712,23 @@ void frmEmployee::Form_Load()
         sstabEmployee->widget(t)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     }
     sstabEmployee->setCurrentIndex(0);
-    // A list left short would show another code, or none, for the stored
-    // one, and a save would write it: the window opens on whole lists only
-    // (loaded_ stays false).
-    if (!shell::lookedUp([this] {
-            for (const char* kind : {"COMPANY", "DEPARTMENT", "CATAGORY", "Division", "Grade"})
-                Add_CDC(kind);
-        }))
-        return;
-    cboMarried->setCurrentIndex(0);
-    cboBlood->setCurrentIndex(0);
-    cboActive->setCurrentIndex(0);
-    cboEmpType->setCurrentIndex(2);
-    showLeaving(false);
-    resetWeekBoxes();
-    ListSecondHalfType->setEnabled(false);
-    CboHalfDayShift->setEnabled(false);
-
-    shell::MasterBrowser* browser = shell::activeBrowser();
-    isNew_ = !browser || browser->m_bModeNew;
     try {
+        // A list left short would show another code, or none, for the
+        // stored one, and a save would write it: the window opens on whole
+        // lists only.
+        for (const char* kind : {"COMPANY", "DEPARTMENT", "CATAGORY", "Division", "Grade"})
+            Add_CDC(kind);
+        cboMarried->setCurrentIndex(0);
+        cboBlood->setCurrentIndex(0);
+        cboActive->setCurrentIndex(0);
+        cboEmpType->setCurrentIndex(2);
+        showLeaving(false);
+        resetWeekBoxes();
+        ListSecondHalfType->setEnabled(false);
+        CboHalfDayShift->setEnabled(false);
+
+        shell::MasterBrowser* browser = shell::activeBrowser();
+        isNew_ = !browser || browser->m_bModeNew;
         db::Connection& c = shell::gcnPayroll();
         // Read whole before filling: filling the shift list runs its own query.
         QStringList shifts;

@@ -5,6 +5,7 @@
 #include "platform/script/rounding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
+#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/helpers.h"
@@ -113,13 +114,11 @@ bool frmPieceEntry::Form_Load()
     cboPieceList->clear();
     // A list that could not be read says so, not that no piece type exists;
     // the window does not open without it.
-    try {
-        for (const PieceType& t : pieceTypes(shell::gcnPayroll()))
-            cboPieceList->addItem(t.code + "-" + t.name, QVariantList{t.code, t.rate});
-    } catch (const db::Error& e) {
-        ui::msgBox(e.text());
+    if (!shell::lookedUp([this] {
+            for (const PieceType& t : pieceTypes(shell::gcnPayroll()))
+                cboPieceList->addItem(t.code + "-" + t.name, QVariantList{t.code, t.rate});
+        }))
         return false;
-    }
     if (cboPieceList->count() > 0) {
         cboPieceList->setCurrentIndex(0);
         cboPieceList_Click();

@@ -362,10 +362,6 @@ T* handleOf(const QSqlDatabase& d, const char* typeName)
     return *static_cast<T* const*>(h.constData());
 }
 
-}  // namespace
-
-namespace {
-
 // Connections the server ended whose opening again failed: still wanted
 // open, so the next command tries again. Whatever closes a connection
 // forgets it. Never destroyed: connections held by the program's statics
@@ -1123,11 +1119,8 @@ void Transaction::commit()
     // A session the server dropped before the commit went has had its
     // transaction undone there: nothing was saved. One that goes while the
     // commit is on its way may have saved it.
-    if (c.dropped()) {
-        const QString reason = QString::fromLocal8Bit(PQerrorMessage(c.pgHandle())).trimmed();
-        c.database().rollback();
-        throw Unreachable(reason);
-    }
+    if (c.dropped())
+        throw Unreachable(QString::fromLocal8Bit(PQerrorMessage(c.pgHandle())).trimmed());
     if (!c.database().commit()) {
         const QSqlError failed = c.database().lastError();
         c.database().rollback();

@@ -242,26 +242,26 @@ bool Gives::canBe(double stored) const
     return std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.line->holds(stored, h.first, h.last); });
 }
 
-void SheetCells::add(int row, int col, Holds holds, qsizetype record)
+SheetCells::Cell* SheetCells::added(int row, int col, Holds holds)
 {
     if (col > 255)
-        return;  // past IV: no reference names it
-    Cell c;
+        return nullptr;  // past IV: no reference names it
+    Cell& c = cells_.emplace_back();
     c.at = quint32(row) * 256 + quint32(col);
     c.holds = holds;
-    c.record = record;
-    cells_.push_back(c);
+    return &c;
+}
+
+void SheetCells::add(int row, int col, Holds holds, qsizetype record)
+{
+    if (Cell* c = added(row, col, holds))
+        c->record = record;
 }
 
 void SheetCells::addValue(int row, int col, Holds holds, double value)
 {
-    if (col > 255)
-        return;
-    Cell c;
-    c.at = quint32(row) * 256 + quint32(col);
-    c.holds = holds;
-    c.value = value;
-    cells_.push_back(c);
+    if (Cell* c = added(row, col, holds))
+        c->value = value;
 }
 
 void SheetCells::addRange(int row, int col, qsizetype tokens, qsizetype count, Range range)
@@ -561,6 +561,8 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
         std::vector<LineAt> lines;  // the lines a lookup lands on, not yet looked at
         std::optional<Area> area;   // the cells a reference names, for a lookup
     };
+    // An operand that is only what it gives.
+    const auto giving = [](Gives g) { return Operand{std::move(g), {}, {}, {}}; };
     std::vector<Operand> stack;
     // The top `count` operands, taken off; nothing when fewer are there.
     auto take = [&](std::size_t count) -> std::optional<std::vector<Operand>> {
@@ -656,7 +658,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
     // What a lookup gives, by its function and arguments: the cells of its
     // range it can land on.
     auto lookupOf = [&](quint16 number, std::vector<Operand>& arguments) -> Operand {
-        const Operand anything{Gives::anything(), {}, {}, {}};
+        const Operand anything = giving(Gives::anything());
         const std::size_t count = arguments.size();
         auto columnsOf = [](const Area& a, int key) {
             std::vector<LineAt> lines;
@@ -758,13 +760,10 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             const auto operands = take(2);
             if (!operands)
                 return Gives::anything();
-            stack.push_back({token <= 0x07   ? Gives::someNumber()  // + - * / ^
-                             : token == 0x08 ? Gives::someText()    // &
-                             : token <= 0x0E ? Gives::truth()       // < <= = >= > <>
-                                             : Gives::anything(),   // ranges joined or crossed
-                             {},
-                             {},
-                             {}});
+            stack.push_back(giving(token <= 0x07   ? Gives::someNumber()   // + - * / ^
+                                   : token == 0x08 ? Gives::someText()     // &
+                                   : token <= 0x0E ? Gives::truth()        // < <= = >= > <>
+                                                   : Gives::anything()));  // ranges joined or crossed
             continue;
         }
         switch (token) {
@@ -779,7 +778,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                     return Gives::anything();
                 Operand o = std::move(operand->front());
                 if (o.gives.text || o.gives.anyNumber || !o.gives.held.empty() || !o.cells.empty() || !o.lines.empty())
-                    o = {Gives::someNumber(), {}, {}, {}};
+                    o = giving(Gives::someNumber());
                 for (double& n : o.gives.numbers)
                     n = -n;
                 o.area.reset();
@@ -789,13 +788,13 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             case 0x14:  // percent
                 if (!take(1))
                     return Gives::anything();
-                stack.push_back({Gives::someNumber(), {}, {}, {}});
+                stack.push_back(giving(Gives::someNumber()));
                 continue;
             case 0x16:  // a missing argument, which counts as 0
-                stack.push_back({Gives::constant(0), {}, {}, {}});
+                stack.push_back(giving(Gives::constant(0)));
                 continue;
             case 0x17:
-                stack.push_back({Gives::someText(), {}, {}, {}});
+                stack.push_back(giving(Gives::someText()));
                 continue;
             case 0x19:
                 // SUM of one argument; the other attributes (IF's and
@@ -803,22 +802,22 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                 if (quint8(d[0]) & 0x10) {
                     if (!take(1))
                         return Gives::anything();
-                    stack.push_back({Gives::someNumber(), {}, {}, {}});
+                    stack.push_back(giving(Gives::someNumber()));
                 }
                 continue;
             case 0x1C:  // an error
                 stack.push_back({});
                 continue;
             case 0x1D:
-                stack.push_back({Gives::constant(d[0] != 0 ? 1 : 0), {}, {}, {}});
+                stack.push_back(giving(Gives::constant(d[0] != 0 ? 1 : 0)));
                 continue;
             case 0x1E:
-                stack.push_back({Gives::constant(u16(d)), {}, {}, {}});
+                stack.push_back(giving(Gives::constant(u16(d))));
                 continue;
             case 0x1F: {
                 double n = 0;
                 std::memcpy(&n, d, 8);
-                stack.push_back({std::isfinite(n) ? Gives::constant(n) : Gives{}, {}, {}, {}});
+                stack.push_back(giving(std::isfinite(n) ? Gives::constant(n) : Gives{}));
                 continue;
             }
             default:
@@ -844,7 +843,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                     continue;
                 }
                 if (!f || f->returns != Returns::Branches) {
-                    stack.push_back({functionGives(f ? f->returns : Returns::Anything), {}, {}, {}});
+                    stack.push_back(giving(functionGives(f ? f->returns : Returns::Anything)));
                     continue;
                 }
                 // IF and CHOOSE give one of their arguments after the first;
@@ -869,13 +868,17 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                 if (index >= 1 && index <= book_.names.size()) {
                     const auto [tokensAt, tokensCount] = book_.names[index - 1];
                     const QByteArrayView n = book_.stream.sliced(tokensAt, tokensCount);
-                    const quint8 nameKind = n.isEmpty() ? 0 : quint8(n[0]) & 0x1F;
-                    const auto nameSize = n.isEmpty() ? std::nullopt : tokenSize(n, 0, biff8);
-                    if (quint8(n.isEmpty() ? 0 : n[0]) >= 0x20 && (nameKind == 0x1A || nameKind == 0x1B) && nameSize &&
-                        1 + *nameSize == n.size())
-                        named = reference(nameKind, n.data() + 1, Source::Name);
+                    // Only a name that is one reference, to a sheet, and
+                    // nothing more.
+                    const quint8 nameToken = n.isEmpty() ? 0 : quint8(n[0]);
+                    const quint8 nameKind = nameToken & 0x1F;
+                    if (nameToken >= 0x20 && (nameKind == 0x1A || nameKind == 0x1B)) {
+                        const auto nameSize = tokenSize(n, 0, biff8);
+                        if (nameSize && 1 + *nameSize == n.size())
+                            named = reference(nameKind, n.data() + 1, Source::Name);
+                    }
                 }
-                stack.push_back(named ? referring(*named) : Operand{Gives::anything(), {}, {}, {}});
+                stack.push_back(named ? referring(*named) : giving(Gives::anything()));
                 continue;
             }
             case 0x04:  // one cell, or a range, of the formula's sheet
@@ -885,7 +888,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             case 0x1A:  // one cell, or a range, of a sheet by the list of sheets
             case 0x1B: {
                 const std::optional<Area> named = reference(kind, d, source);
-                stack.push_back(named ? referring(*named) : Operand{Gives::anything(), {}, {}, {}});
+                stack.push_back(named ? referring(*named) : giving(Gives::anything()));
                 continue;
             }
             case 0x0A:  // a reference to deleted cells
@@ -900,7 +903,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             case 0x09:
                 return Gives::anything();
             default:  // an array, a name of another workbook
-                stack.push_back({Gives::anything(), {}, {}, {}});
+                stack.push_back(giving(Gives::anything()));
                 continue;
         }
     }

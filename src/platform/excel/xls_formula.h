@@ -99,6 +99,8 @@ public:
     std::vector<const Cell*> line(bool column, int index) const;
 
 private:
+    // A cell of the place added, for its record or value; none past IV.
+    Cell* added(int row, int col, Holds holds);
     std::vector<Cell> cells_;                // by place, row by row
     mutable std::vector<quint32> byColumn_;  // their indexes, column by column, made when first asked
     std::map<quint32, Tokens> ranges_;
