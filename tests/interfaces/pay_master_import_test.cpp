@@ -497,6 +497,61 @@ TEST_F(PayMasterImportTest, LibreOfficesFormulasImportAsTheirSheetShowsThem)
                                      "6004 11000 B SBI 1004"}));
 }
 
+// LibreOffice's .xls of every road a formula takes to another cell (made by
+// excel_fixtures/make_libreoffice_books.sh, calculated by LibreOffice, then
+// saved again with 0 stored for each text): an array formula
+// {=Accounts!B2:B4} over three cells, NameOfName (naming TxtName, naming
+// Banks!$B$3), ConstName (="CONST 1"), FormulaName (=Banks!$B$2&"-x"), a
+// chain of 99 references down to "DEEP 5".
+// - libreoffice_roads.xls gives the accounts as texts by those roads, each
+//   stored as 0: each is refused with its row and cell, and nothing is
+//   written. 7009's INDEX(Accounts!B:B,MATCH(A9,Accounts!A:A,0)) lands on
+//   the account 7009 has not typed yet, which shows 0, and so does 7003's
+//   cell of the array, Accounts!B4 (7009's): neither is refused.
+// - libreoffice_roads_numbers.xls gives the basics by the same roads:
+//   {=Rates!B2:B4} 12,000, 9,000 and 11,000 (Rates' rows 2 to 4);
+//   NumNameOfName (NumName, Rates!$B$3) 9,000; ConstNum 7,007; FormulaNum
+//   (=Rates!$B$2*2) 24,000; a chain down to 4,321. All import, and so does
+//   7009's account of 0 as the sheet shows it.
+TEST_F(PayMasterImportTest, EveryRoadOfALibreOfficeFormulaImportsAsTheSheetShowsIt)
+{
+    auto importBook = [&](const char* name) {
+        return interfaces::importPayMaster(
+            conn(), test::sourceFile(QStringLiteral("platform/excel_fixtures/%1").arg(QString::fromLatin1(name))),
+            [](const QStringList&) { return true; }, {}, db::Fragment::all());
+    };
+    const QStringList before = book();
+    try {
+        importBook("libreoffice_roads.xls");
+        ADD_FAILURE() << "imported";
+    } catch (const ImportRefused& e) {
+        EXPECT_EQ(
+            e.text(),
+            "Nothing was imported from libreoffice_roads.xls. These rows of the sheet Pay_Master need "
+            "correcting:\n"
+            "Row 2, paycode 7001, VBankAcc: cannot be read (a formula giving text in C2, stored as the number 0)\n"
+            "Row 3, paycode 7002, VBankAcc: cannot be read (a formula giving text in C3, stored as the number 0)\n"
+            "Row 5, paycode 7004, VBankAcc: cannot be read (a formula giving text in C5, stored as the number 0)\n"
+            "Row 6, paycode 7005, VBankAcc: cannot be read (a formula giving text in C6, stored as the number 0)\n"
+            "Row 7, paycode 7006, VBankAcc: cannot be read (a formula giving text in C7, stored as the number 0)\n"
+            "Row 8, paycode 7007, VBankAcc: cannot be read (a formula giving text in C8, stored as the number 0)\n"
+            "The program that wrote the workbook stored a number in place of the text some formulas give; some "
+            "spreadsheet programs do so each time they save an .xls.\n"
+            "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then import "
+            "that, or type the values in place of those formulas.");
+    }
+    EXPECT_EQ(book(), before);
+
+    EXPECT_EQ(importBook("libreoffice_roads_numbers.xls"), 8);
+    QStringList imported;
+    for (const auto& r : conn().query("SELECT PAYCODE, VBASIC, VBANKACC FROM pay_master WHERE PAYCODE LIKE '70%'"
+                                      " ORDER BY PAYCODE"))
+        imported << QStringLiteral("%1 %2 %3").arg(r.text(0), QString::number(r.number("VBASIC")), r.text(2).trimmed());
+    EXPECT_EQ(imported,
+              (QStringList{"7001 12000 SBI 7001", "7002 9000 SBI 7002", "7003 11000 SBI 7003", "7004 9000 SBI 7004",
+                           "7005 7007 SBI 7005", "7006 24000 SBI 7006", "7007 4321 SBI 7007", "7009 8000 0"}));
+}
+
 // A number imports as its sheet shows it, from an .xls as from an .xlsx: a
 // format whose quoted text holds letters of dates ("Emp Code " has d, m and
 // o) shows the number, and an elapsed time shows its hours or minutes past

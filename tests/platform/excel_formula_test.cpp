@@ -206,6 +206,15 @@ public:
         xls_.formula(4, 1, stored_, usesFormulaAt(4, 1));
         xls_.record(0x0221, rangeOf(4, 4) + Tokens::u16(0) + QByteArray(4, '\0') + Tokens::u16(tokens.size()) + tokens);
     }
+    // B3:B5 as one array formula over the three cells: B3 and B4 store 0,
+    // B5 the case's number.
+    void arrayOver(const QByteArray& tokens)
+    {
+        xls_.formula(2, 1, 0, usesFormulaAt(2, 1));
+        xls_.record(0x0221, rangeOf(2, 4) + Tokens::u16(0) + QByteArray(4, '\0') + Tokens::u16(tokens.size()) + tokens);
+        xls_.formula(3, 1, 0, usesFormulaAt(2, 1));
+        xls_.formula(4, 1, stored_, usesFormulaAt(2, 1));
+    }
     // B4:B5 filled down with one formula, stored once in a SHRFMLA record
     // after B4 (the range, a reserved byte, the count of cells using it,
     // the tokens' count, the tokens); B4 stores `first`.
@@ -265,6 +274,19 @@ std::function<void(CaseBook&)> lookUpOnBanks(const char* key, std::function<void
         b.text("A5", key);
         b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) +
                  (column ? column(b.k) : b.k.integer(2)) + b.k.integer(0) + Tokens::counted(kVLookup, 4));
+        banks(b);
+    };
+}
+
+// B5 =INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)) with A5 "K1", then the sheet
+// Banks as `banks` writes it.
+std::function<void(CaseBook&)> indexOfMatch(std::function<void(CaseBook&)> banks)
+{
+    return [=](CaseBook& b) {
+        b.text("A5", "K1");
+        b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.ref(4, 0, true) +
+                 b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 0) + b.k.integer(0) + b.k.counted(kMatch, 3) +
+                 b.k.counted(kIndex, 2));
         banks(b);
     };
 }
@@ -461,14 +483,61 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("D2", "SBI 77");
              b.array(b.k.ref(1, 3, true) + b.k.str("x") + b.k.op(0x08));
          }},
+        // An array formula over B3:B5 gives in each cell the cell of the
+        // range at its own place, B5 the range's third; a range of one row
+        // its first cell in each; past the range's end #N/A, which gives
+        // nothing a stored number could be.
+        {"{=Banks!A1:A3} over B3:B5, A3 \"ICICI 9\"", 0, "e",
+         [](CaseBook& b) {
+             b.arrayOver(b.k.area3d(Sheets::Banks, 0, 2, 0, 0));
+             b.banks();
+             b.number("A1", 1);
+             b.number("A2", 2);
+             b.text("A3", "ICICI 9");
+         }},
+        {"{=Banks!A1:A3} over B3:B5, A3 9, A1 \"HDFC 2002\"", 9, "n 9",
+         [](CaseBook& b) {
+             b.arrayOver(b.k.area3d(Sheets::Banks, 0, 2, 0, 0));
+             b.banks();
+             b.text("A1", "HDFC 2002");
+             b.number("A3", 9);
+         }},
+        {"{=Banks!A1:A3&\"-x\"} over B3:B5, A3 9", 0, "e",
+         [](CaseBook& b) {
+             b.arrayOver(b.k.area3d(Sheets::Banks, 0, 2, 0, 0) + b.k.str("-x") + b.k.op(0x08));
+             b.banks();
+             b.number("A3", 9);
+         }},
+        {"{=Banks!B1:B3*2} over B3:B5, B3 \"x\"", 0, "n 0",
+         [](CaseBook& b) {
+             b.arrayOver(b.k.area3d(Sheets::Banks, 0, 2, 1, 1) + b.k.integer(2) + b.k.op(0x05));
+             b.banks();
+             b.text("B3", "x");
+         }},
+        {"{=Banks!A1:C1} over B3:B5, A1 \"SBI 1\", B1 5", 0, "e",
+         [](CaseBook& b) {
+             b.arrayOver(b.k.area3d(Sheets::Banks, 0, 0, 0, 2));
+             b.banks();
+             b.text("A1", "SBI 1");
+             b.number("B1", 5);
+         }},
+        {"{=Banks!A1:A2} over B3:B5, A1 \"SBI 1\", A2 \"SBI 2\"", 0, "n 0",
+         [](CaseBook& b) {
+             b.arrayOver(b.k.area3d(Sheets::Banks, 0, 1, 0, 0));
+             b.banks();
+             b.text("A1", "SBI 1");
+             b.text("A2", "SBI 2");
+         }},
         {"{=Banks!A1}, Banks!A1 \"SBI 1001\"", 0, "e",
          [](CaseBook& b) {
              b.array(b.k.ref3d(Sheets::Banks, 0, 0, true));
              b.banks();
              b.text("A1", "SBI 1001");
          }},
-        // A defined name is judged as the reference it names; a range as a
-        // value, or a name for anything else, gives anything.
+        // A defined name is judged as what it names: a reference as that
+        // reference, a constant as that constant, a formula as that
+        // formula, a name as the name it names; a range as a value gives
+        // anything, and so does a ring of names.
         {"TxtName, naming Banks!$A$1 \"SBI 1001\"", 0, "e",
          [](CaseBook& b) {
              b.judged(b.name("TxtName", b.k.ref3d(Sheets::Banks, 0, 0, false, 0x3a)));
@@ -487,7 +556,47 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.banks();
              b.text("A1", "SBI 1001");
          }},
-        {"Word, naming =\"SBI\"", 0, "n 0", [](CaseBook& b) { b.judged(b.name("Word", b.k.str("SBI"))); }},
+        {"Word, naming =\"SBI\"", 0, "e", [](CaseBook& b) { b.judged(b.name("Word", b.k.str("SBI"))); }},
+        {"Seven, naming =7007", 7007, "n 7007", [](CaseBook& b) { b.judged(b.name("Seven", b.k.integer(7007))); }},
+        {"NameOfName, naming TxtName, naming Banks!$A$1 \"SBI 1001\"", 0, "e",
+         [](CaseBook& b) {
+             const QByteArray txtName = b.name("TxtName", b.k.ref3d(Sheets::Banks, 0, 0, false, 0x3a));
+             b.judged(b.name("NameOfName", txtName));
+             b.banks();
+             b.text("A1", "SBI 1001");
+         }},
+        {"NameOfName, naming NumName, naming Banks!$B$2 1002", 1002, "n 1002",
+         [](CaseBook& b) {
+             const QByteArray numName = b.name("NumName", b.k.ref3d(Sheets::Banks, 1, 1, false, 0x3a));
+             b.judged(b.name("NameOfName", numName));
+             b.banks();
+             b.number("B2", 1002);
+         }},
+        {"Formula, naming =Banks!$B$2&\"-x\", Banks!B2 1002", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.name("Formula", b.k.ref3d(Sheets::Banks, 1, 1, false, 0x3a) + b.k.str("-x") + b.k.op(0x08)));
+             b.banks();
+             b.number("B2", 1002);
+         }},
+        {"Twice, naming =Banks!$B$2*2, Banks!B2 1002", 2004, "n 2004",
+         [](CaseBook& b) {
+             b.judged(b.name("Twice", b.k.ref3d(Sheets::Banks, 1, 1, false, 0x3a) + b.k.integer(2) + b.k.op(0x05)));
+             b.banks();
+             b.number("B2", 1002);
+         }},
+        {"AreaName used in {=AreaName} over B3:B5, naming Banks!$A$1:$A$3, A3 \"SBI 3\"", 0, "e",
+         [](CaseBook& b) {
+             b.arrayOver(b.name("AreaName", b.k.area3d(Sheets::Banks, 0, 2, 0, 0)));
+             b.banks();
+             b.number("A1", 1);
+             b.text("A3", "SBI 3");
+         }},
+        {"Ring, naming Round, naming Ring", 0, "n 0",
+         [](CaseBook& b) {
+             // Round is the second name, Ring the first.
+             b.judged(b.name("Ring", b.k.name(2)));
+             b.name("Round", b.k.name(1));
+         }},
         {"VLOOKUP(\"K1\",BankTable,2,0), BankTable Banks!$A$1:$B$2: K1 \"SBI 1\", K2 1002", 0, "e",
          [](CaseBook& b) {
              const QByteArray table = b.name("BankTable", b.k.area3d(Sheets::Banks, 0, 1, 0, 1));
@@ -584,13 +693,88 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.judged(b.k.str("K1") + b.k.area3d(Sheets::Banks, 0, 1, 0, 1) + b.k.counted(kLookup, 2));
              twoAccounts(b);
          }},
-        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K1 \"SBI 1\", K2 1002", 0, "e",
-         [](CaseBook& b) {
-             b.text("A5", "K1");
-             b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.ref(4, 0, true) +
-                      b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 0) + b.k.integer(0) + b.k.counted(kMatch, 3) +
-                      b.k.counted(kIndex, 2));
+        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K1 \"SBI 1\", K2 1002", 0, "e", indexOfMatch(twoAccounts)},
+        // An empty cell a lookup can land on gives 0 wherever it stands:
+        // after the last value, under a text heading, between values; a
+        // MATCH lands only where its range holds a key. An index worked
+        // out otherwise (a cell) may land on any cell of the range; ROW()
+        // is the formula's own row.
+        {"the same, Banks also K3 with no account", 0, "n 0", indexOfMatch([](CaseBook& b) {
              twoAccounts(b);
+             b.text("A3", "K3");
+         })},
+        {"the same, Banks Code/Account headings, K1 with no account, K2 \"SBI 2\"", 0, "n 0",
+         indexOfMatch([](CaseBook& b) {
+             b.banks();
+             b.text("A1", "Code");
+             b.text("B1", "Account");
+             b.text("A2", "K1");
+             b.text("A3", "K2");
+             b.text("B3", "SBI 2");
+         })},
+        {"VLOOKUP(A5,Banks!A:B,2,0), the same headings and K1 with no account", 0, "n 0",
+         lookUpOnBanks("K1",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.text("A1", "Code");
+                           b.text("B1", "Account");
+                           b.text("A2", "K1");
+                           b.text("A3", "K2");
+                           b.text("B3", "SBI 2");
+                       })},
+        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K2 between with no account", 0, "n 0", indexOfMatch([](CaseBook& b) {
+             b.banks();
+             b.text("A1", "K1");
+             b.text("B1", "SBI 1");
+             b.text("A2", "K2");
+             b.text("A3", "K3");
+             b.text("B3", "SBI 3");
+         })},
+        {"LOOKUP(\"K3\",Banks!A1:A3,Banks!B1:B3), K3 with no account", 0, "n 0",
+         [](CaseBook& b) {
+             b.judged(b.k.str("K3") + b.k.area3d(Sheets::Banks, 0, 2, 0, 0) + b.k.area3d(Sheets::Banks, 0, 2, 1, 1) +
+                      b.k.counted(kLookup, 3));
+             twoAccounts(b);
+             b.text("A3", "K3");
+         }},
+        {"HLOOKUP(\"K3\",Banks!A1:C2,2,0), K3 with no account", 0, "n 0",
+         [](CaseBook& b) {
+             b.judged(b.k.str("K3") + b.k.area3d(Sheets::Banks, 0, 1, 0, 2) + b.k.integer(2) + b.k.integer(0) +
+                      b.k.counted(kHLookup, 4));
+             b.banks();
+             b.text("A1", "K1");
+             b.text("B1", "K2");
+             b.text("C1", "K3");
+             b.text("A2", "SBI 1");
+             b.number("B2", 1002);
+         }},
+        {"HLOOKUP(\"K1\",Banks!A1:B2,1+1,0), K1 \"SBI 1\", K2 1002", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.k.str("K1") + b.k.area3d(Sheets::Banks, 0, 1, 0, 1) + b.k.integer(1) + b.k.integer(1) +
+                      b.k.op(0x03) + b.k.integer(0) + b.k.counted(kHLookup, 4));
+             b.banks();
+             b.text("A1", "K1");
+             b.text("B1", "K2");
+             b.text("A2", "SBI 1");
+             b.number("B2", 1002);
+         }},
+        {"INDEX(Banks!B1:B3,C5), C5 1, B1 \"SBI 1\", B2 1002, B3 empty", 0, "n 0",
+         [](CaseBook& b) {
+             b.number("C5", 1);
+             b.judged(b.k.area3d(Sheets::Banks, 0, 2, 1, 1) + b.k.ref(4, 2, true) + b.k.counted(kIndex, 2));
+             twoAccounts(b);
+         }},
+        {"INDEX(Banks!B1:B2,C5), C5 1, B1 \"SBI 1\", B2 1002", 0, "e",
+         [](CaseBook& b) {
+             b.number("C5", 1);
+             b.judged(b.k.area3d(Sheets::Banks, 0, 1, 1, 1) + b.k.ref(4, 2, true) + b.k.counted(kIndex, 2));
+             twoAccounts(b);
+         }},
+        {"INDEX(Banks!B:B,ROW()), Banks!B5 \"SBI 5\", B9 empty", 0, "e",
+         [](CaseBook& b) {
+             b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.counted(8, 0) + b.k.counted(kIndex, 2));
+             b.banks();
+             b.text("B5", "SBI 5");
          }},
     };
     for (const int biff : {8, 5}) {
@@ -614,38 +798,95 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
     }
 }
 
-// A chain of formulas each referring to the next, the last to a text,
-// every result stored as 0: each cell within 64 references of the text is
-// refused, however the cells before it were judged; past that the chain
-// gives anything and the cells read as stored. One as long as a sheet's
-// rows is judged without running out of stack.
-TEST_F(ExcelFormulaTest, AChainOfReferencesIsJudgedWithinADepth)
+// A chain of references is followed to its end, whatever its depth, each
+// cell judged once: every formula of a chain down to a text, its result
+// stored as 0, is refused, and of a chain down to a number reads as stored.
+// A chain runs down column A (A2 =A3, ...), or up it (A3 =A2, ...), or on
+// from A65536 into column B, past a sheet's rows; a column filled down with
+// one formula (SHRFMLA), each row the row above, is a chain as long as the
+// sheet. Two cells that refer to each other give anything, and read as
+// stored.
+TEST_F(ExcelFormulaTest, AChainOfReferencesIsFollowedToItsEnd)
 {
     const Tokens k;
-    for (const int length : {100, 60000}) {
-        SCOPED_TRACE(length);
-        // A2 = A3, A3 = A4, ..., then the text "end".
+    struct Case {
+        const char* chain;
+        int length;   // formulas
+        bool down;    // each the cell below, else the cell above
+        bool shared;  // filled down: one SHRFMLA
+        bool text;    // ends in a text, else a number
+    };
+    const Case cases[] = {
+        {"down 100 to a text", 100, true, false, true},
+        {"up 99 to a text", 99, false, false, true},
+        {"down 100 to a number", 100, true, false, false},
+        {"down 100,000 through A and B to a text", 100000, true, false, true},
+        {"filled down 60,000, each the row above, from a text", 60000, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chain);
+        const int rows = c.length + 1;  // the formulas and the end
         test::XlsBook book;
-        book.sheet("Pay_Master");
-        book.text(0, 0, "Chain");
-        for (int row = 1; row <= length; ++row)
-            book.formula(row, 0, 0, k.ref(row + 1, 0));
-        book.text(length + 1, 0, "end");
+        book.sheet("Chain");
+        if (c.shared) {
+            // The end in A1, then A2 on the one formula =A1 (the row above),
+            // written once after A2.
+            book.text(0, 0, "DEEP 5");
+            for (int row = 1; row <= c.length; ++row) {
+                book.formula(row, 0, 0, "\x01" + Tokens::u16(1) + Tokens::u16(0));
+                if (row == 1)
+                    book.record(0x04BC, Tokens::u16(1) + Tokens::u16(c.length) + char(0) + char(0) + '\0' +
+                                            char(c.length > 255 ? 255 : c.length) + Tokens::u16(5) +
+                                            k.sharedRef(-1, 0));
+            }
+        } else {
+            // Headings in row 1; the chain from A2 down to A65536, then on
+            // from B2; its head first, or its end first.
+            book.text(0, 0, "A");
+            book.text(0, 1, "B");
+            const auto place = [](int i) { return i < 65535 ? std::pair(1 + i, 0) : std::pair(1 + i - 65535, 1); };
+            const auto chainAt = [&](int i) { return place(c.down ? i : rows - 1 - i); };
+            std::vector<int> order(static_cast<std::size_t>(rows));
+            for (int i = 0; i < rows; ++i)
+                order[std::size_t(i)] = i;
+            std::sort(order.begin(), order.end(), [&](int a, int b) { return chainAt(a) < chainAt(b); });
+            for (const int i : order) {
+                const auto [row, col] = chainAt(i);
+                if (i == rows - 1 && c.text)
+                    book.text(row, col, "DEEP 5");
+                else if (i == rows - 1)
+                    book.number(row, col, 4321);
+                else
+                    book.formula(row, col, c.text ? 0 : 4321, k.ref(chainAt(i + 1).first, chainAt(i + 1).second));
+            }
+        }
         const QString path = folder() + "/chain.xls";
         ASSERT_TRUE(book.write(path));
 
-        const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-        ASSERT_EQ(sheet.records.size(), std::size_t(length + 1));
-        // The record of the cell that many references from the text.
-        auto away = [&](int references) { return sheet.cell(sheet.records[std::size_t(length - references)], 0); };
-        const auto refused = [](int row) {
-            return QStringLiteral("e a formula giving text in A%1, stored as the number 0").arg(row).toStdString();
-        };
-        EXPECT_EQ(shown(away(1)), refused(length + 1));
-        EXPECT_EQ(shown(away(64)), refused(length + 2 - 64));
-        EXPECT_EQ(shown(away(65)), "n 0");
-        EXPECT_EQ(shown(sheet.cell(sheet.records.front(), 0)), "n 0");
+        const excel::Sheet sheet = excel::readSheet(path, "Chain");
+        int refused = 0, read = 0;
+        for (const excel::Record& r : sheet.records)
+            for (int col = 0; col < 2; ++col) {
+                const Cell cell = sheet.cell(r, col);
+                refused += cell.formulaWithNumberForText() ? 1 : 0;
+                read += cell.isNumber() && cell.numberValue == 4321 ? 1 : 0;
+            }
+        EXPECT_EQ(refused, c.text ? c.length : 0);
+        EXPECT_EQ(read, c.text ? 0 : rows);
     }
+
+    // A ring: A2 =A3, A3 =A2, both stored 0.
+    test::XlsBook ring;
+    ring.sheet("Chain");
+    ring.text(0, 0, "A");
+    ring.formula(1, 0, 0, k.ref(2, 0));
+    ring.formula(2, 0, 0, k.ref(1, 0));
+    const QString path = folder() + "/ring.xls";
+    ASSERT_TRUE(ring.write(path));
+    const excel::Sheet sheet = excel::readSheet(path, "Chain");
+    ASSERT_EQ(sheet.records.size(), 2u);
+    EXPECT_EQ(shown(sheet.cell(sheet.records[0], 0)), "n 0");
+    EXPECT_EQ(shown(sheet.cell(sheet.records[1], 0)), "n 0");
 }
 
 }  // namespace

@@ -212,8 +212,11 @@ Gives functionGives(Returns returns)
 }
 
 // Function numbers the judge follows into the cells they give.
+constexpr quint16 kRow = 8;
+constexpr quint16 kColumn = 9;
 constexpr quint16 kLookup = 28;
 constexpr quint16 kIndex = 29;
+constexpr quint16 kMatch = 64;
 constexpr quint16 kHLookup = 101;
 
 // Whether a place of `sorted` lies from `first` to `last`.
@@ -298,6 +301,19 @@ std::optional<SheetCells::Tokens> SheetCells::range(int row, int col) const
     return it->second;
 }
 
+void SheetCells::byColumn() const
+{
+    if (byColumn_.size() == cells_.size())
+        return;
+    // Row by row already, so a stable sort by column keeps each column's
+    // rows in order.
+    byColumn_.resize(cells_.size());
+    for (std::size_t i = 0; i < byColumn_.size(); ++i)
+        byColumn_[i] = quint32(i);
+    std::stable_sort(byColumn_.begin(), byColumn_.end(),
+                     [&](quint32 a, quint32 b) { return cells_[a].col() < cells_[b].col(); });
+}
+
 std::vector<const SheetCells::Cell*> SheetCells::line(bool column, int index) const
 {
     std::vector<const Cell*> along;
@@ -310,20 +326,40 @@ std::vector<const SheetCells::Cell*> SheetCells::line(bool column, int index) co
             along.push_back(&*it);
         return along;
     }
-    if (byColumn_.size() != cells_.size()) {
-        // Row by row already, so a stable sort by column keeps each
-        // column's rows in order.
-        byColumn_.resize(cells_.size());
-        for (std::size_t i = 0; i < byColumn_.size(); ++i)
-            byColumn_[i] = quint32(i);
-        std::stable_sort(byColumn_.begin(), byColumn_.end(),
-                         [&](quint32 a, quint32 b) { return cells_[a].col() < cells_[b].col(); });
-    }
+    byColumn();
     const auto from = std::lower_bound(byColumn_.begin(), byColumn_.end(), index,
                                        [&](quint32 i, int col) { return cells_[i].col() < col; });
     for (auto it = from; it != byColumn_.end() && cells_[*it].col() == index; ++it)
         along.push_back(&cells_[*it]);
     return along;
+}
+
+std::vector<int> SheetCells::indexes(bool column, int from, int to) const
+{
+    std::vector<int> found;
+    from = std::max(from, 0);
+    if (to < from)
+        return found;
+    if (column) {
+        byColumn();
+        auto it = std::lower_bound(byColumn_.begin(), byColumn_.end(), from,
+                                   [&](quint32 i, int col) { return cells_[i].col() < col; });
+        while (it != byColumn_.end() && cells_[*it].col() <= to) {
+            const int col = cells_[*it].col();
+            found.push_back(col);
+            it = std::lower_bound(it, byColumn_.end(), col + 1, [&](quint32 i, int c) { return cells_[i].col() < c; });
+        }
+        return found;
+    }
+    auto it = std::lower_bound(cells_.begin(), cells_.end(), quint32(from) * 256,
+                               [](const Cell& c, quint32 a) { return c.at < a; });
+    while (it != cells_.end() && it->row() <= to) {
+        const int row = it->row();
+        found.push_back(row);
+        it = std::lower_bound(it, cells_.end(), quint32(row + 1) * 256,
+                              [](const Cell& c, quint32 a) { return c.at < a; });
+    }
+    return found;
 }
 
 Gives Line::over(const std::shared_ptr<const Line>& self, int first, int last) const
@@ -332,19 +368,14 @@ Gives Line::over(const std::shared_ptr<const Line>& self, int first, int last) c
         return Gives::anything();
     Gives gives;
     gives.text = anyWithin(text, first, last);
-    // An empty cell gives 0 where a lookup lands on it: under a key that
-    // holds a cell; without a key, between cells the line holds, as a
-    // column's empty head and tail beyond them are where no index taken
-    // from the data lands.
-    bool empty = false;
-    if (keyed) {
-        empty = anyWithin(emptyUnderKey, first, last);
-    } else {
-        const auto from = std::lower_bound(held.begin(), held.end(), first);
-        const auto to = std::upper_bound(held.begin(), held.end(), last);
-        empty = to - from >= 2 && *std::prev(to) - *from + 1 > to - from;
-    }
-    if (empty)
+    // A place from `first` to `last` the lookup can land on that holds no
+    // cell gives 0: of a keyed line, one whose key holds a cell; else any.
+    const auto count = [&](const std::vector<int>& places) {
+        return std::upper_bound(places.begin(), places.end(), last) -
+               std::lower_bound(places.begin(), places.end(), first);
+    };
+    const qint64 landings = keys ? qint64(count(*keys)) : qint64(last) - first + 1;
+    if (landings > qint64(count(held)))
         gives.numbers.push_back(0);
     if (!numbers.empty())
         gives.held.push_back({self, first, last});
@@ -379,7 +410,22 @@ std::optional<QByteArrayView> FormulaJudge::recordBody(qsizetype record) const
 
 bool FormulaJudge::canBe(int sheet, int row, int col, qsizetype record, double stored)
 {
-    return formula({sheet, row, col}, record).canBe(stored);
+    const Place at{sheet, row, col};
+    Judged<Value>& root = cells_[at.key()];
+    if (root.state == State::Done)
+        return root.judged.kind != Value::Kind::Text;
+    // Judged as any cell is, from the record given; what it needs first.
+    root.state = State::Open;
+    while (true) {
+        missing_.clear();
+        const Gives gives = formula(at, record);
+        if (missing_.empty()) {
+            const bool can = gives.canBe(stored);
+            cells_[at.key()] = {can ? Value{Value::Kind::Number, stored} : Value{Value::Kind::Text}, State::Done};
+            return can;
+        }
+        judge(std::move(missing_));
+    }
 }
 
 Gives FormulaJudge::formula(const Place& at, qsizetype record)
@@ -392,77 +438,255 @@ Gives FormulaJudge::formula(const Place& at, qsizetype record)
     const qsizetype count = u16(body->data() + 20);
     if (22 + count > body->size())
         return Gives::anything();
-    open_.push_back(at.key());
-    Gives gives = tokens(at, body->sliced(22, count), Source::Cell);
-    open_.pop_back();
-    return gives;
+    return resolve(operand(at, body->sliced(22, count), Source::Cell, at));
 }
 
-template <typename T>
-bool FormulaJudge::usable(const Kept<T>& kept)
+FormulaJudge::State& FormulaJudge::stateOf(const Node& node)
 {
-    if (!kept.cut)
-        return true;
-    // Made deeper in a chain than it now stands, it may reach further now.
-    if (open_.size() < kept.depth)
-        return false;
-    ++cuts_;
+    switch (node.kind) {
+        case Node::Kind::Cell:
+            return cells_[node.place.key()].state;
+        case Node::Kind::Line: {
+            const LineAt& l = node.line;
+            return lines_[{l.sheet, l.column, l.index1, l.key}].state;
+        }
+        case Node::Kind::Range:
+            return ranges_[node.line.tuple()].state;
+        case Node::Kind::Name:
+            break;
+    }
+    return names_[node.name].state;
+}
+
+void FormulaJudge::judge(std::vector<Node> work)
+{
+    // Depth first: a node tried is Open until judged, and what it needs goes
+    // above it; what is Open when needed again is in a ring with it.
+    std::vector<Node> needs;
+    while (!work.empty()) {
+        const Node node = work.back();
+        State& state = stateOf(node);
+        if (state == State::Done) {
+            work.pop_back();
+            continue;
+        }
+        state = State::Open;
+        missing_.clear();
+        if (judgeOnce(node)) {
+            work.pop_back();
+            continue;
+        }
+        needs.swap(missing_);
+        for (const Node& n : needs)
+            if (stateOf(n) == State::New)
+                work.push_back(n);
+        needs.clear();
+    }
+    missing_.clear();
+}
+
+bool FormulaJudge::judgeOnce(const Node& node)
+{
+    switch (node.kind) {
+        case Node::Kind::Cell: {
+            const Place& at = node.place;
+            const SheetCells::Cell* c = sheet(at.sheet).find(at.row, at.col);
+            const std::optional<QByteArrayView> body = c ? recordBody(c->record) : std::nullopt;
+            Value v{Value::Kind::Anything};
+            if (body && body->size() >= 14) {
+                // A formula cell holds its stored result, or, where that is a
+                // number no value of the formula can be, text.
+                const char* result = body->data() + 6;
+                if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF) {
+                    switch (quint8(result[0])) {
+                        case 0:  // a text, in the STRING record after it
+                        case 3:  // the empty text
+                            v = {Value::Kind::Text};
+                            break;
+                        case 1:
+                            v = {Value::Kind::Truth, result[2] != 0 ? 1.0 : 0.0};
+                            break;
+                        case 2:
+                            v = {Value::Kind::Error};
+                            break;
+                        default:
+                            break;
+                    }
+                } else {
+                    double stored = 0;
+                    std::memcpy(&stored, result, 8);
+                    if (std::isfinite(stored)) {
+                        const Gives gives = formula(at, c->record);
+                        if (!missing_.empty())
+                            return false;
+                        v = gives.canBe(stored) ? Value{Value::Kind::Number, stored} : Value{Value::Kind::Text};
+                    }
+                }
+            }
+            cells_[at.key()] = {v, State::Done};
+            return true;
+        }
+        case Node::Kind::Line: {
+            const LineAt& l = node.line;
+            const SheetCells& cells = sheet(l.sheet);
+            std::shared_ptr<Line> made;
+            if (cells.known()) {
+                made = std::make_shared<Line>();
+                auto placeOf = [&](const SheetCells::Cell& c) { return l.column ? c.row() : c.col(); };
+                if (l.key >= 0)
+                    made->keys = keysOf(l.sheet, l.column, l.key);
+                for (const SheetCells::Cell* c : cells.line(l.column, l.index1)) {
+                    const int at = placeOf(*c);
+                    if (made->keys && !std::binary_search(made->keys->begin(), made->keys->end(), at))
+                        continue;  // no lookup lands there
+                    made->held.push_back(at);
+                    const std::optional<Value> v = value({l.sheet, c->row(), c->col()}, *c);
+                    switch (v ? v->kind : Value::Kind::Error) {
+                        case Value::Kind::Text:
+                            made->text.push_back(at);
+                            break;
+                        case Value::Kind::Number:
+                        case Value::Kind::Truth:
+                            made->numbers.emplace_back(v->number, at);
+                            break;
+                        case Value::Kind::Error:
+                            break;
+                        case Value::Kind::Anything:
+                            made->anything.push_back(at);
+                            break;
+                    }
+                }
+                if (!missing_.empty())
+                    return false;
+                std::sort(made->numbers.begin(), made->numbers.end());
+            }
+            lines_[{l.sheet, l.column, l.index1, l.key}] = {std::move(made), State::Done};
+            return true;
+        }
+        case Node::Kind::Range: {
+            // Each line of the range that holds a cell, as a lookup into it
+            // alone sees it; a line that holds none gives 0 where a lookup
+            // lands on it. Their numbers are kept as one line's, so that a
+            // lookup into the range costs what a lookup into a line does.
+            const LineAt& r = node.line;
+            const SheetCells& cells = sheet(r.sheet);
+            Gives gives = Gives::anything();
+            if (cells.known()) {
+                gives = {};
+                const std::vector<int> holding = cells.indexes(r.column, r.index1, r.index2);
+                auto merged = std::make_shared<Line>();
+                for (const int index : holding) {
+                    const auto l = line(r.sheet, r.column, index, r.key);
+                    if (!l)
+                        continue;
+                    if (!*l) {
+                        gives.anyNumber = gives.text = true;
+                        continue;
+                    }
+                    const Gives over = (*l)->over(*l, r.first, r.last);
+                    gives.text = gives.text || over.text;
+                    gives.anyNumber = gives.anyNumber || over.anyNumber;
+                    for (const double n : over.numbers)
+                        if (gives.numbers.empty())
+                            gives.numbers.push_back(n);
+                    for (const auto& [n, place] : (*l)->numbers)
+                        if (place >= r.first && place <= r.last)
+                            merged->numbers.emplace_back(n, place);
+                }
+                if (!missing_.empty())
+                    return false;
+                if (qint64(holding.size()) < qint64(r.index2) - r.index1 + 1 && gives.numbers.empty()) {
+                    bool lands = r.key < 0;
+                    if (!lands) {
+                        const auto keys = keysOf(r.sheet, r.column, r.key);
+                        const auto at = std::lower_bound(keys->begin(), keys->end(), r.first);
+                        lands = at != keys->end() && *at <= r.last;
+                    }
+                    if (lands)
+                        gives.numbers.push_back(0);
+                }
+                if (!merged->numbers.empty()) {
+                    std::sort(merged->numbers.begin(), merged->numbers.end());
+                    gives.held.push_back({std::move(merged), r.first, r.last});
+                }
+            }
+            ranges_[r.tuple()] = {std::move(gives), State::Done};
+            return true;
+        }
+        case Node::Kind::Name: {
+            // A name's tokens name no cell of their own: a reference in them
+            // to no sheet, or counted from the cell using it, gives anything.
+            std::optional<Operand> named;
+            if (node.name >= 1 && std::size_t(node.name) <= book_.names.size()) {
+                const auto [tokensAt, tokensCount] = book_.names[std::size_t(node.name) - 1];
+                named = operand({}, book_.stream.sliced(tokensAt, tokensCount), Source::Name, {});
+                if (!missing_.empty())
+                    return false;
+            }
+            names_[node.name] = {std::move(named), State::Done};
+            return true;
+        }
+    }
     return true;
 }
 
-FormulaJudge::Value FormulaJudge::value(const Place& at, const SheetCells::Cell& c)
+std::optional<FormulaJudge::Value> FormulaJudge::value(const Place& at, const SheetCells::Cell& c)
 {
     using Kind = Value::Kind;
     switch (c.holds) {
         case SheetCells::Holds::Text:
-            return {Kind::Text};
+            return Value{Kind::Text};
         case SheetCells::Holds::Number:
-            return {Kind::Number, c.value};
+            return Value{Kind::Number, c.value};
         case SheetCells::Holds::Truth:
-            return {Kind::Truth, c.value};
+            return Value{Kind::Truth, c.value};
         case SheetCells::Holds::Error:
-            return {Kind::Error};
+            return Value{Kind::Error};
         case SheetCells::Holds::Formula:
             break;
     }
-    // A formula cell holds its stored result, or, where that is a number no
-    // value of the formula can be, text.
-    if (const auto kept = judged_.find(at.key()); kept != judged_.end() && usable(kept->second))
-        return kept->second.judged;
-    if (open_.size() >= std::size_t(kDeepest) || std::find(open_.begin(), open_.end(), at.key()) != open_.end()) {
-        ++cuts_;
-        return {Kind::Anything};
+    const auto it = cells_.find(at.key());
+    if (it != cells_.end() && it->second.state == State::Done)
+        return it->second.judged;
+    if (it != cells_.end() && it->second.state == State::Open)
+        return Value{Kind::Anything};  // a ring
+    missing_.push_back({Node::Kind::Cell, at, {}, 0});
+    return std::nullopt;
+}
+
+std::optional<std::shared_ptr<const Line>> FormulaJudge::line(int sheetIndex, bool column, int index, int key)
+{
+    const auto it = lines_.find({sheetIndex, column, index, key});
+    if (it != lines_.end() && it->second.state == State::Done)
+        return it->second.judged;
+    if (it != lines_.end() && it->second.state == State::Open)
+        return std::shared_ptr<const Line>();  // a lookup into its own line
+    missing_.push_back({Node::Kind::Line, {}, {sheetIndex, column, index, index, key, 0, 0}, 0});
+    return std::nullopt;
+}
+
+std::optional<FormulaJudge::Operand> FormulaJudge::name(int index)
+{
+    const auto it = names_.find(index);
+    if (it != names_.end() && it->second.state == State::Done)
+        return it->second.judged ? it->second.judged
+                                 : std::optional<Operand>(Operand{Gives::anything(), {}, {}, {}, false, {}});
+    if (it != names_.end() && it->second.state == State::Open)
+        return Operand{Gives::anything(), {}, {}, {}, false, {}};  // a ring of names
+    missing_.push_back({Node::Kind::Name, {}, {}, index});
+    return std::nullopt;
+}
+
+std::shared_ptr<const std::vector<int>> FormulaJudge::keysOf(int sheetIndex, bool column, int index)
+{
+    auto& kept = keys_[{sheetIndex, column, index}];
+    if (!kept) {
+        auto keys = std::make_shared<std::vector<int>>();
+        for (const SheetCells::Cell* c : sheet(sheetIndex).line(column, index))
+            keys->push_back(column ? c->row() : c->col());
+        kept = std::move(keys);
     }
-    const std::optional<QByteArrayView> body = recordBody(c.record);
-    if (!body || body->size() < 14)
-        return {Kind::Anything};
-    const quint64 cutsBefore = cuts_;
-    const std::size_t depth = open_.size();
-    const char* result = body->data() + 6;
-    Value v{Kind::Anything};
-    if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF) {
-        switch (quint8(result[0])) {
-            case 0:  // a text, in the STRING record after it
-            case 3:  // the empty text
-                v = {Kind::Text};
-                break;
-            case 1:
-                v = {Kind::Truth, result[2] != 0 ? 1.0 : 0.0};
-                break;
-            case 2:
-                v = {Kind::Error};
-                break;
-            default:
-                break;
-        }
-    } else {
-        double stored = 0;
-        std::memcpy(&stored, result, 8);
-        if (std::isfinite(stored))
-            v = formula(at, c.record).canBe(stored) ? Value{Kind::Number, stored} : Value{Kind::Text};
-    }
-    judged_[at.key()] = {v, cuts_ != cutsBefore, depth};
-    return v;
+    return kept;
 }
 
 Gives FormulaJudge::cell(const Place& at)
@@ -473,7 +697,10 @@ Gives FormulaJudge::cell(const Place& at)
     const SheetCells::Cell* c = cells.find(at.row, at.col);
     if (!c)
         return Gives::constant(0);  // an empty cell
-    switch (value(at, *c).kind) {
+    const std::optional<Value> v = value(at, *c);
+    if (!v)
+        return {};  // judged first
+    switch (v->kind) {
         case Value::Kind::Text:
             return Gives::someText();
         case Value::Kind::Number:
@@ -488,63 +715,37 @@ Gives FormulaJudge::cell(const Place& at)
     return Gives::anything();
 }
 
-std::shared_ptr<const Line> FormulaJudge::line(int sheetIndex, bool column, int index, int key)
-{
-    const auto name = std::tuple(sheetIndex, column, index, key);
-    if (const auto kept = lines_.find(name); kept != lines_.end()) {
-        if (!kept->second.judged) {
-            ++cuts_;  // being worked out: a lookup into its own line
-            return nullptr;
-        }
-        if (usable(kept->second))
-            return kept->second.judged;
-    }
-    const SheetCells& cells = sheet(sheetIndex);
-    if (!cells.known())
-        return nullptr;
-    const quint64 cutsBefore = cuts_;
-    const std::size_t depth = open_.size();
-    lines_[name] = {nullptr, false, depth};
-    auto line = std::make_shared<Line>();
-    auto placeOf = [&](const SheetCells::Cell& c) { return column ? c.row() : c.col(); };
-    std::vector<int> keys;
-    line->keyed = key >= 0 && key != index;
-    if (line->keyed)
-        for (const SheetCells::Cell* c : cells.line(column, key))
-            keys.push_back(placeOf(*c));
-    for (const SheetCells::Cell* c : cells.line(column, index)) {
-        const int at = placeOf(*c);
-        if (line->keyed && !std::binary_search(keys.begin(), keys.end(), at))
-            continue;  // no lookup lands there
-        line->held.push_back(at);
-        const Value v = value({sheetIndex, c->row(), c->col()}, *c);
-        switch (v.kind) {
-            case Value::Kind::Text:
-                line->text.push_back(at);
-                break;
-            case Value::Kind::Number:
-            case Value::Kind::Truth:
-                line->numbers.emplace_back(v.number, at);
-                break;
-            case Value::Kind::Error:
-                break;
-            case Value::Kind::Anything:
-                line->anything.push_back(at);
-                break;
-        }
-    }
-    if (line->keyed)
-        std::set_difference(keys.begin(), keys.end(), line->held.begin(), line->held.end(),
-                            std::back_inserter(line->emptyUnderKey));
-    std::sort(line->numbers.begin(), line->numbers.end());
-    lines_[name] = {line, cuts_ != cutsBefore, depth};
-    return line;
-}
-
 Gives FormulaJudge::lookup(const LineAt& at)
 {
-    const std::shared_ptr<const Line> l = line(at.sheet, at.column, at.index, at.key);
-    return l ? l->over(l, at.first, at.last) : Gives::anything();
+    if (at.index1 == at.index2) {
+        const auto l = line(at.sheet, at.column, at.index1, at.key);
+        if (!l)
+            return {};  // judged first
+        return *l ? (*l)->over(*l, at.first, at.last) : Gives::anything();
+    }
+    const auto it = ranges_.find(at.tuple());
+    if (it != ranges_.end() && it->second.state == State::Done)
+        return it->second.judged;
+    if (it != ranges_.end() && it->second.state == State::Open)
+        return Gives::anything();
+    missing_.push_back({Node::Kind::Range, {}, at, 0});
+    return {};
+}
+
+Gives FormulaJudge::resolve(Operand top)
+{
+    Gives gives = std::move(top.gives);
+    for (const Place& p : top.cells) {
+        if (gives.anyNumber)
+            break;  // then any stored number can be its value
+        gives.add(cell(p));
+    }
+    for (const LineAt& l : top.lines) {
+        if (gives.anyNumber)
+            break;
+        gives.add(lookup(l));
+    }
+    return gives;
 }
 
 // The tokens are in reverse Polish order: each operand pushes its value,
@@ -552,17 +753,12 @@ Gives FormulaJudge::lookup(const LineAt& at)
 // what it gives. IF's and CHOOSE's jumps (attributes) are not followed: the
 // condition and every branch stand in order before the function, which
 // gives one of its branches. A reference, and the cells a lookup lands on,
-// are looked up only where they can be the formula's value.
-Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
+// are looked up only where they can be the formula's value (resolve()).
+FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, Source source, const Place& origin)
 {
-    struct Operand {
-        Gives gives;
-        std::vector<Place> cells;   // the cells whose value it is, not yet looked at
-        std::vector<LineAt> lines;  // the lines a lookup lands on, not yet looked at
-        std::optional<Area> area;   // the cells a reference names, for a lookup
-    };
     // An operand that is only what it gives.
-    const auto giving = [](Gives g) { return Operand{std::move(g), {}, {}, {}}; };
+    const auto giving = [](Gives g) { return Operand{std::move(g), {}, {}, {}, false, {}}; };
+    const Operand anything = giving(Gives::anything());
     std::vector<Operand> stack;
     // The top `count` operands, taken off; nothing when fewer are there.
     auto take = [&](std::size_t count) -> std::optional<std::vector<Operand>> {
@@ -642,57 +838,94 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
         return Area{sheet, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2)};
     };
     // An operand of the cells a reference names: one cell, whose value it
-    // is, or a range, which gives anything as a value.
-    auto referring = [](const Area& a) {
-        if (a.row1 == a.row2 && a.col1 == a.col2)
-            return Operand{Gives{}, {Place{a.sheet, a.row1, a.col1}}, {}, a};
-        return Operand{Gives::anything(), {}, {}, a};
+    // is; a range, which gives anything as a value, except in an array
+    // formula, where each cell of the formula's range gives the cell of the
+    // range at its own place (a range of one row or column repeats along
+    // the other; past its end, an error).
+    auto referring = [&](const Area& a) {
+        Operand o{Gives{}, {}, {}, a, true, {}};
+        int row = a.row1, col = a.col1;
+        if (a.row1 != a.row2 || a.col1 != a.col2) {
+            if (source != Source::Array) {
+                o.gives = Gives::anything();
+                return o;
+            }
+            row += a.row1 == a.row2 ? 0 : at.row - origin.row;
+            col += a.col1 == a.col2 ? 0 : at.col - origin.col;
+            if (row > a.row2 || col > a.col2)
+                return o;  // #N/A
+        }
+        o.cells.push_back(Place{a.sheet, row, col});
+        return o;
     };
-    // The number an argument is, where it is one constant.
-    auto constantOf = [](const Operand& o) -> std::optional<double> {
+    // The number an operand is, where it is one constant; as an index, its
+    // whole part.
+    auto exactly = [](const Operand& o) -> std::optional<double> {
         if (o.gives.text || o.gives.anyNumber || o.gives.numbers.size() != 1 || !o.gives.held.empty() ||
             !o.cells.empty() || !o.lines.empty())
             return std::nullopt;
-        return std::trunc(o.gives.numbers.front());
+        return o.gives.numbers.front();
+    };
+    auto constantOf = [&](const Operand& o) -> std::optional<double> {
+        const std::optional<double> n = exactly(o);
+        return n ? std::optional<double>(std::trunc(*n)) : std::nullopt;
+    };
+    // The line an index worked out by MATCH lands along: along the row or
+    // column its range searches, at a place whose key holds a cell, where
+    // that range starts where `a` does; else any place of `a`'s line.
+    auto along = [](const Area& a, bool column, int index, const Operand& index0) -> LineAt {
+        if (column) {
+            LineAt l{a.sheet, true, index, index, -1, a.row1, a.row2};
+            if (const auto& m = index0.match; m && m->column && m->sheet == a.sheet && m->first == a.row1) {
+                l.key = m->index1;
+                l.last = std::min(a.row2, m->last);
+            }
+            return l;
+        }
+        LineAt l{a.sheet, false, index, index, -1, a.col1, a.col2};
+        if (const auto& m = index0.match; m && !m->column && m->sheet == a.sheet && m->first == a.col1) {
+            l.key = m->index1;
+            l.last = std::min(a.col2, m->last);
+        }
+        return l;
     };
     // What a lookup gives, by its function and arguments: the cells of its
     // range it can land on.
+    // An operand that is the cells of `lines` a lookup lands on.
+    const auto landing = [](LineAt l) { return Operand{Gives{}, {}, {l}, {}, false, {}}; };
     auto lookupOf = [&](quint16 number, std::vector<Operand>& arguments) -> Operand {
-        const Operand anything = giving(Gives::anything());
         const std::size_t count = arguments.size();
-        auto columnsOf = [](const Area& a, int key) {
-            std::vector<LineAt> lines;
-            for (int c = a.col1; c <= a.col2; ++c)
-                lines.push_back({a.sheet, true, c, key, a.row1, a.row2});
-            return lines;
-        };
         if (number == kIndex) {
             // INDEX(range, row, column): one cell where both are constants,
-            // a whole row or column for an index of 0, else any cell of it.
+            // a whole row or column for an index of 0; where one is worked
+            // out, any cell of its row or column, or of the range.
             if ((count != 2 && count != 3) || !arguments[0].area)
                 return anything;
             const Area a = *arguments[0].area;
             const int rows = a.row2 - a.row1 + 1;
             const int cols = a.col2 - a.col1 + 1;
-            std::optional<double> r = constantOf(arguments[1]);
-            std::optional<double> c = count == 3 ? constantOf(arguments[2]) : std::optional<double>(0);
+            const Operand none;
+            const Operand* rowIndex = &arguments[1];
+            const Operand* colIndex = count == 3 ? &arguments[2] : &none;
+            std::optional<double> r = constantOf(*rowIndex);
+            std::optional<double> c = count == 3 ? constantOf(*colIndex) : std::optional<double>(0);
             if (count == 2 && (cols == 1 || rows == 1)) {
                 // One index along a row or column.
                 c = cols == 1 ? std::optional<double>(1) : r;
                 r = cols == 1 ? r : std::optional<double>(1);
+                if (cols != 1)
+                    std::swap(rowIndex, colIndex);
             }
-            if (!r || !c)
-                return {Gives{}, {}, columnsOf(a, -1), {}};
-            if (*r < 0 || *c < 0 || *r > rows || *c > cols)
+            if ((r && (*r < 0 || *r > rows)) || (c && (*c < 0 || *c > cols)))
                 return {};  // an error
-            if (*r > 0 && *c > 0)
+            if (r && c && *r > 0 && *c > 0)
                 return referring(Area{a.sheet, a.row1 + int(*r) - 1, a.row1 + int(*r) - 1, a.col1 + int(*c) - 1,
                                       a.col1 + int(*c) - 1});
-            if (*r > 0)
-                return {Gives{}, {}, {{a.sheet, false, a.row1 + int(*r) - 1, -1, a.col1, a.col2}}, {}};
-            if (*c > 0)
-                return {Gives{}, {}, {{a.sheet, true, a.col1 + int(*c) - 1, -1, a.row1, a.row2}}, {}};
-            return {Gives{}, {}, columnsOf(a, -1), {}};
+            if (c && *c > 0)
+                return landing(along(a, true, a.col1 + int(*c) - 1, *rowIndex));
+            if (r && *r > 0)
+                return landing(along(a, false, a.row1 + int(*r) - 1, *colIndex));
+            return landing({a.sheet, true, a.col1, a.col2, -1, a.row1, a.row2});
         }
         if (number == kLookup) {
             // LOOKUP(value, keys, results): the results, keyed by the keys
@@ -702,8 +935,8 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             if (count == 2 && arguments[1].area) {
                 const Area a = *arguments[1].area;
                 if (a.col2 - a.col1 > a.row2 - a.row1)
-                    return {Gives{}, {}, {{a.sheet, false, a.row2, a.row1, a.col1, a.col2}}, {}};
-                return {Gives{}, {}, {{a.sheet, true, a.col2, a.col1, a.row1, a.row2}}, {}};
+                    return landing({a.sheet, false, a.row2, a.row2, a.row1, a.col1, a.col2});
+                return landing({a.sheet, true, a.col2, a.col2, a.col1, a.row1, a.row2});
             }
             if (count != 3 || !arguments[2].area)
                 return anything;
@@ -711,17 +944,18 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             const std::optional<Area> k = arguments[1].area;
             const bool sameSheet = k && k->sheet == r.sheet;
             if (r.col1 == r.col2 && sameSheet && k->col1 == k->col2 && k->row1 == r.row1 && k->row2 == r.row2)
-                return {Gives{}, {}, {{r.sheet, true, r.col1, k->col1, r.row1, r.row2}}, {}};
+                return landing({r.sheet, true, r.col1, r.col1, k->col1, r.row1, r.row2});
             if (r.row1 == r.row2 && sameSheet && k->row1 == k->row2 && k->col1 == r.col1 && k->col2 == r.col2)
-                return {Gives{}, {}, {{r.sheet, false, r.row1, k->row1, r.col1, r.col2}}, {}};
+                return landing({r.sheet, false, r.row1, r.row1, k->row1, r.col1, r.col2});
             if (r.row1 == r.row2)
-                return {Gives{}, {}, {{r.sheet, false, r.row1, -1, r.col1, r.col2}}, {}};
-            return {Gives{}, {}, columnsOf(r, -1), {}};
+                return landing({r.sheet, false, r.row1, r.row1, -1, r.col1, r.col2});
+            return landing({r.sheet, true, r.col1, r.col2, -1, r.row1, r.row2});
         }
         // VLOOKUP(value, table, column, ...) gives a cell of that column of
         // the table, HLOOKUP(value, table, row, ...) of that row, keyed by
         // the table's first column or row; any column or row where the
-        // index is no constant.
+        // index is no constant (judged once for the table, however many
+        // lookups look into it).
         if ((count != 3 && count != 4) || !arguments[1].area)
             return anything;
         const Area a = *arguments[1].area;
@@ -730,17 +964,16 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
         const int size = vertical ? a.col2 - a.col1 + 1 : a.row2 - a.row1 + 1;
         if (k && (*k < 1 || *k > size))
             return {};  // an error
-        std::vector<LineAt> lines;
-        for (int i = k ? int(*k) - 1 : 0; i < (k ? int(*k) : size); ++i)
-            lines.push_back(vertical ? LineAt{a.sheet, true, a.col1 + i, a.col1, a.row1, a.row2}
-                                     : LineAt{a.sheet, false, a.row1 + i, a.row1, a.col1, a.col2});
-        return {Gives{}, {}, std::move(lines), {}};
+        const int from = k ? int(*k) - 1 : 0;
+        const int to = k ? int(*k) - 1 : size - 1;
+        return landing(vertical ? LineAt{a.sheet, true, a.col1 + from, a.col1 + to, a.col1, a.row1, a.row2}
+                                : LineAt{a.sheet, false, a.row1 + from, a.row1 + to, a.row1, a.col1, a.col2});
     };
     for (qsizetype i = 0; i < t.size();) {
         const quint8 token = quint8(t[i]);
         const std::optional<qsizetype> size = tokenSize(t, i, biff8);
         if (!size || i + 1 + *size > t.size())
-            return Gives::anything();
+            return anything;
         const char* d = t.data() + i + 1;  // what follows the token
         const bool first = i == 0;
         i += 1 + *size;
@@ -748,18 +981,27 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             // The whole formula is a shared or array formula's, whose tokens
             // stand in the record after the first cell of its range.
             if (source != Source::Cell || !first || i != t.size())
-                return Gives::anything();
+                return anything;
             const SheetCells& cells = sheet(at.sheet);
             const auto range = cells.range(u16(d), u16(d + 2));
             if (!cells.known() || !range)
-                return Gives::anything();
-            return tokens(at, book_.stream.sliced(range->at, range->count),
-                          range->range == SheetCells::Range::Array ? Source::Array : Source::Shared);
+                return anything;
+            return operand(at, book_.stream.sliced(range->at, range->count),
+                           range->range == SheetCells::Range::Array ? Source::Array : Source::Shared,
+                           Place{at.sheet, u16(d), u16(d + 2)});
         }
         if (token >= 0x03 && token <= 0x11) {
             const auto operands = take(2);
             if (!operands)
-                return Gives::anything();
+                return anything;
+            // Constants added, taken or multiplied give a constant (an
+            // index written 1+1).
+            const std::optional<double> x = exactly((*operands)[0]), y = exactly((*operands)[1]);
+            if (x && y && token <= 0x05) {
+                const double n = token == 0x03 ? *x + *y : token == 0x04 ? *x - *y : *x * *y;
+                stack.push_back(giving(std::isfinite(n) ? Gives::constant(n) : Gives{}));
+                continue;
+            }
             stack.push_back(giving(token <= 0x07   ? Gives::someNumber()   // + - * / ^
                                    : token == 0x08 ? Gives::someText()     // &
                                    : token <= 0x0E ? Gives::truth()        // < <= = >= > <>
@@ -770,24 +1012,26 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             case 0x12:  // unary plus and parentheses keep their operand
             case 0x15:
                 if (stack.empty())
-                    return Gives::anything();
+                    return anything;
                 continue;
             case 0x13: {  // minus: a constant's negative, or some number
                 const auto operand = take(1);
                 if (!operand)
-                    return Gives::anything();
+                    return anything;
                 Operand o = std::move(operand->front());
                 if (o.gives.text || o.gives.anyNumber || !o.gives.held.empty() || !o.cells.empty() || !o.lines.empty())
                     o = giving(Gives::someNumber());
                 for (double& n : o.gives.numbers)
                     n = -n;
                 o.area.reset();
+                o.reference = false;
+                o.match.reset();
                 stack.push_back(std::move(o));
                 continue;
             }
             case 0x14:  // percent
                 if (!take(1))
-                    return Gives::anything();
+                    return anything;
                 stack.push_back(giving(Gives::someNumber()));
                 continue;
             case 0x16:  // a missing argument, which counts as 0
@@ -801,7 +1045,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                 // CHOOSE's jumps, spacing, volatile) give no value.
                 if (quint8(d[0]) & 0x10) {
                     if (!take(1))
-                        return Gives::anything();
+                        return anything;
                     stack.push_back(giving(Gives::someNumber()));
                 }
                 continue;
@@ -824,7 +1068,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                 break;
         }
         if (token < 0x20)
-            return Gives::anything();
+            return anything;
         // An operand or function of any class.
         const quint8 kind = token & 0x1F;
         switch (kind) {
@@ -834,12 +1078,33 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                 const Function* f = function(u16(d + (counted ? 1 : 0)) & 0x7FFF);
                 const int count = counted ? quint8(d[0]) & 0x7F : f ? f->arguments : -1;
                 if (count < 0)
-                    return Gives::anything();
+                    return anything;
                 auto arguments = take(std::size_t(count));
                 if (!arguments)
-                    return Gives::anything();
+                    return anything;
                 if (f && f->returns == Returns::Lookup) {
                     stack.push_back(lookupOf(f->number, *arguments));
+                    continue;
+                }
+                if (f && (f->number == kRow || f->number == kColumn) && source != Source::Name &&
+                    (count == 0 || ((*arguments)[0].area && (*arguments)[0].reference))) {
+                    // ROW() and COLUMN(): the formula's own cell's, or the
+                    // first of a reference's.
+                    const bool row = f->number == kRow;
+                    const int n = count == 0 ? (row ? at.row : at.col)
+                                             : (row ? (*arguments)[0].area->row1 : (*arguments)[0].area->col1);
+                    stack.push_back(giving(Gives::constant(n + 1)));
+                    continue;
+                }
+                if (f && f->number == kMatch && count >= 2 && (*arguments)[1].area) {
+                    // A place of the row or column searched, for INDEX.
+                    const Area k = *(*arguments)[1].area;
+                    Operand found = giving(Gives::someNumber());
+                    if (k.col1 == k.col2)
+                        found.match = LineAt{k.sheet, true, k.col1, k.col1, -1, k.row1, k.row2};
+                    else if (k.row1 == k.row2)
+                        found.match = LineAt{k.sheet, false, k.row1, k.row1, -1, k.col1, k.col2};
+                    stack.push_back(std::move(found));
                     continue;
                 }
                 if (!f || f->returns != Returns::Branches) {
@@ -850,7 +1115,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                 // IF without its third, FALSE where the condition fails.
                 Operand branches;
                 if (count < 2)
-                    return Gives::anything();
+                    return anything;
                 for (std::size_t b = 1; b < arguments->size(); ++b) {
                     Operand& branch = (*arguments)[b];
                     branches.gives.add(branch.gives);
@@ -862,23 +1127,15 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
                 stack.push_back(std::move(branches));
                 continue;
             }
-            case 0x03: {  // a defined name, judged as the reference it names
-                const quint16 index = u16(d);
-                std::optional<Area> named;
-                if (index >= 1 && index <= book_.names.size()) {
-                    const auto [tokensAt, tokensCount] = book_.names[index - 1];
-                    const QByteArrayView n = book_.stream.sliced(tokensAt, tokensCount);
-                    // Only a name that is one reference, to a sheet, and
-                    // nothing more.
-                    const quint8 nameToken = n.isEmpty() ? 0 : quint8(n[0]);
-                    const quint8 nameKind = nameToken & 0x1F;
-                    if (nameToken >= 0x20 && (nameKind == 0x1A || nameKind == 0x1B)) {
-                        const auto nameSize = tokenSize(n, 0, biff8);
-                        if (nameSize && 1 + *nameSize == n.size())
-                            named = reference(nameKind, n.data() + 1, Source::Name);
-                    }
+            case 0x03: {  // a defined name, judged as what it names
+                std::optional<Operand> named = name(u16(d));
+                if (!named) {
+                    stack.push_back(giving({}));  // judged first
+                } else if (named->reference && named->area) {
+                    stack.push_back(referring(*named->area));  // as if written here
+                } else {
+                    stack.push_back(std::move(*named));
                 }
-                stack.push_back(named ? referring(*named) : giving(Gives::anything()));
                 continue;
             }
             case 0x04:  // one cell, or a range, of the formula's sheet
@@ -888,7 +1145,7 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             case 0x1A:  // one cell, or a range, of a sheet by the list of sheets
             case 0x1B: {
                 const std::optional<Area> named = reference(kind, d, source);
-                stack.push_back(named ? referring(*named) : giving(Gives::anything()));
+                stack.push_back(named ? referring(*named) : anything);
                 continue;
             }
             case 0x0A:  // a reference to deleted cells
@@ -901,27 +1158,15 @@ Gives FormulaJudge::tokens(const Place& at, QByteArrayView t, Source source)
             case 0x07:
             case 0x08:
             case 0x09:
-                return Gives::anything();
+                return anything;
             default:  // an array, a name of another workbook
-                stack.push_back(giving(Gives::anything()));
+                stack.push_back(anything);
                 continue;
         }
     }
     if (stack.size() != 1)
-        return Gives::anything();
-    Operand& top = stack.back();
-    Gives gives = std::move(top.gives);
-    for (const Place& p : top.cells) {
-        if (gives.anyNumber)
-            break;  // then any stored number can be its value
-        gives.add(cell(p));
-    }
-    for (const LineAt& l : top.lines) {
-        if (gives.anyNumber)
-            break;
-        gives.add(lookup(l));
-    }
-    return gives;
+        return anything;
+    return std::move(stack.back());
 }
 
 }  // namespace excel::biff

@@ -97,8 +97,11 @@ public:
     // The cells of column `index` (`column`) or of row `index`, in order
     // along it.
     std::vector<const Cell*> line(bool column, int index) const;
+    // The columns (`column`) or rows from `from` to `to` that hold a cell.
+    std::vector<int> indexes(bool column, int from, int to) const;
 
 private:
+    void byColumn() const;
     // A cell of the place added, for its record or value; none past IV.
     Cell* added(int row, int col, Holds holds);
     std::vector<Cell> cells_;                // by place, row by row
@@ -111,15 +114,17 @@ private:
 // along it (a column's rows, a row's columns): worked out once, however many
 // lookups look into it, at the cost of the cells it holds. A lookup's line
 // may be keyed by another along the same places (VLOOKUP's result column by
-// the table's first column): an empty key matches nothing, so only the
-// places whose key holds a cell are places the lookup can land on, and of
-// those an empty one gives 0.
+// the table's first column, INDEX's by the range its MATCH searches): an
+// empty key matches nothing, so only the places whose key holds a cell are
+// places the lookup can land on. An empty place it can land on gives 0.
 class Line {
 public:
-    // The places that give text, that may give anything, that hold a cell,
-    // and that give 0 for an empty cell under a key (a keyed line's).
-    std::vector<int> text, anything, held, emptyUnderKey;
-    bool keyed = false;
+    // The places that give text, that may give anything, and that hold a
+    // cell (of a keyed line, only under a key).
+    std::vector<int> text, anything, held;
+    // A keyed line's: the places whose key holds a cell, shared by every
+    // line of the same key.
+    std::shared_ptr<const std::vector<int>> keys;
     // The numbers the cells hold, by number, then place.
     std::vector<std::pair<double, int>> numbers;
 
@@ -129,11 +134,13 @@ public:
     bool holds(double n, int first, int last) const;
 };
 
-// Judges the stored numbers of a workbook's formulas: each formula cell that
-// another refers to is judged once, and a sheet's cells are read for it only
-// when a formula refers to them. A chain of references that comes back to
-// a cell, or runs deeper than kDeepest, gives anything; a judgement that
-// was cut short so is kept only for cells reached as deep or deeper.
+// Judges the stored numbers of a workbook's formulas: each formula cell, each
+// line a lookup reads, each range of lines a lookup with a worked-out index
+// reads and each defined name is judged once, at the cost of what it reads.
+// What a judgement needs and has not been judged yet is judged first, from a
+// work list rather than the call stack, so a chain of references of any
+// depth is followed to its end; a cell, line or name reached again while it
+// is being judged (a ring) gives anything there.
 class FormulaJudge {
 public:
     struct Book {
@@ -150,7 +157,6 @@ public:
         // stream, and their count, in the order of the names.
         std::vector<std::pair<qsizetype, qsizetype>> names;
     };
-    static constexpr int kDeepest = 64;
 
     explicit FormulaJudge(Book book) : book_(std::move(book)) {}
     // Whether `stored` can be the value of the formula whose FORMULA record
@@ -174,6 +180,33 @@ public:
     // uses it), an array formula's, or a defined name's.
     enum class Source : quint8 { Cell, Shared, Array, Name };
 
+    // The rows or columns `index1` to `index2` of a sheet that a lookup can
+    // land on, from place `first` to `last` along each; keyed by row or
+    // column `key` (-1: none).
+    struct LineAt {
+        int sheet = 0;
+        bool column = true;
+        int index1 = 0;
+        int index2 = 0;
+        int key = -1;
+        int first = 0;
+        int last = 0;
+        auto tuple() const { return std::tuple(sheet, column, index1, index2, key, first, last); }
+    };
+    // What the tokens up to a point give, as a formula's operand or a
+    // defined name's: what it gives, the cells whose value it is and the
+    // lines a lookup lands on (not yet looked at), the cells a reference
+    // names (for a lookup, or a name used in an array formula), and for a
+    // MATCH the row or column it searches.
+    struct Operand {
+        Gives gives;
+        std::vector<Place> cells;
+        std::vector<LineAt> lines;
+        std::optional<Area> area;
+        bool reference = false;  // it is a reference and nothing more
+        std::optional<LineAt> match;
+    };
+
 private:
     // What a cell holds as a formula or lookup sees it; a truth value's
     // number is 1 or 0.
@@ -181,52 +214,58 @@ private:
         enum class Kind : quint8 { Text, Number, Truth, Error, Anything } kind = Kind::Anything;
         double number = 0;
     };
-    // The cells of one row or column that a lookup can land on, from place
-    // `first` to `last`; keyed by row or column `key` (-1: none).
-    struct LineAt {
-        int sheet = 0;
-        bool column = true;
-        int index = 0;
-        int key = -1;
-        int first = 0;
-        int last = 0;
+    enum class State : quint8 { New, Open, Done };
+    // Something to judge: a formula cell, a line, a range of lines, a name.
+    struct Node {
+        enum class Kind : quint8 { Cell, Line, Range, Name } kind = Kind::Cell;
+        Place place;  // a cell's
+        LineAt line;  // a line's (index1 its index), a range's
+        int name = 0;
     };
-    // A judgement kept: whether it was cut short, and then how deep the
-    // chain stood when it was made.
     template <typename T>
-    struct Kept {
+    struct Judged {
         T judged{};
-        bool cut = false;
-        std::size_t depth = 0;
+        State state = State::New;
     };
+    using LineKey = std::tuple<int, bool, int, int>;  // sheet, column, index, key
+    using RangeKey = std::tuple<int, bool, int, int, int, int, int>;
 
     // The body of the record that starts at `record`; nothing past the stream.
     std::optional<QByteArrayView> recordBody(qsizetype record) const;
     // What the formula of the FORMULA record at `record` can give.
     Gives formula(const Place& at, qsizetype record);
-    // What the parsed tokens can give, in the cell `at`.
-    Gives tokens(const Place& at, QByteArrayView tokens, Source source);
+    // What the parsed tokens give, in the cell `at`; `origin` the first cell
+    // of an array formula's range.
+    Operand operand(const Place& at, QByteArrayView tokens, Source source, const Place& origin);
+    // What an operand gives, its cells and lines looked at.
+    Gives resolve(Operand top);
     // What a reference to a cell gives.
     Gives cell(const Place& at);
-    // What the cell `c` at `at` holds, a formula's judged.
-    Value value(const Place& at, const SheetCells::Cell& c);
-    // What a lookup's line gives between its places.
+    // What a lookup's line or lines give between their places.
     Gives lookup(const LineAt& at);
-    std::shared_ptr<const Line> line(int sheet, bool column, int index, int key);
-    // Whether a judgement kept can be taken as it is, at the depth the
-    // chain now stands; one cut short counts as a cut once more.
-    template <typename T>
-    bool usable(const Kept<T>& kept);
+
+    // What has been judged, or for what is being judged (a ring) anything;
+    // for what has not, nothing, with the node marked missing.
+    std::optional<Value> value(const Place& at, const SheetCells::Cell& c);
+    std::optional<std::shared_ptr<const Line>> line(int sheet, bool column, int index, int key);
+    std::optional<Operand> name(int index);
+    // Judges `nodes` and all they need, deepest first.
+    void judge(std::vector<Node> nodes);
+    // One try at judging a node: false where it needs what is missing.
+    bool judgeOnce(const Node& node);
+    State& stateOf(const Node& node);
+    // The places along a line of a sheet that hold a cell.
+    std::shared_ptr<const std::vector<int>> keysOf(int sheet, bool column, int index);
     const SheetCells& sheet(int index);
 
     Book book_;
     std::map<int, SheetCells> sheets_;
-    std::unordered_map<quint64, Kept<Value>> judged_;  // formula cells others refer to
-    // Lines, by sheet, whether a column, its index and its key's; none
-    // while one is being worked out.
-    std::map<std::tuple<int, bool, int, int>, Kept<std::shared_ptr<const Line>>> lines_;
-    std::vector<quint64> open_;  // the chain being judged, at most kDeepest long
-    quint64 cuts_ = 0;           // judgements cut short so far
+    std::unordered_map<quint64, Judged<Value>> cells_;
+    std::map<LineKey, Judged<std::shared_ptr<const Line>>> lines_;
+    std::map<RangeKey, Judged<Gives>> ranges_;
+    std::map<int, Judged<std::optional<Operand>>> names_;
+    std::map<std::tuple<int, bool, int>, std::shared_ptr<const std::vector<int>>> keys_;
+    std::vector<Node> missing_;  // what the try under way needs
 };
 
 }  // namespace excel::biff

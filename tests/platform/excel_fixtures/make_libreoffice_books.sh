@@ -8,6 +8,12 @@
 #     (which LibreOffice stores as the number 0), a VLOOKUP and a defined name
 #     stored as 0, as a workbook that came with 0 stored and was saved again
 #     by LibreOffice without being calculated keeps them; a basic looked up.
+#   libreoffice_roads.xls and libreoffice_roads_numbers.xls: every road a
+#     formula takes to another cell, as LibreOffice calculates and stores
+#     it, then saved again as the second book is: an array formula over
+#     three cells, names of a name, of a constant and of a formula, a chain
+#     of 99 references, and a lookup landing on an account not typed yet
+#     (0); the first gives texts by each road, the second numbers.
 # Run it only to change the books; the tests need neither LibreOffice nor
 # Python. It installs Debian's libreoffice-calc-nogui and python3-olefile
 # where they are missing.
@@ -33,6 +39,7 @@ row() {
       n:*) printf '<table:table-cell office:value-type="float" office:value="%s"/>' "${c#n:}" ;;
       f:*) printf '<table:table-cell table:formula="of:%s"/>' "${c#f:}" ;;
       a:*) printf '<table:table-cell table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="1" table:formula="of:%s"/>' "${c#a:}" ;;
+      a3:*) printf '<table:table-cell table:number-matrix-columns-spanned="1" table:number-matrix-rows-spanned="3" table:formula="of:%s"/>' "${c#a3:}" ;;
       *) printf '<table:table-cell/>' ;;
     esac
   done
@@ -53,6 +60,7 @@ $1
 <table:named-expressions>
 <table:named-range table:name="TxtName" table:base-cell-address="\$Banks.\$A\$1" table:cell-range-address="\$Banks.\$B\$3"/>
 <table:named-range table:name="NumName" table:base-cell-address="\$Rates.\$A\$1" table:cell-range-address="\$Rates.\$B\$3"/>
+${2:-}
 </table:named-expressions>
 </office:spreadsheet></office:body></office:document>
 XML
@@ -92,15 +100,70 @@ $(row s:6004 'f:=VLOOKUP([.A5];[$Rates.$A:.$B];2;0)' '' '' '' s:Kiran)
 $banks
 $rates" > "$WORK/libreoffice_text_as_zero.fods"
 
+# A column of 99 formulas, each the cell below, the last cell `$1`.
+chain() {
+  echo "<table:table table:name=\"$1\">"
+  for r in $(seq 1 99); do row "f:=[.A$((r + 1))]"; done
+  row "$2"
+  echo "</table:table>"
+}
+names='<table:named-expression table:name="NameOfName" table:base-cell-address="$Banks.$A$1" table:expression="of:=TxtName"/>
+<table:named-expression table:name="NumNameOfName" table:base-cell-address="$Banks.$A$1" table:expression="of:=NumName"/>
+<table:named-expression table:name="ConstName" table:base-cell-address="$Banks.$A$1" table:expression="of:=&quot;CONST 1&quot;"/>
+<table:named-expression table:name="ConstNum" table:base-cell-address="$Banks.$A$1" table:expression="of:=7007"/>
+<table:named-expression table:name="FormulaName" table:base-cell-address="$Banks.$A$1" table:expression="of:=[$Banks.$B$2]&amp;&quot;-x&quot;"/>
+<table:named-expression table:name="FormulaNum" table:base-cell-address="$Banks.$A$1" table:expression="of:=[$Rates.$B$2]*2"/>'
+accounts="<table:table table:name=\"Accounts\">
+$(row s:PayCode s:Account)
+$(row s:7001 's:HDFC 2002')
+$(row s:7002 's:SBI 77')
+$(row s:7009)
+</table:table>"
+# libreoffice_roads_numbers.xls: the basics, numbers, by each road, each
+# row's account typed but the last's, which a lookup finds not typed yet
+# (0); libreoffice_roads.xls: the accounts as texts by the same roads.
+document "<table:table table:name=\"Pay_Master\">
+$(row s:PayCode s:VBASIC s:VBankAcc s:Name)
+$(row s:7001 'a3:=[$Rates.$B$2:.$B$4]' 's:SBI 7001' s:Asha)
+$(row s:7002 '' 's:SBI 7002' s:Ravi)
+$(row s:7003 '' 's:SBI 7003' s:Meena)
+$(row s:7004 'f:=NumNameOfName' 's:SBI 7004' s:Kiran)
+$(row s:7005 'f:=ConstNum' 's:SBI 7005' s:Lata)
+$(row s:7006 'f:=FormulaNum' 's:SBI 7006' s:Mohan)
+$(row s:7007 'f:=[$NumChain.A1]' 's:SBI 7007' s:Nita)
+$(row s:7009 n:8000 'f:=INDEX([$Accounts.$B:.$B];MATCH([.A9];[$Accounts.$A:.$A];0))' s:Om)
+</table:table>
+$banks
+$rates
+$accounts
+$(chain NumChain n:4321)" "$names" > "$WORK/libreoffice_roads_numbers.fods"
+document "<table:table table:name=\"Pay_Master\">
+$(row s:PayCode s:VBASIC s:VBankAcc s:Name)
+$(row s:7001 n:1000 'a3:=[$Accounts.$B$2:.$B$4]' s:Asha)
+$(row s:7002 n:1000 '' s:Ravi)
+$(row s:7003 n:1000 '' s:Meena)
+$(row s:7004 n:1000 'f:=NameOfName' s:Kiran)
+$(row s:7005 n:1000 'f:=ConstName' s:Lata)
+$(row s:7006 n:1000 'f:=FormulaName' s:Mohan)
+$(row s:7007 n:1000 'f:=[$Chain.A1]' s:Nita)
+$(row s:7009 n:1000 'f:=INDEX([$Accounts.$B:.$B];MATCH([.A9];[$Accounts.$A:.$A];0))' s:Om)
+</table:table>
+$banks
+$rates
+$accounts
+$(chain Chain 's:DEEP 5')" "$names" > "$WORK/libreoffice_roads.fods"
+
 mkdir -p "$WORK/first" "$WORK/again"
 soffice --headless --convert-to xls --outdir "$WORK/first" \
-  "$WORK/libreoffice_formulas.fods" "$WORK/libreoffice_text_as_zero.fods" >/dev/null
+  "$WORK/libreoffice_formulas.fods" "$WORK/libreoffice_text_as_zero.fods" "$WORK/libreoffice_roads.fods" \
+  "$WORK/libreoffice_roads_numbers.fods" >/dev/null
 cp "$WORK/first/libreoffice_formulas.xls" "$HERE/"
 
-# The second book with every text result stored as the number 0 and no
-# STRING record after it (its record becomes one no reader keeps), then
-# opened and saved again by LibreOffice, which keeps what is stored.
-/usr/bin/python3 - "$WORK/first/libreoffice_text_as_zero.xls" <<'PY'
+# The second and third books with every text result stored as the number 0
+# and no STRING record after it (its record becomes one no reader keeps),
+# then opened and saved again by LibreOffice, which keeps what is stored.
+for book in libreoffice_text_as_zero libreoffice_roads libreoffice_roads_numbers; do
+/usr/bin/python3 - "$WORK/first/$book.xls" <<'PY'
 import struct, sys
 import olefile
 ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
@@ -117,5 +180,6 @@ while at + 4 <= len(s):
 ole.write_stream("Workbook", bytes(s))
 ole.close()
 PY
-soffice --headless --convert-to xls --outdir "$WORK/again" "$WORK/first/libreoffice_text_as_zero.xls" >/dev/null
-cp "$WORK/again/libreoffice_text_as_zero.xls" "$HERE/"
+soffice --headless --convert-to xls --outdir "$WORK/again" "$WORK/first/$book.xls" >/dev/null
+cp "$WORK/again/$book.xls" "$HERE/"
+done
