@@ -11,6 +11,13 @@
 // =VLOOKUP(A2,Banks!A:B,2,0) into a sheet of 60,000 accounts, against the
 // same 60,000 rows with the accounts typed in: what judging the lookups'
 // stored numbers costs, the accounts' column worked out once.
+//
+// Beside them, two roads that cost what the cells they read hold: the same
+// lookups with the column worked out (=VLOOKUP(A2,Banks!A:IV,$E$1,0), E1
+// holding 2), against the constant column, its table judged once however
+// many lookups look into it; and every account =C3, =C4, ... the row below,
+// down to the last row's typed number (a chain 60,000 deep), against the
+// accounts typed.
 #include "interfaces/pay_master_import.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
@@ -148,12 +155,17 @@ void BM_PayMasterImport(benchmark::State& state)
 
 constexpr int kLookupRows = 60000;
 
+// How each account of the pay master is given.
+enum class Accounts { Typed, Lookups, WorkedOutColumn, Chain };
+
 // A pay master of 60,000 rows as an .xls: PayCode, VBASIC, VBankAcc; the
 // sheet Banks lists each paycode and its account (a number) under the
 // headings PayCode and Account, which the lookup's column can give too.
-// With `lookups` each account is =VLOOKUP(A2,Banks!A:B,2,0), storing the
-// account it finds; else the account itself.
-QString lookupBook(const QString& folder, bool lookups)
+// With Lookups each account is =VLOOKUP(A2,Banks!A:B,2,0), storing the
+// account it finds; with WorkedOutColumn =VLOOKUP(A2,Banks!A:IV,$E$1,0)
+// where E1 holds 2; with Chain the row below (the last row's typed), each
+// storing the last account; else the account itself.
+QString lookupBook(const QString& folder, Accounts accounts)
 {
     auto u16 = [](int v) {
         QByteArray b(2, '\0');
@@ -170,17 +182,27 @@ QString lookupBook(const QString& folder, bool lookups)
     book.text(0, 0, "PayCode");
     book.text(0, 1, "VBASIC");
     book.text(0, 2, "VBankAcc");
+    if (accounts == Accounts::WorkedOutColumn)
+        book.number(0, 4, 2);
     for (int i = 0; i < kLookupRows; ++i) {
         const int row = i + 1;
         book.text(row, 0, paycode(i));
         book.number(row, 1, 1000 + i % 997);
-        if (!lookups) {
+        if (accounts == Accounts::Typed || (accounts == Accounts::Chain && i == kLookupRows - 1)) {
             book.number(row, 2, account(i));
             continue;
         }
-        // A2 (relative), Banks!A:B, 2, 0, VLOOKUP of four arguments.
+        if (accounts == Accounts::Chain) {
+            // C of the row below.
+            book.formula(row, 2, account(kLookupRows - 1), "\x44" + u16(row + 1) + u16(0xC002));
+            continue;
+        }
+        // A2 (relative), Banks!A:B, 2 (or Banks!A:IV, $E$1), 0, VLOOKUP of
+        // four arguments.
+        const bool worked = accounts == Accounts::WorkedOutColumn;
         const QByteArray tokens = "\x44" + u16(row) + u16(0xC000) + "\x3b" + u16(0) + u16(0) + u16(65535) + u16(0) +
-                                  u16(1) + "\x1e" + u16(2) + "\x1e" + u16(0) + "\x42\x04" + u16(102);
+                                  u16(worked ? 255 : 1) + (worked ? "\x44" + u16(0) + u16(4) : "\x1e" + u16(2)) +
+                                  "\x1e" + u16(0) + "\x42\x04" + u16(102);
         book.formula(row, 2, account(i), tokens);
     }
     book.sheet("Banks");
@@ -190,7 +212,7 @@ QString lookupBook(const QString& folder, bool lookups)
         book.text(i + 1, 0, paycode(i));
         book.number(i + 1, 1, account(i));
     }
-    const QString path = folder + (lookups ? "/lookups.xls" : "/typed.xls");
+    const QString path = folder + QStringLiteral("/accounts%1.xls").arg(int(accounts));
     QFile f(path);
     const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
     if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
@@ -205,8 +227,8 @@ void BM_PayMasterImportLookups(benchmark::State& state)
     db::Connection& c = payroll.connection();
     addTemplate(c);
     QTemporaryDir folder;
-    const QString typed = lookupBook(folder.path(), false);
-    const QString lookups = lookupBook(folder.path(), true);
+    const QString typed = lookupBook(folder.path(), Accounts::Typed);
+    const QString lookups = lookupBook(folder.path(), Accounts::Lookups);
     bench::Rounds rounds;
     double growth = 0;
     bool allImported = true;
@@ -243,6 +265,64 @@ void BM_PayMasterImportLookups(benchmark::State& state)
     state.counters["mem_growth_MB"] = growth;
 }
 
+// The roads that cost what their cells hold, each against its own baseline
+// in the same round: the worked-out column against the constant one, the
+// chain against the accounts typed. The chain imports 60,000 rows of one
+// account.
+void BM_PayMasterImportRoads(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    bench::FreshDatabase payroll(backend, "bench_pay_master_roads", true);
+    db::Connection& c = payroll.connection();
+    addTemplate(c);
+    QTemporaryDir folder;
+    const QString typed = lookupBook(folder.path(), Accounts::Typed);
+    const QString constant = lookupBook(folder.path(), Accounts::Lookups);
+    const QString worked = lookupBook(folder.path(), Accounts::WorkedOutColumn);
+    const QString chain = lookupBook(folder.path(), Accounts::Chain);
+    bench::Rounds rounds;
+    double growth = 0;
+    bool allImported = true;
+    auto import = [&](const QString& path) {
+        c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
+        int imported = 0;
+        const double s = seconds([&] {
+            imported = interfaces::importPayMaster(
+                           c, path, [](const QStringList&) { return true; }, {}, db::Fragment::all())
+                           .value_or(0);
+        });
+        allImported = allImported && imported == kLookupRows;
+        return s;
+    };
+    auto read = [](const QString& path) { return seconds([&] { excel::readSheet(path, interfaces::kImportSheet); }); };
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const double constantImport = import(constant);
+            const bench::PeakGrowth memory;
+            const double workedImport = import(worked);
+            const double chainImport = import(chain);
+            growth = std::max(growth, memory.megabytes());
+            const double typedImport = import(typed);
+            rounds.add("constant_column_import_s", constantImport);
+            rounds.add("worked_column_import_s", workedImport, "worked_vs_constant_import", constantImport);
+            rounds.add("typed_import_s", typedImport);
+            rounds.add("chain_import_s", chainImport, "chain_vs_typed_import", typedImport);
+            const double constantRead = read(constant);
+            const double typedRead = read(typed);
+            rounds.add("constant_column_read_s", constantRead);
+            rounds.add("worked_column_read_s", read(worked), "worked_vs_constant_read", constantRead);
+            rounds.add("typed_read_s", typedRead);
+            rounds.add("chain_read_s", read(chain), "chain_vs_typed_read", typedRead);
+        }
+    }
+    if (!allImported)
+        state.SkipWithError("the import took another number of rows");
+    state.SetLabel(bench::backendName(backend));
+    state.counters["rows"] = kLookupRows;
+    rounds.report(state);
+    state.counters["mem_growth_MB"] = growth;
+}
+
 void backendArgs(benchmark::internal::Benchmark* b)
 {
     for (db::Backend backend : bench::backends())
@@ -252,6 +332,7 @@ void backendArgs(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_PayMasterImport)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportLookups)->Apply(backendArgs);
+BENCHMARK(BM_PayMasterImportRoads)->Apply(backendArgs);
 
 }  // namespace
 
