@@ -252,17 +252,17 @@ TEST_F(ServerLostWithoutFarewell, ATransactionCutMidwaySavesNothingAndTheNextCom
 //   says so, in the program's words;
 // - gone while its answer is awaited, the server having stored it (its
 //   commit waits for a standby that never comes, and the server is stopped
-//   at once then): the row is there after the restart, and the command
-//   says that it may not have been saved and to look before entering it
-//   again (a change on its own in its own words, a transaction in the
-//   commit's).
+//   at once then, or the session ended by an administrator): the row is
+//   there after the restart, and the command says that it may not have been
+//   saved and to look before entering it again (a change on its own in its
+//   own words, a transaction in the commit's).
 // Either way the next command of that road on that connection goes in at
 // the first press once the server is back. Only PostgreSQL has a server to
 // lose (the fixture skips on SQLite, whose copy and writes keep their own
 // tests).
 TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
 {
-    enum class Moment { BeforeItIsSent, WhileItsAnswerIsAwaited };
+    enum class Moment { BeforeItIsSent, WhileItsAnswerIsAwaited, EndedWhileItsAnswerIsAwaited };
     struct Case {
         Moment moment;
         bool inTransaction;
@@ -274,6 +274,8 @@ TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
         {Moment::BeforeItIsSent, true, db::unreachableText, 0},
         {Moment::WhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
         {Moment::WhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
+        {Moment::EndedWhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
+        {Moment::EndedWhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
     };
     const auto seed = [this](int n) {
         db::Connection other("seed");
@@ -286,9 +288,12 @@ TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
         for (const WriteRoad& road : writeRoads()) {
             if (road.inTransaction != row.inTransaction)
                 continue;
-            const bool awaited = row.moment == Moment::WhileItsAnswerIsAwaited;
+            const bool awaited = row.moment != Moment::BeforeItIsSent;
+            const bool ended = row.moment == Moment::EndedWhileItsAnswerIsAwaited;
             SCOPED_TRACE(road.what);
-            SCOPED_TRACE(awaited ? "gone while its answer is awaited" : "gone before it is sent");
+            SCOPED_TRACE(!awaited ? "gone before it is sent"
+                         : ended  ? "ended while its answer is awaited"
+                                  : "gone while its answer is awaited");
             const int cut = ++n, next = ++n;
             seed(cut);
             seed(next);
@@ -303,12 +308,19 @@ TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
                     server_->stopAtOnce();
                     return;
                 }
-                // Stopped once the server has stored the change and holds
-                // its answer.
-                stopping = std::thread([this] {
+                // Gone once the server has stored the change and holds its
+                // answer.
+                stopping = std::thread([this, ended] {
                     for (int look = 0; look < 1000 && !server_->anAnswerHeld(); ++look)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    server_->stopAtOnce();
+                    if (!ended) {
+                        server_->stopAtOnce();
+                        return;
+                    }
+                    db::Connection administrator("administrator");
+                    administrator.open(server_->settings());
+                    administrator.scalar(
+                        "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE wait_event = 'SyncRep'");
                 });
             };
             try {
@@ -320,7 +332,8 @@ TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
             }
             if (stopping.joinable())
                 stopping.join();
-            server_->start();
+            if (!ended)
+                server_->start();
             if (awaited)
                 server_->holdCommitAnswers(false);
             EXPECT_EQ(rows(cut), row.stored) << (row.stored ? "the change stored" : "nothing stored");

@@ -764,17 +764,10 @@ int Connection::execute(const QString& sql, const Params& params)
     int changed = 0;
     runAlone(*this, [&] {
         QSqlQuery q;
-        Went went = runOnce(*this, q, sql, params);
-        // Preparing found the connection ended by the server: the write
-        // itself never went, so it goes on the connection opened again.
-        if (went == Went::NotSent && letGoIfLost(q.lastError().nativeErrorCode())) {
-            q = QSqlQuery();
-            ensureOpen();
-            went = runOnce(*this, q, sql, params);
-        }
-        // A write that went is never sent twice: the server may have done
-        // it before the connection went. The next command finds the
-        // connection opened again.
+        const Went went = runOnce(*this, q, sql, params);
+        // A write is never sent twice: the server may have done it before
+        // the connection went. The next command finds the connection opened
+        // again.
         if (went != Went::Done) {
             const Error failed = went == Went::NotSent ? statementError(*this, q, sql) : sentWriteError(*this, q, sql);
             q = QSqlQuery();
