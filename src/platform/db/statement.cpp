@@ -1046,11 +1046,7 @@ void BulkInsert::copy()
         copyText_.clear();
         copyKeys_.clear();
         pendingRows_ = 0;
-        const Error failed =
-            ended ? sentWriteError(connection_, text, sql, code) : statementError(connection_, text, sql, code);
-        // The next command finds a session the server ended opened again.
-        connection_.letGoIfLost(code);
-        return failed;
+        return ended ? sentWriteError(connection_, text, sql, code) : statementError(connection_, text, sql, code);
     };
     PGresult* r = PQexec(pg, sql.toUtf8().constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
