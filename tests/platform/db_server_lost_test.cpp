@@ -246,6 +246,10 @@ TEST_F(ServerLostWithoutFarewell, ATransactionCutMidwaySavesNothingAndTheNextCom
 }
 
 // Every road of a change, pressed once while the server goes at one moment:
+// - stopped at once and started again before the change is sent (its
+//   statement prepared, its transaction begun on the session before): a
+//   change on its own goes in on the session opened again, a transaction
+//   was undone with its session and says that nothing was changed;
 // - gone before the change is sent (stopped at once while the connection
 //   sat idle, or midway through the transaction): nothing is stored, and it
 //   says so;
@@ -265,14 +269,23 @@ TEST_F(ServerLostWithoutFarewell, ATransactionCutMidwaySavesNothingAndTheNextCom
 // and writes keep their own tests).
 TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
 {
-    enum class Moment { BeforeItIsSent, GoneWhileItsAnswerIsAwaited, EndedWhileItsAnswerIsAwaited, EndedWhileItRuns };
+    enum class Moment {
+        BackBeforeItIsSent,
+        BeforeItIsSent,
+        GoneWhileItsAnswerIsAwaited,
+        EndedWhileItsAnswerIsAwaited,
+        EndedWhileItRuns
+    };
     struct Case {
         Moment moment;
         bool inTransaction;
+        // Nothing when the change goes in.
         std::function<QString(const QString&)> said;
         int stored;
     };
     const std::vector<Case> cases{
+        {Moment::BackBeforeItIsSent, false, nullptr, 1},
+        {Moment::BackBeforeItIsSent, true, db::unreachableText, 0},
         {Moment::BeforeItIsSent, false, db::unreachableText, 0},
         {Moment::BeforeItIsSent, true, db::unreachableText, 0},
         {Moment::GoneWhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
@@ -324,7 +337,8 @@ TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
             const bool stopped =
                 row.moment == Moment::BeforeItIsSent || row.moment == Moment::GoneWhileItsAnswerIsAwaited;
             SCOPED_TRACE(road.what);
-            SCOPED_TRACE(row.moment == Moment::BeforeItIsSent                 ? "gone before it is sent"
+            SCOPED_TRACE(row.moment == Moment::BackBeforeItIsSent             ? "back before it is sent"
+                         : row.moment == Moment::BeforeItIsSent               ? "gone before it is sent"
                          : row.moment == Moment::GoneWhileItsAnswerIsAwaited  ? "gone while its answer is awaited"
                          : row.moment == Moment::EndedWhileItsAnswerIsAwaited ? "ended while its answer is awaited"
                                                                               : "ended while it runs");
@@ -340,15 +354,20 @@ TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
             c.scalar("SELECT 1");
             std::thread ending;
             const auto moment = [&] {
-                if (row.moment == Moment::BeforeItIsSent)
+                if (row.moment == Moment::BackBeforeItIsSent) {
                     server_->stopAtOnce();
-                else
+                    server_->start();
+                } else if (row.moment == Moment::BeforeItIsSent) {
+                    server_->stopAtOnce();
+                } else {
                     ending = std::thread(endWaiting, held ? "SyncRep" : "PgSleep", stopped);
+                }
             };
             try {
                 road.go(c, cut, moment);
-                ADD_FAILURE() << "went in with the server stopped";
+                EXPECT_FALSE(row.said) << "went in with the server gone";
             } catch (const db::Error& e) {
+                ASSERT_TRUE(row.said) << e.text().toStdString();
                 EXPECT_TRUE(e.text().startsWith(row.said(QString()))) << e.text().toStdString();
                 EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
             }

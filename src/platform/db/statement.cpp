@@ -704,10 +704,6 @@ struct NativeReset {
     ~NativeReset() { sqlite3_reset(st); }
 };
 
-}  // namespace
-
-namespace {
-
 // A read opens again a connection that the server ended (or says why it
 // cannot, or that the connection is closed). True when it was read.
 bool reopened(Connection& c)
