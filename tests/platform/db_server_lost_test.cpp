@@ -15,6 +15,69 @@
 
 namespace {
 
+// The roads a change takes to the server. Each stores the row `n` on `c`;
+// `moment` runs as the change is about to go, its statement prepared and its
+// transaction begun.
+struct WriteRoad {
+    const char* what;
+    std::function<void(db::Connection& c, int n, const std::function<void()>& moment)> go;
+    // Changes the row -n into n rather than adding n.
+    bool updates = false;
+    // Sent inside a transaction: what the server stores, it stores at the
+    // commit.
+    bool inTransaction = false;
+};
+
+std::vector<WriteRoad> writeRoads()
+{
+    return {
+        {"a write on its own",
+         [](db::Connection& c, int n, const auto& moment) {
+             moment();
+             c.execute("INSERT INTO lost_probe VALUES (?)", {n});
+         }},
+        {"an update on its own",
+         [](db::Connection& c, int n, const auto& moment) {
+             moment();
+             c.execute("UPDATE lost_probe SET n = ? WHERE n = ?", {n, -n});
+         },
+         true},
+        {"a prepared write",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
+             moment();
+             insert.execute({n});
+         }},
+        {"a copy on its own",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::BulkInsert copy(c, "lost_probe", {"n"});
+             copy.add({n});
+             moment();
+             copy.flush();
+         }},
+        {"a transaction",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::Transaction t(c);
+             c.execute("INSERT INTO lost_probe VALUES (?)", {-1});
+             moment();
+             c.execute("INSERT INTO lost_probe VALUES (?)", {n});
+             t.commit();
+         },
+         false, true},
+        {"a copy in a transaction",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::Transaction t(c);
+             c.execute("INSERT INTO lost_probe VALUES (?)", {-1});
+             db::BulkInsert copy(c, "lost_probe", {"n"});
+             copy.add({n});
+             moment();
+             copy.flush();
+             t.commit();
+         },
+         false, true},
+    };
+}
+
 struct Road {
     const char* what;
     // Adds the row `n` or reads, on `c`.
@@ -22,28 +85,19 @@ struct Road {
     bool writes;
 };
 
+// Reads, and every road of a change that adds its row.
 std::vector<Road> roads()
 {
-    return {
+    std::vector<Road> all{
         {"a read", [](db::Connection& c, int) { c.scalar("SELECT COUNT(*) FROM lost_probe"); }, false},
         {"a read of many rows", [](db::Connection& c, int) { c.each("SELECT n FROM lost_probe", {}, [](auto&) {}); },
          false},
-        {"a write on its own", [](db::Connection& c, int n) { c.execute("INSERT INTO lost_probe VALUES (?)", {n}); },
-         true},
-        {"a prepared write",
-         [](db::Connection& c, int n) {
-             db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
-             insert.execute({n});
-         },
-         true},
-        {"a transaction",
-         [](db::Connection& c, int n) {
-             db::Transaction t(c);
-             c.execute("INSERT INTO lost_probe VALUES (?)", {n});
-             t.commit();
-         },
-         true},
     };
+    for (const WriteRoad& road : writeRoads()) {
+        if (!road.updates)
+            all.push_back({road.what, [go = road.go](db::Connection& c, int n) { go(c, n, [] {}); }, true});
+    }
+    return all;
 }
 
 class ServerLostWithoutFarewell : public ::testing::Test {
@@ -187,6 +241,145 @@ TEST_F(ServerLostWithoutFarewell, ATransactionCutMidwaySavesNothingAndTheNextCom
             if (road.writes) {
                 EXPECT_EQ(rows(next), 1) << "written once";
             }
+        }
+    }
+}
+
+// Every road of a change, pressed once while the server goes at one moment:
+// - stopped at once and started again before the change is sent (its
+//   statement prepared, its transaction begun on the session before): a
+//   change on its own goes in on the session opened again, a transaction
+//   was undone with its session and says that nothing was changed;
+// - gone before the change is sent (stopped at once while the connection
+//   sat idle, or midway through the transaction): nothing is stored, and it
+//   says so;
+// - gone while its answer is awaited, the server having stored it (its
+//   commit waits for a standby that never comes, and the server is stopped
+//   at once then, or the session ended by an administrator): the row is
+//   there, and the command says that it may not have been saved and to look
+//   before entering it again (a change on its own in its own words, a
+//   transaction in the commit's);
+// - ended by an administrator while the statement runs: the server undid
+//   it, but a change on its own cannot tell that from an end after its
+//   commit, so it says that it may not have been saved; a transaction was
+//   undone whole and says that nothing was changed.
+// Always in the program's words, and the next command of that road on that
+// connection goes in at the first press once the server is back. Only
+// PostgreSQL has a server to lose (the fixture skips on SQLite, whose copy
+// and writes keep their own tests).
+TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
+{
+    enum class Moment {
+        BackBeforeItIsSent,
+        BeforeItIsSent,
+        GoneWhileItsAnswerIsAwaited,
+        EndedWhileItsAnswerIsAwaited,
+        EndedWhileItRuns
+    };
+    struct Case {
+        Moment moment;
+        bool inTransaction;
+        // Nothing when the change goes in.
+        std::function<QString(const QString&)> said;
+        int stored;
+    };
+    const std::vector<Case> cases{
+        {Moment::BackBeforeItIsSent, false, nullptr, 1},
+        {Moment::BackBeforeItIsSent, true, db::unreachableText, 0},
+        {Moment::BeforeItIsSent, false, db::unreachableText, 0},
+        {Moment::BeforeItIsSent, true, db::unreachableText, 0},
+        {Moment::GoneWhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
+        {Moment::GoneWhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
+        {Moment::EndedWhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
+        {Moment::EndedWhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
+        {Moment::EndedWhileItRuns, false, db::lostWhileWritingText, 0},
+        {Moment::EndedWhileItRuns, true, db::unreachableText, 0},
+    };
+    {
+        // A change of a session that asks for it takes its time as it runs.
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute(
+            "CREATE FUNCTION slowly() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "IF current_setting('probe.slow', true) = 'on' AND NEW.n > 0 THEN PERFORM pg_sleep(10); END IF; "
+            "RETURN NEW; END$$");
+        setup.execute(
+            "CREATE TRIGGER slowly BEFORE INSERT OR UPDATE ON lost_probe FOR EACH ROW EXECUTE FUNCTION slowly()");
+    }
+    const auto seed = [this](int n) {
+        db::Connection other("seed");
+        other.open(server_->settings());
+        other.execute("SET synchronous_commit TO local");
+        other.execute("INSERT INTO lost_probe VALUES (?)", {-n});
+    };
+    // Ends every session that waits on `waitEvent` (stops the server at once
+    // when `stop`), as soon as one does.
+    const auto endWaiting = [this](const QString& waitEvent, bool stop) {
+        db::Connection administrator("administrator");
+        administrator.open(server_->settings());
+        const QString waiting = "FROM pg_stat_activity WHERE wait_event = ?";
+        for (int look = 0; look < 1000 && !administrator.exists("SELECT 1 " + waiting, {waitEvent}); ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (stop) {
+            administrator.close();
+            server_->stopAtOnce();
+            return;
+        }
+        administrator.scalar("SELECT COUNT(pg_terminate_backend(pid)) " + waiting, {waitEvent});
+    };
+    int n = 5000;
+    for (const Case& row : cases) {
+        for (const WriteRoad& road : writeRoads()) {
+            if (road.inTransaction != row.inTransaction)
+                continue;
+            const bool held =
+                row.moment == Moment::GoneWhileItsAnswerIsAwaited || row.moment == Moment::EndedWhileItsAnswerIsAwaited;
+            const bool stopped =
+                row.moment == Moment::BeforeItIsSent || row.moment == Moment::GoneWhileItsAnswerIsAwaited;
+            SCOPED_TRACE(road.what);
+            SCOPED_TRACE(row.moment == Moment::BackBeforeItIsSent             ? "back before it is sent"
+                         : row.moment == Moment::BeforeItIsSent               ? "gone before it is sent"
+                         : row.moment == Moment::GoneWhileItsAnswerIsAwaited  ? "gone while its answer is awaited"
+                         : row.moment == Moment::EndedWhileItsAnswerIsAwaited ? "ended while its answer is awaited"
+                                                                              : "ended while it runs");
+            const int cut = ++n, next = ++n;
+            seed(cut);
+            seed(next);
+            if (held)
+                server_->holdCommitAnswers(true);
+            db::Connection c("cut");
+            c.open(server_->settings());
+            if (row.moment == Moment::EndedWhileItRuns)
+                c.execute("SET probe.slow = on");
+            c.scalar("SELECT 1");
+            std::thread ending;
+            const auto moment = [&] {
+                if (row.moment == Moment::BackBeforeItIsSent) {
+                    server_->stopAtOnce();
+                    server_->start();
+                } else if (row.moment == Moment::BeforeItIsSent) {
+                    server_->stopAtOnce();
+                } else {
+                    ending = std::thread(endWaiting, held ? "SyncRep" : "PgSleep", stopped);
+                }
+            };
+            try {
+                road.go(c, cut, moment);
+                EXPECT_FALSE(row.said) << "went in with the server gone";
+            } catch (const db::Error& e) {
+                ASSERT_TRUE(row.said) << e.text().toStdString();
+                EXPECT_TRUE(e.text().startsWith(row.said(QString()))) << e.text().toStdString();
+                EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
+            }
+            if (ending.joinable())
+                ending.join();
+            if (stopped)
+                server_->start();
+            if (held)
+                server_->holdCommitAnswers(false);
+            EXPECT_EQ(rows(cut), row.stored) << (row.stored ? "the change stored" : "nothing stored");
+            EXPECT_NO_THROW(road.go(c, next, [] {})) << "the first press once the server is back";
+            EXPECT_EQ(rows(next), 1) << "stored once";
         }
     }
 }
