@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/decimal_columns.h"
+#include "platform/db/server_link.h"
 #include "platform/db/waiting.h"
 
 #include <poll.h>
@@ -505,6 +506,7 @@ void Connection::open(const Settings& settings)
         d.setUserName(settings.user);
         d.setPassword(settings.password);
         d.setDatabaseName(settings.database.toLower());
+        d.setConnectOptions(serverLinkOptions());
     }
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!d.open()) {
@@ -536,6 +538,7 @@ void Connection::openServer(const Settings& settings)
     d.setUserName(settings.user);
     d.setPassword(settings.password);
     d.setDatabaseName("postgres");
+    d.setConnectOptions(serverLinkOptions());
     if (!d.open()) {
         const QString text = d.lastError().text();
         d = QSqlDatabase();
