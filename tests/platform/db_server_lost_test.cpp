@@ -15,6 +15,69 @@
 
 namespace {
 
+// The roads a change takes to the server. Each stores the row `n` on `c`;
+// `moment` runs as the change is about to go, its statement prepared and its
+// transaction begun.
+struct WriteRoad {
+    const char* what;
+    std::function<void(db::Connection& c, int n, const std::function<void()>& moment)> go;
+    // Changes the row -n into n rather than adding n.
+    bool updates = false;
+    // Sent inside a transaction: what the server stores, it stores at the
+    // commit.
+    bool inTransaction = false;
+};
+
+std::vector<WriteRoad> writeRoads()
+{
+    return {
+        {"a write on its own",
+         [](db::Connection& c, int n, const auto& moment) {
+             moment();
+             c.execute("INSERT INTO lost_probe VALUES (?)", {n});
+         }},
+        {"an update on its own",
+         [](db::Connection& c, int n, const auto& moment) {
+             moment();
+             c.execute("UPDATE lost_probe SET n = ? WHERE n = ?", {n, -n});
+         },
+         true},
+        {"a prepared write",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
+             moment();
+             insert.execute({n});
+         }},
+        {"a copy on its own",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::BulkInsert copy(c, "lost_probe", {"n"});
+             copy.add({n});
+             moment();
+             copy.flush();
+         }},
+        {"a transaction",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::Transaction t(c);
+             c.execute("INSERT INTO lost_probe VALUES (?)", {-1});
+             moment();
+             c.execute("INSERT INTO lost_probe VALUES (?)", {n});
+             t.commit();
+         },
+         false, true},
+        {"a copy in a transaction",
+         [](db::Connection& c, int n, const auto& moment) {
+             db::Transaction t(c);
+             c.execute("INSERT INTO lost_probe VALUES (?)", {-1});
+             db::BulkInsert copy(c, "lost_probe", {"n"});
+             copy.add({n});
+             moment();
+             copy.flush();
+             t.commit();
+         },
+         false, true},
+    };
+}
+
 struct Road {
     const char* what;
     // Adds the row `n` or reads, on `c`.
@@ -22,28 +85,19 @@ struct Road {
     bool writes;
 };
 
+// Reads, and every road of a change that adds its row.
 std::vector<Road> roads()
 {
-    return {
+    std::vector<Road> all{
         {"a read", [](db::Connection& c, int) { c.scalar("SELECT COUNT(*) FROM lost_probe"); }, false},
         {"a read of many rows", [](db::Connection& c, int) { c.each("SELECT n FROM lost_probe", {}, [](auto&) {}); },
          false},
-        {"a write on its own", [](db::Connection& c, int n) { c.execute("INSERT INTO lost_probe VALUES (?)", {n}); },
-         true},
-        {"a prepared write",
-         [](db::Connection& c, int n) {
-             db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
-             insert.execute({n});
-         },
-         true},
-        {"a transaction",
-         [](db::Connection& c, int n) {
-             db::Transaction t(c);
-             c.execute("INSERT INTO lost_probe VALUES (?)", {n});
-             t.commit();
-         },
-         true},
     };
+    for (const WriteRoad& road : writeRoads()) {
+        if (!road.updates)
+            all.push_back({road.what, [go = road.go](db::Connection& c, int n) { go(c, n, [] {}); }, true});
+    }
+    return all;
 }
 
 class ServerLostWithoutFarewell : public ::testing::Test {
@@ -187,6 +241,104 @@ TEST_F(ServerLostWithoutFarewell, ATransactionCutMidwaySavesNothingAndTheNextCom
             if (road.writes) {
                 EXPECT_EQ(rows(next), 1) << "written once";
             }
+        }
+    }
+}
+
+// Every road of a change, pressed once while the server goes at one of two
+// moments:
+// - gone before the change is sent (stopped at once while the connection
+//   sat idle, or midway through the transaction): nothing is stored, and it
+//   says so, in the program's words;
+// - gone while its answer is awaited, the server having stored it (its
+//   commit waits for a standby that never comes, and the server is stopped
+//   at once then, or the session ended by an administrator): the row is
+//   there after the restart, and the command says that it may not have been
+//   saved and to look before entering it again (a change on its own in its
+//   own words, a transaction in the commit's).
+// Either way the next command of that road on that connection goes in at
+// the first press once the server is back. Only PostgreSQL has a server to
+// lose (the fixture skips on SQLite, whose copy and writes keep their own
+// tests).
+TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
+{
+    enum class Moment { BeforeItIsSent, WhileItsAnswerIsAwaited, EndedWhileItsAnswerIsAwaited };
+    struct Case {
+        Moment moment;
+        bool inTransaction;
+        std::function<QString(const QString&)> said;
+        int stored;
+    };
+    const std::vector<Case> cases{
+        {Moment::BeforeItIsSent, false, db::unreachableText, 0},
+        {Moment::BeforeItIsSent, true, db::unreachableText, 0},
+        {Moment::WhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
+        {Moment::WhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
+        {Moment::EndedWhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
+        {Moment::EndedWhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
+    };
+    const auto seed = [this](int n) {
+        db::Connection other("seed");
+        other.open(server_->settings());
+        other.execute("SET synchronous_commit TO local");
+        other.execute("INSERT INTO lost_probe VALUES (?)", {-n});
+    };
+    int n = 5000;
+    for (const Case& row : cases) {
+        for (const WriteRoad& road : writeRoads()) {
+            if (road.inTransaction != row.inTransaction)
+                continue;
+            const bool awaited = row.moment != Moment::BeforeItIsSent;
+            const bool ended = row.moment == Moment::EndedWhileItsAnswerIsAwaited;
+            SCOPED_TRACE(road.what);
+            SCOPED_TRACE(!awaited ? "gone before it is sent"
+                         : ended  ? "ended while its answer is awaited"
+                                  : "gone while its answer is awaited");
+            const int cut = ++n, next = ++n;
+            seed(cut);
+            seed(next);
+            if (awaited)
+                server_->holdCommitAnswers(true);
+            db::Connection c("cut");
+            c.open(server_->settings());
+            c.scalar("SELECT 1");
+            std::thread stopping;
+            const auto moment = [&] {
+                if (!awaited) {
+                    server_->stopAtOnce();
+                    return;
+                }
+                // Gone once the server has stored the change and holds its
+                // answer.
+                stopping = std::thread([this, ended] {
+                    for (int look = 0; look < 1000 && !server_->anAnswerHeld(); ++look)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    if (!ended) {
+                        server_->stopAtOnce();
+                        return;
+                    }
+                    db::Connection administrator("administrator");
+                    administrator.open(server_->settings());
+                    administrator.scalar(
+                        "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE wait_event = 'SyncRep'");
+                });
+            };
+            try {
+                road.go(c, cut, moment);
+                ADD_FAILURE() << "went in with the server stopped";
+            } catch (const db::Error& e) {
+                EXPECT_TRUE(e.text().startsWith(row.said(QString()))) << e.text().toStdString();
+                EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
+            }
+            if (stopping.joinable())
+                stopping.join();
+            if (!ended)
+                server_->start();
+            if (awaited)
+                server_->holdCommitAnswers(false);
+            EXPECT_EQ(rows(cut), row.stored) << (row.stored ? "the change stored" : "nothing stored");
+            EXPECT_NO_THROW(road.go(c, next, [] {})) << "the first press once the server is back";
+            EXPECT_EQ(rows(next), 1) << "stored once";
         }
     }
 }

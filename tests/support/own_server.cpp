@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 
 namespace test {
 
@@ -101,6 +102,37 @@ void OwnServer::stopAtOnce()
                      {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")), QStringLiteral("-m"),
                       QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
     running_ = false;
+}
+
+namespace {
+
+const QString kNoStandby = QStringLiteral("never_comes");
+
+}  // namespace
+
+void OwnServer::holdCommitAnswers(bool hold)
+{
+    db::Connection admin(QStringLiteral("own_server"));
+    admin.openServer(settings());
+    admin.execute(hold ? QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = '%1'").arg(kNoStandby)
+                       : QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
+    admin.scalar(QStringLiteral("SELECT pg_reload_conf()"));
+    // The server reads its settings again a moment later: a session opened
+    // once it has takes them.
+    for (int look = 0; look < 500; ++look) {
+        db::Connection fresh(QStringLiteral("own_server"));
+        fresh.openServer(settings());
+        if ((fresh.scalar(QStringLiteral("SHOW synchronous_standby_names")).toString() == kNoStandby) == hold)
+            return;
+        QThread::msleep(10);
+    }
+}
+
+bool OwnServer::anAnswerHeld()
+{
+    db::Connection look(QStringLiteral("own_server"));
+    look.openServer(settings());
+    return look.exists(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE wait_event = 'SyncRep'"));
 }
 
 bool OwnServer::runServerProgram(const QString& program, const QStringList& arguments)

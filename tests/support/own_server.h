@@ -32,6 +32,15 @@ public:
     void stopAtOnce();
     void start();
 
+    // While held, every commit is made and then waits for a standby that
+    // never comes before its answer goes: a server stopped at once then has
+    // stored the change and told no one. Kept across a restart until let go.
+    // Sessions opened after the call wait so; a transaction that changed
+    // nothing never waits.
+    void holdCommitAnswers(bool hold);
+    // Whether a session waits now for that standby.
+    bool anAnswerHeld();
+
 private:
     // Runs one of the server's programs as the user the server runs as.
     bool runServerProgram(const QString& program, const QStringList& arguments);

@@ -24,6 +24,14 @@ namespace db {
 
 namespace {
 
+// Whether `text` is one of the program's own texts of a server gone: out of
+// reach, or gone while a change was on its way.
+bool saysTheServerWent(const QString& text)
+{
+    return text.startsWith(unreachableText(QString())) || text.startsWith(lostWhileSavingText(QString())) ||
+           text.startsWith(lostWhileWritingText(QString()));
+}
+
 // SQLite's own words for a lock another connection holds, and PostgreSQL's
 // for a session the server ended, which reach here from every road a
 // statement takes: the program says what they mean. A session the server
@@ -34,7 +42,7 @@ QString operatorText(const QString& driverText, const QString& code)
     for (const int busy : {SQLITE_BUSY, SQLITE_LOCKED})
         if (driverText.startsWith(QLatin1String(sqlite3_errstr(busy))))
             return lockedText();
-    if (endedByTheServer(code) && !driverText.startsWith(unreachableText(QString())))
+    if (endedByTheServer(code) && !saysTheServerWent(driverText))
         return unreachableText(driverText);
     return driverText;
 }
@@ -75,8 +83,7 @@ QString lockedText()
 
 bool inProgramWords(const Error& e)
 {
-    return dynamic_cast<const WaitStopped*>(&e) || e.text() == lockedText() ||
-           e.text().startsWith(unreachableText(QString())) || e.text().startsWith(lostWhileSavingText(QString()));
+    return dynamic_cast<const WaitStopped*>(&e) || e.text() == lockedText() || saysTheServerWent(e.text());
 }
 
 QString unreachableText(const QString& reason)
@@ -94,6 +101,15 @@ QString lostWhileSavingText(const QString& reason)
                "The database server could not be reached while the changes were being saved, so they may not "
                "have been saved. Once the server is running again, look whether they were before entering them "
                "again: the program connects again by itself.\n\nThe server reported: ") +
+           reason;
+}
+
+QString lostWhileWritingText(const QString& reason)
+{
+    return QStringLiteral(
+               "The database server could not be reached while the change was being saved, so it may not have "
+               "been saved. Once the server is running again, look whether it was before entering it again: the "
+               "program connects again by itself.\n\nThe server reported: ") +
            reason;
 }
 
@@ -416,20 +432,26 @@ pg_conn* Connection::pgHandle()
     return pg ? pg : handleOf<pg_conn>(database(), "PGconn*");
 }
 
-bool Connection::dropped()
+void Connection::readWhatArrived()
 {
     PGconn* pg = pgHandle();
-    if (!pg)
-        return false;
-    // The client library learns that the session is gone only as it reads
-    // the end of the stream. A statement whose sending failed (a server
-    // stopped at once) leaves it unread, so what is left is read now.
-    for (int look = 0; look < 8 && PQstatus(pg) == CONNECTION_OK && PQsocket(pg) >= 0; ++look) {
+    for (int look = 0; pg && look < 8 && PQstatus(pg) == CONNECTION_OK && PQsocket(pg) >= 0; ++look) {
         pollfd socket{PQsocket(pg), POLLIN, 0};
         if (::poll(&socket, 1, 0) <= 0 || !PQconsumeInput(pg))
             break;
     }
-    return PQstatus(pg) == CONNECTION_BAD || PQsocket(pg) < 0;
+}
+
+bool Connection::sessionGone()
+{
+    PGconn* pg = pgHandle();
+    return pg && (PQstatus(pg) == CONNECTION_BAD || PQsocket(pg) < 0);
+}
+
+quint64 Connection::readyToSend()
+{
+    ensureOpen();
+    return sessions_;
 }
 
 bool Connection::endedWhileIdle()
@@ -450,7 +472,9 @@ bool Connection::endedWhileIdle()
 
 bool Connection::letGoIfLost(const QString& code)
 {
-    if (depth_ == 0 && (endedByTheServer(code) || dropped())) {
+    if (depth_ == 0)
+        readWhatArrived();
+    if (depth_ == 0 && (endedByTheServer(code) || sessionGone())) {
         {
             QSqlDatabase d = database();
             if (d.isOpen())
@@ -569,6 +593,7 @@ void Connection::close()
     rollbackOnly_ = false;
     owner_ = 0;
     ++epoch_;
+    ++sessions_;
 }
 
 sqlite3* Connection::nativeSqlite()
@@ -638,19 +663,45 @@ void Connection::ensureOpen() const
 
 namespace {
 
-// Runs a statement; false with the query's error when it failed.
-bool runOnce(Connection& c, QSqlQuery& q, const QString& sql, const Params& params)
+// How far a statement went.
+enum class Went {
+    Done,
+    // Failed as it was being prepared: the statement itself was never sent.
+    NotSent,
+    // Failed once sent.
+    Failed
+};
+
+// Runs a statement, the query's error kept in `q` when it failed.
+Went runOnce(Connection& c, QSqlQuery& q, const QString& sql, const Params& params)
 {
     q = QSqlQuery(c.database());
     q.setForwardOnly(true);
     if (params.isEmpty())
-        return q.exec(sql);
+        return q.exec(sql) ? Went::Done : Went::Failed;
     if (!q.prepare(sql))
-        return false;
+        return Went::NotSent;
     const auto decimals = DecimalTargets::of(sql);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, bindable(decimals ? decimals->fit(i, params.at(i)) : params.at(i)));
-    return q.exec();
+    return q.exec() ? Went::Done : Went::Failed;
+}
+
+// The driver's text of a query's failure: the server's words where it gave
+// some.
+QString failureText(const QSqlQuery& q)
+{
+    const QString text = q.lastError().databaseText();
+    return (text.trimmed().isEmpty() ? q.lastError().text() : text).trimmed();
+}
+
+// Whether a statement can change what is stored: anything but a read, a
+// cursor's step or a setting of the session.
+bool mayChange(const QString& sql)
+{
+    static const QRegularExpression reads(QStringLiteral("^\\s*(SELECT|SHOW|SET|DECLARE|FETCH|CLOSE)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return !reads.match(sql).hasMatch();
 }
 
 }  // namespace
@@ -660,24 +711,41 @@ Error statementError(Connection& c, const QString& driverText, const QString& sq
     // A session the server dropped, whichever way it went, is said as a
     // server out of reach, whatever words the client library found: a
     // transaction running on it has been undone whole by the server.
-    if (c.dropped() && !driverText.startsWith(unreachableText(QString())))
+    c.readWhatArrived();
+    if (c.sessionGone() && !driverText.startsWith(unreachableText(QString())))
         return Error(unreachableText(driverText), sql, code);
     return Error(driverText, sql, code);
 }
 
 Error statementError(Connection& c, const QSqlQuery& q, const QString& sql)
 {
-    QString text = q.lastError().databaseText();
-    if (text.trimmed().isEmpty())
-        text = q.lastError().text();
-    return statementError(c, text.trimmed(), sql, q.lastError().nativeErrorCode());
+    return statementError(c, failureText(q), sql, q.lastError().nativeErrorCode());
+}
+
+Error sentWriteError(Connection& c, const QString& driverText, const QString& sql, const QString& code)
+{
+    // Outside a transaction the server commits a statement as it ends it,
+    // before its answer goes: a session gone while the answer was awaited
+    // may have stored the change. The server's own refusal, or a session
+    // found gone before the statement went, changed nothing.
+    if (!c.inTransaction() && mayChange(sql)) {
+        c.readWhatArrived();
+        if ((c.sessionGone() || endedByTheServer(code)) && !driverText.startsWith(lostWhileWritingText(QString())))
+            return Error(lostWhileWritingText(driverText), sql, code);
+    }
+    return statementError(c, driverText, sql, code);
+}
+
+Error sentWriteError(Connection& c, const QSqlQuery& q, const QString& sql)
+{
+    return sentWriteError(c, failureText(q), sql, q.lastError().nativeErrorCode());
 }
 
 QSqlQuery Connection::run(const QString& sql, const Params& params)
 {
     ensureOpen();
     QSqlQuery q;
-    if (runOnce(*this, q, sql, params))
+    if (runOnce(*this, q, sql, params) == Went::Done)
         return q;
     // A read found the connection ended by the server: it changes nothing,
     // so it is sent once more on the connection opened again.
@@ -685,7 +753,7 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
         throw statementError(*this, q, sql);
     q = QSqlQuery();
     ensureOpen();
-    if (!runOnce(*this, q, sql, params))
+    if (runOnce(*this, q, sql, params) != Went::Done)
         throw statementError(*this, q, sql);
     return q;
 }
@@ -699,11 +767,12 @@ int Connection::execute(const QString& sql, const Params& params)
     int changed = 0;
     runAlone(*this, [&] {
         QSqlQuery q;
+        const Went went = runOnce(*this, q, sql, params);
         // A write is never sent twice: the server may have done it before
         // the connection went. The next command finds the connection opened
         // again.
-        if (!runOnce(*this, q, sql, params)) {
-            const Error failed = statementError(*this, q, sql);
+        if (went != Went::Done) {
+            const Error failed = went == Went::NotSent ? statementError(*this, q, sql) : sentWriteError(*this, q, sql);
             q = QSqlQuery();
             letGoIfLost(failed.code());
             throw failed;
@@ -1122,12 +1191,14 @@ void Transaction::commit()
     // A session the server dropped before the commit went has had its
     // transaction undone there: nothing was saved. One that goes while the
     // commit is on its way may have saved it.
-    if (c.dropped())
+    c.readWhatArrived();
+    if (c.sessionGone())
         throw Unreachable(QString::fromLocal8Bit(PQerrorMessage(c.pgHandle())).trimmed());
     if (!c.database().commit()) {
         const QSqlError failed = c.database().lastError();
         c.database().rollback();
-        if (c.dropped() || endedByTheServer(failed.nativeErrorCode())) {
+        c.readWhatArrived();
+        if (c.sessionGone() || endedByTheServer(failed.nativeErrorCode())) {
             const QString reason = failed.databaseText().trimmed();
             throw Error(lostWhileSavingText(reason.isEmpty() ? failed.text().trimmed() : reason));
         }

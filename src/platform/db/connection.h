@@ -183,10 +183,26 @@ public:
     // Whether a transaction is running on this connection.
     bool inTransaction() const { return depth_ > 0; }
 
-    // Whether the server dropped this PostgreSQL session, whichever way it
-    // went (a farewell or none: a server stopped at once, a cable pulled, a
-    // closed socket): the client library knows the session is gone.
-    bool dropped();
+    // Reads what the server sent this PostgreSQL session and the client
+    // library has not read yet. The library learns that a session is gone
+    // only as it reads the end of the stream, which a statement whose
+    // sending failed (a server stopped at once) leaves unread: read it
+    // before asking sessionGone().
+    void readWhatArrived();
+    // Whether the client library knows this PostgreSQL session gone,
+    // whichever way it went (a farewell or none: a server stopped at once, a
+    // cable pulled, a closed socket). Reads nothing.
+    bool sessionGone();
+    // The look every command takes before it is sent, for a command sent
+    // by another road than execute() and run() (a statement prepared
+    // earlier, a COPY): outside a transaction a session the server ended is
+    // opened again, and Unreachable thrown when it cannot be. Returns
+    // session().
+    quint64 readyToSend();
+    // The number of the connection's session, which changes whenever the
+    // connection is opened again: what was prepared on another number went
+    // with its session.
+    quint64 session() const { return sessions_; }
     // After a failed statement: lets go of a session the server ended (its
     // code says so) or dropped, unless a transaction runs on it, so that the
     // next command opens the connection again. True when the connection
@@ -229,6 +245,8 @@ private:
     // its transaction (the connection closed under it) knows it has nothing
     // left to end.
     quint64 epoch_ = 0;
+    // Raised by close(), so by every opening.
+    quint64 sessions_ = 0;
     int savepoints_ = 0;
     // The handles, looked up once per open.
     sqlite3* sqlite_ = nullptr;

@@ -706,39 +706,53 @@ struct NativeReset {
 
 }  // namespace
 
+namespace {
+
+// A read opens again a connection that the server ended (or says why it
+// cannot, or that the connection is closed). True when it was read.
+bool reopened(Connection& c)
+{
+    if (c.inTransaction())
+        return false;
+    c.readWhatArrived();
+    if (c.isOpen() && !c.sessionGone())
+        return false;
+    c.scalar(QStringLiteral("SELECT 1"));
+    return true;
+}
+
+}  // namespace
+
 Statement::Statement(Connection& connection, const QString& sql) : connection_(connection), sql_(sql)
 {
-    // A read opens again a connection that the server ended (or says why
-    // it cannot, or that the connection is closed).
-    const auto reopened = [this] {
-        if ((connection_.isOpen() && !connection_.dropped()) || connection_.inTransaction())
-            return false;
-        connection_.scalar(QStringLiteral("SELECT 1"));
-        return true;
-    };
-    reopened();
+    reopened(connection_);
     if (sqlite3* d = connection_.nativeSqlite())
         native_ = prepareNative(d, sql_);
     if (native_)
         slots_.resize(size_t(sqlite3_bind_parameter_count(native_)));
-    if (!native_) {
+    if (!native_)
+        prepare();
+    decimals_ = DecimalTargets::of(sql_);
+}
+
+void Statement::prepare()
+{
+    query_ = QSqlQuery(connection_.database());
+    query_.setForwardOnly(true);
+    if (!query_.prepare(sql_)) {
+        // Preparing changes nothing: once more, should it have found the
+        // connection ended by the server.
+        const Error failed = statementError(connection_, query_, sql_);
+        query_ = QSqlQuery();
+        connection_.letGoIfLost(failed.code());
+        if (!reopened(connection_))
+            throw failed;
         query_ = QSqlQuery(connection_.database());
         query_.setForwardOnly(true);
-        if (!query_.prepare(sql_)) {
-            // Preparing changes nothing: once more, should it have found the
-            // connection ended by the server.
-            const Error failed = statementError(connection_, query_, sql_);
-            query_ = QSqlQuery();
-            connection_.letGoIfLost(failed.code());
-            if (!reopened())
-                throw failed;
-            query_ = QSqlQuery(connection_.database());
-            query_.setForwardOnly(true);
-            if (!query_.prepare(sql_))
-                throw statementError(connection_, query_, sql_);
-        }
+        if (!query_.prepare(sql_))
+            throw statementError(connection_, query_, sql_);
     }
-    decimals_ = DecimalTargets::of(sql_);
+    session_ = connection_.session();
 }
 
 Statement::~Statement()
@@ -746,12 +760,12 @@ Statement::~Statement()
     sqlite3_finalize(native_);
 }
 
-void Statement::run(const Params& params)
+void Statement::run(const Params& params, bool writes)
 {
     for (int i = 0; i < params.size(); ++i)
         query_.bindValue(i, bindable(decimals_ ? decimals_->fit(i, params.at(i)) : params.at(i)));
     if (!query_.exec())
-        throw statementError(connection_, query_, sql_);
+        throw writes ? sentWriteError(connection_, query_, sql_) : statementError(connection_, query_, sql_);
 }
 
 bool Statement::runNative(const Params& params)
@@ -813,6 +827,13 @@ int Statement::executeRows(const std::vector<Params>& rows)
 
 int Statement::execute(const Params& params)
 {
+    // Before a write goes on its own: a session the server ended while the
+    // statement sat prepared is opened again, and the statement, which went
+    // with it, prepared there again (or the server is said out of reach,
+    // nothing sent).
+    if (!native_ && connection_.backend() == Backend::PostgreSQL && !connection_.inTransaction() &&
+        connection_.readyToSend() != session_)
+        prepare();
     int changed = 0;
     runAlone(connection_, [&] {
         if (native_) {
@@ -821,7 +842,7 @@ int Statement::execute(const Params& params)
             changed = sqlite3_changes(sqlite3_db_handle(native_));
             return;
         }
-        run(params);
+        run(params, true);
         changed = query_.numRowsAffected();
         query_.finish();
     });
@@ -990,11 +1011,18 @@ QString copyErrorText(PGresult* r, PGconn* pg)
 
 void BulkInsert::copy()
 {
+    // The COPY takes the look every command takes first: a session the
+    // server ended while the connection sat idle is opened again, or the
+    // server said out of reach, before anything goes.
+    connection_.readyToSend();
     PGconn* pg = connection_.nativePg();
     const QString sql = QStringLiteral("COPY ") + table_ + QStringLiteral(" (") + columns_.join(QLatin1Char(',')) +
                         QStringLiteral(") FROM STDIN");
     if (!pg)
         throw Error(QStringLiteral("The connection to the database is not open."), sql);
+    // Whether the end of the rows was sent: outside a transaction the server
+    // stores them as it takes it.
+    bool ended = false;
     auto fail = [&](PGresult* r) {
         QString text = copyErrorText(r, pg);
         // The context names the line; the row's code makes it findable.
@@ -1018,13 +1046,20 @@ void BulkInsert::copy()
         copyText_.clear();
         copyKeys_.clear();
         pendingRows_ = 0;
-        return Error(text, sql, code);
+        const Error failed =
+            ended ? sentWriteError(connection_, text, sql, code) : statementError(connection_, text, sql, code);
+        // The next command finds a session the server ended opened again.
+        connection_.letGoIfLost(code);
+        return failed;
     };
     PGresult* r = PQexec(pg, sql.toUtf8().constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
         throw fail(r);
     PQclear(r);
-    if (PQputCopyData(pg, copyText_.constData(), int(copyText_.size())) != 1 || PQputCopyEnd(pg, nullptr) != 1)
+    if (PQputCopyData(pg, copyText_.constData(), int(copyText_.size())) != 1)
+        throw fail(nullptr);
+    ended = true;
+    if (PQputCopyEnd(pg, nullptr) != 1)
         throw fail(nullptr);
     r = PQgetResult(pg);
     if (PQresultStatus(r) != PGRES_COMMAND_OK)

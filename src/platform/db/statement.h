@@ -121,13 +121,18 @@ public:
     const QString& sql() const { return sql_; }
 
 private:
-    void run(const Params& params);
+    // A statement that `writes` and fails once sent is said as
+    // sentWriteError says it.
+    void run(const Params& params, bool writes = false);
+    // QtSql's statement, prepared on the connection's session.
+    void prepare();
     // The engine's own statement: bound and stepped; true when a row is ready.
     bool runNative(const Params& params);
     bool runNative(const Params* rows, std::size_t count);
     Connection& connection_;
     QString sql_;
     QSqlQuery query_;
+    quint64 session_ = 0;  // the session query_ was prepared on
     sqlite3_stmt* native_ = nullptr;
     // Per placeholder: the short texts bound without SQLite copying them.
     std::vector<BindSlot> slots_;

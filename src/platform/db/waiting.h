@@ -39,6 +39,9 @@ QString unreachableText(const QString& reason);
 // may have saved the changes before it went, so the clerk looks before
 // entering them again.
 QString lostWhileSavingText(const QString& reason);
+// The same for a change sent on its own, outside a transaction, whose answer
+// never came: the server may have saved it before it went.
+QString lostWhileWritingText(const QString& reason);
 
 // Whether an error's text is the program's own words rather than the
 // driver's (a wait given up, a lock waited for in vain, a server out of
@@ -56,6 +59,12 @@ bool endedByTheServer(const QString& code);
 // the server has undone whole, is said as a server out of reach is.
 Error statementError(Connection& connection, const QString& driverText, const QString& sql, const QString& code);
 Error statementError(Connection& connection, const QSqlQuery& query, const QString& sql);
+// The failure of a statement that was sent whole: outside a transaction, one
+// that may change what is stored and whose session went before its answer
+// came is said as a change that may have been saved (lostWhileWritingText);
+// any other as statementError says it.
+Error sentWriteError(Connection& connection, const QString& driverText, const QString& sql, const QString& code);
+Error sentWriteError(Connection& connection, const QSqlQuery& query, const QString& sql);
 
 // Sends one statement on its own (`statement` runs it and throws Error when
 // it fails). Outside a transaction on SQLite it waits for another
