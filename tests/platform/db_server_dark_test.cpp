@@ -27,7 +27,7 @@ namespace test {
 
 void PrintTo(ServerMachine::Dark how, std::ostream* os)
 {
-    *os << (how == ServerMachine::Dark::LinkDown ? "its link down" : "its packets lost");
+    *os << (how == ServerMachine::Dark::LinkDown ? "its link down" : "its answers lost");
 }
 
 }  // namespace test
@@ -97,9 +97,12 @@ enum class Met {
 
 // What the command says.
 enum class Said {
-    NothingChanged,       // the server cannot be reached, nothing has been changed
-    MayNotHaveBeenSaved,  // a write or commit was sent: look before entering it again
-    DriversReason,        // an opening: the driver's reason, which the login frames
+    NothingChanged,  // the server cannot be reached, nothing has been changed
+    // A write, or a commit, was sent: it may not have been saved, look
+    // before entering it again.
+    ChangeMayNotHaveBeenSaved,
+    ChangesMayNotHaveBeenSaved,
+    DriversReason,  // an opening: the driver's reason, which the login frames
 };
 
 struct Road {
@@ -111,16 +114,23 @@ struct Road {
     std::function<void(db::Connection& c, const db::Settings& s, int n)> go;
     Said said;
     // Rows `n` stored once the machine is back: a write the server received
-    // before its answer was lost is stored; -1 for a command that writes
+    // before its answer was lost is stored; kIfItHeard for one sent after
+    // the machine went dark, which it stores only where it still hears what
+    // is sent to it (its answers alone lost); -1 for a command that writes
     // nothing.
     int stored;
 };
+
+constexpr int kIfItHeard = -2;
 
 std::vector<Road> roads()
 {
     const auto read = [](db::Connection& c, const db::Settings&, int) { c.scalar("SELECT COUNT(*) FROM dark_probe"); };
     const auto write = [](db::Connection& c, const db::Settings&, int n) {
         c.execute("INSERT INTO dark_probe VALUES (?)", {n});
+    };
+    const auto writeWhole = [](db::Connection& c, const db::Settings&, int n) {
+        c.execute(QStringLiteral("INSERT INTO dark_probe VALUES (%1)").arg(n));
     };
     const auto slowRead = [](db::Connection& c, const db::Settings&, int) {
         c.scalar(QStringLiteral("SELECT COUNT(*) FROM dark_probe, pg_sleep(%1)").arg(kServerWorkSeconds));
@@ -135,10 +145,14 @@ std::vector<Road> roads()
     };
     return {
         {"a read", Met::OnItsWay, false, slowRead, Said::NothingChanged, -1},
-        {"a write", Met::OnItsWay, false, slowWrite, Said::MayNotHaveBeenSaved, 1},
-        {"a commit", Met::OnItsWay, false, slowCommit, Said::MayNotHaveBeenSaved, 1},
+        {"a write", Met::OnItsWay, false, slowWrite, Said::ChangeMayNotHaveBeenSaved, 1},
+        {"a commit", Met::OnItsWay, false, slowCommit, Said::ChangesMayNotHaveBeenSaved, 1},
         {"a read", Met::JustAfter, false, read, Said::NothingChanged, -1},
-        {"a write", Met::JustAfter, false, write, Said::MayNotHaveBeenSaved, 0},
+        // Bound values are prepared on the server first: that is what goes
+        // unanswered, and the write itself is never sent.
+        {"a write", Met::JustAfter, false, write, Said::NothingChanged, 0},
+        {"a write without bound values", Met::JustAfter, false, writeWhole, Said::ChangeMayNotHaveBeenSaved,
+         kIfItHeard},
         {"a read", Met::AfterAWhile, false, read, Said::NothingChanged, -1},
         // The connection knows itself lost before the write goes: nothing
         // was sent.
@@ -270,7 +284,10 @@ TEST_P(ServerMachineGoesDark, EachCommandSaysSoWithinSecondsAndTheNextGoesInOnce
             case Said::NothingChanged:
                 EXPECT_TRUE(out.said.startsWith(db::unreachableText(QString()))) << out.said.toStdString();
                 break;
-            case Said::MayNotHaveBeenSaved:
+            case Said::ChangeMayNotHaveBeenSaved:
+                EXPECT_TRUE(out.said.startsWith(db::lostWhileWritingText(QString()))) << out.said.toStdString();
+                break;
+            case Said::ChangesMayNotHaveBeenSaved:
                 EXPECT_TRUE(out.said.startsWith(db::lostWhileSavingText(QString()))) << out.said.toStdString();
                 break;
             case Said::DriversReason:
@@ -278,11 +295,14 @@ TEST_P(ServerMachineGoesDark, EachCommandSaysSoWithinSecondsAndTheNextGoesInOnce
                 break;
         }
         EXPECT_TRUE(out.nextWentIn) << "the first command once the machine is back: " << out.nextSaid.toStdString();
-        if (road.stored >= 0) {
-            EXPECT_EQ(rows(100 + int(k)), road.stored) << "what the dark machine kept";
+        if (road.stored != -1) {
+            const int stored = road.stored != kIfItHeard                              ? road.stored
+                               : GetParam() == test::ServerMachine::Dark::AnswersLost ? 1
+                                                                                      : 0;
+            EXPECT_EQ(rows(100 + int(k)), stored) << "what the dark machine kept";
             EXPECT_EQ(rows(200 + int(k)), 1) << "the next write is stored once";
         }
-        if (road.opens && GetParam() == test::ServerMachine::Dark::PacketsLost) {
+        if (road.opens && GetParam() == test::ServerMachine::Dark::AnswersLost) {
             // Nothing answers: only the opening's own limit ends the wait,
             // and it is the one given to every connection.
             EXPECT_GT(out.seconds, 9.0) << "ended before the opening's limit: " << out.said.toStdString();
@@ -291,10 +311,10 @@ TEST_P(ServerMachineGoesDark, EachCommandSaysSoWithinSecondsAndTheNextGoesInOnce
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ServerMachineGoesDark,
-                         ::testing::Values(test::ServerMachine::Dark::LinkDown, test::ServerMachine::Dark::PacketsLost),
+                         ::testing::Values(test::ServerMachine::Dark::LinkDown, test::ServerMachine::Dark::AnswersLost),
                          [](const auto& info) {
                              return info.param == test::ServerMachine::Dark::LinkDown ? std::string("ItsLinkDown")
-                                                                                      : std::string("ItsPacketsLost");
+                                                                                      : std::string("ItsAnswersLost");
                          });
 
 // A report or a processing run that keeps a busy server working for minutes

@@ -109,7 +109,7 @@ void ServerMachine::goDark(Dark how)
     } else {
         // Whatever the machine sends to this workstation is thrown away on
         // the machine itself: this side sees silence, never a refusal.
-        packetsLost_ =
+        answersLost_ =
             run(inside.first(),
                 inside.mid(1) + QStringList{ip, QStringLiteral("route"), QStringLiteral("add"),
                                             QStringLiteral("blackhole"), workstation_ + QStringLiteral("/32")});
@@ -123,8 +123,8 @@ void ServerMachine::comeBack()
     if (linkDown_)
         linkDown_ = !run(inside.first(), inside.mid(1) + QStringList{ip, QStringLiteral("link"), QStringLiteral("set"),
                                                                      machineCard_, QStringLiteral("up")});
-    if (packetsLost_)
-        packetsLost_ =
+    if (answersLost_)
+        answersLost_ =
             !run(inside.first(),
                  inside.mid(1) + QStringList{ip, QStringLiteral("route"), QStringLiteral("delete"),
                                              QStringLiteral("blackhole"), workstation_ + QStringLiteral("/32")});

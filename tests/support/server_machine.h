@@ -33,9 +33,10 @@ public:
         // this side's card loses its carrier, and the neighbour lookup of the
         // machine's address fails after a while.
         LinkDown,
-        // Its link stays up but nothing comes back: every packet to it is lost
-        // as behind a router, and an opening waits in silence.
-        PacketsLost,
+        // Its link stays up but nothing comes back from it, as when its
+        // answers are lost behind a router: what is sent to it may still
+        // arrive, and an opening waits in silence.
+        AnswersLost,
     };
     void goDark(Dark how);
     // Back as it was before it went dark.
@@ -52,7 +53,7 @@ private:
     QString failure_;
     bool made_ = false;
     bool linkDown_ = false;
-    bool packetsLost_ = false;
+    bool answersLost_ = false;
 };
 
 }  // namespace test
