@@ -1,6 +1,6 @@
 // The server is another machine on the network, and it goes dark: its power
-// gone or its cable pulled, it sends no farewell and no reset, and every
-// packet to it is lost. Each command on the way to it, or sent to it, says
+// gone or its cable pulled, it sends no farewell and no reset, and nothing
+// comes back from it any more. Each command on the way to it, or sent to it, says
 // within seconds that the server cannot be reached, in the program's words;
 // once the machine is back the next command goes in by itself. A statement
 // that runs long on a live machine is never cut.
@@ -129,6 +129,7 @@ std::vector<Road> roads()
     const auto write = [](db::Connection& c, const db::Settings&, int n) {
         c.execute("INSERT INTO dark_probe VALUES (?)", {n});
     };
+    // A statement with no values to bind is sent whole at once.
     const auto writeWhole = [](db::Connection& c, const db::Settings&, int n) {
         c.execute(QStringLiteral("INSERT INTO dark_probe VALUES (%1)").arg(n));
     };
@@ -218,8 +219,8 @@ TEST_P(ServerMachineGoesDark, EachCommandSaysSoWithinSecondsAndTheNextGoesInOnce
             }
             ready.count_down();
             if (road.met != Met::OnItsWay) {
-                // Past the keepalives' few seconds of silence and their
-                // unanswered probes.
+                // Just after, or once the keepalives' few seconds of silence
+                // and their unanswered probes are past.
                 const auto wait =
                     road.met == Met::JustAfter ? std::chrono::milliseconds(500) : std::chrono::seconds(16);
                 std::this_thread::sleep_until(dark.get() + wait);
