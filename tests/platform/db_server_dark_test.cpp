@@ -9,6 +9,7 @@
 // virtual cards, with a PostgreSQL server of the test's own on it, reached
 // over TCP. Making one needs root: without it the tests say so and are
 // skipped, never passed.
+#include "platform/db/statement.h"
 #include "platform/db/waiting.h"
 #include "support/own_server.h"
 #include "support/program_test.h"
@@ -319,16 +320,62 @@ INSTANTIATE_TEST_SUITE_P(Ways, ServerMachineGoesDark,
                          });
 
 // A report or a processing run that keeps a busy server working for minutes
-// on one statement: the machine is there, its network answers the
-// keepalives, and the statement is let run to its end.
-TEST_F(ServerMachineTest, AStatementOfMinutesOnALiveMachineGoesOn)
+// on one statement, or whose rows wait for another workstation's lock as they
+// go in: the machine is there, its network answers, and the work is let run
+// to its end. The bulk write's rows go as one message per batch, which the
+// server takes whole before it meets the lock, so nothing sent is left
+// unacknowledged while it waits (rows streamed in pieces would be, and the
+// limit on unacknowledged data would end the connection).
+TEST_F(ServerMachineTest, WorkOfMinutesOnALiveMachineGoesOn)
 {
+    const db::Settings settings = server_->settings();
+    {
+        db::Connection setup("setup");
+        setup.open(settings);
+        setup.execute("CREATE TABLE dark_keyed (n integer PRIMARY KEY, pad text)");
+    }
+    constexpr int kHeldSeconds = 25;
+    std::promise<void> heldAt;
+    std::thread other([&] {
+        db::Connection c("another workstation");
+        c.open(settings);
+        db::Transaction t(c);
+        c.execute("INSERT INTO dark_keyed VALUES (100, 'held')");
+        heldAt.set_value();
+        std::this_thread::sleep_for(std::chrono::seconds(kHeldSeconds));
+        // Rolled back: the bulk write's row 100 goes in then.
+    });
+    heldAt.get_future().wait();
+    QString bulkSaid;
+    double bulkSeconds = 0;
+    std::thread bulk([&] {
+        const Clock::time_point start = Clock::now();
+        try {
+            db::Connection c("bulk");
+            c.open(settings);
+            db::BulkInsert insert(c, "dark_keyed", {"n", "pad"});
+            // Batches as large as they come: several megabytes each.
+            const QString pad(1700, u'x');
+            for (int n = 1; n <= 5000; ++n)
+                insert.add({n, pad});
+            insert.flush();
+        } catch (const db::Error& e) {
+            bulkSaid = e.text();
+        }
+        bulkSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+    });
     db::Connection c("long");
-    c.open(server_->settings());
+    c.open(settings);
     const Clock::time_point start = Clock::now();
     EXPECT_NO_THROW(c.execute("INSERT INTO dark_probe SELECT 40 FROM pg_sleep(40)"));
     EXPECT_GE(std::chrono::duration<double>(Clock::now() - start).count(), 40.0);
     EXPECT_EQ(rows(40), 1);
+    other.join();
+    bulk.join();
+    EXPECT_TRUE(bulkSaid.isEmpty()) << "the bulk write was cut after " << bulkSeconds
+                                    << " s: " << bulkSaid.toStdString();
+    EXPECT_GE(bulkSeconds, kHeldSeconds - 1.0) << "the bulk write met no lock";
+    EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM dark_keyed").toInt(), 5000);
 }
 
 }  // namespace
