@@ -245,96 +245,137 @@ TEST_F(ServerLostWithoutFarewell, ATransactionCutMidwaySavesNothingAndTheNextCom
     }
 }
 
-// Every road of a change, pressed once while the server goes at one of two
-// moments:
+// Every road of a change, pressed once while the server goes at one moment:
+// - stopped at once and started again before the change is sent (its
+//   statement prepared, its transaction begun on the session before): a
+//   change on its own goes in on the session opened again, a transaction
+//   was undone with its session and says that nothing was changed;
 // - gone before the change is sent (stopped at once while the connection
 //   sat idle, or midway through the transaction): nothing is stored, and it
-//   says so, in the program's words;
+//   says so;
 // - gone while its answer is awaited, the server having stored it (its
 //   commit waits for a standby that never comes, and the server is stopped
 //   at once then, or the session ended by an administrator): the row is
-//   there after the restart, and the command says that it may not have been
-//   saved and to look before entering it again (a change on its own in its
-//   own words, a transaction in the commit's).
-// Either way the next command of that road on that connection goes in at
-// the first press once the server is back. Only PostgreSQL has a server to
-// lose (the fixture skips on SQLite, whose copy and writes keep their own
-// tests).
+//   there, and the command says that it may not have been saved and to look
+//   before entering it again (a change on its own in its own words, a
+//   transaction in the commit's);
+// - ended by an administrator while the statement runs: the server undid
+//   it, but a change on its own cannot tell that from an end after its
+//   commit, so it says that it may not have been saved; a transaction was
+//   undone whole and says that nothing was changed.
+// Always in the program's words, and the next command of that road on that
+// connection goes in at the first press once the server is back. Only
+// PostgreSQL has a server to lose (the fixture skips on SQLite, whose copy
+// and writes keep their own tests).
 TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
 {
-    enum class Moment { BeforeItIsSent, WhileItsAnswerIsAwaited, EndedWhileItsAnswerIsAwaited };
+    enum class Moment {
+        BackBeforeItIsSent,
+        BeforeItIsSent,
+        GoneWhileItsAnswerIsAwaited,
+        EndedWhileItsAnswerIsAwaited,
+        EndedWhileItRuns
+    };
     struct Case {
         Moment moment;
         bool inTransaction;
+        // Nothing when the change goes in.
         std::function<QString(const QString&)> said;
         int stored;
     };
     const std::vector<Case> cases{
+        {Moment::BackBeforeItIsSent, false, nullptr, 1},
+        {Moment::BackBeforeItIsSent, true, db::unreachableText, 0},
         {Moment::BeforeItIsSent, false, db::unreachableText, 0},
         {Moment::BeforeItIsSent, true, db::unreachableText, 0},
-        {Moment::WhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
-        {Moment::WhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
+        {Moment::GoneWhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
+        {Moment::GoneWhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
         {Moment::EndedWhileItsAnswerIsAwaited, false, db::lostWhileWritingText, 1},
         {Moment::EndedWhileItsAnswerIsAwaited, true, db::lostWhileSavingText, 1},
+        {Moment::EndedWhileItRuns, false, db::lostWhileWritingText, 0},
+        {Moment::EndedWhileItRuns, true, db::unreachableText, 0},
     };
+    {
+        // A change of a session that asks for it takes its time as it runs.
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute(
+            "CREATE FUNCTION slowly() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+            "IF current_setting('probe.slow', true) = 'on' AND NEW.n > 0 THEN PERFORM pg_sleep(10); END IF; "
+            "RETURN NEW; END$$");
+        setup.execute(
+            "CREATE TRIGGER slowly BEFORE INSERT OR UPDATE ON lost_probe FOR EACH ROW EXECUTE FUNCTION slowly()");
+    }
     const auto seed = [this](int n) {
         db::Connection other("seed");
         other.open(server_->settings());
         other.execute("SET synchronous_commit TO local");
         other.execute("INSERT INTO lost_probe VALUES (?)", {-n});
     };
+    // Ends every session that waits on `waitEvent` (stops the server at once
+    // when `stop`), as soon as one does.
+    const auto endWaiting = [this](const QString& waitEvent, bool stop) {
+        db::Connection administrator("administrator");
+        administrator.open(server_->settings());
+        const QString waiting = "FROM pg_stat_activity WHERE wait_event = ?";
+        for (int look = 0; look < 1000 && !administrator.exists("SELECT 1 " + waiting, {waitEvent}); ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (stop) {
+            administrator.close();
+            server_->stopAtOnce();
+            return;
+        }
+        administrator.scalar("SELECT COUNT(pg_terminate_backend(pid)) " + waiting, {waitEvent});
+    };
     int n = 5000;
     for (const Case& row : cases) {
         for (const WriteRoad& road : writeRoads()) {
             if (road.inTransaction != row.inTransaction)
                 continue;
-            const bool awaited = row.moment != Moment::BeforeItIsSent;
-            const bool ended = row.moment == Moment::EndedWhileItsAnswerIsAwaited;
+            const bool held =
+                row.moment == Moment::GoneWhileItsAnswerIsAwaited || row.moment == Moment::EndedWhileItsAnswerIsAwaited;
+            const bool stopped =
+                row.moment == Moment::BeforeItIsSent || row.moment == Moment::GoneWhileItsAnswerIsAwaited;
             SCOPED_TRACE(road.what);
-            SCOPED_TRACE(!awaited ? "gone before it is sent"
-                         : ended  ? "ended while its answer is awaited"
-                                  : "gone while its answer is awaited");
+            SCOPED_TRACE(row.moment == Moment::BackBeforeItIsSent             ? "back before it is sent"
+                         : row.moment == Moment::BeforeItIsSent               ? "gone before it is sent"
+                         : row.moment == Moment::GoneWhileItsAnswerIsAwaited  ? "gone while its answer is awaited"
+                         : row.moment == Moment::EndedWhileItsAnswerIsAwaited ? "ended while its answer is awaited"
+                                                                              : "ended while it runs");
             const int cut = ++n, next = ++n;
             seed(cut);
             seed(next);
-            if (awaited)
+            if (held)
                 server_->holdCommitAnswers(true);
             db::Connection c("cut");
             c.open(server_->settings());
+            if (row.moment == Moment::EndedWhileItRuns)
+                c.execute("SET probe.slow = on");
             c.scalar("SELECT 1");
-            std::thread stopping;
+            std::thread ending;
             const auto moment = [&] {
-                if (!awaited) {
+                if (row.moment == Moment::BackBeforeItIsSent) {
                     server_->stopAtOnce();
-                    return;
+                    server_->start();
+                } else if (row.moment == Moment::BeforeItIsSent) {
+                    server_->stopAtOnce();
+                } else {
+                    ending = std::thread(endWaiting, held ? "SyncRep" : "PgSleep", stopped);
                 }
-                // Gone once the server has stored the change and holds its
-                // answer.
-                stopping = std::thread([this, ended] {
-                    for (int look = 0; look < 1000 && !server_->anAnswerHeld(); ++look)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    if (!ended) {
-                        server_->stopAtOnce();
-                        return;
-                    }
-                    db::Connection administrator("administrator");
-                    administrator.open(server_->settings());
-                    administrator.scalar(
-                        "SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE wait_event = 'SyncRep'");
-                });
             };
             try {
                 road.go(c, cut, moment);
-                ADD_FAILURE() << "went in with the server stopped";
+                EXPECT_FALSE(row.said) << "went in with the server gone";
             } catch (const db::Error& e) {
+                ASSERT_TRUE(row.said) << e.text().toStdString();
                 EXPECT_TRUE(e.text().startsWith(row.said(QString()))) << e.text().toStdString();
                 EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
             }
-            if (stopping.joinable())
-                stopping.join();
-            if (!ended)
+            if (ending.joinable())
+                ending.join();
+            if (stopped)
                 server_->start();
-            if (awaited)
+            if (held)
                 server_->holdCommitAnswers(false);
             EXPECT_EQ(rows(cut), row.stored) << (row.stored ? "the change stored" : "nothing stored");
             EXPECT_NO_THROW(road.go(c, next, [] {})) << "the first press once the server is back";

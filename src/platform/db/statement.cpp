@@ -704,10 +704,6 @@ struct NativeReset {
     ~NativeReset() { sqlite3_reset(st); }
 };
 
-}  // namespace
-
-namespace {
-
 // A read opens again a connection that the server ended (or says why it
 // cannot, or that the connection is closed). True when it was read.
 bool reopened(Connection& c)
@@ -1046,11 +1042,7 @@ void BulkInsert::copy()
         copyText_.clear();
         copyKeys_.clear();
         pendingRows_ = 0;
-        const Error failed =
-            ended ? sentWriteError(connection_, text, sql, code) : statementError(connection_, text, sql, code);
-        // The next command finds a session the server ended opened again.
-        connection_.letGoIfLost(code);
-        return failed;
+        return ended ? sentWriteError(connection_, text, sql, code) : statementError(connection_, text, sql, code);
     };
     PGresult* r = PQexec(pg, sql.toUtf8().constData());
     if (PQresultStatus(r) != PGRES_COPY_IN)
