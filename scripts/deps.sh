@@ -11,6 +11,7 @@ PACKAGES=(
   xvfb xauth clang-format
   poppler-utils fonts-noto-core qt6-image-formats-plugins
   cups-client fonts-liberation2
+  iproute2
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,6 +1,7 @@
 #include "support/floor.h"
 
 #include "platform/db/copy_text.h"
+#include "platform/db/server_link.h"
 #include "platform/db/statement.h"
 
 #include <libpq-fe.h>
@@ -232,6 +233,10 @@ PgHandle openPg(const db::Connection& c)
     add("user", user);
     add("password", password);
     add("dbname", database);
+    for (const db::LinkSetting& link : db::serverLinkSettings()) {
+        keys.push_back(link.keyword);
+        values.push_back(link.value);
+    }
     keys.push_back(nullptr);
     values.push_back(nullptr);
     PgHandle p(PQconnectdbParams(keys.data(), values.data(), 0));

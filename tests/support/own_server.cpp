@@ -1,5 +1,7 @@
 #include "support/own_server.h"
 
+#include "support/server_machine.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -12,12 +14,13 @@ namespace test {
 namespace {
 
 const QString kServerPrograms = QStringLiteral("/usr/lib/postgresql/15/bin/");
-// Only a socket in the test's own folder: the number names its file there.
+// Only a socket in the test's own folder, or the address of a machine of the
+// test's own: the number names its file there and meets no other server.
 constexpr int kPort = 5432;
 
 }  // namespace
 
-OwnServer::OwnServer(const QString& database) : database_(database)
+OwnServer::OwnServer(const QString& database, const ServerMachine* machine) : database_(database), machine_(machine)
 {
     if (!folder_.isValid()) {
         failure_ = QStringLiteral("no temporary folder");
@@ -38,6 +41,15 @@ OwnServer::OwnServer(const QString& database) : database_(database)
                            QStringLiteral("UTF8"), QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")})) {
         failure_ = QStringLiteral("initdb failed");
         return;
+    }
+    if (machine_) {
+        QFile rules(folder_.filePath(QStringLiteral("data/pg_hba.conf")));
+        if (!rules.open(QIODevice::Append) ||
+            rules.write(QStringLiteral("host all all %1/32 trust\n").arg(machine_->workstationAddress()).toUtf8()) <
+                0) {
+            failure_ = QStringLiteral("the server's access rules cannot be written");
+            return;
+        }
     }
     start();
     if (!running_) {
@@ -63,7 +75,7 @@ db::Settings OwnServer::settings() const
 {
     db::Settings s;
     s.backend = db::Backend::PostgreSQL;
-    s.host = folder_.path();
+    s.host = machine_ ? machine_->address() : folder_.path();
     s.port = kPort;
     s.user = QStringLiteral("payroll");
     s.database = database_;
@@ -72,12 +84,14 @@ db::Settings OwnServer::settings() const
 
 void OwnServer::start()
 {
-    running_ = runServerProgram(
-        QStringLiteral("pg_ctl"),
-        {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")), QStringLiteral("-l"),
-         folder_.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-o"),
-         QStringLiteral("-p %1 -k %2 -c listen_addresses='' -c fsync=off").arg(kPort).arg(folder_.path()),
-         QStringLiteral("start")});
+    running_ =
+        runServerProgram(QStringLiteral("pg_ctl"),
+                         {QStringLiteral("-D"), folder_.filePath(QStringLiteral("data")), QStringLiteral("-l"),
+                          folder_.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-o"),
+                          QStringLiteral("-p %1 -k %2 -c listen_addresses='%3' -c fsync=off")
+                              .arg(kPort)
+                              .arg(folder_.path(), machine_ ? machine_->address() : QString()),
+                          QStringLiteral("start")});
 }
 
 void OwnServer::stopAtOnce()
@@ -123,14 +137,17 @@ bool OwnServer::anAnswerHeld()
 
 bool OwnServer::runServerProgram(const QString& program, const QStringList& arguments)
 {
+    QStringList command{kServerPrograms + program};
+    if (::geteuid() == 0)
+        command = QStringList{QStringLiteral("runuser"), QStringLiteral("-u"), QStringLiteral("postgres"),
+                              QStringLiteral("--")} +
+                  command;
+    // Started on the other machine, the server listens there.
+    if (machine_)
+        command = machine_->onTheMachine() + command;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    if (::geteuid() == 0)
-        p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
-                                                       QStringLiteral("--"), kServerPrograms + program} +
-                                               arguments);
-    else
-        p.start(kServerPrograms + program, arguments);
+    p.start(command.first(), command.mid(1) + arguments);
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 

@@ -9,11 +9,16 @@
 
 namespace test {
 
+class ServerMachine;
+
 class OwnServer {
 public:
     // A new cluster, started; `database` made on it, empty. ok() tells
-    // whether it could be (the reason in failure()).
-    explicit OwnServer(const QString& database = QStringLiteral("payroll_own"));
+    // whether it could be (the reason in failure()). On this machine the
+    // server listens only on a socket in its own folder; on another `machine`
+    // (which must outlive it) only on that machine's address, over the
+    // network, trusting this workstation's address.
+    explicit OwnServer(const QString& database = QStringLiteral("payroll_own"), const ServerMachine* machine = nullptr);
     ~OwnServer();
     OwnServer(const OwnServer&) = delete;
     OwnServer& operator=(const OwnServer&) = delete;
@@ -41,6 +46,7 @@ private:
     bool runServerProgram(const QString& program, const QStringList& arguments);
     QTemporaryDir folder_;
     QString database_;
+    const ServerMachine* machine_ = nullptr;
     QString failure_;
     bool running_ = false;
 };

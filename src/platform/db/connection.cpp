@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "platform/db/decimal_columns.h"
+#include "platform/db/server_link.h"
 #include "platform/db/waiting.h"
 
 #include <poll.h>
@@ -529,6 +530,7 @@ void Connection::open(const Settings& settings)
         d.setUserName(settings.user);
         d.setPassword(settings.password);
         d.setDatabaseName(settings.database.toLower());
+        d.setConnectOptions(serverLinkOptions());
     }
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!d.open()) {
@@ -560,6 +562,7 @@ void Connection::openServer(const Settings& settings)
     d.setUserName(settings.user);
     d.setPassword(settings.password);
     d.setDatabaseName("postgres");
+    d.setConnectOptions(serverLinkOptions());
     if (!d.open()) {
         const QString text = d.lastError().text();
         d = QSqlDatabase();

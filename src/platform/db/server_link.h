@@ -1,0 +1,36 @@
+#pragma once
+// How a PostgreSQL connection watches the network between the workstation and
+// the server machine. A machine whose power goes or whose cable is pulled
+// sends nothing more: no farewell, no reset, every packet to it lost. The
+// system's own retransmissions would wait a quarter of an hour before a
+// statement failed, and its connect retries minutes before an opening did.
+// Every connection the program, its tests and its benchmarks open to a server
+// takes these settings, so that a machine gone dark is noticed within
+// seconds, while a long statement on a live server is never cut.
+#include <QString>
+#include <vector>
+
+namespace db {
+
+// One of libpq's connection keywords with its value.
+struct LinkSetting {
+    const char* keyword;
+    const char* value;
+};
+
+// The settings, for libpq's keyword/value connection:
+// - keepalives after 5 s of silence, every 2 s, 3 unanswered ending the
+//   connection: a live machine's network stack answers them however long
+//   its server works on a statement, so only a machine gone dark fails them
+//   (about 11 s);
+// - data sent and left unacknowledged for 10 s (a statement sent to a
+//   machine gone dark) ends the connection;
+// - an opening given up after 10 s: a server under load still answers a
+//   connection in well under a second, a machine switched off never does.
+// They concern TCP only: a connection over the local socket ignores them.
+const std::vector<LinkSetting>& serverLinkSettings();
+
+// The same as Qt's PostgreSQL driver takes them ("key=value;key=value").
+QString serverLinkOptions();
+
+}  // namespace db
