@@ -232,25 +232,24 @@ QString timeRegisterOf(const PayBook& book)
     return book.first ? QStringLiteral("tblTimeRegister") : QStringLiteral("tblTimeRegisterd");
 }
 
-// Employees of the attendance product's employee table who are employed in
-// the period, in the range: the product's own view of who takes part. They
-// are matched to the day rows here rather than by a join: a join's plan rests
-// on the server's statistics of the day table, which a month of punches just
-// loaded does not have yet, and a nested loop over every day row then costs
-// more than the whole import.
-const QString kEmployed =
-    "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL) AND DATEOFJOIN <= ?"
-    " AND PAYCODE BETWEEN ? AND ?";
-const QString kDayConditions = " FROM %1 WHERE PAYCODE BETWEEN ? AND ? AND DATEOFFICE >= ? AND DATEOFFICE <= ?";
-
 bool importDays(db::Connection& attendance, db::Connection& payroll, const RunSelection& s,
                 const ImportOptions& options, const QDate& today, const RunProgress& progress, ImportResult& result)
 {
-    const QString from = kDayConditions.arg(timeRegisterOf(*s.book));
-    const db::Params params{s.paycodeFrom, s.paycodeTo, s.dateFrom, s.dateTo};
+    const db::Fragment days = db::Fragment::inDays("DATEOFFICE", s.dateFrom, s.dateTo);
+    const QString from = " FROM " + timeRegisterOf(*s.book) + " WHERE PAYCODE BETWEEN ? AND ? AND " + days.sql;
+    const db::Params params = db::Params{s.paycodeFrom, s.paycodeTo} + days.params;
     db::Transaction read(attendance);
+    // Employees of the attendance product's employee table who are employed
+    // in the period, in the range: the product's own view of who takes part.
+    // They are matched to the day rows here rather than by a join: a join's
+    // plan rests on the server's statistics of the day table, which a month
+    // of punches just loaded does not have yet, and a nested loop over every
+    // day row then costs more than the whole import.
     QSet<QString> employed;
-    attendance.each(kEmployed, {s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo},
+    const db::Fragment joined = db::Fragment::untilDay("DATEOFJOIN", s.dateTo);
+    attendance.each("SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL) AND " +
+                        joined.sql + " AND PAYCODE BETWEEN ? AND ?",
+                    db::Params{s.dateFrom} + joined.params + db::Params{s.paycodeFrom, s.paycodeTo},
                     [&](const db::RowView& r) { employed.insert(paycodeKey(r.text(0))); });
     if (employed.isEmpty())
         return false;
@@ -341,10 +340,14 @@ bool importRegister(db::Connection& payroll, const RunSelection& s, const QDate&
 {
     const auto [start, end] = db::dialect::monthRange(s.payMonth());
     const db::Fragment runs = s.paycodes("A.PayCode");
-    const db::Params params = db::Params{s.dateFrom, s.dateTo, s.paycodeFrom, s.paycodeTo, start, end} + runs.params;
+    const db::Fragment joined = db::Fragment::untilDay("C.DATEOFJOIN", s.dateTo);
+    const db::Params params =
+        db::Params{s.dateFrom} + joined.params + db::Params{s.paycodeFrom, s.paycodeTo, start, end} + runs.params;
     const QString from =
-        " FROM TblAttendanceRegister A, tblEmployee C WHERE (C.LEAVINGDATE >= ? OR C.LEAVINGDATE IS NULL)"
-        " AND C.DATEOFJOIN <= ? AND A.PayCode = C.PAYCODE AND A.PayCode BETWEEN ? AND ? AND A.Mon_Year >= ?"
+        " FROM TblAttendanceRegister A, tblEmployee C WHERE (C.LEAVINGDATE >= ? OR C.LEAVINGDATE IS"
+        " NULL) AND " +
+        joined.sql +
+        " AND A.PayCode = C.PAYCODE AND A.PayCode BETWEEN ? AND ? AND A.Mon_Year >= ?"
         " AND A.Mon_Year < ? AND " +
         runs.sql;
     const qint64 total = qint64(db::toNumber(payroll.scalar("SELECT COUNT(*)" + from, params)));

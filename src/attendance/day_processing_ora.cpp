@@ -60,13 +60,17 @@ struct Terminal {
 
 void recomputeOvertime(db::Connection& c, const QDate& day, bool roundAway)
 {
+    const db::Fragment onDay = db::Fragment::onDay("a.DATEOFFICE", day);
     const auto rows = c.query(
         "SELECT a.PAYCODE, a.OTDURATION, b.OTRATE FROM tblTimeRegister a, tblEmployeeShiftMaster b "
-        "WHERE a.PAYCODE = b.PAYCODE AND a.OTDURATION > 0 AND a.DATEOFFICE = ?",
-        {day});
-    db::Statement update(c, "UPDATE tblTimeRegister SET OtAmount = ? WHERE DATEOFFICE = ? AND PAYCODE = ?");
+        "WHERE a.PAYCODE = b.PAYCODE AND a.OTDURATION > 0 AND " +
+            onDay.sql,
+        onDay.params);
+    const db::Fragment registerDay = db::Fragment::onDay("DATEOFFICE", day);
+    db::Statement update(c, "UPDATE tblTimeRegister SET OtAmount = ? WHERE PAYCODE = ? AND " + registerDay.sql);
     for (const db::Row& r : rows)
-        update.execute({overtimeAmount(db::toNumber(r.value(1)), r.text(2), roundAway), day, r.text(0).trimmed()});
+        update.execute(db::Params{overtimeAmount(db::toNumber(r.value(1)), r.text(2), roundAway), r.text(0).trimmed()} +
+                       registerDay.params);
 }
 
 // One day through the day procedures and the overtime amounts; a refusal or
@@ -160,7 +164,8 @@ void GatherPunchesOra(db::Connection& c, const QDate& today)
     });
     struct Punch {
         QString card;
-        // The card and the punch as read exactly, to mark the row gathered.
+        // The card as read (a text reads back as the value it is) and the
+        // punch as read exactly, to mark the row gathered.
         QVariant storedCard, stored;
         QDateTime at;
         QString reason, inOut, errorCode, terminal, doorTime;
@@ -262,8 +267,9 @@ DayRun RunDayProcessingOra(db::Connection& c, const QDate& today)
     QDate from = windowDate(g.gstrProcessDateFrom).value_or(today);
     QDate to = windowDate(g.gstrProcessDateTo).value_or(today);
     std::vector<QDate> open;
-    c.each("SELECT mDate FROM tblcalender WHERE NRTCProc = 'N' AND mDate <= ? ORDER BY mDate", {today},
-           [&](const db::RowView& r) { open.push_back(r.date(0)); });
+    const db::Fragment untilToday = db::Fragment::untilDay("mDate", today);
+    c.each("SELECT mDate FROM tblcalender WHERE NRTCProc = 'N' AND " + untilToday.sql + " ORDER BY mDate",
+           untilToday.params, [&](const db::RowView& r) { open.push_back(r.date(0)); });
     if (!open.empty() && open.front() < from)
         from = open.front();
     to = !open.empty() && open.back() > to ? open.back() : today;
@@ -276,9 +282,10 @@ DayRun RunDayProcessingOra(db::Connection& c, const QDate& today)
         QVariant stored;  // mDate as read, to mark the day
     };
     std::vector<Day> days;
+    const db::Fragment window = db::Fragment::inDays("mDate", from, to);
     c.each("SELECT mDate, Proc, " + db::dialect::readExactly(c.backend(), "mDate") + " AS day_read" +
-               " FROM tblcalender WHERE mDate >= ? AND mDate <= ? ORDER BY mDate",
-           {from, to}, [&](const db::RowView& r) {
+               " FROM tblcalender WHERE " + window.sql + " ORDER BY mDate",
+           window.params, [&](const db::RowView& r) {
                days.push_back({r.date(0), r.text(1).trimmed(), db::dialect::boundAsRead(r.value(2))});
            });
     if (days.empty()) {
@@ -315,7 +322,8 @@ DayRun ProcessBackDaysOra(db::Connection& c, const QDate& from, const QDate& tod
     DayRun run;
     db::Transaction tx(c);
     std::vector<QDate> days;
-    c.each("SELECT mDate FROM tblcalender WHERE mDate >= ? AND mDate <= ? ORDER BY mDate", {from, today},
+    const db::Fragment window = db::Fragment::inDays("mDate", from, today);
+    c.each("SELECT mDate FROM tblcalender WHERE " + window.sql + " ORDER BY mDate", window.params,
            [&](const db::RowView& r) { days.push_back(r.date(0)); });
     if (days.empty()) {
         tx.commit();

@@ -1,5 +1,6 @@
 #include "attendance/frm_leave_application.h"
 #include "attendance/window_parts.h"
+#include "platform/db/statement.h"
 
 #include "masters/employee_search.h"
 #include "platform/ui/messages.h"
@@ -549,9 +550,10 @@ bool frmLeaveApplication::ValidateApplication()
     }
     if (txtDatefrom->text().trimmed() == txtDateTo->text().trimmed()) {
         try {
+            const db::Fragment on = db::Fragment::onDay("DATEOFFICE", from);
             const auto day = shell::gcnPayroll().queryRow(
-                "SELECT SHIFT, HOLIDAY_VALUE FROM tblTimeRegister WHERE PAYCODE = ? AND DATEOFFICE = ?",
-                {txtPaycode->text().trimmed(), from});
+                "SELECT SHIFT, HOLIDAY_VALUE FROM tblTimeRegister WHERE PAYCODE = ? AND " + on.sql,
+                db::Params{txtPaycode->text().trimmed()} + on.params);
             if (day && (day->text("SHIFT").trimmed().toUpper() == QStringLiteral("OFF") ||
                         day->number("HOLIDAY_VALUE") == 1)) {
                 ui::msgBox("WO / Holiday declared on " + QLocale::c().toString(from, QStringLiteral("dd/MMM/yyyy")) +
@@ -662,12 +664,12 @@ void frmLeaveApplication::cmdAdd_Click()
     if (!employeesWithinLogin(shell::RefusedPaycode::Kept))
         return;
     try {
-        const QString voucher =
-            shell::gcnPayroll()
-                .scalar("SELECT Voucher_No FROM tblTimeRegister WHERE PAYCODE = ? AND DATEOFFICE = ?",
-                        {txtPaycode->text().trimmed(), dateOf(txtDatefrom)})
-                .toString()
-                .trimmed();
+        const db::Fragment on = db::Fragment::onDay("DATEOFFICE", dateOf(txtDatefrom));
+        const QString voucher = shell::gcnPayroll()
+                                    .scalar("SELECT Voucher_No FROM tblTimeRegister WHERE PAYCODE = ? AND " + on.sql,
+                                            db::Params{txtPaycode->text().trimmed()} + on.params)
+                                    .toString()
+                                    .trimmed();
         if (!voucher.isEmpty())
             txtVoucherNo->setText(voucher);
     } catch (const std::exception& e) {

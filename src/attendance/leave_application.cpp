@@ -116,24 +116,24 @@ bool exceedsContinuousDays(db::Connection& conn, const QString& paycode, const Q
     const int span = int(smax);
     double counter = 0;
     bool exceeded = false;
-    conn.each(
-        "SELECT DATEOFFICE, LeaveCode FROM tblTimeRegister WHERE PAYCODE = ? AND DATEOFFICE >= ? AND"
-        " DATEOFFICE <= ? ORDER BY DATEOFFICE",
-        {paycode, to.addDays(-span), from.addDays(span)}, [&](const db::RowView& r) {
-            if (exceeded)
-                return;
-            const QDate day = r.date(0);
-            if (day >= from && day <= to) {
-                counter += 1;
-                return;
-            }
-            // Around the application a run is judged before each day.
-            if (counter > smax) {
-                exceeded = true;
-                return;
-            }
-            counter = same(r.text(1), leaveCode) ? counter + 1 : 0;
-        });
+    const db::Fragment around = db::Fragment::inDays("DATEOFFICE", to.addDays(-span), from.addDays(span));
+    conn.each("SELECT DATEOFFICE, LeaveCode FROM tblTimeRegister WHERE PAYCODE = ? AND " + around.sql +
+                  " ORDER BY DATEOFFICE",
+              db::Params{paycode} + around.params, [&](const db::RowView& r) {
+                  if (exceeded)
+                      return;
+                  const QDate day = r.date(0);
+                  if (day >= from && day <= to) {
+                      counter += 1;
+                      return;
+                  }
+                  // Around the application a run is judged before each day.
+                  if (counter > smax) {
+                      exceeded = true;
+                      return;
+                  }
+                  counter = same(r.text(1), leaveCode) ? counter + 1 : 0;
+              });
     return exceeded;
 }
 
@@ -182,12 +182,13 @@ PostingResult postVoucher(db::Connection& conn, const Voucher& v)
     const int year = v.to.year();
     bool anyDay = false;
     db::Statement ledger(conn, "SELECT 1 FROM tblleaveledger WHERE paycode = ? AND lyear = ?");
+    const db::Fragment voucherDays = db::Fragment::inDays("DATEOFFICE", v.from, v.to);
     for (const QString& e : employees) {
         const bool hasLedger = ledger.scalar({e, year}).isValid();
         for (const auto& d : conn.query("SELECT *, " + db::dialect::readExactly(conn.backend(), "DATEOFFICE") +
-                                            " AS DATEOFFICE_READ FROM tblTimeRegister WHERE PAYCODE = ? AND"
-                                            " DATEOFFICE >= ? AND DATEOFFICE <= ? ORDER BY DATEOFFICE",
-                                        {e, v.from, v.to})) {
+                                            " AS DATEOFFICE_READ FROM tblTimeRegister WHERE PAYCODE = ? AND " +
+                                            voucherDays.sql + " ORDER BY DATEOFFICE",
+                                        db::Params{e} + voucherDays.params)) {
             anyDay = true;
             const QDate day = d.date("DATEOFFICE");
             const double leaveValue = d.number("LeaveValue");
@@ -262,13 +263,13 @@ std::vector<LeaveDay> enteredLeave(db::Connection& conn, const QString& paycodeF
     std::vector<LeaveDay> days;
     // The leave of the range's employees within the login filters only.
     const db::Fragment login = shell::loginEmployees("t.PAYCODE");
+    const db::Fragment range = db::Fragment::inDays("t.DATEOFFICE", from, to);
     for (const auto& r :
          conn.query("SELECT DISTINCT t.PAYCODE, t.DATEOFFICE, t.LeaveCode, t.FIRSTHALFLEAVECODE, t.SECONDHALFLEAVECODE,"
                     " m.LeaveType, t.LeaveAmount, t.Voucher_No, m.LeaveField FROM tblTimeRegister t, tblLeaveMaster m"
-                    " WHERE t.LeaveCode = m.LeaveCode AND t.PAYCODE BETWEEN ? AND ? AND t.DATEOFFICE >= ? AND"
-                    " t.DATEOFFICE <= ? AND " +
-                        login.sql + " ORDER BY t.PAYCODE, t.DATEOFFICE",
-                    db::Params{paycodeFrom, paycodeTo, from, to} + login.params)) {
+                    " WHERE t.LeaveCode = m.LeaveCode AND t.PAYCODE BETWEEN ? AND ? AND " +
+                        range.sql + " AND " + login.sql + " ORDER BY t.PAYCODE, t.DATEOFFICE",
+                    db::Params{paycodeFrom, paycodeTo} + range.params + login.params)) {
         LeaveDay d;
         d.paycode = r.text(0).trimmed();
         d.date = r.date("DATEOFFICE");
@@ -300,14 +301,14 @@ std::optional<QString> withdrawLeave(db::Connection& conn, const QString& paycod
     std::vector<GiveBack> backs;
     // Each day by its DATEOFFICE as read.
     std::vector<std::pair<QString, QVariant>> cleared;
+    const db::Fragment range = db::Fragment::inDays("DATEOFFICE", from, to);
     for (const QString& e : rangeEmployees(conn, paycodeFrom, paycodeTo)) {
         for (const auto& d : conn.query("SELECT DATEOFFICE, LeaveCode, FIRSTHALFLEAVECODE, SECONDHALFLEAVECODE,"
                                         " LeaveAmount, " +
                                             db::dialect::readExactly(conn.backend(), "DATEOFFICE") +
-                                            " AS DATEOFFICE_READ FROM tblTimeRegister WHERE PAYCODE = ? AND"
-                                            " DATEOFFICE >= ? AND DATEOFFICE <= ? AND LeaveAmount > 0"
-                                            " ORDER BY DATEOFFICE",
-                                        {e, from, to})) {
+                                            " AS DATEOFFICE_READ FROM tblTimeRegister WHERE PAYCODE = ? AND " +
+                                            range.sql + " AND LeaveAmount > 0 ORDER BY DATEOFFICE",
+                                        db::Params{e} + range.params)) {
             const QDate day = d.date("DATEOFFICE");
             const QString first = d.text("FIRSTHALFLEAVECODE"), second = d.text("SECONDHALFLEAVECODE");
             std::vector<std::pair<QString, double>> parts;

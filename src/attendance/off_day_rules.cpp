@@ -213,16 +213,12 @@ void applyRule(db::Connection& c, const QString& where, const db::Params& params
                          "WHERE PAYCODE = ? AND DATEOFFICE = ?");
     QString paycode, key;
     std::vector<OffDay> days;
-    // Each day's DATEOFFICE as read, which finds its row again whatever time
-    // of day another program stored with the day.
-    std::vector<QVariant> stored;
     const auto finishEmployee = [&] {
         for (int i : rule(days)) {
             const OffDay& d = days[i];
-            update.execute({d.status, d.absentValue, d.woValue, d.holidayValue, paycode, stored[i]});
+            update.execute({d.status, d.absentValue, d.woValue, d.holidayValue, paycode, d.stored});
         }
         days.clear();
-        stored.clear();
     };
     c.each("SELECT PAYCODE, " + asText("DATEOFFICE") +
                ", ABSENTVALUE, PRESENTVALUE, WO_VALUE, HOLIDAY_VALUE, STATUS, " + asText("In1") +
@@ -247,8 +243,8 @@ void applyRule(db::Connection& c, const QString& where, const db::Params& params
                d.status = r.text(6).trimmed();
                d.punchedIn = !r.isNull(7);
                d.shiftAttended = r.text(8).trimmed();
+               d.stored = db::dialect::boundAsRead(r.value(1));
                days.push_back(std::move(d));
-               stored.push_back(db::dialect::boundAsRead(r.value(1)));
            });
     finishEmployee();
 }
@@ -313,10 +309,10 @@ void reverifyAttendance(db::Connection& c, const QDate& month, const db::Fragmen
     db::Transaction tx(c);
     const std::optional<VerificationSwitches> s = verificationSwitches(c);
     if (s && s->autoAbsent) {
+        const db::Fragment days = db::Fragment::inDays("DATEOFFICE", from, to);
         const QString where =
-            " WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? AND PAYCODE IN (SELECT PAYCODE FROM tblEmployee WHERE " +
-            employees.sql + ")";
-        const db::Params window = db::Params{from, to} + employees.params;
+            " WHERE " + days.sql + " AND PAYCODE IN (SELECT PAYCODE FROM tblEmployee WHERE " + employees.sql + ")";
+        const db::Params window = days.params + employees.params;
         applyRule(c, where, window, releaseProvisionalAbsences);
         if (s->absentAroundOff)
             applyRule(c, where, window, markOffDaysAfterAbsence);

@@ -26,6 +26,9 @@ struct OffDay {
     QString status;  // trimmed
     QString shiftAttended;
     bool punchedIn = false;  // In1 holds a time
+    // DATEOFFICE as read, which finds the day's row again whatever time of
+    // day another program stored with the day.
+    QVariant stored;
 };
 
 // The days a rule changed (indexes into the days, ascending, each once). The

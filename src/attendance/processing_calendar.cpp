@@ -50,8 +50,8 @@ void MarkDatesProcessed(db::Connection& c, const QString& code)
         throw db::Error(kWindowNotSet);
     db::Transaction tx(c);
     // Days are stored at midnight; a time of day still counts as its day.
-    c.execute("UPDATE tblcalander SET Process = 'X', nRTCProc = 'Y' WHERE mDate >= ? AND mDate < ?",
-              {QDateTime(*from, QTime(0, 0)), QDateTime(to->addDays(1), QTime(0, 0))});
+    const db::Fragment window = db::Fragment::inDays("mDate", *from, *to);
+    c.execute("UPDATE tblcalander SET Process = 'X', nRTCProc = 'Y' WHERE " + window.sql, window.params);
     tx.commit();
 }
 
@@ -72,12 +72,14 @@ QString FindEndOfDayDateOra(db::Connection& c)
 
 void SetEndOfDayFlagOra(db::Connection& c, const QString& code)
 {
-    c.execute("UPDATE tblcalender SET Proc = ? WHERE mDate = ?", {code.trimmed(), endOfDayDate()});
+    const db::Fragment day = db::Fragment::onDay("mDate", endOfDayDate());
+    c.execute("UPDATE tblcalender SET Proc = ? WHERE " + day.sql, db::Params{code.trimmed()} + day.params);
 }
 
 bool IsDateProcessed(db::Connection& c, const QDate& day)
 {
-    const std::optional<db::Row> row = c.queryRow("SELECT Proc, NRTCProc FROM tblcalender WHERE mDate = ?", {day});
+    const db::Fragment on = db::Fragment::onDay("mDate", day);
+    const std::optional<db::Row> row = c.queryRow("SELECT Proc, NRTCProc FROM tblcalender WHERE " + on.sql, on.params);
     if (!row)
         throw db::Error(
             QStringLiteral("The calendar holds no day %1.").arg(day.toString(QStringLiteral("dd/MM/yyyy"))));

@@ -83,7 +83,8 @@ struct RawPunch {
     Stamp punch;
     QString reason;
     QString inOut;
-    // The card and the punch as read exactly, to find the raw row again.
+    // The card as read (a text reads back as the value it is) and the punch
+    // as read exactly, to find the raw row again.
     QVariant storedCard;
     QVariant stored;
 };
@@ -159,7 +160,8 @@ void RemoveDuplicatePunches(db::Connection& c, const QDate& day, int windowMinut
     struct Punch {
         QString card;
         int minute;
-        // The card and the punch as read exactly, to find the row again.
+        // The card as read (a text reads back as the value it is) and the
+        // punch as read exactly, to find the row again.
         QVariant storedCard;
         QVariant stored;
     };

@@ -2,6 +2,7 @@
 
 #include "attendance/leave_accrual.h"
 #include "attendance/schema.h"
+#include "platform/db/statement.h"
 
 #include <optional>
 
@@ -83,6 +84,13 @@ std::optional<LeaveBooking> bookLeave(db::Connection& c, const QString& paycode,
     return b;
 }
 
+// An employee's row of the register on one day.
+db::Fragment registerDay(const QString& paycode, const QDate& day)
+{
+    return db::Fragment::eq(QStringLiteral("PAYCODE"), paycode.trimmed()) &&
+           db::Fragment::onDay(QStringLiteral("DATEOFFICE"), day);
+}
+
 // A late or early reason counts when its card carries a leave code.
 bool clears(db::Connection& c, const QString& reason)
 {
@@ -123,23 +131,20 @@ void ExcuseByReasonCardSecondBook(db::Connection& c, const QString& paycode, con
 {
     db::Transaction tx(c);
     const std::optional<db::Row> r = card(c, reasonCode);
-    const db::Params key{paycode.trimmed(), day};
+    const db::Fragment key = registerDay(paycode, day);
     const std::optional<db::Row> d = c.queryRow(
-        "SELECT LATEARRIVAL, EARLYDEPARTURE, ExcLunchHours, HOURSWORKED FROM tblTimeRegisterd WHERE PAYCODE = ? "
-        "AND DATEOFFICE = ?",
-        key);
+        "SELECT LATEARRIVAL, EARLYDEPARTURE, ExcLunchHours, HOURSWORKED FROM tblTimeRegisterd WHERE " + key.sql,
+        key.params);
     if (!r || !d)
         return;
     const Excused e = excusedBy(*r);
     qint64 late = d->number("LATEARRIVAL"), early = d->number("EARLYDEPARTURE"), lunch = d->number("ExcLunchHours");
     const qint64 minutes = excuse(e, late, early, lunch);
-    c.execute(
-        "UPDATE tblTimeRegisterd SET LATEARRIVAL = ?, EARLYDEPARTURE = ?, ExcLunchHours = ? WHERE PAYCODE = ? AND "
-        "DATEOFFICE = ?",
-        db::Params{late, early, lunch} + key);
+    c.execute("UPDATE tblTimeRegisterd SET LATEARRIVAL = ?, EARLYDEPARTURE = ?, ExcLunchHours = ? WHERE " + key.sql,
+              db::Params{late, early, lunch} + key.params);
     if (e.worked)
-        c.execute("UPDATE tblTimeRegisterd SET HOURSWORKED = ? WHERE PAYCODE = ? AND DATEOFFICE = ?",
-                  db::Params{qint64(d->number("HOURSWORKED")) + minutes} + key);
+        c.execute("UPDATE tblTimeRegisterd SET HOURSWORKED = ? WHERE " + key.sql,
+                  db::Params{qint64(d->number("HOURSWORKED")) + minutes} + key.params);
     tx.commit();
 }
 
@@ -147,16 +152,15 @@ void ApplyReasonCards(db::Connection& c, const QString& paycode, const QDate& da
                       const QString& lateReason, const QString& earlyReason)
 {
     db::Transaction tx(c);
-    const db::Params key{paycode.trimmed(), day};
+    const db::Fragment key = registerDay(paycode, day);
     if (const auto b = bookLeave(c, paycode, day, leaveReason))
         c.execute(
-            "UPDATE tblTimeRegister SET STATUS = ?, LeaveType = ?, LeaveCode = ?, LeaveAmount = ? WHERE PAYCODE = ? "
-            "AND DATEOFFICE = ?",
-            db::Params{b->code, b->type, b->code, b->value} + key);
+            "UPDATE tblTimeRegister SET STATUS = ?, LeaveType = ?, LeaveCode = ?, LeaveAmount = ? WHERE " + key.sql,
+            db::Params{b->code, b->type, b->code, b->value} + key.params);
     if (clears(c, lateReason))
-        c.execute("UPDATE tblTimeRegister SET LATEARRIVAL = 0 WHERE PAYCODE = ? AND DATEOFFICE = ?", key);
+        c.execute("UPDATE tblTimeRegister SET LATEARRIVAL = 0 WHERE " + key.sql, key.params);
     if (clears(c, earlyReason))
-        c.execute("UPDATE tblTimeRegister SET EARLYDEPARTURE = 0 WHERE PAYCODE = ? AND DATEOFFICE = ?", key);
+        c.execute("UPDATE tblTimeRegister SET EARLYDEPARTURE = 0 WHERE " + key.sql, key.params);
     tx.commit();
 }
 

@@ -268,11 +268,12 @@ bool BuildShiftAttendance(db::Connection& c, const QDate& from, const QDate& to)
             insert.add({group->paycode, fromText, toText, group->shift, group->present, group->absent, group->leave,
                         group->off, shell::MinutesToHourMin(QString::number(group->ot)), group->otAmount});
         };
+        const db::Fragment period = db::Fragment::inDays("DATEOFFICE", from, to);
         c.each(
             "SELECT PAYCODE, ShiftAttended, PRESENTVALUE, ABSENTVALUE, LEAVEVALUE, HOLIDAY_VALUE, WO_VALUE, "
-            "OTDURATION, OtAmount FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? "
-            "ORDER BY PAYCODE, ShiftAttended, DATEOFFICE",
-            {from, to}, [&](const db::RowView& r) {
+            "OTDURATION, OtAmount FROM tblTimeRegister WHERE " +
+                period.sql + " ORDER BY PAYCODE, ShiftAttended, DATEOFFICE",
+            period.params, [&](const db::RowView& r) {
                 const QString paycode = r.text(0), shift = r.text(1).trimmed();
                 bool joins = false;
                 if (group && key(group->paycode) == key(paycode)) {
@@ -314,8 +315,8 @@ bool BuildAttendanceGrid(db::Connection& c, const QDate& from, const QDate& to)
 {
     bool none = false;
     const bool done = shown([&] {
-        const db::Params period{from, to};
-        if (!c.exists("SELECT 1 FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ?", period)) {
+        const db::Fragment period = db::Fragment::inDays("DATEOFFICE", from, to);
+        if (!c.exists("SELECT 1 FROM tblTimeRegister WHERE " + period.sql, period.params)) {
             none = true;
             return false;
         }
@@ -331,20 +332,20 @@ bool BuildAttendanceGrid(db::Connection& c, const QDate& from, const QDate& to)
         GridEmployee employee(int(first.columns.size()), int(second.columns.size()));
         QString current;
         bool started = false;
-        c.each("SELECT " + gridColumns() +
-                   " FROM tblTimeRegister WHERE DATEOFFICE >= ? AND DATEOFFICE <= ? ORDER BY PAYCODE, DATEOFFICE",
-               period, [&](const db::RowView& r) {
-                   const QString paycode = r.text(cPaycode);
-                   QString k = key(paycode);
-                   if (!started || k != current) {
-                       if (started)
-                           employee.finish(insertFirst, insertSecond, fromText, toText);
-                       employee.start(paycode);
-                       current = std::move(k);
-                       started = true;
-                   }
-                   employee.add(r);
-               });
+        c.each(
+            "SELECT " + gridColumns() + " FROM tblTimeRegister WHERE " + period.sql + " ORDER BY PAYCODE, DATEOFFICE",
+            period.params, [&](const db::RowView& r) {
+                const QString paycode = r.text(cPaycode);
+                QString k = key(paycode);
+                if (!started || k != current) {
+                    if (started)
+                        employee.finish(insertFirst, insertSecond, fromText, toText);
+                    employee.start(paycode);
+                    current = std::move(k);
+                    started = true;
+                }
+                employee.add(r);
+            });
         if (started)
             employee.finish(insertFirst, insertSecond, fromText, toText);
         insertFirst.flush();

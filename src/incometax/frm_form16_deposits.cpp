@@ -1,6 +1,7 @@
 #include "incometax/frm_form16_deposits.h"
 
 #include "incometax/form16_rules.h"
+#include "platform/db/statement.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
 #include "shell/error_box.h"
@@ -63,10 +64,17 @@ bool depositPaycodeKnown(db::Connection& conn, const payrun::PayBook& book, cons
     return conn.exists("SELECT PAYCODE FROM " + book.payMaster + " WHERE PAYCODE = ?", {paycode.trimmed()});
 }
 
+// The deposits of an employee on the deposit's day of the deposit's amount.
+db::Fragment sameDeposit(const TaxDeposit& d)
+{
+    return db::Fragment::eq("paycode", d.paycode.trimmed()) && db::Fragment::onDay("paydate", d.date) &&
+           db::Fragment{"ABS(amount - ?) < ?", {d.amount, kHalfPaisa}};
+}
+
 bool depositPresent(db::Connection& conn, const TaxDeposit& d)
 {
-    return conn.exists("SELECT paycode FROM pay_form16pay WHERE paycode = ? AND paydate = ? AND ABS(amount - ?) < ?",
-                       {d.paycode.trimmed(), d.date, d.amount, kHalfPaisa});
+    const db::Fragment same = sameDeposit(d);
+    return conn.exists("SELECT paycode FROM pay_form16pay WHERE " + same.sql, same.params);
 }
 
 void storeDeposit(db::Connection& conn, const TaxDeposit& d)
@@ -80,8 +88,8 @@ void storeDeposit(db::Connection& conn, const TaxDeposit& d)
 void deleteDeposits(db::Connection& conn, const TaxDeposit& d)
 {
     db::Transaction t(conn);
-    conn.execute("DELETE FROM pay_form16pay WHERE paycode = ? AND paydate = ? AND ABS(amount - ?) < ?",
-                 {d.paycode.trimmed(), d.date, d.amount, kHalfPaisa});
+    const db::Fragment same = sameDeposit(d);
+    conn.execute("DELETE FROM pay_form16pay WHERE " + same.sql, same.params);
     t.commit();
 }
 

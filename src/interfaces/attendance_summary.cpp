@@ -60,9 +60,9 @@ QString minutesText(double minutes)
 
 db::Fragment summaryQuery(const QDate& from, const QDate& to, const db::Fragment& selection)
 {
-    db::Fragment where{QStringLiteral("tblTimeRegister.DATEOFFICE >= ? AND tblTimeRegister.DATEOFFICE < ? AND "
-                                      "(tblEmployee.LEAVINGDATE >= ? OR tblEmployee.LEAVINGDATE IS NULL)"),
-                       {from, to.addDays(1), from}};
+    db::Fragment where =
+        db::Fragment::inDays(QStringLiteral("tblTimeRegister.DATEOFFICE"), from, to) &&
+        db::Fragment{QStringLiteral("tblEmployee.LEAVINGDATE >= ? OR tblEmployee.LEAVINGDATE IS NULL"), {from}};
     if (!selection.sql.trimmed().isEmpty())
         where = where && selection;
     // A login sums only the employees it reaches (a "U" user himself alone).

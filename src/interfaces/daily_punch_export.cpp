@@ -113,9 +113,7 @@ db::Fragment dailyPunchQuery(const QDate& from, const QDate& to, const db::Fragm
 {
     db::Fragment where = db::Fragment::eq(QStringLiteral("tblEmployee.ACTIVE"), QStringLiteral("Y")) &&
                          db::Fragment{QStringLiteral("tblTimeRegister.IN1 IS NOT NULL"), {}} &&
-                         db::Fragment{QStringLiteral("tblTimeRegister.DATEOFFICE >= ? AND "
-                                                     "tblTimeRegister.DATEOFFICE < ?"),
-                                      {from, to.addDays(1)}};
+                         db::Fragment::inDays(QStringLiteral("tblTimeRegister.DATEOFFICE"), from, to);
     if (!selection.sql.trimmed().isEmpty())
         where = where && selection;
     // The employees the login reaches: its companies, its departments and a

@@ -104,9 +104,9 @@ bool saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& co
     const QDate day = typedDate(e.date);
     const QDate adjusted = noDate(e.adjustment) ? QDate() : typedDate(e.adjustment);
     db::Transaction tx(c);
+    const db::Fragment calendarDay = db::Fragment::onDay(QStringLiteral("mDate"), day);
     const std::optional<db::Row> calendar =
-        c.queryRow("SELECT nRTCProc FROM tblcalander WHERE mDate >= ? AND mDate < ?",
-                   {QDateTime(day, QTime(0, 0)), QDateTime(day.addDays(1), QTime(0, 0))});
+        c.queryRow("SELECT nRTCProc FROM tblcalander WHERE " + calendarDay.sql, calendarDay.params);
     if (!calendar)
         throw db::Error(
             QStringLiteral("The date %1 is not in the calendar; nothing was saved.").arg(day.toString("dd/MM/yyyy")));
@@ -137,21 +137,23 @@ bool saveHoliday(db::Connection& c, const HolidayEntry& e, const QStringList& co
     picked += login.params;
     const QString employees = "SELECT PAYCODE FROM tblEmployee WHERE COMPANYCODE IN (" + marks(companies.size()) +
                               ") AND DEPARTMENTCODE IN (" + marks(departments.size()) + ") AND " + login.sql;
+    const db::Fragment registerDay = db::Fragment::onDay(QStringLiteral("DATEOFFICE"), day);
     if (!processed) {
-        c.execute("UPDATE tblTimeRegister SET STATUS = 'HLD', HOLIDAY_VALUE = 1 WHERE DATEOFFICE = ? AND PAYCODE IN (" +
-                      employees + ")",
-                  db::Params{day} + picked);
+        c.execute("UPDATE tblTimeRegister SET STATUS = 'HLD', HOLIDAY_VALUE = 1 WHERE " + registerDay.sql +
+                      " AND PAYCODE IN (" + employees + ")",
+                  registerDay.params + picked);
     } else if (adjusted.isValid()) {
         // An employee without a row on either day is left as he is.
+        const db::Fragment holiday = db::Fragment::onDay(QStringLiteral("h.DATEOFFICE"), day);
+        const db::Fragment worked = db::Fragment::onDay(QStringLiteral("DATEOFFICE"), adjusted);
         c.execute(
             "UPDATE tblTimeRegister SET ShiftAttended = (SELECT h.ShiftAttended FROM tblTimeRegister h "
-            "WHERE h.PAYCODE = tblTimeRegister.PAYCODE AND h.DATEOFFICE = ?) "
-            "WHERE DATEOFFICE = ? AND PAYCODE IN (" +
-                employees +
+            "WHERE h.PAYCODE = tblTimeRegister.PAYCODE AND " +
+                holiday.sql + ") WHERE " + worked.sql + " AND PAYCODE IN (" + employees +
                 ") AND PAYCODE IN (SELECT PAYCODE FROM tblEmployeeShiftMaster) "
-                "AND EXISTS (SELECT 1 FROM tblTimeRegister h WHERE h.PAYCODE = tblTimeRegister.PAYCODE "
-                "AND h.DATEOFFICE = ?)",
-            db::Params{day, adjusted} + picked + db::Params{day});
+                "AND EXISTS (SELECT 1 FROM tblTimeRegister h WHERE h.PAYCODE = tblTimeRegister.PAYCODE AND " +
+                holiday.sql + ")",
+            holiday.params + worked.params + picked + holiday.params);
     }
     tx.commit();
     return true;

@@ -194,11 +194,12 @@ void deleteHoliday(db::Connection& c, const DeleteKeys& k, bool)
         const QDate adjusted = r.date("ADJUSTMENTHOLIDAY");
         if (!adjusted.isValid())
             continue;
+        const db::Fragment worked = db::Fragment::onDay("DateOffice", adjusted);
         c.execute(
             "UPDATE tblTimeRegister SET ShiftAttended = Shift WHERE PAYCODE IN (SELECT PAYCODE FROM tblEmployee "
             "WHERE COMPANYCODE = ? AND DEPARTMENTCODE = ? AND " +
-                login.sql + ") AND DateOffice = ?",
-            db::Params{r.text("COMPANYCODE"), r.text("DEPARTMENTCODE")} + login.params + db::Params{adjusted});
+                login.sql + ") AND " + worked.sql,
+            db::Params{r.text("COMPANYCODE"), r.text("DEPARTMENTCODE")} + login.params + worked.params);
     }
 }
 

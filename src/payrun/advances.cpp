@@ -1,5 +1,6 @@
 #include "payrun/advances.h"
 
+#include "platform/db/statement.h"
 #include "platform/script/rounding.h"
 
 #include <cmath>
@@ -204,10 +205,11 @@ bool settleAdvance(db::Connection& conn, const Settlement& s, BuiltMonths* rebui
     if (standard <= 0)
         throw Refused(QStringLiteral("The installment amount of this Advance/Loan is 0. It cannot be settled."));
     const QDate month = firstOfMonth(s.month);
+    const db::Fragment thisMonth = db::Fragment::onDay("MON_YEAR", month);
     const auto row = conn.queryRow(
-        "SELECT INST_AMT, CASH_AMT, BALANCE_AMT FROM TBLADVANCEDATA "
-        "WHERE PAYCODE = ? AND A_L = ? AND IDNO = ? AND MON_YEAR = ?",
-        key + db::Params{month});
+        "SELECT INST_AMT, CASH_AMT, BALANCE_AMT FROM TBLADVANCEDATA WHERE PAYCODE = ? AND A_L = ? AND IDNO = ? AND " +
+            thisMonth.sql,
+        key + thisMonth.params);
     if (!row)
         return false;
     const ScheduleRow current{month, toPaise(row->number("INST_AMT")), toPaise(row->number("CASH_AMT")),
@@ -218,11 +220,12 @@ bool settleAdvance(db::Connection& conn, const Settlement& s, BuiltMonths* rebui
     const ScheduleRow& settled = rows.front();
     conn.execute(
         "UPDATE TBLADVANCEDATA SET INST_AMT = ?, CASH_AMT = ?, BALANCE_AMT = ? "
-        "WHERE PAYCODE = ? AND A_L = ? AND IDNO = ? AND MON_YEAR = ?",
-        db::Params{rupees(settled.instalment), rupees(settled.cash), rupees(settled.balance)} + key +
-            db::Params{month});
-    conn.execute("DELETE FROM TBLADVANCEDATA WHERE PAYCODE = ? AND A_L = ? AND IDNO = ? AND MON_YEAR > ?",
-                 key + db::Params{month});
+        "WHERE PAYCODE = ? AND A_L = ? AND IDNO = ? AND " +
+            thisMonth.sql,
+        db::Params{rupees(settled.instalment), rupees(settled.cash), rupees(settled.balance)} + key + thisMonth.params);
+    const db::Fragment afterMonth = db::Fragment::afterDay("MON_YEAR", month);
+    conn.execute("DELETE FROM TBLADVANCEDATA WHERE PAYCODE = ? AND A_L = ? AND IDNO = ? AND " + afterMonth.sql,
+                 key + afterMonth.params);
     const std::vector<ScheduleRow> later(rows.begin() + 1, rows.end());
     insertScheduleRows(conn, paycode, s.kind, s.id, later);
     tx.commit();
@@ -266,10 +269,12 @@ double pieceAmount(double rate, double count)
 std::vector<PieceRow> pieceDay(db::Connection& conn, const QString& paycode, const QDate& day)
 {
     std::vector<PieceRow> rows;
+    const db::Fragment on = db::Fragment::onDay("entry_date", day);
     for (const auto& r :
          conn.query("SELECT paycode, pcode, prate, pno, pamount, entry_date, mon_year FROM tblpiecedata "
-                    "WHERE paycode = ? AND entry_date = ? ORDER BY pcode",
-                    {paycode.trimmed(), day}))
+                    "WHERE paycode = ? AND " +
+                        on.sql + " ORDER BY pcode",
+                    db::Params{paycode.trimmed()} + on.params))
         rows.push_back({r.text("paycode"), r.text("pcode"), r.number("prate"), r.number("pno"), r.number("pamount"),
                         r.date("entry_date"), r.date("mon_year")});
     return rows;
@@ -277,8 +282,9 @@ std::vector<PieceRow> pieceDay(db::Connection& conn, const QString& paycode, con
 
 bool deletePiece(db::Connection& conn, const QString& paycode, const QString& pcode, const QDate& day)
 {
-    return conn.execute("DELETE FROM tblpiecedata WHERE paycode = ? AND pcode = ? AND entry_date = ?",
-                        {paycode.trimmed(), pcode.trimmed(), day}) > 0;
+    const db::Fragment on = db::Fragment::onDay("entry_date", day);
+    return conn.execute("DELETE FROM tblpiecedata WHERE paycode = ? AND pcode = ? AND " + on.sql,
+                        db::Params{paycode.trimmed(), pcode.trimmed()} + on.params) > 0;
 }
 
 PieceSaved savePiece(db::Connection& conn, const PieceEntry& e, const std::function<bool()>& confirmUpdate)
@@ -290,8 +296,9 @@ PieceSaved savePiece(db::Connection& conn, const PieceEntry& e, const std::funct
     const double rate = script::roundHalfAway(e.rate, 2);
     const double count = script::roundHalfAway(e.count, 2);
     const double amount = pieceAmount(rate, count);
-    const db::Params key{paycode, pcode, e.day};
-    const QString where = QStringLiteral(" WHERE paycode = ? AND pcode = ? AND entry_date = ?");
+    const db::Fragment on = db::Fragment::onDay("entry_date", e.day);
+    const db::Params key = db::Params{paycode, pcode} + on.params;
+    const QString where = " WHERE paycode = ? AND pcode = ? AND " + on.sql;
     if (conn.exists("SELECT 1 FROM tblpiecedata" + where, key)) {
         if (!confirmUpdate())
             return PieceSaved::Nothing;

@@ -102,11 +102,12 @@ db::Fragment RunSelection::paycodes(const QString& paycodeColumn) const
 QString qualifiedEmployees(const RunSelection& s, db::Params& params, bool withCompany, const QString& columns)
 {
     const db::Fragment runs = s.paycodes("a.PAYCODE");
+    const db::Fragment joined = db::Fragment::untilDay("a.DATEOFJOIN", s.dateTo);
     QString sql = "SELECT " + columns + " FROM tblEmployee a, " + s.book->payMaster +
                   " b WHERE a.PAYCODE = b.PAYCODE AND a.PAYCODE BETWEEN ? AND ?"
-                  " AND (a.LEAVINGDATE >= ? OR a.LEAVINGDATE IS NULL) AND a.DATEOFJOIN <= ? AND " +
-                  runs.sql;
-    params << s.paycodeFrom << s.paycodeTo << s.dateFrom.addDays(1) << s.dateTo << runs.params;
+                  " AND (a.LEAVINGDATE >= ? OR a.LEAVINGDATE IS NULL) AND " +
+                  joined.sql + " AND " + runs.sql;
+    params << s.paycodeFrom << s.paycodeTo << s.dateFrom.addDays(1) << joined.params << runs.params;
     if (withCompany && !s.companyCode.isEmpty()) {
         sql += QStringLiteral(" AND ") + kOfCompany;
         params << s.companyCode;

@@ -165,9 +165,9 @@ MonthData readMonthData(db::Connection& conn, const RunSelection& s, const Salar
                   });
     }
     const auto [bonusStart, bonusEnd] = bonusYear(setup, s.payMonth());
-    conn.each("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult +
-                  " WHERE MON_YEAR >= ? AND MON_YEAR <= ? GROUP BY PAYCODE",
-              {bonusStart, bonusEnd}, [&](const db::RowView& r) { d[paycodeKey(r.text(0))].bonusDays = r.number(1); });
+    const db::Fragment inBonusYear = db::Fragment::inDays("MON_YEAR", bonusStart, bonusEnd);
+    conn.each("SELECT PAYCODE, SUM(VPRE) FROM " + s.book->payResult + " WHERE " + inBonusYear.sql + " GROUP BY PAYCODE",
+              inBonusYear.params, [&](const db::RowView& r) { d[paycodeKey(r.text(0))].bonusDays = r.number(1); });
 
     return d;
 }

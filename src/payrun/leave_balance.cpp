@@ -57,9 +57,10 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
                 credit[kind].insert(paycodeKey(r.text(0)), r.value(1).toDouble());
     }
     QHash<QString, int> halfDays;
-    for (const auto& r : attendance.query("SELECT PAYCODE, COUNT(PAYCODE) FROM tblTimeRegister WHERE DateOffice >= ?"
-                                          " AND DateOffice <= ? AND PresentValue = 0.5 GROUP BY PAYCODE",
-                                          {periodStart, periodEnd}))
+    const db::Fragment period = db::Fragment::inDays("DateOffice", periodStart, periodEnd);
+    for (const auto& r : attendance.query("SELECT PAYCODE, COUNT(PAYCODE) FROM tblTimeRegister WHERE " + period.sql +
+                                              " AND PresentValue = 0.5 GROUP BY PAYCODE",
+                                          period.params))
         halfDays.insert(paycodeKey(r.text(0)), r.value(1).toInt());
 
     // Each employee's row of the month is replaced, a batch of employees at
@@ -73,8 +74,9 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
         if (batch.isEmpty())
             return;
         const db::Fragment codes = db::Fragment::in("Paycode", batch);
-        payroll.execute("DELETE FROM tblLeaveBalance WHERE Mon_Year = ? AND " + codes.sql,
-                        db::Params{periodStart} + codes.params);
+        const db::Fragment month = db::Fragment::onDay("Mon_Year", periodStart);
+        payroll.execute("DELETE FROM tblLeaveBalance WHERE " + month.sql + " AND " + codes.sql,
+                        month.params + codes.params);
         for (const db::Params& row : rows)
             insert.add(row);
         insert.flush();
@@ -84,29 +86,30 @@ void BuildLeaveBalance(db::Connection& attendance, db::Connection& payroll, cons
     // The employees are the attendance database's, the run's are the
     // payroll's: those of the range it may touch, when it may not touch all.
     const std::optional<QSet<QString>> runs = shell::paycodeKeysOf(payroll, employees);
-    attendance.each(
-        "SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL)"
-        " AND DATEOFJOIN <= ? AND PAYCODE BETWEEN ? AND ? ORDER BY PAYCODE",
-        {periodStart, periodEnd, paycodeFrom, paycodeTo}, [&](const db::RowView& e) {
-            const QString code = e.text(0).trimmed();
-            const QString k = paycodeKey(code);
-            if (runs && !runs->contains(k))
-                return;
-            if (status)
-                status("Processing Leave of " + code);
-            const double used = availed.value(k);
-            // Without a credit for the year there is no balance to draw on: 0,
-            // never the year's leave days as a debt. A year without leave days
-            // keeps the whole credit.
-            auto balance = [&](int kind) {
-                const auto found = credit[kind].constFind(k);
-                return known[kind] && found != credit[kind].constEnd() ? *found - used : 0.0;
-            };
-            batch << code;
-            rows.push_back({code, periodStart, balance(0), balance(1), halfDays.value(k)});
-            if (batch.size() >= kBatch)
-                write();
-        });
+    const db::Fragment joined = db::Fragment::untilDay("DATEOFJOIN", periodEnd);
+    attendance.each("SELECT PAYCODE FROM tblEmployee WHERE (LEAVINGDATE >= ? OR LEAVINGDATE IS NULL) AND " +
+                        joined.sql + " AND PAYCODE BETWEEN ? AND ? ORDER BY PAYCODE",
+                    db::Params{periodStart} + joined.params + db::Params{paycodeFrom, paycodeTo},
+                    [&](const db::RowView& e) {
+                        const QString code = e.text(0).trimmed();
+                        const QString k = paycodeKey(code);
+                        if (runs && !runs->contains(k))
+                            return;
+                        if (status)
+                            status("Processing Leave of " + code);
+                        const double used = availed.value(k);
+                        // Without a credit for the year there is no balance to draw on: 0,
+                        // never the year's leave days as a debt. A year without leave days
+                        // keeps the whole credit.
+                        auto balance = [&](int kind) {
+                            const auto found = credit[kind].constFind(k);
+                            return known[kind] && found != credit[kind].constEnd() ? *found - used : 0.0;
+                        };
+                        batch << code;
+                        rows.push_back({code, periodStart, balance(0), balance(1), halfDays.value(k)});
+                        if (batch.size() >= kBatch)
+                            write();
+                    });
     write();
 }
 

@@ -2,6 +2,7 @@
 
 #include "paybook/heads.h"
 #include "paybook/paycode.h"
+#include "platform/db/statement.h"
 #include "shell/globals.h"
 
 namespace paysetup {
@@ -73,18 +74,30 @@ QDate incrementCutoff(const QDate& payMonth)
     return QDate(payMonth.year(), payMonth.month(), 1);
 }
 
+namespace {
+
+// The increments that count for a pay month: applicable from a day not after
+// its first day.
+db::Fragment incrementsInForce(const QDate& payMonth)
+{
+    return db::Fragment::untilDay(QStringLiteral("APPLICABLEFROM"), incrementCutoff(payMonth));
+}
+
+}  // namespace
+
 HeadAmounts incrementSums(db::Connection& conn, const QString& paycode, const QDate& payMonth)
 {
-    const auto row =
-        conn.queryRow("SELECT " + sumList() + " FROM tblIncrement WHERE PAYCODE = ? AND APPLICABLEFROM <= ?",
-                      {paycode.trimmed(), incrementCutoff(payMonth)});
+    const db::Fragment inForce = incrementsInForce(payMonth);
+    const auto row = conn.queryRow("SELECT " + sumList() + " FROM tblIncrement WHERE PAYCODE = ? AND " + inForce.sql,
+                                   db::Params{paycode.trimmed()} + inForce.params);
     return row ? amountsOf(*row) : HeadAmounts{};
 }
 
 bool hasIncrementInForce(db::Connection& conn, const QString& paycode, const QDate& payMonth)
 {
-    return conn.exists("SELECT 1 FROM tblIncrement WHERE PAYCODE = ? AND APPLICABLEFROM <= ?",
-                       {paycode.trimmed(), incrementCutoff(payMonth)});
+    const db::Fragment inForce = incrementsInForce(payMonth);
+    return conn.exists("SELECT 1 FROM tblIncrement WHERE PAYCODE = ? AND " + inForce.sql,
+                       db::Params{paycode.trimmed()} + inForce.params);
 }
 
 QString MonthIncrements::key(const QString& paycode)
@@ -107,9 +120,10 @@ bool MonthIncrements::has(const QString& paycode) const
 MonthIncrements monthIncrements(db::Connection& conn, const QDate& payMonth)
 {
     MonthIncrements m;
+    const db::Fragment inForce = incrementsInForce(payMonth);
     const auto rows =
-        conn.query("SELECT PAYCODE, " + sumList() + " FROM tblIncrement WHERE APPLICABLEFROM <= ? GROUP BY PAYCODE",
-                   {incrementCutoff(payMonth)});
+        conn.query("SELECT PAYCODE, " + sumList() + " FROM tblIncrement WHERE " + inForce.sql + " GROUP BY PAYCODE",
+                   inForce.params);
     for (const db::Row& r : rows) {
         // Codes that differ only in case are one employee: their sums add up.
         HeadAmounts& sums = m.sums_[MonthIncrements::key(r.text("PAYCODE"))];

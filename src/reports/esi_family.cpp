@@ -173,8 +173,9 @@ void monthlyChallan(ReportRun& run)
     run.mstrSelectionFormula = payTempMembers(run.mstrSelectionFormula);
     r = roundedUp(r);
 
+    const db::Fragment ofMonth = db::Fragment::onDay("Mon_Year", run.in.from);
     const std::optional<db::Row> paid =
-        conn.queryRow("SELECT * FROM TblEsiChallanDetails WHERE Mon_Year = ?", {run.in.from});
+        conn.queryRow("SELECT * FROM TblEsiChallanDetails WHERE " + ofMonth.sql, ofMonth.params);
     const auto text = [&](const char* column) { return paid ? paid->text(column).trimmed() : QString(); };
     const double amount = paid ? paid->number("ChequeAmt") : 0;
     report::ReportControl& rc = run.control;
@@ -406,9 +407,10 @@ void buildContributionTables(ReportRun& run)
     if (returnRow) {
         for (int k = 0; k < n; ++k) {
             const QDate month = run.in.from.addMonths(k);
+            const db::Fragment ofMonth = db::Fragment::onDay("Mon_Year", month);
             if (const auto c = conn.queryRow(
-                    "SELECT ChequeDate, ChequeAmt, BankName, BranchName FROM TblEsiChallanDetails WHERE Mon_Year = ?",
-                    {month})) {
+                    "SELECT ChequeDate, ChequeAmt, BankName, BranchName FROM TblEsiChallanDetails WHERE " + ofMonth.sql,
+                    ofMonth.params)) {
                 challans[size_t(k)] = Challan{month, c->date("ChequeDate"), c->number("ChequeAmt"), c->text("BankName"),
                                               c->text("BranchName")};
                 anyChallan = true;

@@ -44,10 +44,11 @@ std::optional<ChallanDetails> storedChallanDetails(db::Connection& conn, const Q
     const auto table = challanTable(key);
     if (!table)
         return std::nullopt;
+    const db::Fragment ofMonth = db::Fragment::onDay("Mon_Year", month);
     const auto row = conn.queryRow("SELECT " + table->second +
                                        ", BankName, BranchName, ChequeAmt, ChequeDate, ChequeNo, Depositor FROM " +
-                                       table->first + " WHERE Mon_Year = ?",
-                                   {month});
+                                       table->first + " WHERE " + ofMonth.sql,
+                                   ofMonth.params);
     if (!row)
         return std::nullopt;
     ChallanDetails d;
@@ -72,7 +73,8 @@ bool saveChallanDetails(db::Connection& conn, const QString& key, const QDate& m
     if (!table)
         return false;
     db::Transaction tx(conn);
-    conn.execute("DELETE FROM " + table->first + " WHERE Mon_Year = ?", {month});
+    const db::Fragment ofMonth = db::Fragment::onDay("Mon_Year", month);
+    conn.execute("DELETE FROM " + table->first + " WHERE " + ofMonth.sql, ofMonth.params);
     conn.execute("INSERT INTO " + table->first + " (Mon_Year, " + table->second +
                      ", BankName, BranchName, ChequeAmt, ChequeDate, ChequeNo, Depositor) "
                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

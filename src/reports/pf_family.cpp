@@ -241,8 +241,9 @@ void monthlyChallan(ReportRun& run)
     sendTotals(run, t, c);
 
     report::ReportControl& rc = run.control;
+    const db::Fragment ofMonth = db::Fragment::onDay("Mon_Year", run.in.from);
     const std::optional<db::Row> paid =
-        conn.queryRow("SELECT * FROM TblPfChallanDetails WHERE Mon_Year = ?", {run.in.from});
+        conn.queryRow("SELECT * FROM TblPfChallanDetails WHERE " + ofMonth.sql, ofMonth.params);
     QString amount = "Cheqamt=''", dated = "CheqDate=''";
     if (paid) {
         rc.setFormulas(11, "PFBank=" + report::formulaText(paid->text("PfBankName")));
@@ -281,11 +282,12 @@ void monthlyChallan(ReportRun& run)
 int membersCount(const ReportRun& run, const QString& condition)
 {
     const db::Fragment login = shell::loginEmployees("a.PAYCODE");
+    const db::Fragment period = db::Fragment::inDays(condition, run.in.from, run.in.to);
     return run.conn
         .scalar("SELECT COUNT(*) FROM " + run.book.payMaster +
-                    " a, tblEmployee b WHERE a.PAYCODE = b.PAYCODE AND a.PF_ALLOWED = 'Y' AND " + condition +
-                    " >= ? AND " + condition + " < ? AND " + login.sql,
-                db::Params{run.in.from, run.in.to.addDays(1)} + login.params)
+                    " a, tblEmployee b WHERE a.PAYCODE = b.PAYCODE AND a.PF_ALLOWED = 'Y' AND " + period.sql + " AND " +
+                    login.sql,
+                period.params + login.params)
         .toInt();
 }
 

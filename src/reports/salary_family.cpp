@@ -126,13 +126,14 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
     const SelectionState& sel = run.selection;
     const QString groupColumn = bySection ? QStringLiteral("DivisionCode") : QStringLiteral("DEPARTMENTCODE");
     const db::Fragment login = shell::loginEmployees("a.PAYCODE");
+    const db::Fragment months = db::Fragment::inDays("a.MON_YEAR", run.in.from, run.in.to);
     QString sql = "SELECT a.*, b." + groupColumn + " AS GroupCode FROM " + run.book.payResult + " a, tblEmployee b, " +
                   run.book.payMaster + " c WHERE a.PAYCODE = b.PAYCODE" + (bySection ? " AND a.VPF_AMT > 0" : "") +
-                  " AND b.PAYCODE = c.PAYCODE AND a.MON_YEAR >= ? AND a.MON_YEAR <= ?" + sel.mstrSqlEmpTypeClause.sql +
+                  " AND b.PAYCODE = c.PAYCODE AND " + months.sql + sel.mstrSqlEmpTypeClause.sql +
                   sel.gstrPaySqlFilter.sql + " AND " + login.sql + " ORDER BY b." + groupColumn +
                   ", a.PAYCODE, a.MON_YEAR";
-    const db::Params params = db::Params{run.in.from, run.in.to} + sel.mstrSqlEmpTypeClause.params +
-                              sel.gstrPaySqlFilter.params + login.params;
+    const db::Params params =
+        months.params + sel.mstrSqlEmpTypeClause.params + sel.gstrPaySqlFilter.params + login.params;
 
     const double pfLimit = run.setupNumber("PFLIMIT");
     const double esiRate = run.setupNumber("ESI");
@@ -170,6 +171,7 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
     for (const QString& c : arrearColumns)
         arrearSum << "COALESCE(" + c + ", 0)";
     const db::Fragment arrearLogin = shell::loginEmployees("paycode");
+    const db::Fragment arrearMonths = db::Fragment::inDays("mon_year", run.in.from, run.in.to);
     // The earned arrears, then what was deducted or contributed on them.
     const char* const arrearShares[] = {"arrearpf", "arrearvpf", "arrearesi", "arrearepf_amt", "arrearfpf_amt"};
     QString arrearSums = "SUM(" + arrearSum.join(" + ") + ")";
@@ -178,7 +180,7 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
     db::Statement arrears(
         run.conn, "SELECT " + arrearSums + " FROM arrear WHERE paycode IN (SELECT a.PAYCODE FROM tblEmployee a, " +
                       run.book.payMaster + " c WHERE a.PAYCODE = c.PAYCODE" + sel.mstrSqlEmpTypeClause.sql + " AND a." +
-                      groupColumn + " = ?) AND mon_year >= ? AND mon_year <= ? AND " + arrearLogin.sql);
+                      groupColumn + " = ?) AND " + arrearMonths.sql + " AND " + arrearLogin.sql);
 
     std::optional<Group> group;
     auto write = [&] {
@@ -186,7 +188,7 @@ SummaryTotals buildPaySummary(ReportRun& run, bool bySection, const SummaryRules
             return;
         double arrear = 0, shares[std::size(arrearShares)] = {};
         arrears.each(
-            sel.mstrSqlEmpTypeClause.params + db::Params{group->code, run.in.from, run.in.to} + arrearLogin.params,
+            sel.mstrSqlEmpTypeClause.params + db::Params{group->code} + arrearMonths.params + arrearLogin.params,
             [&](const db::RowView& r) {
                 arrear = r.number(0);
                 for (size_t i = 0; i < std::size(arrearShares); ++i)

@@ -1,5 +1,6 @@
 #include "reports/text_register.h"
 
+#include "platform/db/statement.h"
 #include "platform/files/safe_save.h"
 #include "platform/registry/paths.h"
 #include "platform/ui/messages.h"
@@ -405,14 +406,15 @@ QString writeSalaryRegister(db::Connection& conn, const TextRegisterInputs& in)
         const QString path = platform::programFile(kRegisterFile);
         files::SafeSave file(path);
         RegisterWriter writer(t, in.sortOrder.startsWith(QLatin1Char('D')), file);
-        db::Params params{in.from, in.to};
+        const db::Fragment months = db::Fragment::inDays("a.Mon_Year", in.from, in.to);
+        db::Params params = months.params;
         params += in.filter.params;
         bool any = false;
         conn.each(QStringLiteral("SELECT a.*, b.EmpName, X.DepartmentName, b.DepartmentCode, b.PresentCardNo "
                                  "FROM Pay_SalaryReg a, tblEmployee b, tblDepartment X "
-                                 "WHERE a.PayCode = b.PayCode AND a.Mon_Year BETWEEN ? AND ? "
-                                 "AND b.DepartmentCode = X.DepartmentCode") +
-                      in.filter.sql + QStringLiteral(" ORDER BY ") + order,
+                                 "WHERE a.PayCode = b.PayCode AND ") +
+                      months.sql + QStringLiteral(" AND b.DepartmentCode = X.DepartmentCode") + in.filter.sql +
+                      QStringLiteral(" ORDER BY ") + order,
                   params, [&](const db::RowView& r) {
                       any = true;
                       writer.row(r);

@@ -5,6 +5,7 @@
 #include "paysetup/formula_store.h"
 #include "paysetup/increments.h"
 #include "platform/db/dialect.h"
+#include "platform/db/statement.h"
 #include "settlement/gratuity.h"
 #include "shell/helpers.h"
 
@@ -88,11 +89,11 @@ bool DATACAPTURE(db::Connection& conn, const payrun::PayBook& book, const QStrin
     const QDate month(date.year(), date.month(), 1);
     const auto [start, end] = db::dialect::monthRange(month);
     db::Transaction tx(conn);
+    const db::Fragment worked = db::Fragment::inDays("a.DATEOFFICE", month, date);
     const auto rows =
         conn.query("SELECT a.*, b.VEMPLOYEETYPE FROM " + timeRegister(book) + " a JOIN " + book.payMaster +
-                       " b ON b.PAYCODE = a.PAYCODE WHERE a.PAYCODE = ? AND a.DATEOFFICE >= ?"
-                       " AND a.DATEOFFICE <= ? ORDER BY a.DATEOFFICE",
-                   {code, month, date});
+                       " b ON b.PAYCODE = a.PAYCODE WHERE a.PAYCODE = ? AND " + worked.sql + " ORDER BY a.DATEOFFICE",
+                   db::Params{code} + worked.params);
     const bool found = !rows.empty();
     const auto master = conn.queryRow("SELECT * FROM " + book.payMaster + " WHERE PAYCODE = ?", {code});
     if (found && master) {

@@ -6,6 +6,7 @@
 #include "paysetup/formula_engine.h"
 #include "paysetup/formula_store.h"
 #include "platform/db/dialect.h"
+#include "platform/db/statement.h"
 #include "settlement/gratuity.h"
 #include "settlement/leave_encash.h"
 #include "settlement/schema.h"
@@ -147,9 +148,10 @@ ApplyOutcome priceSettlement(db::Connection& conn, const payrun::PayBook& book, 
         gratuity(conn, code, q.leavingDate, *month, out);
     // A month's notice is reckoned on 26 working days.
     f.noticePay = shell::RoundOnServer(q.noticeDays * (month->number("VBASIC") / 26.0), 0);
-    for (const auto& r : conn.query("SELECT A_L, SUM(INST_AMT) FROM TBLADVANCEDATA WHERE PAYCODE = ? AND MON_YEAR > ?"
-                                    " GROUP BY A_L",
-                                    {code, q.leavingDate})) {
+    const db::Fragment afterLeaving = db::Fragment::afterDay("MON_YEAR", q.leavingDate);
+    for (const auto& r : conn.query("SELECT A_L, SUM(INST_AMT) FROM TBLADVANCEDATA WHERE PAYCODE = ? AND " +
+                                        afterLeaving.sql + " GROUP BY A_L",
+                                    db::Params{code} + afterLeaving.params)) {
         const QString kind = r.text(0).trimmed().toUpper();
         if (kind == QStringLiteral("A"))
             f.advance += r.value(1).toDouble();

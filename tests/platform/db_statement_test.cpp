@@ -6,6 +6,7 @@
 #include "platform/db/statement.h"
 #include "support/held_open.h"
 #include "support/program_test.h"
+#include "support/written_elsewhere.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -631,6 +632,57 @@ TEST_F(DbStatements, FragmentsComposeAndKeepTheirValuesBound)
     };
     for (const auto& c : cases)
         EXPECT_EQ(codes(c.f), c.expected) << c.f.sql.toStdString();
+}
+
+// Days another program wrote, some with a time of day, as SQL literals: every
+// comparison of a stored day with a day takes the whole day, on a date column
+// and on a date-time column alike, and a real time of day stays in its day.
+TEST_F(DbStatements, EveryComparisonWithADayTakesTheWholeDayWhateverTimeItHolds)
+{
+    db::Table t;
+    t.name = "tblDays";
+    t.columns = {db::text("CODE", 10).required(), db::date("DAY"), db::dateTime("AT")};
+    t.primaryKey = {"CODE"};
+    db::Schema schema;
+    schema.add(t);
+    db::createMissing(conn(), schema);
+    test::writeElsewhere(conn(), {"INSERT INTO tblDays (CODE, DAY, AT) VALUES "
+                                  "('2 plain', '2021-03-02', '2021-03-02'), "
+                                  "('3 plain', '2021-03-03', '2021-03-03'), "
+                                  "('3 midnight', '2021-03-03 00:00:00', '2021-03-03 00:00:00'), "
+                                  "('3 evening', '2021-03-03', '2021-03-03 17:30:00'), "
+                                  "('4 plain', '2021-03-04', '2021-03-04')"});
+    const QDate second(2021, 3, 2), third(2021, 3, 3);
+    const struct {
+        const char* name;
+        db::Fragment (*condition)(const QString& column, const QDate& first, const QDate& last);
+        QStringList expected;
+    } cases[] = {
+        {"from the 2nd to the 3rd",
+         [](const QString& c, const QDate& a, const QDate& b) { return db::Fragment::inDays(c, a, b); },
+         {"2 plain", "3 evening", "3 midnight", "3 plain"}},
+        {"on the 3rd",
+         [](const QString& c, const QDate&, const QDate& b) { return db::Fragment::onDay(c, b); },
+         {"3 evening", "3 midnight", "3 plain"}},
+        {"on or before the 3rd",
+         [](const QString& c, const QDate&, const QDate& b) { return db::Fragment::untilDay(c, b); },
+         {"2 plain", "3 evening", "3 midnight", "3 plain"}},
+        {"after the 2nd",
+         [](const QString& c, const QDate& a, const QDate&) { return db::Fragment::afterDay(c, a); },
+         {"3 evening", "3 midnight", "3 plain", "4 plain"}},
+        {"after the 3rd",
+         [](const QString& c, const QDate&, const QDate& b) { return db::Fragment::afterDay(c, b); },
+         {"4 plain"}},
+    };
+    for (const auto& c : cases)
+        for (const char* column : {"DAY", "AT"}) {
+            SCOPED_TRACE(std::string(c.name) + " by " + column);
+            const db::Fragment f = c.condition(column, second, third);
+            QStringList found;
+            conn().each("SELECT CODE FROM tblDays WHERE " + f.sql + " ORDER BY CODE", f.params,
+                        [&](const db::RowView& r) { found << r.text(0); });
+            EXPECT_EQ(found.join(" | ").toStdString(), c.expected.join(" | ").toStdString());
+        }
 }
 
 TEST_F(DbStatements, AnInnerScopeThatDoesNotCommitFailsTheOuterOne)

@@ -1171,10 +1171,24 @@ Fragment Fragment::eq(const QString& column, const QVariant& value)
     return {column + QStringLiteral(" = ?"), {value}};
 }
 
+Fragment Fragment::inDays(const QString& column, const QDate& first, const QDate& last)
+{
+    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {first, last.addDays(1)}};
+}
+
 Fragment Fragment::onDay(const QString& column, const QDate& day)
 {
-    // Bound as days: the day's own text is the least of its date-times.
-    return {QStringLiteral("%1 >= ? AND %1 < ?").arg(column), {day, day.addDays(1)}};
+    return inDays(column, day, day);
+}
+
+Fragment Fragment::untilDay(const QString& column, const QDate& day)
+{
+    return {column + QStringLiteral(" < ?"), {day.addDays(1)}};
+}
+
+Fragment Fragment::afterDay(const QString& column, const QDate& day)
+{
+    return {column + QStringLiteral(" >= ?"), {day.addDays(1)}};
 }
 
 Fragment Fragment::in(const QString& column, const QVariantList& values)

@@ -235,10 +235,20 @@ struct Fragment {
     static Fragment none();
     // "column = ?".
     static Fragment eq(const QString& column, const QVariant& value);
-    // The rows whose `column` falls on `day`, whatever time of day they
-    // hold: a day another program stored as "2026-01-26 00:00:00" is that
-    // day too, where "column = ?" compares it on SQLite as the text it is.
+    // The one way a stored day is compared with a day or a range of days.
+    // A day another program stored with its time of day ("2026-01-26
+    // 00:00:00") is that day too: "column = ?", "column <= ?" and
+    // "column > ?" compare it on SQLite as the longer text it is, so every
+    // bound is a day's own text, the least of that day's date-times.
+    // The rows from `first` to `last`: "column >= ? AND column < ?" with the
+    // day after `last`.
+    static Fragment inDays(const QString& column, const QDate& first, const QDate& last);
+    // The rows whose `column` falls on `day`.
     static Fragment onDay(const QString& column, const QDate& day);
+    // The rows on or before `day`: "column < ?" with the day after.
+    static Fragment untilDay(const QString& column, const QDate& day);
+    // The rows after `day`: "column >= ?" with the day after.
+    static Fragment afterDay(const QString& column, const QDate& day);
     // "column IN (?,?,...)"; an empty list matches nothing.
     static Fragment in(const QString& column, const QVariantList& values);
     static Fragment in(const QString& column, const QStringList& values);

@@ -103,19 +103,20 @@ private:
     // as the day itself.
     static Condition dateComparison(const QString& column, const QString& op, const QDate& day)
     {
-        const QDate after = day.addDays(1);
         if (op == "=")
-            return {"(" + column + " >= ? AND " + column + " < ?)", {day, after}};
+            return grouped(db::Fragment::onDay(column, day));
         if (op == "<>")
-            return {"(" + column + " < ? OR " + column + " >= ?)", {day, after}};
+            return !db::Fragment::onDay(column, day);
         if (op == "<")
             return {column + " < ?", {day}};
         if (op == "<=")
-            return {column + " < ?", {after}};
+            return db::Fragment::untilDay(column, day);
         if (op == ">")
-            return {column + " >= ?", {after}};
+            return db::Fragment::afterDay(column, day);
         return {column + " >= ?", {day}};
     }
+
+    static Condition grouped(const Condition& c) { return {"(" + c.sql + ")", c.params}; }
 
     Condition inCondition(const QString& column)
     {
@@ -150,7 +151,7 @@ private:
         if (from.isDate != to.isDate)
             fail(peek(), QStringLiteral("Both ends of a range must be dates"));
         if (from.isDate)
-            return {"(" + column + " >= ? AND " + column + " < ?)", {from.value, to.value.toDate().addDays(1)}};
+            return grouped(db::Fragment::inDays(column, from.value.toDate(), to.value.toDate()));
         return {"(" + column + " >= ? AND " + column + " <= ?)", {from.value, to.value}};
     }
 
