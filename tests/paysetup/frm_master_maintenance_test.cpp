@@ -404,6 +404,17 @@ TEST_P(PayWindowLookups, ANewRowsLookupThatFailsIsSaidOnceAndKeepsThePaycode)
         EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E002"));
         EXPECT_TRUE(w->txtCardNo->hasFocus());
 
+        // Another paycode that cannot be looked up: Ravi is named no more
+        // beside it.
+        w->txtPaycode->setFocus();
+        w->txtPaycode->setText("E004");
+        {
+            const auto failure = fail({"tblEmployee"});
+            saysOnce("another paycode left", *failure, [&] { QTest::keyClick(w->txtPaycode, Qt::Key_Tab); });
+        }
+        for (const QString& shown : {w->txtCardNo->text(), w->lblEmpName->text(), w->lblDepartmentName->text()})
+            EXPECT_EQ(shown.toStdString(), "") << "Ravi's card, name or department";
+
         // Escape closes the window and looks nothing up.
         w->txtPaycode->setFocus();
         QTest::keyClicks(w->txtPaycode, "4");
@@ -412,7 +423,7 @@ TEST_P(PayWindowLookups, ANewRowsLookupThatFailsIsSaidOnceAndKeepsThePaycode)
         QTest::keyClick(w->txtPaycode, Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(messages->shown().size(), before) << "a box on closing";
-        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E0024"));
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E0044"));
     });
     messages->verify();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master WHERE PAYCODE = 'E002'").toInt(), 0);
