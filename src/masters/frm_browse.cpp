@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
@@ -383,6 +384,8 @@ frmBrowse::frmBrowse(int kind, QWidget* parent) : QDialog(parent), kind_(kind)
     // its end first, so that rows another workstation added meanwhile are
     // in it.
     GrdBrowse->installEventFilter(this);
+    // A grid made taller shows rows further down the list.
+    GrdBrowse->viewport()->installEventFilter(this);
     // Rows read on while the grid stands at its end lengthen the scroll bar
     // under the rows shown: the grid paints its rows afresh where they now
     // stand, but the row numbers beside them were only moved along with what
@@ -441,6 +444,23 @@ bool frmBrowse::eventFilter(QObject* watched, QEvent* event)
         // A list that could not be read to its end stays where it was.
         if (key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier) && !DcBrowse->readToTheEnd())
             return true;
+    }
+    if (watched == GrdBrowse->viewport() && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        // After a page failed, painting the grid reads nothing by itself, so
+        // that the failure is said once: rows a taller grid comes to show
+        // are read here, once the grid is laid out, whether or not a page
+        // failed before. Rows shown are never left blank for a key to read.
+        if (resize->size().height() > resize->oldSize().height() && !shownToRead_) {
+            shownToRead_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    shownToRead_ = false;
+                    readOnToShown();
+                },
+                Qt::QueuedConnection);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -615,10 +635,12 @@ void frmBrowse::Table_Details()
             std::rethrow_exception(DcBrowse->lastFailure());
     } catch (const db::Unreachable& e) {
         serverAway_ = true;
-        showError(e.text());
+        if (!quietFailure_)
+            showError(e.text());
         return;
     } catch (const std::exception& e) {
-        showError(errorText(e));
+        if (!quietFailure_)
+            showError(errorText(e));
         return;
     }
 
@@ -746,14 +768,19 @@ void frmBrowse::CmdAddnew_Click()
 
 void frmBrowse::editAndRelist()
 {
+    const shell::FailuresSaid said;
     {
         const QScopedValueRollback editing(editing_, true);
         OpenMasterForms();
     }
-    // An edit window that found the server out of reach has said so and
-    // saved nothing: the rows read stay, and nothing is said twice.
-    if (shell::gcnPayroll().outOfReach())
+    // The press has said why the edit window could not read or write: the
+    // list does not say it again. Where the database cannot be read at all
+    // (another workstation's lock held past the wait, the server out of
+    // reach) the list is not read again either, which would only wait as
+    // long for the same failure: the rows read stay.
+    if (said.databaseAway() || shell::gcnPayroll().outOfReach())
         return;
+    const QScopedValueRollback quiet(quietFailure_, said.any());
     Form_Activate();
 }
 

@@ -224,6 +224,10 @@ private:
     bool editing_ = false;
     // The grid goes back to the last rows read after a read that failed.
     bool steppingBack_ = false;
+    // A listing that fails is not said: the press has said a failure already.
+    bool quietFailure_ = false;
+    // The rows a grid made taller shows are to be read.
+    bool shownToRead_ = false;
 };
 
 }  // namespace masters

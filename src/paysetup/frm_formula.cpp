@@ -8,6 +8,7 @@
 #include "platform/ui/binding.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_host.h"
+#include "shell/error_box.h"
 #include "shell/frm_mdi_main.h"
 #include "shell/globals.h"
 #include "shell/master_browser.h"
@@ -179,7 +180,7 @@ bool frmFormula::Form_Load()
             cmdDeduct[i]->setText(deductButtonCaption(i, names ? std::optional(names->deductions[i]) : std::nullopt));
         }
     } catch (const db::Error& e) {
-        ui::msgBox(e.text(), ui::Buttons::Ok, ui::Icon::Critical);
+        shell::showError(e.text(), ui::Icon::Critical, QString());
         return false;
     }
     return true;

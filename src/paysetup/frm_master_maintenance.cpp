@@ -255,7 +255,7 @@ bool frmMasterMaintenance::modeNew() const
     return browser_ ? browser_->m_bModeNew : true;
 }
 
-void frmMasterMaintenance::Form_Load()
+bool frmMasterMaintenance::Form_Load()
 {
     if (auto* main = shell::frmMdiMain::instance()) {
         adjustSize();
@@ -292,15 +292,15 @@ void frmMasterMaintenance::Form_Load()
     txtPayMonth->setDate(QDate::currentDate());
     loading_ = false;
     // What kept the lists from being read keeps the row from it too: the
-    // failure is said once, and the window cannot save without its lists.
-    if (!listsRead_) {
-        disableUnnamedHeads();
-        return;
-    }
+    // failure is said once, and a window that could not save without its
+    // lists does not open, on either back end.
+    if (!listsRead_)
+        return false;
     if (modeNew())
         PUTVALUE();
     else
         GETVALUE();
+    return true;
 }
 
 PayMasterEntry frmMasterMaintenance::entry() const
@@ -406,8 +406,18 @@ void frmMasterMaintenance::GETVALUE()
     PaycodeLost();
 }
 
+void frmMasterMaintenance::showNoEmployee()
+{
+    txtCardNo->clear();
+    lblEmpName->clear();
+    lblDepartmentName->clear();
+}
+
 std::optional<EmployeeCard> frmMasterMaintenance::showEmployee(bool needsCompany)
 {
+    // Until he is found, the box names no one: never the employee shown
+    // before beside a paycode that is not his.
+    showNoEmployee();
     if (!shell::paycodeWithinLogin(txtPaycode)) {
         // Refused or failed: either way the paycode box is where to go on.
         txtPaycode->setFocus();
@@ -441,6 +451,7 @@ void frmMasterMaintenance::txtPaycode_LostFocus(QWidget* next)
     if (txtPaycode->text().trimmed().isEmpty()) {
         ui::msgBox(kPaycodeEmptyLookup, ui::Buttons::Ok, ui::Icon::Information, ui::kPayrollTitle);
         txtPaycode->clear();
+        showNoEmployee();
         if (next == txtBasic)
             txtPaycode->setFocus();
         return;
@@ -546,9 +557,13 @@ void frmMasterMaintenance::cmdOk_Click()
     if (ui::msgBox(kSavedAskAnother, ui::Buttons::YesNo, ui::Icon::Information) == ui::Answer::Yes) {
         mintReloadByPaycode = 1;
         QString next;
-        const bool lookedUp = shell::lookedUp(
+        const bool nextRead = shell::lookedUp(
             [&] { next = nextEmployeePaycode(shell::gcnPayroll(), paycode, shell::loginEmployeeColumns()); });
+        // The employee just saved is named no more: his card, name and
+        // department go with his paycode, whether or not the next one's can
+        // be read.
         txtPaycode->setText(next);
+        showNoEmployee();
         if (next.isEmpty())
             txtPaycode->setFocus();
         // Rates and switches carry over to the next new row; the statutory
@@ -558,7 +573,7 @@ void frmMasterMaintenance::cmdOk_Click()
             box->clear();
         CboBankInfo->setCurrentIndex(0);
         // Said once: the clerk types the next paycode himself.
-        if (lookedUp)
+        if (nextRead)
             GETVALUE();
         return;
     }
@@ -622,7 +637,10 @@ void openPayMasterWindow()
     QWidget* owner = browser ? static_cast<QWidget*>(browser->browserWindow())
                              : static_cast<QWidget*>(shell::frmMdiMain::instance());
     auto* window = new frmMasterMaintenance(browser, owner);
-    window->Form_Load();
+    if (!window->Form_Load()) {
+        delete window;
+        return;
+    }
     ui::showModal(window);
 }
 

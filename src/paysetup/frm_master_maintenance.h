@@ -28,7 +28,9 @@ public:
     // `browser` is the master browser that opened the window; nullptr opens
     // it on its own, for a new row.
     explicit frmMasterMaintenance(shell::MasterBrowser* browser, QWidget* parent = nullptr);
-    void Form_Load();
+    // False when the formula and bank lists could not be read (the failure
+    // was said): the window does not open without them.
+    bool Form_Load();
 
     QLineEdit* txtPaycode;
     QLineEdit* txtCardNo;
@@ -108,8 +110,11 @@ private:
     void show(const PayMasterEntry& e);
     // Card, name and department of the paycode's employee; "Invalid Paycode"
     // and an empty box when there is none. A lookup that fails is said, and
-    // the paycode stays in its box, which keeps the focus.
+    // the paycode stays in its box, which keeps the focus. Whenever no
+    // employee is found, no card, name or department is shown.
     std::optional<EmployeeCard> showEmployee(bool needsCompany);
+    // Card, name and department shown as those of no employee.
+    void showNoEmployee();
     void selectBank(const QString& code);
     void disableUnnamedHeads();
     bool modeNew() const;

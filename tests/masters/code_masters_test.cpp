@@ -222,10 +222,11 @@ TEST_F(MastersTest, AnErrorInsideTheChecksRefusesTheSave)
             EXPECT_EQ(w->txtCategoryName->text(), "Skilled");
             w->reject();
         });
-        // The check inside the window, then the one listing after it closes.
-        for (int i = 0; i < 2; ++i)
-            messages->expectContaining("");
+        // The check inside the window says it; the listing after the window
+        // closes fails the same way and says nothing more.
+        messages->expectContaining("");
         b->CmdAddnew->click();
+        messages->verify();
     });
 }
 

@@ -552,6 +552,51 @@ TEST_F(OpenList, AMovePastTheRowsReadIsAnsweredOnceAndLeavesTheGridOnRowsRead)
     }
 }
 
+// A grid made taller comes to show rows further down than were read. After
+// a page failed, painting them reads nothing by itself (the failure is said
+// once), so the grid reads them as it grows: while the database cannot be
+// read, that is said in one box; once it can, the rows shown are read with
+// no key pressed, and none is left blank.
+TEST_F(OpenList, ATallerGridReadsTheRowsItShowsAfterAPageFailed)
+{
+    holidays();
+    browse(18, [&](masters::frmBrowse* b) {
+        b->show();
+        QTableView* grid = b->GrdBrowse;
+        grid->setFocus();
+        QCoreApplication::processEvents();
+        const auto lastWholeRow = [grid] { return grid->rowAt(grid->viewport()->height() - grid->rowHeight(0) - 1); };
+        b->setCurrentRow(lastWholeRow());
+        QCoreApplication::processEvents();
+        const int opened = b->readRows();
+        ASSERT_LT(opened, kRows);
+        // Ten rows taller, laid out as the screen lays it out.
+        const auto taller = [&] {
+            const int height = grid->viewport()->height();
+            grid->setMinimumHeight(grid->height() + 10 * grid->rowHeight(0));
+            for (int turn = 0; turn < 5; ++turn)
+                QCoreApplication::processEvents();
+            ASSERT_GE(grid->viewport()->height(), height + 10 * grid->rowHeight(0)) << "ten rows taller";
+        };
+        {
+            ReadingStopped stopped(conn(), other);
+            messages->expectContaining(stopped.said());
+            QTest::keyClick(grid, Qt::Key_PageDown);
+            QCoreApplication::processEvents();
+            messages->verify();
+            ASSERT_EQ(b->readRows(), opened) << "the page failed";
+            messages->expectContaining(stopped.said());
+            taller();
+            messages->verify();
+            EXPECT_EQ(b->readRows(), opened);
+        }
+        taller();
+        EXPECT_GT(b->readRows(), opened) << "read on";
+        EXPECT_LT(lastWholeRow(), b->readRows()) << "every row the grid shows is read";
+        EXPECT_EQ(b->DcBrowse->readText(lastWholeRow(), 1), QString("Holiday %1").arg(lastWholeRow() + 1));
+    });
+}
+
 // A page that fails midway through its rows (here, a value the listing
 // cannot give for one row) is read again whole from the same place once it
 // can be: the rows it handed over before it failed are not kept twice.

@@ -328,16 +328,10 @@ TEST_F(PayMasterWindowTest, AnotherEmployeeBorrowsNoIdentity)
     EXPECT_DOUBLE_EQ(noor->number("VBASIC"), 7000);
 }
 
-// A lookup that fails has found out nothing about the employee. Another
-// workstation makes it fail: by renaming the tables away (the driver's
-// words), or by keeping this one from reading (its lock held past the wait
-// on SQLite, the server out of reach on PostgreSQL: the program's words).
-enum class Fault { TablesRenamed, ReadingStopped };
-
-void PrintTo(Fault f, std::ostream* os)
-{
-    *os << (f == Fault::TablesRenamed ? "TablesRenamed" : "ReadingStopped");
-}
+// A lookup that fails has found out nothing about the employee; another
+// workstation makes it fail either way a test::Fault names.
+using test::Fault;
+using Failure = test::FailureOf;
 
 class PayWindowLookups : public PayMasterWindowTest, public ::testing::WithParamInterface<Fault> {
 protected:
@@ -353,27 +347,9 @@ protected:
         PayMasterWindowTest::TearDown();
     }
 
-    // The failure while it lives: `tables` renamed away, or the reading stopped.
-    struct Failure {
-        std::optional<test::TablesAway> renamed;
-        std::optional<test::ReadingStopped> stopped;
-        QString table;
-        // Whether a box says this failure.
-        bool saidIn(const QString& text) const
-        {
-            return stopped ? text.startsWith(stopped->said()) : text.contains(table, Qt::CaseInsensitive);
-        }
-    };
     std::unique_ptr<Failure> fail(const QStringList& tables)
     {
-        auto f = std::make_unique<Failure>();
-        if (GetParam() == Fault::TablesRenamed) {
-            f->renamed.emplace(other, tables);
-            f->table = tables.first();
-        } else {
-            f->stopped.emplace(conn(), other);
-        }
-        return f;
+        return std::make_unique<Failure>(GetParam(), conn(), other, tables);
     }
 
     // `act` (`what` the clerk does) shows one box, and it says the failure.
@@ -428,6 +404,17 @@ TEST_P(PayWindowLookups, ANewRowsLookupThatFailsIsSaidOnceAndKeepsThePaycode)
         EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E002"));
         EXPECT_TRUE(w->txtCardNo->hasFocus());
 
+        // Another paycode that cannot be looked up: Ravi is named no more
+        // beside it.
+        w->txtPaycode->setFocus();
+        w->txtPaycode->setText("E004");
+        {
+            const auto failure = fail({"tblEmployee"});
+            saysOnce("another paycode left", *failure, [&] { QTest::keyClick(w->txtPaycode, Qt::Key_Tab); });
+        }
+        for (const QString& shown : {w->txtCardNo->text(), w->lblEmpName->text(), w->lblDepartmentName->text()})
+            EXPECT_EQ(shown.toStdString(), "") << "Ravi's card, name or department";
+
         // Escape closes the window and looks nothing up.
         w->txtPaycode->setFocus();
         QTest::keyClicks(w->txtPaycode, "4");
@@ -436,25 +423,33 @@ TEST_P(PayWindowLookups, ANewRowsLookupThatFailsIsSaidOnceAndKeepsThePaycode)
         QTest::keyClick(w->txtPaycode, Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(messages->shown().size(), before) << "a box on closing";
-        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E0024"));
+        EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E0044"));
     });
     messages->verify();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master WHERE PAYCODE = 'E002'").toInt(), 0);
 }
 
-// Modify: E001's row is read, then his card is looked up. A failure is said
-// once, whichever read meets it first, and never as "Invalid Paycode": with
-// the lists unread (the reading stopped) nothing more is read; with his row
-// or his card unread, E001 stays named for the save to refuse, and leaving
-// the paycode box shows his card once the tables are back.
+// Modify: the window's lists are read, then E001's row, then his card. A
+// failure is said once, whichever read meets it first, and never as "Invalid
+// Paycode". With the lists unread (the reading stopped, or the formulas
+// renamed away) no window opens, on either back end: an empty window could
+// not save. With his row or his card unread, E001 stays named for the save
+// to refuse, and leaving the paycode box shows his card once the tables are
+// back.
 TEST_P(PayWindowLookups, ModifyingARowWhoseLookupFailsSaysItOnce)
 {
     browser.paycode = "E001";
     const bool renamed = GetParam() == Fault::TablesRenamed;
-    const std::vector<QStringList> takenAway =
-        renamed ? std::vector<QStringList>{{"tblEmployee"}, {"pay_master", "tblEmployee"}}
-                : std::vector<QStringList>{{}};
-    for (const QStringList& tables : takenAway) {
+    {
+        const auto failure = fail({"pay_formula"});
+        const std::size_t opened = windows->shownNames().size();
+        browser.m_bModeNew = false;
+        saysOnce("the lists unread", *failure, [] { EXPECT_TRUE(shell::openWindow("frmMasterMaintenance")); });
+        EXPECT_EQ(windows->shownNames().size(), opened) << "a pay window without its lists";
+    }
+    if (!renamed)
+        return;
+    for (const QStringList& tables : {QStringList{"tblEmployee"}, QStringList{"pay_master", "tblEmployee"}}) {
         SCOPED_TRACE(tables.join(", ").toStdString());
         auto failure = fail(tables);
         const std::size_t before = messages->shown().size();
@@ -464,11 +459,10 @@ TEST_P(PayWindowLookups, ModifyingARowWhoseLookupFailsSaysItOnce)
             ASSERT_EQ(messages->shown().size(), before + 1);
             EXPECT_TRUE(failure->saidIn(messages->shown().back().text)) << messages->shown().back().text.toStdString();
             failure.reset();
-            if (!renamed)
-                return;
             EXPECT_EQ(w->txtPaycode->text(), QStringLiteral("E001"));
-            if (tables.size() == 1)
+            if (tables.size() == 1) {
                 EXPECT_EQ(w->txtBasic->text(), QStringLiteral("11200")) << "his row";
+            }
             w->txtPaycode_LostFocus(w->txtBasic);
             EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Asha"));
         });
@@ -506,39 +500,56 @@ private:
     std::shared_ptr<ui::Responder> next_;
 };
 
-// Saved, and Yes to another: the next employee's lookup fails after the save
-// went in. It is said once; the clerk types the next paycode himself, with
-// the rates just saved still in the window.
-TEST_P(PayWindowLookups, TheNextEmployeeThatCannotBeLookedUpIsSaidOnce)
+// Saved, and Yes to another: what the next employee needs cannot be read
+// after the save went in: who he is, or his row. It is said once; the rates
+// just saved stay in the window, and the employee just saved is named no
+// more: his card, name and department never stay beside another paycode, or
+// an empty box.
+TEST_P(PayWindowLookups, TheNextEmployeeThatCannotBeReadIsSaidOnceAndNoOneElseIsNamed)
 {
-    open(true, [this](frmMasterMaintenance* w) {
-        w->txtPaycode->setText("E002");
-        w->txtBasic->setText("7000");
-        std::unique_ptr<Failure> failure;
-        const auto meanwhile =
-            WhileTheBoxIsUp::install(paysetup::kSavedAskAnother, [&] { failure = fail({"tblEmployee"}); });
-        const std::size_t before = messages->shown().size();
-        messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes).expectContaining(QString());
-        w->cmdOk->click();
-        meanwhile->uninstall();
+    struct Road {
+        const char* what;
+        QStringList tables;    // renamed away
+        QString paycodeShown;  // in the paycode box after the failure
+    };
+    std::vector<Road> roads = {{"who the next employee is", {"tblEmployee"}, QString()}};
+    if (GetParam() == Fault::TablesRenamed)
+        roads.push_back({"the next employee's row", {"tblIncrement"}, "E003"});
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        conn().execute("DELETE FROM pay_master WHERE PAYCODE = 'E002'");
+        open(true, [&](frmMasterMaintenance* w) {
+            w->txtPaycode->setText("E002");
+            w->txtPaycode_LostFocus(w->txtBasic);
+            ASSERT_EQ(w->lblEmpName->text(), QStringLiteral("Ravi"));
+            w->txtBasic->setText("7000");
+            std::unique_ptr<Failure> failure;
+            const auto meanwhile =
+                WhileTheBoxIsUp::install(paysetup::kSavedAskAnother, [&] { failure = fail(road.tables); });
+            const std::size_t before = messages->shown().size();
+            messages->expect(paysetup::kSavedAskAnother, ui::Answer::Yes).expectContaining(QString());
+            w->cmdOk->click();
+            meanwhile->uninstall();
+            messages->verify();
+            ASSERT_EQ(messages->shown().size(), before + 2);
+            ASSERT_TRUE(failure);
+            EXPECT_TRUE(failure->saidIn(messages->shown().back().text)) << messages->shown().back().text.toStdString();
+            EXPECT_EQ(w->txtPaycode->text(), road.paycodeShown);
+            EXPECT_EQ(w->txtCardNo->text(), QString()) << "the card of the employee just saved";
+            EXPECT_EQ(w->lblEmpName->text(), QString()) << "his name";
+            EXPECT_EQ(w->lblDepartmentName->text(), QString()) << "his department";
+            EXPECT_EQ(w->txtBasic->text(), QStringLiteral("7000"));
+            failure.reset();
+            w->txtPaycode->setText("E004");
+            w->txtPaycode_LostFocus(w->txtBasic);
+            EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Mina"));
+        });
         messages->verify();
-        ASSERT_EQ(messages->shown().size(), before + 2);
-        ASSERT_TRUE(failure);
-        EXPECT_TRUE(failure->saidIn(messages->shown().back().text)) << messages->shown().back().text.toStdString();
-        EXPECT_EQ(w->txtPaycode->text(), QString());
-        EXPECT_EQ(w->txtBasic->text(), QStringLiteral("7000"));
-        failure.reset();
-        w->txtPaycode->setText("E004");
-        w->txtPaycode_LostFocus(w->txtBasic);
-        EXPECT_EQ(w->lblEmpName->text(), QStringLiteral("Mina"));
-    });
-    messages->verify();
-    EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E002'").toDouble(), 7000);
+        EXPECT_DOUBLE_EQ(scalar("SELECT VBASIC FROM pay_master WHERE PAYCODE = 'E002'").toDouble(), 7000);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherFault, PayWindowLookups, ::testing::Values(Fault::TablesRenamed, Fault::ReadingStopped),
-                         [](const ::testing::TestParamInfo<Fault>& info) {
-                             return info.param == Fault::TablesRenamed ? "TablesRenamed" : "ReadingStopped";
-                         });
+                         [](const ::testing::TestParamInfo<Fault>& info) { return test::faultName(info.param); });
 
 }  // namespace

@@ -20,7 +20,7 @@ struct UnreadCase {
     int browseKind;      // 0: opened by its own name, else Modify on the browser's first row
     const char* table;   // taken away for the opening
     const char* save;    // the button that writes
-    int loadBoxes;       // the boxes the failed opening (and the browser's listing after it) shows
+    int loadBoxes;       // the boxes the failed opening shows (the browser's listing after it says nothing more)
     bool opens;          // false: a failed opening shows no window at all
     std::vector<const char*> seed;
     // What the operator types before Save: values the window's own checks
@@ -151,9 +151,10 @@ const std::vector<UnreadCase> kCases = {
         UnreadCase{"PersonalFileReports", "FrmPersonalFileReport", 0, "TblPersonalFileReport", "cmdSave", 1, true,
                    {"DELETE FROM TblPersonalFileReport",
                     "INSERT INTO TblPersonalFileReport (BioData, Form2) VALUES ('Y', 'Y')"}},
-        // The employee's pay row is read, its formula lists are not: a Save
-        // would store no overtime formula in place of the stored one.
-        UnreadCase{"EmployeeSetup", "frmMasterMaintenance", 21, "pay_formula", "cmdOk", 1, true,
+        // These refuse to open when their read fails.
+        // The employee's formula lists are not read: a Save would store no
+        // overtime formula in place of the stored one.
+        UnreadCase{"EmployeeSetup", "frmMasterMaintenance", 21, "pay_formula", "cmdOk", 1, false,
                    {"INSERT INTO tblCompany (CompanyCode, CompanyName) VALUES ('C1', 'Carrowby Mills')",
                     "INSERT INTO tblDepartment (DepartmentCode, DepartmentName) VALUES ('D1', 'Weaving')",
                     "INSERT INTO tblEmployee (PAYCODE, EMPNAME, PRESENTCARDNO, COMPANYCODE, DEPARTMENTCODE, ACTIVE) "
@@ -161,12 +162,11 @@ const std::vector<UnreadCase> kCases = {
                     "INSERT INTO pay_formula (CODE, FORM) VALUES ('A', '( BASIC / 26 / 8 )')",
                     "INSERT INTO pay_master (PAYCODE, VBASIC, VDA_RATE, VOT_FLAG) VALUES ('E001', 12000, 1500, 'A')"},
                    {}, "pay_master"},
-        // These refuse to open when their read fails.
-        UnreadCase{"FormulaSetup", "frmFormula", 22, "pay_formula", "cmdOk", 2, false,
+        UnreadCase{"FormulaSetup", "frmFormula", 22, "pay_formula", "cmdOk", 1, false,
                    {"INSERT INTO pay_formula (CODE, FORM) VALUES ('A', '( BASIC * 2 )')"}},
-        UnreadCase{"ProfessionalTaxSlab", "frmProfTaxSlab", 35, "professionaltax", "cmdSave", 2, false,
+        UnreadCase{"ProfessionalTaxSlab", "frmProfTaxSlab", 35, "professionaltax", "cmdSave", 1, false,
                    {"INSERT INTO professionaltax (id_no, Lowerlimit, UpperLimit, TAXAMOUNT) VALUES (1, 5000, 9999, 150)"}},
-        UnreadCase{"TdsSurchargeBand", "frmTDSTaxSetup", 33, "pay_tdstaxsetup", "cmdSave", 2, false,
+        UnreadCase{"TdsSurchargeBand", "frmTDSTaxSetup", 33, "pay_tdstaxsetup", "cmdSave", 1, false,
                    {"INSERT INTO pay_tdstaxsetup (Snno, Surcharge, ChargeOn, EmployeeType) VALUES ('1', 10, 'T', 'M')"}},
         UnreadCase{"Form16Constants", "frmSurcharge", 0, "pay_form16_setup", "cmdSave", 1, false,
                    {"DELETE FROM pay_form16_setup",

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QThread>
 #include <optional>
+#include <ostream>
 #include <utility>
 
 namespace test {
@@ -125,6 +126,46 @@ private:
     db::Backend backend_;
     sqlite3* holder_ = nullptr;
     std::optional<ServerAway> away_;
+};
+
+// How another workstation makes this one's reads fail, for tests of a
+// failure said once: by renaming tables away (the driver's words), or by
+// keeping this one from reading (its lock held past the wait on SQLite, the
+// server out of reach on PostgreSQL: the program's words).
+enum class Fault { TablesRenamed, ReadingStopped };
+
+inline const char* faultName(Fault f)
+{
+    return f == Fault::TablesRenamed ? "TablesRenamed" : "ReadingStopped";
+}
+
+inline void PrintTo(Fault f, std::ostream* os)
+{
+    *os << faultName(f);
+}
+
+// The failure while it lives: `tables` renamed away, or the reading stopped.
+class FailureOf {
+public:
+    FailureOf(Fault fault, db::Connection& mine, db::Connection& other, const QStringList& tables)
+    {
+        if (fault == Fault::TablesRenamed) {
+            renamed_.emplace(other, tables);
+            table_ = tables.value(0);
+        } else {
+            stopped_.emplace(mine, other);
+        }
+    }
+    // Whether a box says this failure.
+    bool saidIn(const QString& text) const
+    {
+        return stopped_ ? text.startsWith(stopped_->said()) : text.contains(table_, Qt::CaseInsensitive);
+    }
+
+private:
+    std::optional<TablesAway> renamed_;
+    std::optional<ReadingStopped> stopped_;
+    QString table_;
 };
 
 }  // namespace test
