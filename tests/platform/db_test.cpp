@@ -1,10 +1,19 @@
 // The database layer on the run's back end: bound values, case and blanks,
-// all-or-nothing transactions, driver errors, schema and dialect.
+// all-or-nothing transactions, driver errors, schema, catalogue and dialect.
+#include "platform/db/catalogue.h"
 #include "platform/db/dialect.h"
 #include "platform/db/schema.h"
+#include "support/db_faults.h"
 #include "support/program_test.h"
 
 namespace {
+
+QStringList lower(QStringList names)
+{
+    for (QString& n : names)
+        n = n.toLower();
+    return names;
+}
 
 class DbLayer : public test::DbTest {
 protected:
@@ -187,6 +196,111 @@ TEST(DbBinding, TextIsRightTrimmedAndDatesBecomeIsoText)
     EXPECT_EQ(db::bindable(QDate(2026, 12, 5)).toString(), "2026-12-05");
     EXPECT_EQ(db::bindable(QDateTime(QDate(2026, 12, 5), QTime(7, 8, 9))).toString(), "2026-12-05 07:08:09");
     EXPECT_FALSE(db::bindable(QVariant()).isValid());
+}
+
+// A read of the catalogue (a table's columns, whether a table exists, the
+// whole catalogue the schema updater compares) that cannot be made, another
+// workstation's lock held past the wait or the server out of reach just as
+// the read goes, says so as any read does and never answers empty. The
+// failure falls on the read's own statement (the first whose text holds the
+// marker); once the database is back the read answers the truth.
+TEST_F(DbLayer, ACatalogueReadThatCannotBeMadeSaysSoAndNeverAnswersEmpty)
+{
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    const bool sqlite = conn().backend() == db::Backend::SQLite;
+    struct Read {
+        const char* what;
+        QByteArray marker;
+        std::function<QString(db::Connection&)> answer;
+        QString truth;
+    } reads[] = {
+        {"the columns of a table", sqlite ? "table_info" : "pg_attribute",
+         [](db::Connection& c) { return lower(c.columns("tblProbe")).join(','); },
+         "code,name,amount,mon_year,stamp,qty"},
+        {"whether a table exists", sqlite ? "sqlite_master" : "information_schema.tables",
+         [](db::Connection& c) { return QString(c.tableExists("TBLPROBE") ? "there" : "missing"); }, "there"},
+        {"the catalogue's tables", sqlite ? "sqlite_master" : "information_schema.columns",
+         [](db::Connection& c) {
+             const db::Catalogue catalogue = db::readCatalogue(c);
+             const db::StoredTable* t = catalogue.find("tblprobe");
+             return t ? QString::number(t->columns.size()) + " columns" : QString("missing");
+         },
+         "6 columns"},
+        // Past the first statement: the key and the indexes, read after the
+        // columns.
+        {"the catalogue's keys", sqlite ? "pragma_index_list" : "pg_index",
+         [](db::Connection& c) {
+             const db::Catalogue catalogue = db::readCatalogue(c);
+             const db::StoredTable* t = catalogue.find("tblprobe");
+             return t ? lower(t->primaryKey).join(',') : QString("missing");
+         },
+         "code"},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.what);
+        ASSERT_EQ(read.answer(conn()), read.truth) << "before";
+        {
+            test::StoppedAtStatement stopped(conn(), other, read.marker);
+            try {
+                const QString answer = read.answer(conn());
+                ADD_FAILURE() << "answered \"" << answer.toStdString() << "\" while the database was away";
+            } catch (const db::Error& e) {
+                EXPECT_TRUE(e.text().startsWith(stopped.said())) << e.text().toStdString();
+                EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
+            }
+            EXPECT_TRUE(stopped.stopped()) << "the read went by another statement";
+        }
+        EXPECT_EQ(read.answer(conn()), read.truth) << "once the database is back";
+    }
+}
+
+// The answers that are truly empty stay so: a table that is not there, one
+// another workstation renamed away; and a read names what a statement of this
+// connection names (a session's work table before the shared table), without
+// regard to case.
+TEST_F(DbLayer, CatalogueReadsAnswerTrulyEmpty)
+{
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    EXPECT_FALSE(conn().tableExists("tblNoSuchTable"));
+    EXPECT_EQ(conn().columns("tblNoSuchTable"), QStringList());
+    {
+        test::TablesAway away(other, {"tblProbe"});
+        EXPECT_FALSE(conn().tableExists("tblProbe"));
+        EXPECT_EQ(conn().columns("tblProbe"), QStringList());
+        EXPECT_EQ(db::readCatalogue(conn()).find("tblProbe"), nullptr);
+        EXPECT_NE(db::readCatalogue(conn()).find("tblProbe_away"), nullptr);
+    }
+    EXPECT_EQ(lower(conn().columns("TblProbe")), QStringList({"code", "name", "amount", "mon_year", "stamp", "qty"}));
+    if (conn().backend() == db::Backend::PostgreSQL) {
+        // A table of no columns at all.
+        conn().execute("CREATE TABLE tblEmptyShape ()");
+        EXPECT_TRUE(conn().tableExists("tblEmptyShape"));
+        EXPECT_EQ(conn().columns("tblEmptyShape"), QStringList());
+    }
+    conn().execute("CREATE TEMPORARY TABLE tblProbe (CODE varchar(3), MINE_ONLY integer)");
+    EXPECT_EQ(lower(conn().columns("tblProbe")), QStringList({"code", "mine_only"}));
+    EXPECT_EQ(lower(other.columns("tblProbe")), QStringList({"code", "name", "amount", "mon_year", "stamp", "qty"}));
+    EXPECT_TRUE(conn().tableExists("tblProbe"));
+}
+
+// A read whose session ends while its rows come says so, rather than
+// answering the rows that came before. PostgreSQL's driver reads the rows one
+// by one; SQLite reads the file itself.
+TEST_F(DbLayer, ARowsReadCutShortIsAFailure)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite has no session to lose midway";
+    try {
+        const auto rows = conn().query(
+            "SELECT n, CASE WHEN n = 1000 THEN pg_terminate_backend(pg_backend_pid()) END "
+            "FROM generate_series(1, 2000) n");
+        ADD_FAILURE() << "answered " << rows.size() << " rows of 2000";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.text().startsWith(db::unreachableText(QString()))) << e.text().toStdString();
+    }
+    EXPECT_EQ(conn().query("SELECT n FROM generate_series(1, 2000) n").size(), 2000u) << "the next read goes in";
 }
 
 }  // namespace

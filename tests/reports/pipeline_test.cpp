@@ -10,6 +10,7 @@
 #include "reports/catalogue.h"
 #include "reports/personnel_family.h"
 #include "reports/pf_family.h"
+#include "support/db_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,6 +121,31 @@ TEST_F(Pipeline, TheWorkedSlip)
         EXPECT_TRUE(all.contains("Total Deductions " + QString(c.deductions))) << c.reimbRel;
         EXPECT_TRUE(all.contains("Net Pay " + QString(c.net))) << c.reimbRel;
     }
+}
+
+// The database going away as the engine reads what the template's tables
+// hold (another workstation's lock held past the wait, the server out of
+// reach) is said as the failure it is, never as a template naming a column
+// its table lacks; once the database is back the same run prints.
+TEST_F(Pipeline, TheDatabaseGoneAsTheTemplateIsCheckedIsSaidSo)
+{
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    {
+        // The slip reads the columns of pay_temp, then of tblemployee, which
+        // it joins on line 5: the database goes as the second read goes.
+        test::StoppedAtStatement stopped(conn(), other,
+                                         conn().backend() == db::Backend::SQLite ? "table_info" : "pg_attribute", 2);
+        messages->expectContaining("Error Number      : 20505\rError Description : " + stopped.said());
+        generate(june("Salary2"));
+        messages->verify();
+        EXPECT_TRUE(stopped.stopped()) << "the database went elsewhere in the run";
+        for (const auto& box : messages->shown())
+            EXPECT_FALSE(box.text.contains("20502") || box.text.contains("join column")) << box.text.toStdString();
+        EXPECT_TRUE(sink->printed.empty());
+    }
+    ASSERT_TRUE(generate(june("Salary2")).ran);
+    EXPECT_EQ(sink->printed.size(), 1u);
 }
 
 TEST_F(Pipeline, FillsTheMonthByKeyBookAndLogin)

@@ -2,10 +2,12 @@
 // Forcing a database failure: in the middle of a write, on either back end,
 // a trigger that refuses every insert, update or delete of one table; tables
 // another workstation renamed away; on SQLite another workstation's lock, on
-// PostgreSQL the server out of reach.
+// PostgreSQL the server out of reach, before a command or just as one of its
+// statements goes.
 #include "platform/db/connection.h"
 #include "platform/db/waiting.h"
 #include "shell/globals.h"
+#include "support/cut_proxy.h"
 
 #include <sqlite3.h>
 
@@ -166,6 +168,77 @@ private:
     std::optional<TablesAway> renamed_;
     std::optional<ReadingStopped> stopped_;
     QString table_;
+};
+
+// The same, but from the moment one statement of this workstation starts
+// (the `nth` whose text holds `marker`), so that the failure falls inside a
+// command, between two of its statements: on SQLite another workstation takes
+// the write lock as the statement begins; on PostgreSQL the server goes out
+// of reach as the statement is sent (this workstation's connection is opened
+// again through a proxy that loses it, and opened as it was once this goes).
+class StoppedAtStatement {
+public:
+    StoppedAtStatement(db::Connection& mine, db::Connection& other, QByteArray marker, int nth = 1)
+        : mine_(mine), marker_(std::move(marker)), left_(nth)
+    {
+        if (mine.backend() == db::Backend::SQLite) {
+            native_ = mine.nativeSqlite();
+            holder_ = other.nativeSqlite();
+            sqlite3_busy_timeout(native_, 50);
+            sqlite3_trace_v2(native_, SQLITE_TRACE_STMT, &StoppedAtStatement::starting, this);
+            return;
+        }
+        settings_ = mine.settings();
+        proxy_.emplace(settings_);
+        mine.open(proxy_->settings());
+        proxy_->cutAt([this](const QByteArray& message) { return counted(message); });
+    }
+    ~StoppedAtStatement() { back(); }
+    StoppedAtStatement(const StoppedAtStatement&) = delete;
+    StoppedAtStatement& operator=(const StoppedAtStatement&) = delete;
+
+    // Whether the statement came and the failure with it.
+    bool stopped() const { return stopped_ || (proxy_ && proxy_->cut()); }
+    void back()
+    {
+        if (native_)
+            sqlite3_trace_v2(std::exchange(native_, nullptr), 0, nullptr, nullptr);
+        if (holder_ && stopped_)
+            sqlite3_exec(holder_, "COMMIT", nullptr, nullptr, nullptr);
+        holder_ = nullptr;
+        if (proxy_) {
+            stopped_ = proxy_->cut();
+            mine_.open(settings_);
+            proxy_.reset();
+        }
+    }
+    QString said() const { return ReadingStopped::saidOn(mine_.backend()); }
+
+private:
+    bool counted(const QByteArray& text) { return text.contains(marker_) && --left_ == 0; }
+    static int starting(unsigned, void* self, void*, void* sql)
+    {
+        auto& me = *static_cast<StoppedAtStatement*>(self);
+        // A statement run inside another (a trigger's, a catalogue table's)
+        // comes as a comment, and the lock is taken by then.
+        const QByteArray text(static_cast<const char*>(sql));
+        if (!me.stopped_ && !text.startsWith("--") && me.counted(text)) {
+            // At once or not at all: this workstation holds no lock between
+            // its statements.
+            sqlite3_busy_timeout(me.holder_, 0);
+            me.stopped_ = sqlite3_exec(me.holder_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            sqlite3_busy_timeout(me.holder_, 10000);
+        }
+        return 0;
+    }
+    db::Connection& mine_;
+    QByteArray marker_;
+    int left_;
+    sqlite3* native_ = nullptr;
+    sqlite3* holder_ = nullptr;
+    bool stopped_ = false;
+    db::Settings settings_;
+    std::optional<CutProxy> proxy_;
 };
 
 }  // namespace test

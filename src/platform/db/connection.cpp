@@ -788,6 +788,10 @@ std::vector<Row> Connection::query(const QString& sql, const Params& params)
     std::vector<Row> rows;
     while (q.next())
         rows.emplace_back(q.record());
+    // PostgreSQL's driver reads the rows one by one as they are asked for: a
+    // session lost midway ends the rows early, and that is no answer.
+    if (q.lastError().isValid())
+        throw statementError(*this, q, sql);
     return rows;
 }
 
@@ -924,11 +928,21 @@ bool Connection::tableExists(const QString& table)
 
 QStringList Connection::columns(const QString& table)
 {
-    ensureOpen();
+    // Read as any other read, not through the driver's own look at the
+    // catalogue, which answers a table with no columns when the read fails
+    // (a lock held past the wait, a server out of reach): the failure is
+    // said, and a session the server ended is opened again for it. The table
+    // is the one a statement of this connection names: the session's work
+    // table before the shared table of its name.
+    const QString sql = backend() == Backend::SQLite
+                            ? QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid")
+                            : QStringLiteral(
+                                  "SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                  "WHERE c.relname = lower(?) AND pg_table_is_visible(c.oid) AND a.attnum > 0 "
+                                  "AND NOT a.attisdropped ORDER BY a.attnum");
     QStringList names;
-    const QSqlRecord r = database().record(backend() == Backend::PostgreSQL ? table.toLower() : table);
-    for (int i = 0; i < r.count(); ++i)
-        names << r.fieldName(i);
+    for (const Row& r : query(sql, {table}))
+        names << r.text(0);
     return names;
 }
 

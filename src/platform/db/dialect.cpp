@@ -53,7 +53,12 @@ QString rowIdentity(Backend backend, const QString& table)
 
 QString readExactly(Backend backend, const QString& expr)
 {
-    return backend == Backend::PostgreSQL ? QStringLiteral("CAST(%1 AS TEXT)").arg(expr) : expr;
+    return readsAsStored(backend) ? expr : QStringLiteral("CAST(%1 AS TEXT)").arg(expr);
+}
+
+bool readsAsStored(Backend backend)
+{
+    return backend == Backend::SQLite;
 }
 
 QVariant boundAsRead(const QVariant& read)

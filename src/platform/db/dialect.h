@@ -40,6 +40,9 @@ QString rowIdentity(Backend backend, const QString& table);
 // program wrote as "2026-01-26 00:00:00" stays that text), and it binds back
 // as it is.
 QString readExactly(Backend backend, const QString& expr);
+// Whether the back end hands a value over as it is stored, so that a value
+// read binds back as it is and readExactly leaves the expression alone.
+bool readsAsStored(Backend backend);
 QVariant boundAsRead(const QVariant& read);
 
 // A time of day is stored as a date-time on this fixed date.

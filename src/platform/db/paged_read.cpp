@@ -19,16 +19,6 @@ QString orderClause(const std::vector<OrderKey>& order)
     return exprs.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + exprs.join(QStringLiteral(", "));
 }
 
-// Whether the place is read as the server's own text of each value of the
-// order (dialect::readExactly): bound back, a place read as the driver reads
-// it would name another value than the row's, and the next page would start
-// before that row (the listing repeats without end) or after rows it has not
-// reached. SQLite hands over the values as it stores them.
-bool placeAsText(Backend backend)
-{
-    return backend == Backend::PostgreSQL;
-}
-
 // The rows strictly after `values` in the listing's order: each part
 // ascending, NULLs where the back end sorts them in an ascending order (first
 // on SQLite, last on PostgreSQL), so that the order needs no NULLS clause and
@@ -125,7 +115,13 @@ QString PagedRead::pageSql(Params& params) const
     if (!conditions.isEmpty())
         s += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     s += orderClause(order_) + QStringLiteral(" LIMIT ?");
-    if (keys.isEmpty() || !placeAsText(connection_.backend()))
+    // Where the back end does not hand the values over as it stores them,
+    // the place is read as the server's own text of each value of the order
+    // (dialect::readExactly): bound back, a place read as the driver reads it
+    // would name another value than the row's, and the next page would start
+    // before that row (the listing repeats without end) or after rows it has
+    // not reached.
+    if (keys.isEmpty() || dialect::readsAsStored(connection_.backend()))
         return s;
     // The texts follow the page's own columns. They are made outside the
     // page: a text may tell apart values that the order holds equal (a code
@@ -148,7 +144,7 @@ int PagedRead::fetch(int rows, const RowFn& fn)
     const int columns = int(query_.columns.size());
     const int keys = int(order_.size());
     // Where the place is read: the order's values, or their texts after them.
-    const int placeAt = columns + (placeAsText(connection_.backend()) ? keys : 0);
+    const int placeAt = columns + (dialect::readsAsStored(connection_.backend()) ? 0 : keys);
     // Without an order the listing is one page, read whole whatever `rows`
     // asks: there is no place to go on from.
     const qint64 limit = keys > 0 ? qint64(rows) : std::numeric_limits<int>::max();
