@@ -220,6 +220,26 @@ QString lookupBook(const QString& folder, Accounts accounts)
     return path;
 }
 
+// The import of one of the 60,000-row books from no imported row, in
+// seconds; whether every import took all its rows is kept.
+struct LookupImport {
+    db::Connection& c;
+    bool allImported = true;
+
+    double operator()(const QString& path)
+    {
+        c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
+        int imported = 0;
+        const double s = seconds([&] {
+            imported = interfaces::importPayMaster(
+                           c, path, [](const QStringList&) { return true; }, {}, db::Fragment::all())
+                           .value_or(0);
+        });
+        allImported = allImported && imported == kLookupRows;
+        return s;
+    }
+};
+
 void BM_PayMasterImportLookups(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
@@ -231,18 +251,7 @@ void BM_PayMasterImportLookups(benchmark::State& state)
     const QString lookups = lookupBook(folder.path(), Accounts::Lookups);
     bench::Rounds rounds;
     double growth = 0;
-    bool allImported = true;
-    auto import = [&](const QString& path) {
-        c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
-        int imported = 0;
-        const double s = seconds([&] {
-            imported = interfaces::importPayMaster(
-                           c, path, [](const QStringList&) { return true; }, {}, db::Fragment::all())
-                           .value_or(0);
-        });
-        allImported = allImported && imported == kLookupRows;
-        return s;
-    };
+    LookupImport import{c};
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             const double plain = import(typed);
@@ -257,7 +266,7 @@ void BM_PayMasterImportLookups(benchmark::State& state)
             rounds.add("lookups_read_s", lookupsRead, "lookups_read_vs_typed", typedRead);
         }
     }
-    if (!allImported)
+    if (!import.allImported)
         state.SkipWithError("the import took another number of rows");
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kLookupRows;
@@ -282,18 +291,7 @@ void BM_PayMasterImportRoads(benchmark::State& state)
     const QString chain = lookupBook(folder.path(), Accounts::Chain);
     bench::Rounds rounds;
     double growth = 0;
-    bool allImported = true;
-    auto import = [&](const QString& path) {
-        c.execute("DELETE FROM pay_master WHERE PAYCODE <> '9999'");
-        int imported = 0;
-        const double s = seconds([&] {
-            imported = interfaces::importPayMaster(
-                           c, path, [](const QStringList&) { return true; }, {}, db::Fragment::all())
-                           .value_or(0);
-        });
-        allImported = allImported && imported == kLookupRows;
-        return s;
-    };
+    LookupImport import{c};
     auto read = [](const QString& path) { return seconds([&] { excel::readSheet(path, interfaces::kImportSheet); }); };
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
@@ -315,7 +313,7 @@ void BM_PayMasterImportRoads(benchmark::State& state)
             rounds.add("chain_read_s", read(chain), "chain_vs_typed_read", typedRead);
         }
     }
-    if (!allImported)
+    if (!import.allImported)
         state.SkipWithError("the import took another number of rows");
     state.SetLabel(bench::backendName(backend));
     state.counters["rows"] = kLookupRows;

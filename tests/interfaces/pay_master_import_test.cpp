@@ -47,6 +47,14 @@ protected:
         shell::g().gstrUserId = "CLERK";
     }
 
+    // One of the books kept beside the tests, imported as a whole.
+    std::optional<int> importBook(const char* name)
+    {
+        return interfaces::importPayMaster(
+            conn(), test::sourceFile(QStringLiteral("platform/excel_fixtures/%1").arg(QString::fromLatin1(name))),
+            [](const QStringList&) { return true; }, {}, db::Fragment::all());
+    }
+
     // A "Pay_Master" sheet: the listed headings (lower-cased when asked), then
     // one row per map of heading -> cell; other columns are left as gaps.
     QString workbook(const std::vector<std::map<QString, XlsxCell>>& rows, bool lowerCase = false,
@@ -463,11 +471,6 @@ TEST_F(PayMasterImportTest, ATextFormulaStoredAsANumberIsRefusedSayingWhatWorks)
 //   an account pays by bank.
 TEST_F(PayMasterImportTest, LibreOfficesFormulasImportAsTheirSheetShowsThem)
 {
-    auto importBook = [&](const char* name) {
-        return interfaces::importPayMaster(
-            conn(), test::sourceFile(QStringLiteral("platform/excel_fixtures/%1").arg(QString::fromLatin1(name))),
-            [](const QStringList&) { return true; }, {}, db::Fragment::all());
-    };
     const QStringList before = book();
     try {
         importBook("libreoffice_text_as_zero.xls");
@@ -515,11 +518,6 @@ TEST_F(PayMasterImportTest, LibreOfficesFormulasImportAsTheirSheetShowsThem)
 //   7009's account of 0 as the sheet shows it.
 TEST_F(PayMasterImportTest, EveryRoadOfALibreOfficeFormulaImportsAsTheSheetShowsIt)
 {
-    auto importBook = [&](const char* name) {
-        return interfaces::importPayMaster(
-            conn(), test::sourceFile(QStringLiteral("platform/excel_fixtures/%1").arg(QString::fromLatin1(name))),
-            [](const QStringList&) { return true; }, {}, db::Fragment::all());
-    };
     const QStringList before = book();
     try {
         importBook("libreoffice_roads.xls");
