@@ -609,9 +609,11 @@ bool frmMasterMaintenance::eventFilter(QObject* watched, QEvent* event)
             return QDialog::eventFilter(watched, event);
     }
     if (watched == txtPaycode && event->type() == QEvent::FocusOut) {
-        // Enter presses OK without leaving the box: the save checks the paycode itself.
+        // Enter presses OK without leaving the box: the save checks the paycode
+        // itself. A click on Close is closing the window, not leaving the box:
+        // a lookup there would wait, say its failure again and lose the click.
         QWidget* next = QApplication::focusWidget();
-        if (next != txtPaycode && isVisible())
+        if (next != txtPaycode && next != cmdClose && isVisible())
             txtPaycode_LostFocus(next);
     } else if (watched == txtCardNo && event->type() == QEvent::FocusIn) {
         txtCardNo_GotFocus();

@@ -549,6 +549,27 @@ TEST_P(PayWindowLookups, TheNextEmployeeThatCannotBeReadIsSaidOnceAndNoOneElseIs
     }
 }
 
+// A paycode whose lookup failed keeps the box for another try; a click on
+// Close then closes the window at once, looking nothing up again (which would
+// wait and say the failure a second time, and lose the click).
+TEST_P(PayWindowLookups, AClickOnCloseAfterAFailedLookupClosesTheWindowWithNoMoreBox)
+{
+    open(true, [this](frmMasterMaintenance* w) {
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->txtPaycode->setFocus();
+        QTest::keyClicks(w->txtPaycode, "E002");
+        const auto failure = fail({"tblEmployee"});
+        saysOnce("the paycode left", *failure, [&] { QTest::keyClick(w->txtPaycode, Qt::Key_Tab); });
+        ASSERT_TRUE(w->txtPaycode->hasFocus());
+        const std::size_t before = messages->shown().size();
+        QTest::mouseClick(w->cmdClose, Qt::LeftButton);
+        EXPECT_FALSE(w->isVisible()) << "the window closed at the first click";
+        EXPECT_EQ(messages->shown().size(), before) << "a box on closing";
+    });
+    messages->verify();
+}
+
 INSTANTIATE_TEST_SUITE_P(EitherFault, PayWindowLookups, ::testing::Values(Fault::TablesRenamed, Fault::ReadingStopped),
                          [](const ::testing::TestParamInfo<Fault>& info) { return test::faultName(info.param); });
 
