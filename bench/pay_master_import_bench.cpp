@@ -47,6 +47,12 @@ double seconds(const std::function<void()>& work)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The pay-master sheet of a workbook read, in seconds.
+double readSeconds(const QString& path)
+{
+    return seconds([&] { excel::readSheet(path, interfaces::kImportSheet); });
+}
+
 // The template 9999, whose settings each imported pay structure takes.
 void addTemplate(db::Connection& c)
 {
@@ -135,7 +141,7 @@ void BM_PayMasterImport(benchmark::State& state)
             });
             growth = std::max(growth, memory.megabytes());
             allImported = allImported && imported == kRows;
-            const double sheet = seconds([&] { excel::readSheet(path, interfaces::kImportSheet); });
+            const double sheet = readSeconds(path);
             const double floorSeconds = sheet + bench::floorWrite(c, {bench::snapshot(c, "pay_master")});
             const double bare = sheet + bareInsert(c);
             rounds.add("sheet_read_s", sheet);
@@ -240,38 +246,51 @@ struct LookupImport {
     }
 };
 
+// What both 60,000-row benchmarks share: a fresh database holding the
+// template, a folder for their books, one importer, and their report.
+struct LookupRun {
+    bench::FreshDatabase payroll;
+    QTemporaryDir folder;
+    LookupImport import{payroll.connection()};
+    bench::Rounds rounds;
+    double growth = 0;
+
+    LookupRun(db::Backend backend, const char* name) : payroll(backend, name, true)
+    {
+        addTemplate(payroll.connection());
+    }
+    QString book(Accounts accounts) { return lookupBook(folder.path(), accounts); }
+    void report(benchmark::State& state, db::Backend backend)
+    {
+        if (!import.allImported)
+            state.SkipWithError("the import took another number of rows");
+        state.SetLabel(bench::backendName(backend));
+        state.counters["rows"] = kLookupRows;
+        rounds.report(state);
+        state.counters["mem_growth_MB"] = growth;
+    }
+};
+
 void BM_PayMasterImportLookups(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
-    bench::FreshDatabase payroll(backend, "bench_pay_master_lookups", true);
-    db::Connection& c = payroll.connection();
-    addTemplate(c);
-    QTemporaryDir folder;
-    const QString typed = lookupBook(folder.path(), Accounts::Typed);
-    const QString lookups = lookupBook(folder.path(), Accounts::Lookups);
-    bench::Rounds rounds;
-    double growth = 0;
-    LookupImport import{c};
+    LookupRun run(backend, "bench_pay_master_lookups");
+    const QString typed = run.book(Accounts::Typed);
+    const QString lookups = run.book(Accounts::Lookups);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            const double plain = import(typed);
+            const double plain = run.import(typed);
             const bench::PeakGrowth memory;
-            const double looked = import(lookups);
-            growth = std::max(growth, memory.megabytes());
-            rounds.add("typed_import_s", plain);
-            rounds.add("lookups_import_s", looked, "lookups_vs_typed", plain);
-            const double typedRead = seconds([&] { excel::readSheet(typed, interfaces::kImportSheet); });
-            const double lookupsRead = seconds([&] { excel::readSheet(lookups, interfaces::kImportSheet); });
-            rounds.add("typed_read_s", typedRead);
-            rounds.add("lookups_read_s", lookupsRead, "lookups_read_vs_typed", typedRead);
+            const double looked = run.import(lookups);
+            run.growth = std::max(run.growth, memory.megabytes());
+            run.rounds.add("typed_import_s", plain);
+            run.rounds.add("lookups_import_s", looked, "lookups_vs_typed", plain);
+            const double typedRead = readSeconds(typed);
+            run.rounds.add("typed_read_s", typedRead);
+            run.rounds.add("lookups_read_s", readSeconds(lookups), "lookups_read_vs_typed", typedRead);
         }
     }
-    if (!import.allImported)
-        state.SkipWithError("the import took another number of rows");
-    state.SetLabel(bench::backendName(backend));
-    state.counters["rows"] = kLookupRows;
-    rounds.report(state);
-    state.counters["mem_growth_MB"] = growth;
+    run.report(state, backend);
 }
 
 // The roads that cost what their cells hold, each against its own baseline
@@ -281,44 +300,32 @@ void BM_PayMasterImportLookups(benchmark::State& state)
 void BM_PayMasterImportRoads(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
-    bench::FreshDatabase payroll(backend, "bench_pay_master_roads", true);
-    db::Connection& c = payroll.connection();
-    addTemplate(c);
-    QTemporaryDir folder;
-    const QString typed = lookupBook(folder.path(), Accounts::Typed);
-    const QString constant = lookupBook(folder.path(), Accounts::Lookups);
-    const QString worked = lookupBook(folder.path(), Accounts::WorkedOutColumn);
-    const QString chain = lookupBook(folder.path(), Accounts::Chain);
-    bench::Rounds rounds;
-    double growth = 0;
-    LookupImport import{c};
-    auto read = [](const QString& path) { return seconds([&] { excel::readSheet(path, interfaces::kImportSheet); }); };
+    LookupRun run(backend, "bench_pay_master_roads");
+    const QString typed = run.book(Accounts::Typed);
+    const QString constant = run.book(Accounts::Lookups);
+    const QString worked = run.book(Accounts::WorkedOutColumn);
+    const QString chain = run.book(Accounts::Chain);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            const double constantImport = import(constant);
+            const double constantImport = run.import(constant);
             const bench::PeakGrowth memory;
-            const double workedImport = import(worked);
-            const double chainImport = import(chain);
-            growth = std::max(growth, memory.megabytes());
-            const double typedImport = import(typed);
-            rounds.add("constant_column_import_s", constantImport);
-            rounds.add("worked_column_import_s", workedImport, "worked_vs_constant_import", constantImport);
-            rounds.add("typed_import_s", typedImport);
-            rounds.add("chain_import_s", chainImport, "chain_vs_typed_import", typedImport);
-            const double constantRead = read(constant);
-            const double typedRead = read(typed);
-            rounds.add("constant_column_read_s", constantRead);
-            rounds.add("worked_column_read_s", read(worked), "worked_vs_constant_read", constantRead);
-            rounds.add("typed_read_s", typedRead);
-            rounds.add("chain_read_s", read(chain), "chain_vs_typed_read", typedRead);
+            const double workedImport = run.import(worked);
+            const double chainImport = run.import(chain);
+            run.growth = std::max(run.growth, memory.megabytes());
+            const double typedImport = run.import(typed);
+            run.rounds.add("constant_column_import_s", constantImport);
+            run.rounds.add("worked_column_import_s", workedImport, "worked_vs_constant_import", constantImport);
+            run.rounds.add("typed_import_s", typedImport);
+            run.rounds.add("chain_import_s", chainImport, "chain_vs_typed_import", typedImport);
+            const double constantRead = readSeconds(constant);
+            const double typedRead = readSeconds(typed);
+            run.rounds.add("constant_column_read_s", constantRead);
+            run.rounds.add("worked_column_read_s", readSeconds(worked), "worked_vs_constant_read", constantRead);
+            run.rounds.add("typed_read_s", typedRead);
+            run.rounds.add("chain_read_s", readSeconds(chain), "chain_vs_typed_read", typedRead);
         }
     }
-    if (!import.allImported)
-        state.SkipWithError("the import took another number of rows");
-    state.SetLabel(bench::backendName(backend));
-    state.counters["rows"] = kLookupRows;
-    rounds.report(state);
-    state.counters["mem_growth_MB"] = growth;
+    run.report(state, backend);
 }
 
 void backendArgs(benchmark::internal::Benchmark* b)
