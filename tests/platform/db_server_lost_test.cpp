@@ -135,6 +135,28 @@ protected:
     std::optional<test::OwnServer> server_;
 };
 
+// A statement prepared once and kept (as a window keeps its lookups) is
+// prepared again on the session opened after a restart: its next read and
+// its next write go in at the first press.
+TEST_F(ServerLostWithoutFarewell, AStatementKeptAcrossARestartGoesInAtTheFirstPress)
+{
+    db::Connection c("kept");
+    c.open(server_->settings());
+    c.execute("INSERT INTO lost_probe VALUES (?)", {7});
+    db::Statement count(c, "SELECT COUNT(*) FROM lost_probe WHERE n >= ?");
+    db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
+    ASSERT_EQ(count.scalar({1}).toInt(), 1);
+    server_->stopAtOnce();
+    server_->start();
+    try {
+        EXPECT_EQ(count.scalar({1}).toInt(), 1) << "the kept read";
+        EXPECT_EQ(insert.execute({8}), 1) << "the kept write";
+        EXPECT_EQ(count.scalar({1}).toInt(), 2);
+    } catch (const db::Error& e) {
+        ADD_FAILURE() << "the first press after the restart: " << e.text().toStdString();
+    }
+}
+
 TEST_F(ServerLostWithoutFarewell, TheNextCommandGoesInOnceTheServerIsBack)
 {
     const std::vector<Road> all = roads();

@@ -821,15 +821,16 @@ int Statement::executeRows(const std::vector<Params>& rows)
     return execute(all);
 }
 
-int Statement::execute(const Params& params)
+void Statement::onTheSession()
 {
-    // Before a write goes on its own: a session the server ended while the
-    // statement sat prepared is opened again, and the statement, which went
-    // with it, prepared there again (or the server is said out of reach,
-    // nothing sent).
     if (!native_ && connection_.backend() == Backend::PostgreSQL && !connection_.inTransaction() &&
         connection_.readyToSend() != session_)
         prepare();
+}
+
+int Statement::execute(const Params& params)
+{
+    onTheSession();
     int changed = 0;
     runAlone(connection_, [&] {
         if (native_) {
@@ -888,6 +889,7 @@ QVariant Statement::scalar(const Params& params)
         const NativeReset reset{native_};
         return runNative(params) ? nativeValue(native_, 0) : QVariant();
     }
+    onTheSession();
     run(params);
     QVariant v;
     if (query_.next())

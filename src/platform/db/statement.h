@@ -126,6 +126,10 @@ private:
     void run(const Params& params, bool writes = false);
     // QtSql's statement, prepared on the connection's session.
     void prepare();
+    // Before the statement goes on its own: a session the server ended while
+    // it sat prepared is opened again and the statement prepared there
+    // again (or the server said out of reach, nothing sent).
+    void onTheSession();
     // The engine's own statement: bound and stepped; true when a row is ready.
     bool runNative(const Params& params);
     bool runNative(const Params* rows, std::size_t count);
