@@ -6,6 +6,7 @@
 // command goes in at the first press.
 #include "platform/db/statement.h"
 #include "platform/db/waiting.h"
+#include "platform/db/work_table.h"
 #include "support/own_server.h"
 #include "support/program_test.h"
 
@@ -154,6 +155,54 @@ TEST_F(ServerLostWithoutFarewell, AStatementKeptAcrossARestartGoesInAtTheFirstPr
         EXPECT_EQ(count.scalar({1}).toInt(), 2);
     } catch (const db::Error& e) {
         ADD_FAILURE() << "the first press after the restart: " << e.text().toStdString();
+    }
+}
+
+// The same statements kept across a restart and first used inside a
+// transaction begun on the session opened again: the transaction holds
+// nothing of the lost session, so the statement is prepared again there and
+// goes in at the first press.
+TEST_F(ServerLostWithoutFarewell, AStatementKeptAcrossARestartGoesInAtTheFirstPressInsideANewTransaction)
+{
+    struct Case {
+        const char* what;
+        std::function<void(db::Connection& c, db::Statement& count, db::Statement& insert)> go;
+        int stored;  // rows of 8 once committed
+    };
+    const std::vector<Case> cases{
+        {"a kept write", [](db::Connection&, db::Statement&, db::Statement& insert) { insert.execute({8}); }, 1},
+        {"a kept read",
+         [](db::Connection&, db::Statement& count, db::Statement&) { EXPECT_EQ(count.scalar({1}).toInt(), 1); }, 0},
+        {"a kept write after a plain read",
+         [](db::Connection& c, db::Statement&, db::Statement& insert) {
+             EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM lost_probe").toInt(), 1);
+             insert.execute({8});
+         },
+         1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        {
+            db::Connection setup("setup");
+            setup.open(server_->settings());
+            setup.execute("DELETE FROM lost_probe");
+            setup.execute("INSERT INTO lost_probe VALUES (7)");
+        }
+        db::Connection c("kept");
+        c.open(server_->settings());
+        db::Statement count(c, "SELECT COUNT(*) FROM lost_probe WHERE n >= ?");
+        db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
+        ASSERT_EQ(count.scalar({1}).toInt(), 1);
+        server_->stopAtOnce();
+        server_->start();
+        try {
+            db::Transaction t(c);
+            k.go(c, count, insert);
+            t.commit();
+        } catch (const db::Error& e) {
+            ADD_FAILURE() << "the first press after the restart: " << e.text().toStdString();
+        }
+        EXPECT_EQ(rows(8), k.stored);
     }
 }
 
@@ -402,6 +451,94 @@ TEST_F(ServerLostWithoutFarewell, AChangeCutOffSaysWhetherItMayHaveBeenSaved)
             EXPECT_EQ(rows(cut), row.stored) << (row.stored ? "the change stored" : "nothing stored");
             EXPECT_NO_THROW(road.go(c, next, [] {})) << "the first press once the server is back";
             EXPECT_EQ(rows(next), 1) << "stored once";
+        }
+    }
+}
+
+// A statement that writes only the session's own work table (a report's
+// rows before they are printed), cut off as it runs: the table went with the
+// session, so nothing is left to look for, and it says that nothing has been
+// changed, as a read does; the next press once the server is back makes the
+// table anew and goes in. A table of the same name made in a transaction
+// that was undone is the shared one, and a write to it may have been saved.
+TEST_F(ServerLostWithoutFarewell, AWriteOfTheSessionsOwnWorkTableCutOffSaysNothingWasChanged)
+{
+    {
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute("CREATE TABLE work_probe (n integer)");
+        setup.execute("INSERT INTO work_probe VALUES (1)");
+    }
+    db::Table work = db::makeTable("work_probe", {{"n", db::Type::Integer}});
+    work.indexes.push_back({"work_probe_n", {"n"}});
+    // How the connection came by the table its statement writes.
+    enum class Made { ForTheSession, InATransactionUndone };
+    struct Case {
+        const char* what;
+        Made made;
+        std::function<void(db::Connection& c)> write;  // takes ten seconds on the server
+        bool stopped;  // the server stopped at once; else the session ended by an administrator
+        std::function<QString(const QString&)> said;
+    };
+    const auto insert = [](db::Connection& c) { c.execute("INSERT INTO work_probe SELECT 2 FROM pg_sleep(10)"); };
+    const auto remove = [](db::Connection& c) {
+        c.execute("DELETE FROM work_probe WHERE n IN (SELECT 1 FROM pg_sleep(10))");
+    };
+    const auto kept = [](db::Connection& c) {
+        db::Statement update(c, "UPDATE work_probe SET n = ? FROM pg_sleep(10)");
+        update.execute({3});
+    };
+    const std::vector<Case> cases{
+        {"an insert", Made::ForTheSession, insert, true, db::unreachableText},
+        {"a delete", Made::ForTheSession, remove, true, db::unreachableText},
+        {"a prepared update", Made::ForTheSession, kept, true, db::unreachableText},
+        {"an insert", Made::ForTheSession, insert, false, db::unreachableText},
+        {"an insert", Made::InATransactionUndone, insert, true, db::lostWhileWritingText},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.what) +
+                     (k.made == Made::ForTheSession ? ", the session's table" : ", made in a transaction undone") +
+                     (k.stopped ? ", the server stopped" : ", the session ended"));
+        db::Connection c("report");
+        c.open(server_->settings());
+        const auto makeTable = [&] {
+            if (k.made == Made::ForTheSession) {
+                db::useSessionTable(c, work);
+                c.execute("INSERT INTO work_probe VALUES (1)");
+            } else {
+                db::Transaction undone(c);
+                db::useSessionTable(c, work);
+            }
+        };
+        makeTable();
+        std::thread ending([&] {
+            db::Connection administrator("administrator");
+            administrator.open(server_->settings());
+            const QString waiting = "FROM pg_stat_activity WHERE wait_event = 'PgSleep'";
+            for (int look = 0; look < 1000 && !administrator.exists("SELECT 1 " + waiting); ++look)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (k.stopped) {
+                administrator.close();
+                server_->stopAtOnce();
+            } else {
+                administrator.scalar("SELECT COUNT(pg_terminate_backend(pid)) " + waiting);
+            }
+        });
+        try {
+            k.write(c);
+            ADD_FAILURE() << "went in with its session gone";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.text().startsWith(k.said(QString()))) << e.text().toStdString();
+            EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
+        }
+        ending.join();
+        if (k.stopped)
+            server_->start();
+        try {
+            makeTable();
+            c.execute("INSERT INTO work_probe VALUES (4)");
+        } catch (const db::Error& e) {
+            ADD_FAILURE() << "the first press once the server is back: " << e.text().toStdString();
         }
     }
 }

@@ -587,6 +587,9 @@ void Connection::close()
     sqlite_ = nullptr;
     pg_ = nullptr;
     handleChecked_ = false;
+    // Temporary tables go with their session.
+    sessionTables_.clear();
+    madeInTransaction_.clear();
     // Guards of a transaction that was running are left with nothing to
     // end: the next transaction begins afresh.
     depth_ = 0;
@@ -704,7 +707,62 @@ bool mayChange(const QString& sql)
     return !reads.match(sql).hasMatch();
 }
 
+// The one table a write names as its target, lower-cased: what an INSERT,
+// UPDATE, DELETE, TRUNCATE, COPY or DROP writes, or what an index is made
+// on; empty for a statement that names none, or several.
+QString targetTable(const QString& sql)
+{
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:INSERT\\s+INTO|DELETE\\s+FROM|UPDATE|TRUNCATE(?:\\s+TABLE)?|COPY|"
+                       "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?|"
+                       "CREATE\\s+(?:UNIQUE\\s+)?INDEX(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+\\w+\\s+ON)"
+                       "\\s+(?:ONLY\\s+)?(\\w+)(?!\\w)(?!\\s*[,.])"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = target.match(sql);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// The temporary table `sql` makes, lower-cased; empty for any other
+// statement.
+QString temporaryTableMade(const QString& sql)
+{
+    static const QRegularExpression made(
+        QStringLiteral("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+(\\w+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = made.match(sql);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
 }  // namespace
+
+bool Connection::writesOnlyTheSession(const QString& sql) const
+{
+    if (!temporaryTableMade(sql).isEmpty())
+        return true;
+    const QString table = targetTable(sql);
+    return !table.isEmpty() && sessionTables_.contains(table);
+}
+
+void Connection::noteSessionTables(const QString& sql)
+{
+    if (const QString made = temporaryTableMade(sql); !made.isEmpty()) {
+        if (depth_ > 0)
+            madeInTransaction_ << made;
+        else
+            sessionTables_.insert(made);
+        return;
+    }
+    // Dropped inside a transaction that is undone later, the table is there
+    // still: forgetting it at once only ever says a write to it may have
+    // been saved.
+    static const QRegularExpression dropped(QStringLiteral("^\\s*DROP\\s+TABLE\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (dropped.match(sql).hasMatch()) {
+        const QString table = targetTable(sql);
+        sessionTables_.remove(table);
+        madeInTransaction_.removeAll(table);
+    }
+}
 
 Error statementError(Connection& c, const QString& driverText, const QString& sql, const QString& code)
 {
@@ -727,8 +785,9 @@ Error sentWriteError(Connection& c, const QString& driverText, const QString& sq
     // Outside a transaction the server commits a statement as it ends it,
     // before its answer goes: a session gone while the answer was awaited
     // may have stored the change. The server's own refusal, or a session
-    // found gone before the statement went, changed nothing.
-    if (!c.inTransaction() && mayChange(sql)) {
+    // found gone before the statement went, changed nothing; nor did a write
+    // of the session's own temporary tables, which went with the session.
+    if (!c.inTransaction() && mayChange(sql) && !c.writesOnlyTheSession(sql)) {
         c.readWhatArrived();
         if ((c.sessionGone() || endedByTheServer(code)) && !driverText.startsWith(lostWhileWritingText(QString())))
             return Error(lostWhileWritingText(driverText), sql, code);
@@ -778,6 +837,7 @@ int Connection::execute(const QString& sql, const Params& params)
             throw failed;
         }
         changed = q.numRowsAffected();
+        noteSessionTables(sql);
     });
     return changed;
 }
@@ -1178,6 +1238,7 @@ Transaction::~Transaction()
         c.database().rollback();
         c.rollbackOnly_ = false;
         c.owner_ = 0;
+        c.madeInTransaction_.clear();
     } else {
         // Whatever the inner scope wrote may be half done: the outermost
         // scope must not commit it.
@@ -1197,6 +1258,10 @@ void Transaction::commit()
     if (!outermost_)
         return;
     c.owner_ = 0;
+    // Whatever way the commit ends, the transaction's tables are settled
+    // here: kept only once it went in.
+    QStringList made;
+    made.swap(c.madeInTransaction_);
     if (c.rollbackOnly_) {
         c.database().rollback();
         c.rollbackOnly_ = false;
@@ -1218,6 +1283,8 @@ void Transaction::commit()
         }
         throw Error(failed.text());
     }
+    for (const QString& table : made)
+        c.sessionTables_.insert(table);
 }
 
 WithoutNestedLoops::WithoutNestedLoops(Connection& connection, bool needed) : connection_(connection)
@@ -1252,6 +1319,7 @@ Savepoint::Savepoint(Connection& connection) : connection_(connection)
     c.execute(QStringLiteral("SAVEPOINT ") + name_);
     epoch_ = c.epoch_;
     rollbackOnly_ = c.rollbackOnly_;
+    tablesMade_ = c.madeInTransaction_.size();
 }
 
 Savepoint::~Savepoint()
@@ -1285,6 +1353,7 @@ void Savepoint::rollback()
         connection_.execute(QStringLiteral("RELEASE SAVEPOINT ") + name_);
         // Inner scopes that failed inside the step failed only the step.
         connection_.rollbackOnly_ = rollbackOnly_;
+        connection_.madeInTransaction_.resize(std::min(tablesMade_, connection_.madeInTransaction_.size()));
     } catch (const Error&) {
         connection_.rollbackOnly_ = true;
         throw;

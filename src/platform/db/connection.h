@@ -2,6 +2,7 @@
 // One database connection of the program (gcnPayroll, gcnAttendance, gcnMaster)
 // over QtSql, with bound values only and errors that carry the driver's text.
 #include <QDate>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -208,6 +209,11 @@ public:
     // next command opens the connection again. True when the connection
     // now counts as ended by the server.
     bool letGoIfLost(const QString& code);
+    // Whether `sql` writes nothing but this session's own temporary tables
+    // (a report's work tables, rows staged for a bulk write), or makes one:
+    // nothing it writes outlives the session, so a session lost under it
+    // has nothing left to look for.
+    bool writesOnlyTheSession(const QString& sql) const;
 
     // The open connection's own handle for the database layer's bulk paths,
     // inside the same session and transaction as everything else: SQLite's
@@ -218,6 +224,8 @@ public:
 
 private:
     void ensureOpen() const;
+    // After `sql` went in: notes the temporary table it made or dropped.
+    void noteSessionTables(const QString& sql);
     // The session's libpq handle; nullptr on SQLite or once let go.
     pg_conn* pgHandle();
     // A session the server ended while the connection sat idle has said so
@@ -248,6 +256,11 @@ private:
     // Raised by close(), so by every opening.
     quint64 sessions_ = 0;
     int savepoints_ = 0;
+    // The temporary tables this session made (lower-cased). One made inside
+    // a transaction counts once the transaction commits: undone, it never
+    // was.
+    QSet<QString> sessionTables_;
+    QStringList madeInTransaction_;
     // The handles, looked up once per open.
     sqlite3* sqlite_ = nullptr;
     pg_conn* pg_ = nullptr;
@@ -364,6 +377,7 @@ private:
     QString name_;
     quint64 epoch_ = 0;
     bool rollbackOnly_ = false;  // the transaction's state when the step began
+    qsizetype tablesMade_ = 0;   // the session's tables made before the step
     bool done_ = false;
 };
 

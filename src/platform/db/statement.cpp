@@ -823,8 +823,11 @@ int Statement::executeRows(const std::vector<Params>& rows)
 
 void Statement::onTheSession()
 {
-    if (!native_ && connection_.backend() == Backend::PostgreSQL && !connection_.inTransaction() &&
-        connection_.readyToSend() != session_)
+    // Inside a transaction the session is never changed, so one that differs
+    // from the statement's was opened before the transaction began: the
+    // transaction has nothing of the lost session to keep, and the statement
+    // is prepared again there as anywhere else.
+    if (!native_ && connection_.backend() == Backend::PostgreSQL && connection_.readyToSend() != session_)
         prepare();
 }
 

@@ -126,9 +126,10 @@ private:
     void run(const Params& params, bool writes = false);
     // QtSql's statement, prepared on the connection's session.
     void prepare();
-    // Before the statement goes on its own: a session the server ended while
-    // it sat prepared is opened again and the statement prepared there
-    // again (or the server said out of reach, nothing sent).
+    // Before the statement goes: a session the server ended while it sat
+    // prepared is opened again (outside a transaction) and the statement
+    // prepared again on the connection's session, inside a transaction or
+    // not (or the server said out of reach, nothing sent).
     void onTheSession();
     // The engine's own statement: bound and stepped; true when a row is ready.
     bool runNative(const Params& params);
