@@ -2,8 +2,10 @@
 // gone or its cable pulled, it sends no farewell and no reset, and nothing
 // comes back from it any more. Each command on the way to it, or sent to it, says
 // within seconds that the server cannot be reached, in the program's words;
-// once the machine is back the next command goes in by itself. A statement
-// that runs long on a live machine is never cut.
+// once the machine is back the next command goes in by itself. The server
+// watches the other way alike: a session whose workstation it no longer
+// reaches is ended within seconds, and what it held let go. A statement
+// that runs long, or a transaction held long, on a live machine is never cut.
 //
 // The machine is a network namespace joined to the test's by a pair of
 // virtual cards, with a PostgreSQL server of the test's own on it, reached
@@ -22,6 +24,7 @@
 #include <future>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace test {
@@ -319,6 +322,55 @@ INSTANTIATE_TEST_SUITE_P(Ways, ServerMachineGoesDark,
                                                                                       : std::string("ItsAnswersLost");
                          });
 
+// The other side of the same watch: this workstation goes dark while its
+// session holds a row in a transaction (a pay run holding its month). The
+// server no longer reaches it and ends its session within seconds, undoing
+// the transaction, so that another workstation (here a session on the
+// server's own machine, which nothing between the two can cut) writes that
+// row at once rather than after the system's two hours.
+TEST_P(ServerMachineGoesDark, AWorkstationGoneDarkLetsGoOfWhatItHeldWithinSeconds)
+{
+    {
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute("INSERT INTO dark_probe VALUES (50)");
+    }
+    db::Connection dark("the workstation that goes dark");
+    dark.open(server_->settings());
+    // The server watches the session as the workstation watches the server.
+    for (const auto& [setting, value] : std::vector<std::pair<QString, QString>>{{"tcp_keepalives_idle", "5"},
+                                                                                 {"tcp_keepalives_interval", "2"},
+                                                                                 {"tcp_keepalives_count", "3"},
+                                                                                 {"tcp_user_timeout", "10000"}})
+        EXPECT_EQ(dark.scalar("SELECT current_setting(?)", {setting}).toString().toStdString(), value.toStdString())
+            << setting.toStdString();
+    std::optional<db::Transaction> held(std::in_place, dark);
+    dark.execute("UPDATE dark_probe SET n = 51 WHERE n = 50");
+
+    db::Connection other("another workstation");
+    other.open(server_->localSettings());
+    // A bound on the wait, so that a session kept for the system's two
+    // hours fails the test rather than hanging it.
+    other.execute("SET lock_timeout = '60s'");
+    machine_->goDark(GetParam());
+    const Clock::time_point darkAt = Clock::now();
+    QString said;
+    int changed = 0;
+    try {
+        changed = other.execute("UPDATE dark_probe SET n = 52 WHERE n = 50");
+    } catch (const db::Error& e) {
+        said = e.text();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - darkAt).count();
+    std::printf("  the row written by another workstation %.1f s after this one went dark\n", seconds);
+    EXPECT_TRUE(said.isEmpty()) << "the row still held after " << seconds << " s: " << said.toStdString();
+    EXPECT_EQ(changed, 1) << "the dark workstation's change was undone";
+    EXPECT_LT(seconds, kNoticedWithin);
+    machine_->comeBack();
+    held.reset();
+    EXPECT_EQ(other.scalar("SELECT COUNT(*) FROM dark_probe WHERE n = 52").toInt(), 1);
+}
+
 // A report or a processing run that keeps a busy server working for minutes
 // on one statement, or whose rows wait for another workstation's lock as they
 // go in: the machine is there, its network answers, and the work is let run
@@ -334,8 +386,12 @@ TEST_F(ServerMachineTest, WorkOfMinutesOnALiveMachineGoesOn)
         setup.open(settings);
         setup.execute("CREATE TABLE dark_keyed (n integer PRIMARY KEY, pad text)");
     }
-    constexpr int kHeldSeconds = 25;
+    // Another workstation holds a row for as long as the long statement
+    // runs, its session idle in its transaction all the while: the server
+    // still hears it, and leaves it be.
+    constexpr int kHeldSeconds = 40;
     std::promise<void> heldAt;
+    QString holderSaid;
     std::thread other([&] {
         db::Connection c("another workstation");
         c.open(settings);
@@ -343,6 +399,11 @@ TEST_F(ServerMachineTest, WorkOfMinutesOnALiveMachineGoesOn)
         c.execute("INSERT INTO dark_keyed VALUES (100, 'held')");
         heldAt.set_value();
         std::this_thread::sleep_for(std::chrono::seconds(kHeldSeconds));
+        try {
+            c.scalar("SELECT COUNT(*) FROM dark_keyed WHERE n = 100");
+        } catch (const db::Error& e) {
+            holderSaid = e.text();
+        }
         // Rolled back: the bulk write's row 100 goes in then.
     });
     heldAt.get_future().wait();
@@ -372,6 +433,8 @@ TEST_F(ServerMachineTest, WorkOfMinutesOnALiveMachineGoesOn)
     EXPECT_EQ(rows(40), 1);
     other.join();
     bulk.join();
+    EXPECT_TRUE(holderSaid.isEmpty()) << "the session holding a row for " << kHeldSeconds
+                                      << " s was ended: " << holderSaid.toStdString();
     EXPECT_TRUE(bulkSaid.isEmpty()) << "the bulk write was cut after " << bulkSeconds
                                     << " s: " << bulkSaid.toStdString();
     EXPECT_GE(bulkSeconds, kHeldSeconds - 1.0) << "the bulk write met no lock";

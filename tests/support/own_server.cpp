@@ -82,6 +82,13 @@ db::Settings OwnServer::settings() const
     return s;
 }
 
+db::Settings OwnServer::localSettings() const
+{
+    db::Settings s = settings();
+    s.host = folder_.path();
+    return s;
+}
+
 void OwnServer::start()
 {
     running_ =

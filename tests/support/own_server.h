@@ -27,6 +27,10 @@ public:
     QString failure() const { return failure_; }
     // Where the database made on it is.
     db::Settings settings() const;
+    // The same database over the server's local socket, which a server on
+    // another machine also has: a session of the machine's own, which no
+    // network between the two can cut.
+    db::Settings localSettings() const;
 
     // Stopped at once: no session is told.
     void stopAtOnce();

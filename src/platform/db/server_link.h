@@ -6,7 +6,12 @@
 // statement failed, and its connect retries minutes before an opening did.
 // Every connection the program, its tests and its benchmarks open to a server
 // takes these settings, so that a machine gone dark is noticed within
-// seconds, while a long statement on a live server is never cut.
+// seconds, while a long statement on a live server is never cut. The server
+// is asked to watch the session alike: a workstation that goes dark, or whose
+// link goes, while its session holds a transaction would otherwise keep that
+// transaction's locks from every other workstation for the system's two
+// hours, and a server machine back from dark would keep the sessions it lost
+// as long.
 #include <QString>
 #include <vector>
 
@@ -26,7 +31,15 @@ struct LinkSetting {
 // - data sent and left unacknowledged for 10 s (a statement sent to a
 //   machine gone dark) ends the connection;
 // - an opening given up after 10 s: a server under load still answers a
-//   connection in well under a second, a machine switched off never does.
+//   connection in well under a second, a machine switched off never does;
+// - the same keepalives and limit on unacknowledged data for the server's
+//   side of the session (libpq's "options"), so that the server ends a
+//   session whose workstation it no longer reaches within about 11 s,
+//   undoing its transaction and letting go of its locks. Every read the
+//   program makes takes its rows off the link as they come (a long read
+//   fetches its batches whole), so no live workstation leaves the server's
+//   data unacknowledged that long; and no statement, lock or idle time is
+//   limited.
 // They concern TCP only: a connection over the local socket ignores them.
 const std::vector<LinkSetting>& serverLinkSettings();
 
