@@ -702,9 +702,12 @@ QString failureText(const QSqlQuery& q)
 // cursor's step or a setting of the session.
 bool mayChange(const QString& sql)
 {
-    static const QRegularExpression reads(QStringLiteral("^\\s*(SELECT|SHOW|SET|DECLARE|FETCH|CLOSE)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return !reads.match(sql).hasMatch();
+    // Held for good, as the patterns below: a connection held by the
+    // program's statics may still run a statement after every other static
+    // has gone.
+    static const auto* reads = new QRegularExpression(QStringLiteral("^\\s*(SELECT|SHOW|SET|DECLARE|FETCH|CLOSE)\\b"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+    return !reads->match(sql).hasMatch();
 }
 
 // The one table a write names as its target, lower-cased: what an INSERT,
@@ -712,13 +715,13 @@ bool mayChange(const QString& sql)
 // on; empty for a statement that names none, or several.
 QString targetTable(const QString& sql)
 {
-    static const QRegularExpression target(
+    static const auto* target = new QRegularExpression(
         QStringLiteral("^\\s*(?:INSERT\\s+INTO|DELETE\\s+FROM|UPDATE|TRUNCATE(?:\\s+TABLE)?|COPY|"
                        "DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?|"
                        "CREATE\\s+(?:UNIQUE\\s+)?INDEX(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+\\w+\\s+ON)"
                        "\\s+(?:ONLY\\s+)?(\\w+)(?!\\w)(?!\\s*[,.])"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = target.match(sql);
+    const QRegularExpressionMatch m = target->match(sql);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
@@ -726,10 +729,10 @@ QString targetTable(const QString& sql)
 // statement.
 QString temporaryTableMade(const QString& sql)
 {
-    static const QRegularExpression made(
+    static const auto* made = new QRegularExpression(
         QStringLiteral("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+(\\w+)"),
         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = made.match(sql);
+    const QRegularExpressionMatch m = made->match(sql);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
@@ -755,9 +758,9 @@ void Connection::noteSessionTables(const QString& sql)
     // Dropped inside a transaction that is undone later, the table is there
     // still: forgetting it at once only ever says a write to it may have
     // been saved.
-    static const QRegularExpression dropped(QStringLiteral("^\\s*DROP\\s+TABLE\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    if (dropped.match(sql).hasMatch()) {
+    static const auto* dropped =
+        new QRegularExpression(QStringLiteral("^\\s*DROP\\s+TABLE\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (dropped->match(sql).hasMatch()) {
         const QString table = targetTable(sql);
         sessionTables_.remove(table);
         madeInTransaction_.removeAll(table);
