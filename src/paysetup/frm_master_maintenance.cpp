@@ -610,10 +610,14 @@ bool frmMasterMaintenance::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == txtPaycode && event->type() == QEvent::FocusOut) {
         // Enter presses OK without leaving the box: the save checks the paycode
-        // itself. A click on Close is closing the window, not leaving the box:
-        // a lookup there would wait, say its failure again and lose the click.
+        // itself. A click on Close, or its key, is closing the window, not
+        // leaving the box: a lookup there would wait, say its failure again
+        // and lose the click. Shift+Tab from the paycode comes round to Close
+        // too, but that is the clerk moving on: the paycode is looked up.
         QWidget* next = QApplication::focusWidget();
-        if (next != txtPaycode && next != cmdClose && isVisible())
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool closing = next == cmdClose && (reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason);
+        if (next != txtPaycode && !closing && isVisible())
             txtPaycode_LostFocus(next);
     } else if (watched == txtCardNo && event->type() == QEvent::FocusIn) {
         txtCardNo_GotFocus();

@@ -19,7 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -549,25 +551,59 @@ TEST_P(PayWindowLookups, TheNextEmployeeThatCannotBeReadIsSaidOnceAndNoOneElseIs
     }
 }
 
-// A paycode whose lookup failed keeps the box for another try; a click on
-// Close then closes the window at once, looking nothing up again (which would
-// wait and say the failure a second time, and lose the click).
-TEST_P(PayWindowLookups, AClickOnCloseAfterAFailedLookupClosesTheWindowWithNoMoreBox)
+// A paycode whose lookup failed keeps the box for another try. Once the
+// database answers, the clerk's next move out of the box looks it up again,
+// wherever the move takes him: Shift+Tab from the paycode goes round to Close,
+// and is no click on it. A click on Close, or Escape, closes the window at
+// once and looks nothing up, the database back or not (a lookup while it is
+// away would wait, say the failure a second time, and lose the click).
+TEST_P(PayWindowLookups, AfterAFailedLookupTheNextMoveLooksUpAgainAndClosingAsksNothing)
 {
-    open(true, [this](frmMasterMaintenance* w) {
-        QApplication::setActiveWindow(w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        w->txtPaycode->setFocus();
-        QTest::keyClicks(w->txtPaycode, "E002");
-        const auto failure = fail({"tblEmployee"});
-        saysOnce("the paycode left", *failure, [&] { QTest::keyClick(w->txtPaycode, Qt::Key_Tab); });
-        ASSERT_TRUE(w->txtPaycode->hasFocus());
-        const std::size_t before = messages->shown().size();
-        QTest::mouseClick(w->cmdClose, Qt::LeftButton);
-        EXPECT_FALSE(w->isVisible()) << "the window closed at the first click";
-        EXPECT_EQ(messages->shown().size(), before) << "a box on closing";
-    });
-    messages->verify();
+    struct NextMove {
+        const char* what;
+        bool databaseBack;
+        std::function<void(frmMasterMaintenance*)> act;
+        bool closes;
+    };
+    const NextMove cases[] = {
+        {"Shift+Tab, then Tab, the database back", true,
+         [](frmMasterMaintenance*) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+         },
+         false},
+        {"a click on Close, the database back", true,
+         [](frmMasterMaintenance* w) { QTest::mouseClick(w->cmdClose, Qt::LeftButton); }, true},
+        {"Escape, the database back", true,
+         [](frmMasterMaintenance* w) { QTest::keyClick(w->txtPaycode, Qt::Key_Escape); }, true},
+        {"a click on Close, the database still away", false,
+         [](frmMasterMaintenance* w) { QTest::mouseClick(w->cmdClose, Qt::LeftButton); }, true},
+    };
+    for (const NextMove& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(true, [&](frmMasterMaintenance* w) {
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            w->txtPaycode->setFocus();
+            QTest::keyClicks(w->txtPaycode, "E002");
+            auto failure = fail({"tblEmployee"});
+            saysOnce("the paycode left", *failure, [&] { QTest::keyClick(w->txtPaycode, Qt::Key_Tab); });
+            ASSERT_TRUE(w->txtPaycode->hasFocus());
+            if (c.databaseBack)
+                failure.reset();
+            const std::size_t before = messages->shown().size();
+            c.act(w);
+            EXPECT_EQ(messages->shown().size(), before) << "a second box";
+            EXPECT_EQ(w->isVisible(), !c.closes) << (c.closes ? "the window closed at once" : "the window open");
+            const std::vector<std::string> shown = {w->txtCardNo->text().toStdString(),
+                                                    w->lblEmpName->text().toStdString(),
+                                                    w->lblDepartmentName->text().toStdString()};
+            const std::vector<std::string> ravi = {"00000002", "Ravi", "Weaving"};
+            EXPECT_EQ(shown, c.closes ? std::vector<std::string>(3) : ravi)
+                << "card, name and department: blank where nothing is looked up";
+        });
+        messages->verify();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EitherFault, PayWindowLookups, ::testing::Values(Fault::TablesRenamed, Fault::ReadingStopped),
