@@ -3,12 +3,22 @@
 // ("2021-03-03 00:00:00") first, in the middle or last of the road's range,
 // or alone in a range of one day; and the same days all written without one.
 // Every day is found at either end of its range, whichever way it was stored.
+// A road that only compares a stored day with the end of its range has one
+// row: that day stored with a time of day, which a plain "<= day" or
+// "> day" would take for another day.
 #include "attendance/day_processing_ora.h"
 #include "attendance/import_fixture.h"
 #include "attendance/leave_application.h"
 #include "attendance/off_day_rules.h"
 #include "masters/holiday_master.h"
+#include "payrun/advances.h"
+#include "payrun/leave_balance.h"
+#include "paysetup/increments.h"
+#include "reports/salary_family.h"
+#include "settlement/final_month.h"
+#include "settlement/full_final.h"
 #include "shell/login_filters.h"
+#include "shell/report_control.h"
 #include "support/db_faults.h"
 #include "support/written_elsewhere.h"
 
@@ -36,6 +46,12 @@ const char* placeName(Place p)
     return "";
 }
 
+// A day as the other program writes it: with a time of day, or without.
+QString dayLiteral(const QDate& day, bool timed)
+{
+    return "'" + day.toString("yyyy-MM-dd") + (timed ? " 00:00:00" : "") + "'";
+}
+
 // The days of a case: three from `first`, or `first` alone; and which of
 // them carries a time of day, if any.
 struct Days {
@@ -44,11 +60,7 @@ struct Days {
 
     QDate front() const { return days.front(); }
     QDate back() const { return days.back(); }
-    // The day as the other program writes it.
-    QString literal(int i) const
-    {
-        return "'" + days[size_t(i)].toString("yyyy-MM-dd") + (i == timed ? " 00:00:00" : "") + "'";
-    }
+    QString literal(int i) const { return dayLiteral(days[size_t(i)], i == timed); }
 };
 
 Days daysOf(const QDate& first, Place place, bool timed)
@@ -69,9 +81,11 @@ protected:
         if (IsSkipped())
             return;
         shell::g().gstrEmpCompanyFilter = shell::g().gstrEmpDeptFilter = shell::LoginFilterState::all();
+        // Casual leave without a limit; sick leave of at most two days on end.
         conn().execute(
             "INSERT INTO tblLeaveMaster (LeaveField, LeaveCode, LeaveDescription, LeaveType, IsOffInclude,"
-            " IsHolidayInclude, SMIN, SMAX) VALUES ('L01', 'CL', 'CASUAL LEAVE', 'L', 'N', 'N', 0, 0)");
+            " IsHolidayInclude, SMIN, SMAX) VALUES ('L01', 'CL', 'CASUAL LEAVE', 'L', 'N', 'N', 0, 0),"
+            " ('L02', 'SL', 'SICK LEAVE', 'L', 'N', 'N', 0, 2)");
         conn().execute(
             "INSERT INTO tblSetup (SETUPID, ISAUTOABSENT, ISAWA, ISPREWO, PREWO) VALUES ('1', 'Y', 'Y', "
             "'N', 0)");
@@ -100,6 +114,12 @@ protected:
             rows << "('" + code + "', " + d.literal(i) + ", " + values(i) + ")";
         test::writeElsewhere(
             c, {"INSERT INTO " + table + " (PAYCODE, DATEOFFICE, " + columns + ") VALUES " + rows.join(", ")});
+    }
+
+    // An employee who joined on `day`, as the other program wrote him.
+    static void joinedOn(db::Connection& c, const QString& code, const QString& day)
+    {
+        test::writeElsewhere(c, {"INSERT INTO tblEmployee (PAYCODE, DATEOFJOIN) VALUES ('" + code + "', " + day + ")"});
     }
 
     void calendarDays(const Days& d)
@@ -146,7 +166,35 @@ protected:
         // stored with a time of day.
         std::function<void()> fail;
         QStringList afterFailure;
+        // Whether the days are stored without a time of day, with one, or
+        // both ways.
+        std::vector<bool> timings{false, true};
     };
+
+    // A road over a range whose one row stores the day at the range's end
+    // with a time of day.
+    static Road atTheEnd(const char* name, std::function<Prepared(bool timed)> prepare, const QStringList& expected)
+    {
+        return {name,
+                {Place::Last},
+                [prepare](Place, bool timed) { return prepare(timed); },
+                [expected](Place) { return expected; },
+                {},
+                {},
+                {true}};
+    }
+
+    // Posting the voucher: the days posted and the notices said.
+    std::function<QStringList()> posting(const Voucher& v)
+    {
+        return [this, v] {
+            const PostingResult r = postVoucher(conn(), v);
+            QStringList out{QString("posted %1").arg(r.daysPosted)};
+            for (const Notice& n : r.notices)
+                out << n.text;
+            return out;
+        };
+    }
 
     std::vector<Road> roads()
     {
@@ -173,14 +221,7 @@ protected:
                  v.to = d.back();
                  v.leaveField = "L01";
                  v.approved = QDate(2021, 2, 27);
-                 return Prepared{[this, v] {
-                                     const PostingResult r = postVoucher(conn(), v);
-                                     QStringList out{QString("posted %1").arg(r.daysPosted)};
-                                     for (const Notice& n : r.notices)
-                                         out << n.text;
-                                     return out;
-                                 },
-                                 [this, code] {
+                 return Prepared{posting(v), [this, code] {
                                      return column(
                                          "SELECT LeaveCode FROM tblTimeRegister WHERE PAYCODE = ? ORDER BY "
                                          "DATEOFFICE",
@@ -275,8 +316,7 @@ protected:
                  // Joined on the range's first day, as the other program
                  // wrote it.
                  employee(code, d.front());
-                 test::writeElsewhere(source->conn(), {"INSERT INTO tblEmployee (PAYCODE, DATEOFJOIN) VALUES ('" +
-                                                       code + "', " + d.literal(0) + ")"});
+                 joinedOn(source->conn(), code, d.literal(0));
                  registerDays(source->conn(), timeRegister(), code, d, "PRESENTVALUE",
                               [](int) { return QString("1"); });
                  auto s = june(code, code);
@@ -333,6 +373,288 @@ protected:
              },
              [this] { test::refuseWrites(conn(), "tblTimeRegister", "UPDATE"); },
              QStringList{"failed", "A", "A", "A", "0"}},
+            atTheEnd("the leave list lists every day of leave of its range",
+                     [this](bool timed) {
+                         const QString code = nextCode("E");
+                         timeOfficeEmployee(code);
+                         const Days d = daysOf({2021, 3, 1}, Place::Last, timed);
+                         registerDays(conn(), "tblTimeRegister", code, d, "LeaveCode, LeaveType, LeaveAmount",
+                                      [](int) { return QString("'CL', 'L', 1"); });
+                         return Prepared{
+                             [this, code, d] {
+                                 QStringList out;
+                                 for (const LeaveDay& l : enteredLeave(conn(), code, code, d.front(), d.back()))
+                                     out << l.date.toString("dd/MM") + " " + l.fullDay;
+                                 return out;
+                             },
+                             [] { return QStringList(); }};
+                     },
+                     {"01/03 CL", "02/03 CL", "03/03 CL"}),
+            // Three days of casual leave withdrawn: each day's amount cleared
+            // and the three given back to the year's ledger, 3 - 3 = 0.
+            atTheEnd("withdrawing leave withdraws every day of its range",
+                     [this](bool timed) {
+                         const QString code = nextCode("W");
+                         timeOfficeEmployee(code);
+                         conn().execute(
+                             "INSERT INTO tblleaveledger (paycode, lyear, L01, L01_Add) VALUES (?, 2021, 3, 5)",
+                             {code});
+                         const Days d = daysOf({2021, 3, 1}, Place::Last, timed);
+                         registerDays(conn(), "tblTimeRegister", code, d, "LeaveCode, LeaveType, LeaveAmount",
+                                      [](int) { return QString("'CL', 'L', 1"); });
+                         return Prepared{
+                             [this, code, d] {
+                                 return QStringList{
+                                     withdrawLeave(conn(), code, code, d.front(), d.back()).value_or("withdrawn")};
+                             },
+                             [this, code] {
+                                 return column(
+                                            "SELECT LeaveAmount FROM tblTimeRegister WHERE PAYCODE = ? "
+                                            "ORDER BY DATEOFFICE",
+                                            {code})
+                                        << column("SELECT L01 FROM tblleaveledger WHERE paycode = ?", {code});
+                             }};
+                     },
+                     {"withdrawn", "0", "0", "0", "0"}),
+            // Sick leave (two days on end at most) asked for 10 March, with
+            // sick leave on 9 and 11 March: three days on end. A run around
+            // the voucher is judged at the day after it, 12 March, the last
+            // of the days read (two either side).
+            atTheEnd("the continuous-days limit reads every day around the voucher",
+                     [this](bool timed) {
+                         const QString code = nextCode("C");
+                         timeOfficeEmployee(code);
+                         conn().execute(
+                             "INSERT INTO tblleaveledger (paycode, lyear, L02, L02_Add) VALUES (?, 2021, 0, 5)",
+                             {code});
+                         Days d;
+                         for (int day = 9; day <= 12; ++day)
+                             d.days.push_back({2021, 3, day});
+                         d.timed = timed ? 3 : -1;
+                         registerDays(conn(), "tblTimeRegister", code, d, "SHIFT, LeaveCode",
+                                      [](int i) { return QString(i == 0 || i == 2 ? "'GEN', 'SL'" : "'GEN', NULL"); });
+                         Voucher v;
+                         v.number = "0000000008";
+                         v.paycodeFrom = v.paycodeTo = code;
+                         v.from = v.to = QDate(2021, 3, 10);
+                         v.leaveField = "L02";
+                         v.approved = QDate(2021, 3, 8);
+                         return Prepared{posting(v), [] { return QStringList(); }};
+                     },
+                     {"posted 0", kContinuousLimit}),
+            // Joined on the last day of June and took half of it as leave.
+            // CL: 8 credited less the half day, 8 - 0.5 = 7.5; no PL type,
+            // so no PL balance; one half day in June.
+            atTheEnd("the leave balance counts the half days and the joiners of its month",
+                     [this](bool timed) {
+                         const QString code = nextCode("B");
+                         const Days d = daysOf({2021, 6, 30}, Place::Alone, timed);
+                         joinedOn(conn(), code, d.literal(0));
+                         registerDays(conn(), "tblTimeRegister", code, d, "PresentValue, LeaveAmount",
+                                      [](int) { return QString("0.5, 0.5"); });
+                         conn().execute("INSERT INTO tblleaveledger (paycode, lyear, L01_Add) VALUES (?, 2021, 8)",
+                                        {code});
+                         return Prepared{
+                             [this, code] {
+                                 payrun::BuildLeaveBalance(conn(), conn(), {2021, 6, 1}, {2021, 6, 30}, code, code, {},
+                                                           db::Fragment::all());
+                                 return QStringList();
+                             },
+                             [this, code] {
+                                 return column("SELECT BCL, BPL, HDay FROM tblLeaveBalance WHERE Paycode = ?", {code});
+                             }};
+                     },
+                     {"7.5 0 1"}),
+            // Leaving on 30 June, present on the 28th, 29th and 30th.
+            atTheEnd("a leaver's final month counts every day up to the leaving date",
+                     [this](bool timed) {
+                         const QString code = nextCode("F");
+                         payMaster(code);
+                         const Days d = daysOf({2021, 6, 28}, Place::Last, timed);
+                         registerDays(conn(), "tblTimeRegister", code, d, "PRESENTVALUE",
+                                      [](int) { return QString("1"); });
+                         return Prepared{[this, code, d] {
+                                             return QStringList{settlement::DATACAPTURE(conn(), book(), code, d.back())
+                                                                    ? "captured"
+                                                                    : "nothing captured"};
+                                         },
+                                         [this, code] {
+                                             return column(
+                                                 "SELECT VPRE FROM " + book().payResult + " WHERE PAYCODE = ?", {code});
+                                         }};
+                     },
+                     {"captured", "3"}),
+            // Leaving on 1 July: July's advance instalment of 500 is
+            // recovered by July's pay; August's 700 is the settlement's.
+            atTheEnd("full and final recovers the instalments after the leaving date",
+                     [this](bool timed) {
+                         const QString code = nextCode("S");
+                         const QDate leaving(2021, 7, 1);
+                         employee(code, QDate(2015, 1, 1), leaving);
+                         payMaster(code);
+                         insert(book().payResult, {{"PAYCODE", code}, {"MON_YEAR", leaving}});
+                         test::writeElsewhere(
+                             conn(), {"INSERT INTO TBLADVANCEDATA (PAYCODE, A_L, IDNO, MON_YEAR, INST_AMT) VALUES ('" +
+                                      code + "', 'A', 2021001, " + dayLiteral(leaving, timed) + ", 500), ('" + code +
+                                      "', 'A', 2021001, '2021-08-01', 700)"});
+                         return Prepared{[this, code, leaving] {
+                                             const settlement::ApplyOutcome out = settlement::applySettlement(
+                                                 conn(), book(), {code, leaving, leaving, 0, 0, false});
+                                             if (out.refusal)
+                                                 return QStringList{"refused", *out.refusal};
+                                             return QStringList{QString("advance %1").arg(out.figures.advance)};
+                                         },
+                                         [] { return QStringList(); }};
+                     },
+                     {"advance 700"}),
+            // An advance of 3000 in instalments of 1000 from May; 1500 of
+            // June's is paid by salary: June opens at 1000 + 1000 = 2000,
+            // leaves 2000 - 1500 = 500, and July is rebuilt as one
+            // instalment of 500.
+            atTheEnd("settling an instalment rewrites its month and rebuilds the later ones",
+                     [this](bool timed) {
+                         const QString code = nextCode("A");
+                         const qint64 id = 2021001;
+                         insert("TBLADVANCE", {{"PAYCODE", code},
+                                               {"IDNO", id},
+                                               {"A_L", "A"},
+                                               {"MON_YEAR", QDate(2021, 5, 1)},
+                                               {"ADV_AMT", 3000},
+                                               {"INST_AMT", 1000},
+                                               {"INSTNO", 3}});
+                         const QString row = "('" + code + "', 'A', 2021001, ";
+                         test::writeElsewhere(
+                             conn(), {"INSERT INTO TBLADVANCEDATA (PAYCODE, A_L, IDNO, MON_YEAR, "
+                                      "INST_AMT, CASH_AMT, BALANCE_AMT) VALUES " +
+                                      row + "'2021-05-01', 1000, 0, 2000), " + row + dayLiteral({2021, 6, 1}, timed) +
+                                      ", 1000, 0, 1000), " + row + "'2021-07-01', 1000, 0, 0)"});
+                         return Prepared{
+                             [this, code, id] {
+                                 payrun::Settlement s;
+                                 s.paycode = code;
+                                 s.id = id;
+                                 s.month = QDate(2021, 6, 1);
+                                 s.by = payrun::SettleBy::Salary;
+                                 s.amount = "1500";
+                                 return QStringList{payrun::settleAdvance(conn(), s) ? "settled" : "not settled"};
+                             },
+                             [this, code, id] {
+                                 QStringList out;
+                                 for (const payrun::ScheduleRow& r :
+                                      payrun::advanceSchedule(conn(), code, id, payrun::AdvanceKind::Advance))
+                                     out << QString("%1 %2 %3 %4")
+                                                .arg(r.month.toString("MM/yyyy"))
+                                                .arg(payrun::toRupees(r.instalment))
+                                                .arg(payrun::toRupees(r.cash))
+                                                .arg(payrun::toRupees(r.balance));
+                                 return out;
+                             }};
+                     },
+                     {"settled", "05/2021 1000 0 2000", "06/2021 1500 0 500", "07/2021 500 0 0"}),
+            // Joined on the last day of June, present that day.
+            atTheEnd("capture takes the employees who joined by the period's last day",
+                     [this](bool timed) {
+                         const QString code = nextCode("J");
+                         payMaster(code);
+                         joinedOn(conn(), code, dayLiteral({2021, 6, 30}, timed));
+                         attendance(code, 30, {{"Presentvalue", 1}});
+                         return Prepared{
+                             [this, code] {
+                                 db::Transaction tx(conn());
+                                 const bool captured = payrun::DATACAPTURE(conn(), june(code, code), false, today());
+                                 tx.commit();
+                                 return QStringList{captured ? "captured" : "nothing captured"};
+                             },
+                             [this, code] {
+                                 return column("SELECT VPRE FROM " + book().payResult + " WHERE PAYCODE = ?", {code});
+                             }};
+                     },
+                     {"captured", "1"}),
+            // June is paid outside the bonus year April 2020 to March 2021,
+            // whose 15 present days are March's, stored on its last day: 15
+            // reach BONUS_WORKDAYS 15. June's bonus wage 15000 x 0.6 = 9000,
+            // capped at 7000: 8.33 % = 583.10 -> 583. (No other row's
+            // employee is entitled to a bonus, so the setup it leaves holds
+            // no later row's figures.)
+            atTheEnd("the bonus counts the present days of every month of the bonus year",
+                     [this](bool timed) {
+                         const QString code = nextCode("Y");
+                         employee(code, QDate(2015, 1, 1));
+                         payMaster(code, {{"BONUS_ALLOWED", "Y"}});
+                         workedAttendance(code);
+                         conn().execute("UPDATE pay_setup SET BonusYearFrom = 4, BonusYearTo = 3, BONUS_WORKDAYS = 15");
+                         test::writeElsewhere(
+                             conn(), {"INSERT INTO " + book().payResult + " (PAYCODE, MON_YEAR, VPRE) VALUES ('" +
+                                      code + "', " + dayLiteral({2021, 3, 31}, timed) + ", 15)"});
+                         return Prepared{[this, code] {
+                                             const payrun::RunSelection s = june(code, code);
+                                             db::Transaction tx(conn());
+                                             payrun::DATACAPTURE(conn(), s, false, today());
+                                             payrun::RXDoProcess(conn(), s);
+                                             tx.commit();
+                                             return QStringList();
+                                         },
+                                         [this, code] {
+                                             return column(
+                                                 "SELECT Bonus_Amount FROM " + book().payBonus + " WHERE Paycode = ?",
+                                                 {code});
+                                         }};
+                     },
+                     {"583"}),
+            // June's row of an employee of a department of his own, and an
+            // arrear paid with it (basic 2000 + DA 400 = 2400), both stored
+            // on the month's last day.
+            atTheEnd(
+                "the salary summary sums every month of its range",
+                [this](bool timed) {
+                    const QString code = nextCode("R");
+                    const QString department = code.right(3);
+                    employee(code, QDate(2015, 1, 1));
+                    conn().execute("UPDATE tblEmployee SET DEPARTMENTCODE = ? WHERE PAYCODE = ?", {department, code});
+                    payMaster(code);
+                    const QString day = dayLiteral({2021, 6, 30}, timed);
+                    test::writeElsewhere(
+                        conn(), {"INSERT INTO " + book().payResult + " (PAYCODE, MON_YEAR, VSALARY) VALUES ('" + code +
+                                     "', " + day + ", 15000)",
+                                 "INSERT INTO arrear (paycode, mon_year, for_month, arrearbasic_amt, arrearda_amt) "
+                                 "VALUES ('" +
+                                     code + "', " + day + ", '2021-03-01', 2000, 400)"});
+                    return Prepared{[this] {
+                                        reports::RunInputs in;
+                                        in.from = QDate(2021, 6, 1);
+                                        in.to = QDate(2021, 6, 30);
+                                        in.firstPayBook = firstBook;
+                                        reports::ReportRun run{conn(), shell::rptPayroll(), in, book(), {}};
+                                        reports::buildPaySummary(run, false);
+                                        return QStringList();
+                                    },
+                                    [this, department] {
+                                        return column(
+                                            "SELECT TOTEMPLOYEE, VSALARY, arrear_amt FROM pay_summary WHERE "
+                                            "DEPARTMENTCODE = ?",
+                                            {department});
+                                    }};
+                },
+                {"1 15000 2400"}),
+            // 15000 in the pay master and an increment of 1000 from June's
+            // first day: 16000 for June.
+            atTheEnd("a month's rates take the increments from its first day",
+                     [this](bool timed) {
+                         const QString code = nextCode("N");
+                         payMaster(code);
+                         test::writeElsewhere(
+                             conn(), {"INSERT INTO tblIncrement (PAYCODE, APPLICABLEFROM, VBASIC) VALUES ('" + code +
+                                      "', " + dayLiteral({2021, 6, 1}, timed) + ", 1000)"});
+                         return Prepared{
+                             [this, code] {
+                                 const auto master = conn().queryRow(
+                                     "SELECT * FROM " + book().payMaster + " WHERE PAYCODE = ?", {code});
+                                 return QStringList{QString::number(
+                                     paysetup::RatesInForce(conn(), code, *master, {2021, 6, 1}).number("VBASIC"))};
+                             },
+                             [] { return QStringList(); }};
+                     },
+                     {"16000"}),
         };
     }
 
@@ -359,7 +681,7 @@ TEST_F(DatedRoads, EveryDayOfARangeIsFoundWhetherItWasStoredWithATimeOfDayOrWith
 {
     for (const Road& road : roads())
         for (const Place place : road.places)
-            for (const bool timed : {false, true}) {
+            for (const bool timed : road.timings) {
                 SCOPED_TRACE(std::string(road.name) + ", the day " + placeName(place) +
                              (timed ? ", stored with a time of day" : ", stored without a time"));
                 try {
@@ -379,6 +701,8 @@ TEST_F(DatedRoads, EveryDayOfARangeIsFoundWhetherItWasStoredWithATimeOfDayOrWith
 TEST_F(DatedRoads, AFailureMidwayLeavesTheDaysAsTheyWere)
 {
     for (const Road& road : roads()) {
+        if (!road.fail)
+            continue;
         SCOPED_TRACE(road.name);
         const Prepared p = road.prepare(Place::Last, true);
         road.fail();
