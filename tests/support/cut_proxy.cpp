@@ -152,6 +152,9 @@ void CutProxy::carry()
             continue;
         if (look[0].revents)
             break;
+        // A session accepted in this round was not polled: it has nothing to
+        // read yet.
+        const size_t polled = sessions.size();
         if (look[1].revents & POLLIN) {
             const int client = ::accept(listening_, nullptr, nullptr);
             const int server = client < 0 || cut_ ? -1 : reachServer(server_);
@@ -165,7 +168,8 @@ void CutProxy::carry()
         for (size_t i = 0; i < sessions.size(); ++i) {
             const Session& s = sessions[i];
             bool open = true;
-            const short fromClient = look[2 + 2 * i].revents, fromServer = look[3 + 2 * i].revents;
+            const short fromClient = i < polled ? look[2 + 2 * i].revents : 0;
+            const short fromServer = i < polled ? look[3 + 2 * i].revents : 0;
             if (!cutNow && fromClient) {
                 const ssize_t n = ::recv(s.client, buffer, sizeof(buffer), 0);
                 if (n > 0 && cutting(QByteArray(buffer, int(n))))
