@@ -148,6 +148,38 @@ TEST_F(Pipeline, TheDatabaseGoneAsTheTemplateIsCheckedIsSaidSo)
     EXPECT_EQ(sink->printed.size(), 1u);
 }
 
+// The server gone as a run writes the session's own work tables (the month's
+// rows into pay_temp, the slip's list of paycodes): nothing of them outlives
+// the session, so the box says that nothing has been changed, never that a
+// change may not have been saved and is to be looked for; once the server is
+// back the same run prints.
+TEST_F(Pipeline, TheServerGoneAsTheWorkTablesAreWrittenSaysNothingWasChanged)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no server to lose: another workstation's lock refuses a write before it "
+                        "is made";
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    const QString nothingChanged = db::unreachableText(QString()).section('.', 0, 0);
+    for (const char* statement : {"DELETE FROM pay_temp", "INSERT INTO pay_temp", "DELETE FROM TblReportHeaderPrint",
+                                  "INSERT INTO TblReportHeaderPrint"}) {
+        SCOPED_TRACE(statement);
+        sink->printed.clear();
+        {
+            test::StoppedAtStatement stopped(conn(), other, statement);
+            messages->expectContaining(nothingChanged);
+            generate(june("Salary2"));
+            messages->verify();
+            EXPECT_TRUE(stopped.stopped()) << "the server went elsewhere in the run";
+            for (const auto& box : messages->shown())
+                EXPECT_FALSE(box.text.contains("may not have been saved")) << box.text.toStdString();
+            EXPECT_TRUE(sink->printed.empty());
+        }
+        ASSERT_TRUE(generate(june("Salary2")).ran);
+        EXPECT_EQ(sink->printed.size(), 1u);
+    }
+}
+
 TEST_F(Pipeline, FillsTheMonthByKeyBookAndLogin)
 {
     staff("E03", "C01", "D01", {{"VPAYMENTBY", "R"}});

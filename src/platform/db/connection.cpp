@@ -748,6 +748,11 @@ bool Connection::writesOnlyTheSession(const QString& sql) const
 
 void Connection::noteSessionTables(const QString& sql)
 {
+    // Most statements neither make nor drop a table: told by their first
+    // word, they cost nothing more.
+    const QStringView head = QStringView(sql).trimmed();
+    if (!head.startsWith(u"CREATE", Qt::CaseInsensitive) && !head.startsWith(u"DROP", Qt::CaseInsensitive))
+        return;
     if (const QString made = temporaryTableMade(sql); !made.isEmpty()) {
         if (depth_ > 0)
             madeInTransaction_ << made;
