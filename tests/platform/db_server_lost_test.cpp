@@ -138,42 +138,28 @@ protected:
 
 // A statement prepared once and kept (as a window keeps its lookups) is
 // prepared again on the session opened after a restart: its next read and
-// its next write go in at the first press.
+// its next write go in at the first press, on their own or inside a
+// transaction begun on the session opened again (which holds nothing of the
+// lost session).
 TEST_F(ServerLostWithoutFarewell, AStatementKeptAcrossARestartGoesInAtTheFirstPress)
-{
-    db::Connection c("kept");
-    c.open(server_->settings());
-    c.execute("INSERT INTO lost_probe VALUES (?)", {7});
-    db::Statement count(c, "SELECT COUNT(*) FROM lost_probe WHERE n >= ?");
-    db::Statement insert(c, "INSERT INTO lost_probe VALUES (?)");
-    ASSERT_EQ(count.scalar({1}).toInt(), 1);
-    server_->stopAtOnce();
-    server_->start();
-    try {
-        EXPECT_EQ(count.scalar({1}).toInt(), 1) << "the kept read";
-        EXPECT_EQ(insert.execute({8}), 1) << "the kept write";
-        EXPECT_EQ(count.scalar({1}).toInt(), 2);
-    } catch (const db::Error& e) {
-        ADD_FAILURE() << "the first press after the restart: " << e.text().toStdString();
-    }
-}
-
-// The same statements kept across a restart and first used inside a
-// transaction begun on the session opened again: the transaction holds
-// nothing of the lost session, so the statement is prepared again there and
-// goes in at the first press.
-TEST_F(ServerLostWithoutFarewell, AStatementKeptAcrossARestartGoesInAtTheFirstPressInsideANewTransaction)
 {
     struct Case {
         const char* what;
+        bool inTransaction;
         std::function<void(db::Connection& c, db::Statement& count, db::Statement& insert)> go;
-        int stored;  // rows of 8 once committed
+        int stored;  // rows of 8 once done
+    };
+    const auto readThenWrite = [](db::Connection&, db::Statement& count, db::Statement& insert) {
+        EXPECT_EQ(count.scalar({1}).toInt(), 1) << "the kept read";
+        EXPECT_EQ(insert.execute({8}), 1) << "the kept write";
+        EXPECT_EQ(count.scalar({1}).toInt(), 2);
     };
     const std::vector<Case> cases{
-        {"a kept write", [](db::Connection&, db::Statement&, db::Statement& insert) { insert.execute({8}); }, 1},
-        {"a kept read",
+        {"a kept read, then a kept write", false, readThenWrite, 1},
+        {"a kept write", true, [](db::Connection&, db::Statement&, db::Statement& insert) { insert.execute({8}); }, 1},
+        {"a kept read", true,
          [](db::Connection&, db::Statement& count, db::Statement&) { EXPECT_EQ(count.scalar({1}).toInt(), 1); }, 0},
-        {"a kept write after a plain read",
+        {"a kept write after a plain read", true,
          [](db::Connection& c, db::Statement&, db::Statement& insert) {
              EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM lost_probe").toInt(), 1);
              insert.execute({8});
@@ -181,7 +167,7 @@ TEST_F(ServerLostWithoutFarewell, AStatementKeptAcrossARestartGoesInAtTheFirstPr
          1},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
+        SCOPED_TRACE(std::string(k.what) + (k.inTransaction ? ", in a new transaction" : ", on their own"));
         {
             db::Connection setup("setup");
             setup.open(server_->settings());
@@ -196,9 +182,12 @@ TEST_F(ServerLostWithoutFarewell, AStatementKeptAcrossARestartGoesInAtTheFirstPr
         server_->stopAtOnce();
         server_->start();
         try {
-            db::Transaction t(c);
+            std::optional<db::Transaction> t;
+            if (k.inTransaction)
+                t.emplace(c);
             k.go(c, count, insert);
-            t.commit();
+            if (t)
+                t->commit();
         } catch (const db::Error& e) {
             ADD_FAILURE() << "the first press after the restart: " << e.text().toStdString();
         }
