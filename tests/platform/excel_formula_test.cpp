@@ -75,6 +75,7 @@ struct Tokens {
         return QByteArray("\x17") + char(chars.size()) + (biff == 8 ? QByteArray(1, '\0') : QByteArray()) + chars;
     }
     static QByteArray integer(int v) { return "\x1e" + u16(v); }
+    static QByteArray boolean(bool v) { return QByteArray("\x1d") + char(v ? 1 : 0); }
     // The cell (row, col) of the formula's sheet.
     QByteArray ref(int row, int col, bool relative = false) const { return "\x44" + address(row, col, relative); }
     // A shared formula's reference to the cell `rowOffset` rows and
@@ -265,25 +266,50 @@ void twoAccounts(CaseBook& b)
     b.number("B2", 1002);
 }
 
+// How a formula's key, index or condition is given in its cell: typed; a
+// formula the judge works out (=E5, E5 typed); or one it cannot follow
+// (=INDIRECT("E5")), each formula storing its number, or 0 for a text as
+// LibreOffice stores it.
+enum class Given { Typed, WorkedOut, NotKnown };
+
+// The cell `at` of Pay_Master giving the text `text`, or else `number`.
+void give(CaseBook& b, const char* at, Given given, const char* text, double number = 0)
+{
+    if (given == Given::Typed) {
+        if (text)
+            b.text(at, text);
+        else
+            b.number(at, number);
+        return;
+    }
+    if (text)
+        b.text("E5", text);
+    else
+        b.number("E5", number);
+    b.formula(at, text ? 0 : number,
+              given == Given::WorkedOut ? b.k.ref(4, 4, true) : b.k.str("E5") + b.k.counted(kIndirect, 1));
+}
+
 // B5 =VLOOKUP(A5,Banks!A:B,`column`,0) with A5 `key`, then the sheet Banks
 // as `banks` writes it.
 std::function<void(CaseBook&)> lookUpOnBanks(const char* key, std::function<void(CaseBook&)> banks,
-                                             std::function<QByteArray(const Tokens&)> column = {})
+                                             std::function<QByteArray(const Tokens&)> column = {},
+                                             Given given = Given::Typed)
 {
     return [=](CaseBook& b) {
-        b.text("A5", key);
+        give(b, "A5", given, key);
         b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) +
                  (column ? column(b.k) : b.k.integer(2)) + b.k.integer(0) + Tokens::counted(kVLookup, 4));
         banks(b);
     };
 }
 
-// B5 =INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)) with A5 "K1", then the sheet
+// B5 =INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)) with A5 `key`, then the sheet
 // Banks as `banks` writes it.
-std::function<void(CaseBook&)> indexOfMatch(std::function<void(CaseBook&)> banks)
+std::function<void(CaseBook&)> indexOfMatch(std::function<void(CaseBook&)> banks, const char* key = "K1")
 {
     return [=](CaseBook& b) {
-        b.text("A5", "K1");
+        b.text("A5", key);
         b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.ref(4, 0, true) +
                  b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 0) + b.k.integer(0) + b.k.counted(kMatch, 3) +
                  b.k.counted(kIndex, 2));
@@ -379,8 +405,8 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.judged(b.k.ref(3, 1));
          }},
         // What cannot be told reads as stored: a cell of another workbook,
-        // of a range of sheets, one INDIRECT or OFFSET finds, two formulas
-        // that refer to each other.
+        // of a range of sheets, one INDIRECT finds, two formulas that refer
+        // to each other. OFFSET with its rows and columns known names D2.
         {"'[other.xls]Banks'!A1", 0, "n 0", [](CaseBook& b) { b.judged(b.k.ref3d(Sheets::OtherBook, 0, 0)); }},
         {"'Pay_Master:Banks'!A1, Banks!A1 \"SBI 1001\"", 0, "n 0",
          [](CaseBook& b) {
@@ -393,7 +419,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("D2", "SBI 1001");
              b.judged(b.k.str("D2") + b.k.counted(kIndirect, 1));
          }},
-        {"OFFSET(D2,0,0), D2 \"SBI 1001\"", 0, "n 0",
+        {"OFFSET(D2,0,0), D2 \"SBI 1001\"", 0, "e",
          [](CaseBook& b) {
              b.text("D2", "SBI 1001");
              b.judged(b.k.ref(1, 3) + b.k.integer(0) + b.k.integer(0) + b.k.counted(kOffset, 3));
@@ -486,7 +512,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
         // An array formula over B3:B5 gives in each cell the cell of the
         // range at its own place, B5 the range's third; a range of one row
         // its first cell in each; past the range's end #N/A, which gives
-        // nothing a stored number could be.
+        // nothing a stored number could be: no result of it is stored.
         {"{=Banks!A1:A3} over B3:B5, A3 \"ICICI 9\"", 0, "e",
          [](CaseBook& b) {
              b.arrayOver(b.k.area3d(Sheets::Banks, 0, 2, 0, 0));
@@ -521,7 +547,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("A1", "SBI 1");
              b.number("B1", 5);
          }},
-        {"{=Banks!A1:A2} over B3:B5, A1 \"SBI 1\", A2 \"SBI 2\"", 0, "n 0",
+        {"{=Banks!A1:A2} over B3:B5, A1 \"SBI 1\", A2 \"SBI 2\"", 0, "e a formula with no stored result in B5",
          [](CaseBook& b) {
              b.arrayOver(b.k.area3d(Sheets::Banks, 0, 1, 0, 0));
              b.banks();
@@ -627,12 +653,13 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.judged(b.k.area(1, 2, 3, 3) + b.k.integer(1) + b.k.counted(kIndex, 2));
          }},
         // VLOOKUP(A5,Banks!A:B,2,0) where Banks holds K1 "SBI 1" and K2
-        // 1002 can give "SBI 1" or 1002; 0 and 5 are neither. A key whose
-        // account is empty gives 0 too. With the accounts all numbers, any
-        // stored number reads.
+        // 1002 can give "SBI 1" or 1002 where the judge cannot tell A5; 0
+        // and 5 are neither. A key whose account is empty gives 0 too. With
+        // the accounts all numbers, any stored number reads.
         {"VLOOKUP(A5,Banks!A:B,2,0), Banks K1 \"SBI 1\", K2 1002", 0, "e", lookUpOnBanks("K1", twoAccounts)},
         {"the same stored 1002", 1002, "n 1002", lookUpOnBanks("K2", twoAccounts)},
-        {"the same stored 5", 5, "e", lookUpOnBanks("K2", twoAccounts)},
+        {"the same stored 5, A5 =INDIRECT(\"E5\") of K2", 5, "e",
+         lookUpOnBanks("K2", twoAccounts, {}, Given::NotKnown)},
         {"the same, Banks also K3 with no account", 0, "n 0",
          lookUpOnBanks("K3",
                        [](CaseBook& b) {
@@ -663,16 +690,16 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
                            b.text("A2", "K2");
                            b.number("B2", 1002);
                        })},
-        {"VLOOKUP(A5,Banks!A:B,C5,0), C5 2, Banks K1 1001", 0, "e",
+        {"VLOOKUP(A5,Banks!A:B,C5,0), C5 =INDIRECT(\"E5\") of 2, A5 =INDIRECT(\"E5\"), Banks K1 1001", 0, "e",
          lookUpOnBanks(
              "K1",
              [](CaseBook& b) {
-                 b.number("C5", 2);
+                 b.formula("C5", 2, b.k.str("E5") + b.k.counted(kIndirect, 1));
                  b.banks();
                  b.text("A1", "K1");
                  b.number("B1", 1001);
              },
-             [](const Tokens& k) { return k.ref(4, 2, true); })},
+             [](const Tokens& k) { return k.ref(4, 2, true); }, Given::NotKnown)},
         {"HLOOKUP(\"Acc\",C1:D2,2,0), C1 \"Acc\", C2 \"SBI 1\", D1 \"Pay\", D2 5", 0, "e",
          [](CaseBook& b) {
              b.text("C1", "Acc");
@@ -696,13 +723,16 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
         {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K1 \"SBI 1\", K2 1002", 0, "e", indexOfMatch(twoAccounts)},
         // An empty cell a lookup can land on gives 0 wherever it stands:
         // after the last value, under a text heading, between values; a
-        // MATCH lands only where its range holds a key. An index worked
-        // out otherwise (a cell) may land on any cell of the range; ROW()
-        // is the formula's own row.
-        {"the same, Banks also K3 with no account", 0, "n 0", indexOfMatch([](CaseBook& b) {
-             twoAccounts(b);
-             b.text("A3", "K3");
-         })},
+        // MATCH lands only where its range holds a key. An index the judge
+        // cannot work out may land on any cell of the range; ROW() is the
+        // formula's own row.
+        {"the same, A5 K3, Banks also K3 with no account", 0, "n 0",
+         indexOfMatch(
+             [](CaseBook& b) {
+                 twoAccounts(b);
+                 b.text("A3", "K3");
+             },
+             "K3")},
         {"the same, Banks Code/Account headings, K1 with no account, K2 \"SBI 2\"", 0, "n 0",
          indexOfMatch([](CaseBook& b) {
              b.banks();
@@ -722,14 +752,17 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
                            b.text("A3", "K2");
                            b.text("B3", "SBI 2");
                        })},
-        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K2 between with no account", 0, "n 0", indexOfMatch([](CaseBook& b) {
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.text("A3", "K3");
-             b.text("B3", "SBI 3");
-         })},
+        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), A5 K2, K2 between with no account", 0, "n 0",
+         indexOfMatch(
+             [](CaseBook& b) {
+                 b.banks();
+                 b.text("A1", "K1");
+                 b.text("B1", "SBI 1");
+                 b.text("A2", "K2");
+                 b.text("A3", "K3");
+                 b.text("B3", "SBI 3");
+             },
+             "K2")},
         {"LOOKUP(\"K3\",Banks!A1:A3,Banks!B1:B3), K3 with no account", 0, "n 0",
          [](CaseBook& b) {
              b.judged(b.k.str("K3") + b.k.area3d(Sheets::Banks, 0, 2, 0, 0) + b.k.area3d(Sheets::Banks, 0, 2, 1, 1) +
@@ -758,9 +791,9 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("A2", "SBI 1");
              b.number("B2", 1002);
          }},
-        {"INDEX(Banks!B1:B3,C5), C5 1, B1 \"SBI 1\", B2 1002, B3 empty", 0, "n 0",
+        {"INDEX(Banks!B1:B3,C5), C5 =INDIRECT(\"E5\") of 1, B1 \"SBI 1\", B2 1002, B3 empty", 0, "n 0",
          [](CaseBook& b) {
-             b.number("C5", 1);
+             give(b, "C5", Given::NotKnown, nullptr, 1);
              b.judged(b.k.area3d(Sheets::Banks, 0, 2, 1, 1) + b.k.ref(4, 2, true) + b.k.counted(kIndex, 2));
              twoAccounts(b);
          }},
