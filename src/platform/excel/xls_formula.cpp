@@ -1176,6 +1176,8 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
             // of one row or column.
             if ((count != 2 && count != 3) || !arguments[0].area)
                 return anything;
+            if (errs(arguments[1]).value_or(false) || (count == 3 && errs(arguments[2]).value_or(false)))
+                return {};  // at an error, as at a MATCH that finds nothing
             const Area a = *arguments[0].area;
             const Operand* rowIndex = &arguments[1];
             const Operand* colIndex = count == 3 ? &arguments[2] : &none;
