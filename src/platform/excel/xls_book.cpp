@@ -618,9 +618,25 @@ std::map<CellAt, Cell> Book::cells(int index) const
     // number, the cell says so. Judged once the whole sheet is read, since a
     // shared formula's tokens follow its first cell.
     // Where it can give only an error, the number is no result of it.
+    // The texts of the table are folded once each, however many cells and
+    // formulas give them.
+    std::vector<std::optional<QString>> folded;
+    const auto foldedText = [&](qsizetype record) -> std::optional<QString> {
+        const std::optional<qint64> index = sharedIndex(record);
+        if (!index) {
+            const std::optional<QString> text = textOf(record);
+            return text ? std::optional<QString>(text->toCaseFolded()) : std::nullopt;
+        }
+        if (!shared_ || *index >= shared_->size())
+            return std::nullopt;
+        folded.resize(std::size_t(shared_->size()));
+        std::optional<QString>& kept = folded[std::size_t(*index)];
+        if (!kept)
+            kept = shared_->at(*index).toCaseFolded();
+        return kept;
+    };
     FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
-                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_,
-                        [this](qsizetype record) { return textOf(record); }});
+                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_, foldedText});
     for (const auto& [at, record] : storedNumbers) {
         const double stored = cells[at].numberValue;
         switch (judge.judgeStored(index, at.first, at.second, record, stored)) {
@@ -654,19 +670,23 @@ std::optional<QString> Book::textIn(const QByteArray& body, qsizetype at, qsizet
     return decoded(QByteArrayView(body).sliced(at + 2, count));
 }
 
+std::optional<qint64> Book::sharedIndex(qsizetype record) const
+{
+    if (record < 0 || record + 14 > stream_.size() || u16(stream_.constData() + record) != kLabelSst ||
+        u16(stream_.constData() + record + 2) < 10)
+        return std::nullopt;
+    return qint64(u32(stream_.constData() + record + 10));
+}
+
 std::optional<QString> Book::textOf(qsizetype record) const
 {
+    if (const std::optional<qint64> index = sharedIndex(record))
+        return shared_ && *index < shared_->size() ? std::optional<QString>(shared_->at(*index)) : std::nullopt;
     Records records(stream_, record);
     auto r = records.next();
     if (!r)
         return std::nullopt;
     switch (r->type) {
-        case kLabelSst: {
-            const qint64 index = r->body.size() >= 10 ? qint64(u32(r->body.constData() + 6)) : -1;
-            if (!shared_ || index < 0 || index >= shared_->size())
-                return std::nullopt;
-            return shared_->at(index);
-        }
         case kLabel:
         case kRString:
             return textIn(r->body, 6, records.at());

@@ -55,6 +55,9 @@ private:
     // The text of the cell whose record starts at `record`: a text cell's,
     // or the text a formula's result stores after it.
     std::optional<QString> textOf(qsizetype record) const;
+    // The place in the table of texts of the text the record at `record`
+    // gives; nothing for a record that gives none of them.
+    std::optional<qint64> sharedIndex(qsizetype record) const;
     // The cells of sheet `index` as a formula that refers to them sees them.
     SheetCells formulaCells(int index) const;
     // The sheet of this workbook that entry `entry` of the list of sheets

@@ -583,7 +583,7 @@ bool FormulaJudge::judgeOnce(const Node& node)
                         case 0:  // a text, in the STRING record after it
                             v = {Value::Kind::Text};
                             if (const std::optional<QString> t = book_.text ? book_.text(c->record) : std::nullopt)
-                                v.text = t->toCaseFolded();
+                                v.text = *t;
                             break;
                         case 3:  // the empty text
                             v = {Value::Kind::Text, 0, QStringLiteral("")};
@@ -796,7 +796,7 @@ Gives FormulaJudge::cell(const Place& at)
             const std::optional<QString> typed =
                 c->holds == SheetCells::Holds::Text && book_.text ? book_.text(c->record) : std::nullopt;
             if (typed)
-                gives.one = Known::ofText(*typed);
+                gives.one = Known{Known::Kind::Text, 0, *typed};
             else if (!v->text.isNull())
                 gives.one = Known{Known::Kind::Text, 0, v->text};
             break;
@@ -831,20 +831,19 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
     if (!kept || !*kept)
         return {};
     const KeyLine& k = **kept;
-    // The first place from `first` of those `from` to `to`, all of one value.
-    const auto firstOf = [&](auto from, auto to) {
-        const auto at = std::lower_bound(from, to, first, [](const auto& e, int place) { return e.second < place; });
-        return at != to && at->second <= last ? at->second : -1;
-    };
+    // The first place from `first` that holds the key, where it is not past
+    // `last`.
     int match = -1;
     if (text) {
-        const auto [from, to] = std::equal_range(k.texts.begin(), k.texts.end(), std::pair(key.text, 0),
-                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-        match = firstOf(from, to);
+        qsizetype i = k.firstOf(key.text);
+        while (i >= 0 && k.places[std::size_t(i)] < first)
+            i = k.sameText[std::size_t(i)];
+        match = i >= 0 && k.places[std::size_t(i)] <= last ? k.places[std::size_t(i)] : -1;
     } else {
         const auto [from, to] = std::equal_range(k.numbers.begin(), k.numbers.end(), std::pair(key.number, 0),
                                                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        match = firstOf(from, to);
+        const auto at = std::lower_bound(from, to, first, [](const auto& e, int place) { return e.second < place; });
+        match = at != to && at->second <= last ? at->second : -1;
     }
     const std::vector<int>& unsure = text ? k.unsureText : k.unsureNumber;
     const auto u = std::lower_bound(unsure.begin(), unsure.end(), first);
@@ -854,26 +853,71 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
     return match < 0 ? Found{Found::Kind::Nowhere, 0} : Found{Found::Kind::At, match};
 }
 
+void FormulaJudge::KeyLine::keyTexts(const std::vector<std::pair<QString, int>>& texts)
+{
+    std::size_t size = 16;
+    while (size < 2 * texts.size())
+        size *= 2;
+    buckets.assign(size, {});
+    places.reserve(texts.size());
+    sameText.assign(texts.size(), -1);
+    std::vector<qsizetype> last;  // by text of `distinct`: its last place's index
+    for (const auto& [text, place] : texts) {
+        const auto index = qsizetype(places.size());
+        places.push_back(place);
+        const std::size_t hash = qHash(text);
+        for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
+            Slot& slot = buckets[at];
+            if (slot.text < 0) {
+                slot = {hash, qsizetype(distinct.size())};
+                distinct.push_back(text);
+                first.push_back(index);
+                last.push_back(index);
+                break;
+            }
+            if (slot.hash == hash && distinct[std::size_t(slot.text)] == text) {
+                sameText[std::size_t(last[std::size_t(slot.text)])] = index;
+                last[std::size_t(slot.text)] = index;
+                break;
+            }
+        }
+    }
+}
+
+qsizetype FormulaJudge::KeyLine::firstOf(const QString& text) const
+{
+    if (buckets.empty())
+        return -1;
+    const std::size_t hash = qHash(text);
+    for (std::size_t at = hash & (buckets.size() - 1);; at = (at + 1) & (buckets.size() - 1)) {
+        const Slot& slot = buckets[at];
+        if (slot.text < 0)
+            return -1;
+        if (slot.hash == hash && distinct[std::size_t(slot.text)] == text)
+            return first[std::size_t(slot.text)];
+    }
+}
+
 std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLine(int sheetIndex, bool column,
                                                                                   int index)
 {
     if (const auto it = keyLines_.find({sheetIndex, column, index}); it != keyLines_.end())
         return it->second;
-    // The line judged first, so that each formula of it is.
-    const auto judgedLine = line(sheetIndex, column, index, -1);
-    if (!judgedLine)
-        return std::nullopt;
-    if (!*judgedLine)
+    const SheetCells& cells = sheet(sheetIndex);
+    if (!cells.known())
         return std::shared_ptr<const KeyLine>();
+    // Each formula of it judged first.
+    const std::size_t needed = missing_.size();
     auto made = std::make_shared<KeyLine>();
-    for (const SheetCells::Cell* c : sheet(sheetIndex).line(column, index)) {
+    std::vector<std::pair<QString, int>> texts;
+    for (const SheetCells::Cell* c : cells.line(column, index)) {
         const int at = column ? c->row() : c->col();
         Value v;
         switch (c->holds) {
             case SheetCells::Holds::Text:
                 v = {Value::Kind::Text};
                 if (const std::optional<QString> t = book_.text ? book_.text(c->record) : std::nullopt)
-                    v.text = t->toCaseFolded();
+                    v.text = *t;
                 break;
             case SheetCells::Holds::Number:
                 v = {Value::Kind::Number, c->value};
@@ -885,7 +929,8 @@ std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLin
                 v = {Value::Kind::Error};
                 break;
             case SheetCells::Holds::Formula:
-                v = cells_[Place{sheetIndex, c->row(), c->col()}.key()].judged;
+                if (const std::optional<Value> judgedValue = value({sheetIndex, c->row(), c->col()}, *c))
+                    v = *judgedValue;
                 break;
         }
         switch (v.kind) {
@@ -893,7 +938,7 @@ std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLin
                 if (v.text.isNull())
                     made->unsureText.push_back(at);
                 else
-                    made->texts.emplace_back(v.text, at);
+                    texts.emplace_back(v.text, at);
                 break;
             case Value::Kind::Number:
                 if (v.sure) {
@@ -914,7 +959,9 @@ std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLin
                 break;
         }
     }
-    std::sort(made->texts.begin(), made->texts.end());
+    if (missing_.size() > needed)
+        return std::nullopt;
+    made->keyTexts(texts);
     std::sort(made->numbers.begin(), made->numbers.end());
     std::shared_ptr<const KeyLine> kept = std::move(made);
     keyLines_[{sheetIndex, column, index}] = kept;
@@ -938,9 +985,9 @@ Gives FormulaJudge::lookup(const LineAt& at)
     return {};
 }
 
-Gives FormulaJudge::resolve(Operand top)
+Gives FormulaJudge::resolve(const Operand& top)
 {
-    Gives gives = std::move(top.gives);
+    Gives gives = top.gives;
     for (const Place& p : top.cells) {
         if (gives.anyNumber)
             break;  // then any stored number can be its value
@@ -966,6 +1013,7 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
     const auto giving = [](Gives g) { return Operand{std::move(g), {}, {}, {}, false, {}}; };
     const Operand anything = giving(Gives::anything());
     std::vector<Operand> stack;
+    stack.reserve(8);
     // The top `count` operands, taken off; nothing when fewer are there.
     auto take = [&](std::size_t count) -> std::optional<std::vector<Operand>> {
         if (stack.size() < count)

@@ -190,9 +190,10 @@ public:
             qsizetype count = 0;
         };
         std::vector<Name> names;
-        // The text of the cell whose record starts at `record`: a text
-        // cell's, or the text a formula's result stores after it; nothing
-        // where it holds none.
+        // The text of the cell whose record starts at `record`, case folded
+        // (a sheet matches texts without regard to case): a text cell's, or
+        // the text a formula's result stores after it; nothing where it
+        // holds none.
         std::function<std::optional<QString>(qsizetype record)> text;
     };
 
@@ -273,13 +274,27 @@ private:
         enum class Kind : quint8 { At, Nowhere, Unsure } kind = Kind::Unsure;
         int place = 0;
     };
-    // A row or column keyed for exact lookups: its texts (case folded) and
-    // numbers, each by value, then place; and the places whose text, or
-    // number, the judge cannot tell.
+    // A row or column keyed for exact lookups: its texts (case folded), each
+    // found by its hash in a table of buckets (open addressing, at least twice
+    // the texts), which holds where its places start, each place then
+    // leading to the next of the same text; its numbers by value, then
+    // place; and the places whose text, or number, the judge cannot tell.
     struct KeyLine {
-        std::vector<std::pair<QString, int>> texts;
+        struct Slot {
+            std::size_t hash = 0;
+            qsizetype text = -1;  // of `distinct`; -1 for an empty bucket
+        };
+        std::vector<Slot> buckets;
+        std::vector<QString> distinct;
+        std::vector<qsizetype> first;     // by text of `distinct`: its first place's index
+        std::vector<int> places;          // in order along the line
+        std::vector<qsizetype> sameText;  // of each place, the next of its text; -1 after the last
         std::vector<std::pair<double, int>> numbers;
         std::vector<int> unsureText, unsureNumber;
+        // Keys the texts (each with its place, in order along the line).
+        void keyTexts(const std::vector<std::pair<QString, int>>& texts);
+        // The index in `places` of the first place of `text`; -1 for none.
+        qsizetype firstOf(const QString& text) const;
     };
     enum class State : quint8 { New, Open, Done };
     // Something to judge: a formula cell, a line, a range of lines, a name.
@@ -305,7 +320,7 @@ private:
     // of an array formula's range.
     Operand operand(const Place& at, QByteArrayView tokens, Source source, const Place& origin);
     // What an operand gives, its cells and lines looked at.
-    Gives resolve(Operand top);
+    Gives resolve(const Operand& top);
     // What a reference to a cell gives.
     Gives cell(const Place& at);
     // What a lookup's line or lines give between their places.
