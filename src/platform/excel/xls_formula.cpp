@@ -346,16 +346,23 @@ void SheetCells::finish()
     cells_.erase(std::unique(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.at == b.at; }),
                  cells_.end());
     cells_.shrink_to_fit();
+    // A cell is found among its row's.
+    rowStarts_.assign(cells_.empty() ? 1 : std::size_t(cells_.back().row()) + 2, 0);
+    for (const Cell& c : cells_)
+        ++rowStarts_[std::size_t(c.row()) + 1];
+    for (std::size_t r = 1; r < rowStarts_.size(); ++r)
+        rowStarts_[r] += rowStarts_[r - 1];
 }
 
 const SheetCells::Cell* SheetCells::find(int row, int col) const
 {
-    if (row < 0 || col < 0 || col > 255)
+    if (row < 0 || col < 0 || col > 255 || std::size_t(row) + 1 >= rowStarts_.size())
         return nullptr;
     const quint32 at = quint32(row) * 256 + quint32(col);
-    const auto it =
-        std::lower_bound(cells_.begin(), cells_.end(), at, [](const Cell& c, quint32 a) { return c.at < a; });
-    return it != cells_.end() && it->at == at ? &*it : nullptr;
+    const auto from = cells_.begin() + rowStarts_[std::size_t(row)];
+    const auto to = cells_.begin() + rowStarts_[std::size_t(row) + 1];
+    const auto it = std::lower_bound(from, to, at, [](const Cell& c, quint32 a) { return c.at < a; });
+    return it != to && it->at == at ? &*it : nullptr;
 }
 
 std::optional<SheetCells::Tokens> SheetCells::range(int row, int col) const

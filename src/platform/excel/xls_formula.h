@@ -129,6 +129,7 @@ private:
     // A cell of the place added, for its record or value; none past IV.
     Cell* added(int row, int col, Holds holds);
     std::vector<Cell> cells_;                // by place, row by row
+    std::vector<quint32> rowStarts_;         // where each row's cells start, and past the last row
     mutable std::vector<quint32> byColumn_;  // their indexes, column by column, made when first asked
     std::map<quint32, Tokens> ranges_;
     bool known_ = true;
