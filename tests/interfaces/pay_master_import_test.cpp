@@ -563,6 +563,8 @@ TEST_F(PayMasterImportTest, AnExactLookupOfATypedPaycodeIsJudgedAtTheAccountItLa
     const QStringList before = book();
     for (const char* name : {"libreoffice_exact_index.xls", "libreoffice_exact_vlookup.xls"}) {
         SCOPED_TRACE(name);
+        // What a book wrongly imported is no part of the next book's import.
+        conn().execute("DELETE FROM pay_master WHERE PAYCODE LIKE 'F00%'");
         try {
             importBook(name);
             ADD_FAILURE() << "imported";
