@@ -10,7 +10,9 @@
 // Beside it, an .xls of 60,000 pay structures whose every account is
 // =VLOOKUP(A2,Banks!A:B,2,0) into a sheet of 60,000 accounts, against the
 // same 60,000 rows with the accounts typed in: what judging the lookups'
-// stored numbers costs, the accounts' column worked out once.
+// stored numbers costs, the accounts' column worked out once. The same
+// lookups with the last account not typed yet: each typed paycode found
+// once in the paycodes keyed once, and judged at the account it lands on.
 //
 // Beside them, two roads that cost what the cells they read hold: the same
 // lookups with the column worked out (=VLOOKUP(A2,Banks!A:IV,$E$1,0), E1
@@ -162,13 +164,14 @@ void BM_PayMasterImport(benchmark::State& state)
 constexpr int kLookupRows = 60000;
 
 // How each account of the pay master is given.
-enum class Accounts { Typed, Lookups, WorkedOutColumn, Chain };
+enum class Accounts { Typed, Lookups, OneEmpty, WorkedOutColumn, Chain };
 
 // A pay master of 60,000 rows as an .xls: PayCode, VBASIC, VBankAcc; the
 // sheet Banks lists each paycode and its account (a number) under the
 // headings PayCode and Account, which the lookup's column can give too.
 // With Lookups each account is =VLOOKUP(A2,Banks!A:B,2,0), storing the
-// account it finds; with WorkedOutColumn =VLOOKUP(A2,Banks!A:IV,$E$1,0)
+// account it finds; with OneEmpty the same, the last paycode's account not
+// typed on Banks (its lookup stores 0); with WorkedOutColumn =VLOOKUP(A2,Banks!A:IV,$E$1,0)
 // where E1 holds 2; with Chain the row below (the last row's typed), each
 // storing the last account; else the account itself.
 QString lookupBook(const QString& folder, Accounts accounts)
@@ -209,14 +212,16 @@ QString lookupBook(const QString& folder, Accounts accounts)
         const QByteArray tokens = "\x44" + u16(row) + u16(0xC000) + "\x3b" + u16(0) + u16(0) + u16(65535) + u16(0) +
                                   u16(worked ? 255 : 1) + (worked ? "\x44" + u16(0) + u16(4) : "\x1e" + u16(2)) +
                                   "\x1e" + u16(0) + "\x42\x04" + u16(102);
-        book.formula(row, 2, account(i), tokens);
+        const bool empty = accounts == Accounts::OneEmpty && i == kLookupRows - 1;
+        book.formula(row, 2, empty ? 0 : account(i), tokens);
     }
     book.sheet("Banks");
     book.text(0, 0, "PayCode");
     book.text(0, 1, "Account");
     for (int i = 0; i < kLookupRows; ++i) {
         book.text(i + 1, 0, paycode(i));
-        book.number(i + 1, 1, account(i));
+        if (accounts != Accounts::OneEmpty || i < kLookupRows - 1)
+            book.number(i + 1, 1, account(i));
     }
     const QString path = folder + QStringLiteral("/accounts%1.xls").arg(int(accounts));
     QFile f(path);
@@ -277,17 +282,21 @@ void BM_PayMasterImportLookups(benchmark::State& state)
     LookupRun run(backend, "bench_pay_master_lookups");
     const QString typed = run.book(Accounts::Typed);
     const QString lookups = run.book(Accounts::Lookups);
+    const QString oneEmpty = run.book(Accounts::OneEmpty);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             const double plain = run.import(typed);
             const bench::PeakGrowth memory;
             const double looked = run.import(lookups);
+            const double emptyOne = run.import(oneEmpty);
             run.growth = std::max(run.growth, memory.megabytes());
             run.rounds.add("typed_import_s", plain);
             run.rounds.add("lookups_import_s", looked, "lookups_vs_typed", plain);
+            run.rounds.add("one_empty_import_s", emptyOne, "one_empty_vs_typed", plain);
             const double typedRead = readSeconds(typed);
             run.rounds.add("typed_read_s", typedRead);
             run.rounds.add("lookups_read_s", readSeconds(lookups), "lookups_read_vs_typed", typedRead);
+            run.rounds.add("one_empty_read_s", readSeconds(oneEmpty), "one_empty_read_vs_typed", typedRead);
         }
     }
     run.report(state, backend);

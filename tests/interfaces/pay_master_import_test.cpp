@@ -550,6 +550,46 @@ TEST_F(PayMasterImportTest, EveryRoadOfALibreOfficeFormulaImportsAsTheSheetShows
                            "7005 7007 SBI 7005", "7006 24000 SBI 7006", "7007 4321 SBI 7007", "7009 8000 0"}));
 }
 
+// LibreOffice's .xls of five pay structures whose accounts are looked up by
+// paycode with an exact match on the sheet Accounts (made by
+// excel_fixtures/make_libreoffice_books.sh, calculated by LibreOffice, then
+// saved again with 0 stored for each text): F001 to F004 land on "ACC 1" to
+// "ACC 4", F005 on its account not typed yet, which the sheet shows as 0.
+// By INDEX(Accounts!B:B,MATCH(A2,Accounts!A:A,0)) and by
+// VLOOKUP(A2,Accounts!A:B,2,0), each book is refused naming C2 to C5, not
+// C6, and nothing is written: no account the sheet shows imports as "0".
+TEST_F(PayMasterImportTest, AnExactLookupOfATypedPaycodeIsJudgedAtTheAccountItLandsOn)
+{
+    const QStringList before = book();
+    for (const char* name : {"libreoffice_exact_index.xls", "libreoffice_exact_vlookup.xls"}) {
+        SCOPED_TRACE(name);
+        // What a book wrongly imported is no part of the next book's import.
+        conn().execute("DELETE FROM pay_master WHERE PAYCODE LIKE 'F00%'");
+        try {
+            importBook(name);
+            ADD_FAILURE() << "imported";
+        } catch (const ImportRefused& e) {
+            EXPECT_EQ(e.text(),
+                      QStringLiteral(
+                          "Nothing was imported from %1. These rows of the sheet Pay_Master need correcting:\n"
+                          "Row 2, paycode F001, VBankAcc: cannot be read (a formula giving text in C2, stored as the "
+                          "number 0)\n"
+                          "Row 3, paycode F002, VBankAcc: cannot be read (a formula giving text in C3, stored as the "
+                          "number 0)\n"
+                          "Row 4, paycode F003, VBankAcc: cannot be read (a formula giving text in C4, stored as the "
+                          "number 0)\n"
+                          "Row 5, paycode F004, VBankAcc: cannot be read (a formula giving text in C5, stored as the "
+                          "number 0)\n"
+                          "The program that wrote the workbook stored a number in place of the text some formulas "
+                          "give; some spreadsheet programs do so each time they save an .xls.\n"
+                          "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
+                          "import that, or type the values in place of those formulas.")
+                          .arg(QString::fromLatin1(name)));
+        }
+        EXPECT_EQ(book(), before);
+    }
+}
+
 // A number imports as its sheet shows it, from an .xls as from an .xlsx: a
 // format whose quoted text holds letters of dates ("Emp Code " has d, m and
 // o) shows the number, and an elapsed time shows its hours or minutes past

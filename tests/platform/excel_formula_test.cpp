@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <QtEndian>
+#include <array>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -75,6 +77,7 @@ struct Tokens {
         return QByteArray("\x17") + char(chars.size()) + (biff == 8 ? QByteArray(1, '\0') : QByteArray()) + chars;
     }
     static QByteArray integer(int v) { return "\x1e" + u16(v); }
+    static QByteArray boolean(bool v) { return QByteArray("\x1d") + char(v ? 1 : 0); }
     // The cell (row, col) of the formula's sheet.
     QByteArray ref(int row, int col, bool relative = false) const { return "\x44" + address(row, col, relative); }
     // A shared formula's reference to the cell `rowOffset` rows and
@@ -265,30 +268,92 @@ void twoAccounts(CaseBook& b)
     b.number("B2", 1002);
 }
 
+// How a formula's key, index or condition is given in its cell: typed; a
+// formula the judge works out (=E5, E5 typed); or one it cannot follow
+// (=INDIRECT("E5")), each formula storing its number, or 0 for a text as
+// LibreOffice stores it.
+enum class Given { Typed, WorkedOut, NotKnown };
+
+// The cell `at` of Pay_Master giving the text `text`, or else `number`.
+void give(CaseBook& b, const char* at, Given given, const char* text, double number = 0)
+{
+    if (given == Given::Typed) {
+        if (text)
+            b.text(at, text);
+        else
+            b.number(at, number);
+        return;
+    }
+    if (text)
+        b.text("E5", text);
+    else
+        b.number("E5", number);
+    b.formula(at, text ? 0 : number,
+              given == Given::WorkedOut ? b.k.ref(4, 4, true) : b.k.str("E5") + b.k.counted(kIndirect, 1));
+}
+
 // B5 =VLOOKUP(A5,Banks!A:B,`column`,0) with A5 `key`, then the sheet Banks
 // as `banks` writes it.
 std::function<void(CaseBook&)> lookUpOnBanks(const char* key, std::function<void(CaseBook&)> banks,
-                                             std::function<QByteArray(const Tokens&)> column = {})
+                                             std::function<QByteArray(const Tokens&)> column = {},
+                                             Given given = Given::Typed)
 {
     return [=](CaseBook& b) {
-        b.text("A5", key);
+        give(b, "A5", given, key);
         b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) +
                  (column ? column(b.k) : b.k.integer(2)) + b.k.integer(0) + Tokens::counted(kVLookup, 4));
         banks(b);
     };
 }
 
-// B5 =INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)) with A5 "K1", then the sheet
+// B5 =INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)) with A5 `key`, then the sheet
 // Banks as `banks` writes it.
-std::function<void(CaseBook&)> indexOfMatch(std::function<void(CaseBook&)> banks)
+std::function<void(CaseBook&)> indexOfMatch(std::function<void(CaseBook&)> banks, const char* key = "K1")
 {
     return [=](CaseBook& b) {
-        b.text("A5", "K1");
+        b.text("A5", key);
         b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.ref(4, 0, true) +
                  b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 0) + b.k.integer(0) + b.k.counted(kMatch, 3) +
                  b.k.counted(kIndex, 2));
         banks(b);
     };
+}
+
+// One case of the judge: B5's formula, what the book holds for it and the
+// number stored for it, and how B5 reads ("e": refused as a formula giving
+// text).
+struct Case {
+    std::string formula;
+    double stored;
+    std::string read;
+    std::function<void(CaseBook&)> write;
+};
+
+// Each case its own book, as BIFF8 and as BIFF5, written in `folder`: B5
+// reads as the case says.
+void expectReadings(const std::vector<Case>& cases, const QString& folder)
+{
+    for (const int biff : {8, 5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QStringLiteral("BIFF%1: %2").arg(biff).arg(QString::fromStdString(c.formula)).toStdString());
+            CaseBook book(biff, c.stored);
+            c.write(book);
+            const QString path = book.write(folder);
+            ASSERT_FALSE(path.isEmpty());
+            const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
+            const auto r = std::find_if(sheet.records.begin(), sheet.records.end(),
+                                        [](const excel::Record& r) { return r.sheetRow == 5; });
+            ASSERT_NE(r, sheet.records.end());
+            const bool refused = c.read == "e";
+            const std::string expected = refused
+                                             ? QStringLiteral("e a formula giving text in B5, stored as the number %1")
+                                                   .arg(excel::numberText(c.stored))
+                                                   .toStdString()
+                                             : c.read;
+            EXPECT_EQ(shown(sheet.cell(*r, 1)), expected);
+            EXPECT_EQ(sheet.cell(*r, 1).formulaWithNumberForText(), refused);
+        }
+    }
 }
 
 class ExcelFormulaTest : public test::ProgramTest {};
@@ -310,12 +375,6 @@ class ExcelFormulaTest : public test::ProgramTest {};
 // number stored for it as LibreOffice stores it.
 TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
 {
-    struct Case {
-        const char* formula;  // and what the book holds for it
-        double stored;
-        const char* read;  // "e": refused as a formula giving text
-        std::function<void(CaseBook&)> write;
-    };
     const std::vector<Case> cases = {
         // Numbers and truth values read as stored: SUM(7,3) is 10, 7<0 is
         // FALSE so 1, 7>5 TRUE (1), LEN("AC7") 3, VALUE("7") 7, ISTEXT of a
@@ -379,8 +438,8 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.judged(b.k.ref(3, 1));
          }},
         // What cannot be told reads as stored: a cell of another workbook,
-        // of a range of sheets, one INDIRECT or OFFSET finds, two formulas
-        // that refer to each other.
+        // of a range of sheets, one INDIRECT finds, two formulas that refer
+        // to each other. OFFSET with its rows and columns known names D2.
         {"'[other.xls]Banks'!A1", 0, "n 0", [](CaseBook& b) { b.judged(b.k.ref3d(Sheets::OtherBook, 0, 0)); }},
         {"'Pay_Master:Banks'!A1, Banks!A1 \"SBI 1001\"", 0, "n 0",
          [](CaseBook& b) {
@@ -393,7 +452,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("D2", "SBI 1001");
              b.judged(b.k.str("D2") + b.k.counted(kIndirect, 1));
          }},
-        {"OFFSET(D2,0,0), D2 \"SBI 1001\"", 0, "n 0",
+        {"OFFSET(D2,0,0), D2 \"SBI 1001\"", 0, "e",
          [](CaseBook& b) {
              b.text("D2", "SBI 1001");
              b.judged(b.k.ref(1, 3) + b.k.integer(0) + b.k.integer(0) + b.k.counted(kOffset, 3));
@@ -486,7 +545,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
         // An array formula over B3:B5 gives in each cell the cell of the
         // range at its own place, B5 the range's third; a range of one row
         // its first cell in each; past the range's end #N/A, which gives
-        // nothing a stored number could be.
+        // nothing a stored number could be: no result of it is stored.
         {"{=Banks!A1:A3} over B3:B5, A3 \"ICICI 9\"", 0, "e",
          [](CaseBook& b) {
              b.arrayOver(b.k.area3d(Sheets::Banks, 0, 2, 0, 0));
@@ -521,7 +580,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("A1", "SBI 1");
              b.number("B1", 5);
          }},
-        {"{=Banks!A1:A2} over B3:B5, A1 \"SBI 1\", A2 \"SBI 2\"", 0, "n 0",
+        {"{=Banks!A1:A2} over B3:B5, A1 \"SBI 1\", A2 \"SBI 2\"", 0, "e a formula with no stored result in B5",
          [](CaseBook& b) {
              b.arrayOver(b.k.area3d(Sheets::Banks, 0, 1, 0, 0));
              b.banks();
@@ -627,12 +686,13 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.judged(b.k.area(1, 2, 3, 3) + b.k.integer(1) + b.k.counted(kIndex, 2));
          }},
         // VLOOKUP(A5,Banks!A:B,2,0) where Banks holds K1 "SBI 1" and K2
-        // 1002 can give "SBI 1" or 1002; 0 and 5 are neither. A key whose
-        // account is empty gives 0 too. With the accounts all numbers, any
-        // stored number reads.
+        // 1002 can give "SBI 1" or 1002 where the judge cannot tell A5; 0
+        // and 5 are neither. A key whose account is empty gives 0 too. With
+        // the accounts all numbers, any stored number reads.
         {"VLOOKUP(A5,Banks!A:B,2,0), Banks K1 \"SBI 1\", K2 1002", 0, "e", lookUpOnBanks("K1", twoAccounts)},
         {"the same stored 1002", 1002, "n 1002", lookUpOnBanks("K2", twoAccounts)},
-        {"the same stored 5", 5, "e", lookUpOnBanks("K2", twoAccounts)},
+        {"the same stored 5, A5 =INDIRECT(\"E5\") of K2", 5, "e",
+         lookUpOnBanks("K2", twoAccounts, {}, Given::NotKnown)},
         {"the same, Banks also K3 with no account", 0, "n 0",
          lookUpOnBanks("K3",
                        [](CaseBook& b) {
@@ -663,16 +723,16 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
                            b.text("A2", "K2");
                            b.number("B2", 1002);
                        })},
-        {"VLOOKUP(A5,Banks!A:B,C5,0), C5 2, Banks K1 1001", 0, "e",
+        {"VLOOKUP(A5,Banks!A:B,C5,0), C5 =INDIRECT(\"E5\") of 2, A5 =INDIRECT(\"E5\"), Banks K1 1001", 0, "e",
          lookUpOnBanks(
              "K1",
              [](CaseBook& b) {
-                 b.number("C5", 2);
+                 b.formula("C5", 2, b.k.str("E5") + b.k.counted(kIndirect, 1));
                  b.banks();
                  b.text("A1", "K1");
                  b.number("B1", 1001);
              },
-             [](const Tokens& k) { return k.ref(4, 2, true); })},
+             [](const Tokens& k) { return k.ref(4, 2, true); }, Given::NotKnown)},
         {"HLOOKUP(\"Acc\",C1:D2,2,0), C1 \"Acc\", C2 \"SBI 1\", D1 \"Pay\", D2 5", 0, "e",
          [](CaseBook& b) {
              b.text("C1", "Acc");
@@ -696,13 +756,16 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
         {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K1 \"SBI 1\", K2 1002", 0, "e", indexOfMatch(twoAccounts)},
         // An empty cell a lookup can land on gives 0 wherever it stands:
         // after the last value, under a text heading, between values; a
-        // MATCH lands only where its range holds a key. An index worked
-        // out otherwise (a cell) may land on any cell of the range; ROW()
-        // is the formula's own row.
-        {"the same, Banks also K3 with no account", 0, "n 0", indexOfMatch([](CaseBook& b) {
-             twoAccounts(b);
-             b.text("A3", "K3");
-         })},
+        // MATCH lands only where its range holds a key. An index the judge
+        // cannot work out may land on any cell of the range; ROW() is the
+        // formula's own row.
+        {"the same, A5 K3, Banks also K3 with no account", 0, "n 0",
+         indexOfMatch(
+             [](CaseBook& b) {
+                 twoAccounts(b);
+                 b.text("A3", "K3");
+             },
+             "K3")},
         {"the same, Banks Code/Account headings, K1 with no account, K2 \"SBI 2\"", 0, "n 0",
          indexOfMatch([](CaseBook& b) {
              b.banks();
@@ -722,14 +785,17 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
                            b.text("A3", "K2");
                            b.text("B3", "SBI 2");
                        })},
-        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), K2 between with no account", 0, "n 0", indexOfMatch([](CaseBook& b) {
-             b.banks();
-             b.text("A1", "K1");
-             b.text("B1", "SBI 1");
-             b.text("A2", "K2");
-             b.text("A3", "K3");
-             b.text("B3", "SBI 3");
-         })},
+        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0)), A5 K2, K2 between with no account", 0, "n 0",
+         indexOfMatch(
+             [](CaseBook& b) {
+                 b.banks();
+                 b.text("A1", "K1");
+                 b.text("B1", "SBI 1");
+                 b.text("A2", "K2");
+                 b.text("A3", "K3");
+                 b.text("B3", "SBI 3");
+             },
+             "K2")},
         {"LOOKUP(\"K3\",Banks!A1:A3,Banks!B1:B3), K3 with no account", 0, "n 0",
          [](CaseBook& b) {
              b.judged(b.k.str("K3") + b.k.area3d(Sheets::Banks, 0, 2, 0, 0) + b.k.area3d(Sheets::Banks, 0, 2, 1, 1) +
@@ -758,9 +824,9 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("A2", "SBI 1");
              b.number("B2", 1002);
          }},
-        {"INDEX(Banks!B1:B3,C5), C5 1, B1 \"SBI 1\", B2 1002, B3 empty", 0, "n 0",
+        {"INDEX(Banks!B1:B3,C5), C5 =INDIRECT(\"E5\") of 1, B1 \"SBI 1\", B2 1002, B3 empty", 0, "n 0",
          [](CaseBook& b) {
-             b.number("C5", 1);
+             give(b, "C5", Given::NotKnown, nullptr, 1);
              b.judged(b.k.area3d(Sheets::Banks, 0, 2, 1, 1) + b.k.ref(4, 2, true) + b.k.counted(kIndex, 2));
              twoAccounts(b);
          }},
@@ -777,25 +843,193 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("B5", "SBI 5");
          }},
     };
-    for (const int biff : {8, 5}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(QStringLiteral("BIFF%1: %2").arg(biff).arg(QString::fromUtf8(c.formula)).toStdString());
-            CaseBook book(biff, c.stored);
-            c.write(book);
-            const QString path = book.write(folder());
-            ASSERT_FALSE(path.isEmpty());
-            const excel::Sheet sheet = excel::readSheet(path, "Pay_Master");
-            const auto r = std::find_if(sheet.records.begin(), sheet.records.end(),
-                                        [](const excel::Record& r) { return r.sheetRow == 5; });
-            ASSERT_NE(r, sheet.records.end());
-            const bool refused = QString::fromLatin1(c.read) == u"e";
-            const QString expected = refused ? QStringLiteral("e a formula giving text in B5, stored as the number %1")
-                                                   .arg(excel::numberText(c.stored))
-                                             : QString::fromLatin1(c.read);
-            EXPECT_EQ(shown(sheet.cell(*r, 1)), expected.toStdString());
-            EXPECT_EQ(sheet.cell(*r, 1).formulaWithNumberForText(), refused);
-        }
-    }
+    expectReadings(cases, folder());
+}
+
+// The sheet Banks of the choices' cases: accounts keyed down column A, K1
+// "SBI 1", K2 1002, K3 with none typed, the text "1" "SBI 4" and the number
+// 1 with none typed; the first three across rows 10 and 11 (A10:C11); D5
+// "SBI 5" and B8 "SBI 8", for a range in a plain formula in B5.
+void accounts(CaseBook& b)
+{
+    b.banks();
+    b.text("A1", "K1");
+    b.text("B1", "SBI 1");
+    b.text("A2", "K2");
+    b.number("B2", 1002);
+    b.text("A3", "K3");
+    b.text("A4", "1");
+    b.text("B4", "SBI 4");
+    b.text("D5", "SBI 5");
+    b.number("A6", 1);
+    b.text("B8", "SBI 8");
+    b.text("A10", "K1");
+    b.text("B10", "K2");
+    b.text("C10", "K3");
+    b.text("A11", "SBI 1");
+    b.number("B11", 1002);
+}
+
+// A choice the sheet's own cells decide is judged by the one cell or branch
+// it takes, where the judge knows what decides it: the key of an exact
+// lookup (VLOOKUP and HLOOKUP with 0 or FALSE, INDEX at MATCH with 0), the
+// index of INDEX, OFFSET and CHOOSE, the condition of IF and IFERROR, the
+// row or column of a plain formula that takes a cell of a range. The key or
+// index is typed in A5 or C5, or worked out there (=E5, E5 typed), or given
+// by a formula the judge cannot follow (=INDIRECT("E5")). Each lands on
+// Banks' text "SBI 1" (refused: LibreOffice stores it as 0), its number 1002
+// (read as stored), an account not typed (0, as the sheet shows), or
+// nowhere (#N/A, or past the index's range an error: no number is that
+// formula's result). A typed key is written in lower case, as the sheet
+// matches texts. Where the judge cannot know the key, every place the
+// lookup can land on counts, and one account not typed lets a stored 0
+// stand. Each case its own book, as BIFF8 and as BIFF5.
+TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTakes)
+{
+    enum class Lands { Text, Number, Empty, Nowhere };
+    struct Road {
+        const char* formula;
+        bool key;                       // a key in A5, else an index in C5
+        std::array<double, 4> indexes;  // by Lands, for an index
+        std::function<QByteArray(const Tokens&)> tokens;
+    };
+    const auto vlookup = [](const Tokens& k, const QByteArray& exact) {
+        return k.ref(4, 0, true) + k.area3d(Sheets::Banks, 0, k.lastRow(), 0, 1) + k.integer(2) + exact +
+               Tokens::counted(kVLookup, 4);
+    };
+    const std::vector<Road> roads = {
+        {"VLOOKUP(A5,Banks!A:B,2,0)", true, {}, [&](const Tokens& k) { return vlookup(k, k.integer(0)); }},
+        {"VLOOKUP(A5,Banks!A:B,2,FALSE)", true, {}, [&](const Tokens& k) { return vlookup(k, k.boolean(false)); }},
+        {"HLOOKUP(A5,Banks!A10:C11,2,0)",
+         true,
+         {},
+         [](const Tokens& k) {
+             return k.ref(4, 0, true) + k.area3d(Sheets::Banks, 9, 10, 0, 2) + k.integer(2) + k.integer(0) +
+                    Tokens::counted(kHLookup, 4);
+         }},
+        {"INDEX(Banks!B:B,MATCH(A5,Banks!A:A,0))",
+         true,
+         {},
+         [](const Tokens& k) {
+             return k.area3d(Sheets::Banks, 0, k.lastRow(), 1, 1) + k.ref(4, 0, true) +
+                    k.area3d(Sheets::Banks, 0, k.lastRow(), 0, 0) + k.integer(0) + Tokens::counted(kMatch, 3) +
+                    Tokens::counted(kIndex, 2);
+         }},
+        {"IFERROR(VLOOKUP(A5,Banks!A:B,2,0),\"none\")", true, {}, {}},
+        {"INDEX(Banks!B1:B3,C5)",
+         false,
+         {1, 2, 3, 4},
+         [](const Tokens& k) {
+             return k.area3d(Sheets::Banks, 0, 2, 1, 1) + k.ref(4, 2, true) + Tokens::counted(kIndex, 2);
+         }},
+        {"OFFSET(Banks!B1,C5,0)",
+         false,
+         {0, 1, 2, -1},
+         [](const Tokens& k) {
+             return k.ref3d(Sheets::Banks, 0, 1, false, 0x3a) + k.ref(4, 2, true) + k.integer(0) +
+                    Tokens::counted(kOffset, 3);
+         }},
+        {"CHOOSE(C5,Banks!B1,Banks!B2,Banks!B3)",
+         false,
+         {1, 2, 3, 4},
+         [](const Tokens& k) {
+             return Tokens::chooseOf(k.ref(4, 2, true), {k.ref3d(Sheets::Banks, 0, 1), k.ref3d(Sheets::Banks, 1, 1),
+                                                         k.ref3d(Sheets::Banks, 2, 1)});
+         }},
+    };
+    const char* keys[] = {"k1", "k2", "k3", "k9"};
+    const char* givenNames[] = {"typed", "worked out", "not known"};
+    std::vector<Case> cases;
+    for (const Road& road : roads)
+        for (const Given given : {Given::Typed, Given::WorkedOut, Given::NotKnown})
+            for (const Lands lands : {Lands::Text, Lands::Number, Lands::Empty, Lands::Nowhere}) {
+                const auto l = std::size_t(lands);
+                const double stored = lands == Lands::Number ? 1002 : 0;
+                std::string read = "n " + excel::numberText(stored).toStdString();
+                if (given != Given::NotKnown && lands == Lands::Text)
+                    read = "e";
+                // IFERROR gives its "none" for a key found nowhere.
+                if (given != Given::NotKnown && lands == Lands::Nowhere)
+                    read = road.tokens ? "e a formula with no stored result in B5" : "e";
+                const std::string choice = road.key ? keys[l] : excel::numberText(road.indexes[l]).toStdString();
+                cases.push_back({std::string(road.formula) + ", " + (road.key ? "A5 " : "C5 ") + choice + " " +
+                                     givenNames[int(given)],
+                                 stored, read, [road, given, l, &keys](CaseBook& b) {
+                                     if (road.key)
+                                         give(b, "A5", given, keys[l]);
+                                     else
+                                         give(b, "C5", given, nullptr, road.indexes[l]);
+                                     if (road.tokens) {
+                                         b.judged(road.tokens(b.k));
+                                     } else {
+                                         const QByteArray ifError = b.name("_xlfn.IFERROR", {});
+                                         b.judged(ifError + b.k.ref(4, 0, true) +
+                                                  b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
+                                                  b.k.integer(0) + Tokens::counted(kVLookup, 4) + b.k.str("none") +
+                                                  Tokens::counted(255, 3));
+                                     }
+                                     accounts(b);
+                                 }});
+            }
+    // IF(C5>0,"SBI 1",0), and its condition told without regard to case.
+    const auto ifPositive = [](Given given, double c5) {
+        return [=](CaseBook& b) {
+            give(b, "C5", given, nullptr, c5);
+            b.judged(
+                Tokens::ifOf(b.k.ref(4, 2, true) + b.k.integer(0) + b.k.op(0x0D), b.k.str("SBI 1"), b.k.integer(0)));
+        };
+    };
+    // B5 as `tokens` over the sheet Banks of accounts().
+    const auto onAccounts = [](std::function<QByteArray(const Tokens&)> tokens) {
+        return [=](CaseBook& b) {
+            b.judged(tokens(b.k));
+            accounts(b);
+        };
+    };
+    const std::vector<Case> more = {
+        {"IF(C5>0,\"SBI 1\",0), C5 7 typed", 0, "e", ifPositive(Given::Typed, 7)},
+        {"IF(C5>0,\"SBI 1\",0), C5 -7 typed", 0, "n 0", ifPositive(Given::Typed, -7)},
+        {"IF(C5>0,\"SBI 1\",0), C5 7 worked out", 0, "e", ifPositive(Given::WorkedOut, 7)},
+        {"IF(C5>0,\"SBI 1\",0), C5 7 not known", 0, "n 0", ifPositive(Given::NotKnown, 7)},
+        {"IF(A5=\"K1\",\"SBI 1\",0), A5 \"k1\"", 0, "e",
+         [](CaseBook& b) {
+             b.text("A5", "k1");
+             b.judged(
+                 Tokens::ifOf(b.k.ref(4, 0, true) + b.k.str("K1") + b.k.op(0x0B), b.k.str("SBI 1"), b.k.integer(0)));
+         }},
+        // A number never matches a text: the number 1 lands on A6's empty
+        // account, not on the text "1"'s "SBI 4"; the text "1" on that one.
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 the number 1", 0, "n 0",
+         [=](CaseBook& b) {
+             b.number("A5", 1);
+             onAccounts([&](const Tokens& k) { return vlookup(k, k.integer(0)); })(b);
+         }},
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 the text \"1\"", 0, "e", lookUpOnBanks("1", accounts)},
+        // A wildcard may match several keys: every account counts.
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 \"K*\"", 0, "n 0", lookUpOnBanks("K*", accounts)},
+        // Before the key, a cell the judge cannot tell might hold it.
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 K2, Banks A1 =INDIRECT(\"C1\") before K2 \"SBI 2\"", 0, "n 0",
+         lookUpOnBanks("K2",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.formula("A1", 0, b.k.str("C1") + b.k.counted(kIndirect, 1));
+                           b.text("C1", "K2");
+                           b.text("A2", "K2");
+                           b.text("B2", "SBI 2");
+                       })},
+        // A range in a plain formula in B5 gives its cell on row 5, or in
+        // column B; a range that row or column misses gives #VALUE!, and
+        // one of several rows and columns cannot be told.
+        {"Banks!D1:D9", 0, "e", onAccounts([](const Tokens& k) { return k.area3d(Sheets::Banks, 0, 8, 3, 3); })},
+        {"Banks!D:D", 0, "e",
+         onAccounts([](const Tokens& k) { return k.area3d(Sheets::Banks, 0, k.lastRow(), 3, 3); })},
+        {"Banks!A8:E8", 0, "e", onAccounts([](const Tokens& k) { return k.area3d(Sheets::Banks, 7, 7, 0, 4); })},
+        {"Banks!B1:B3", 0, "e a formula with no stored result in B5",
+         onAccounts([](const Tokens& k) { return k.area3d(Sheets::Banks, 0, 2, 1, 1); })},
+        {"Banks!A1:B9", 0, "n 0", onAccounts([](const Tokens& k) { return k.area3d(Sheets::Banks, 0, 8, 0, 1); })},
+    };
+    cases.insert(cases.end(), more.begin(), more.end());
+    expectReadings(cases, folder());
 }
 
 // A chain of references is followed to its end, whatever its depth, each

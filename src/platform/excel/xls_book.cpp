@@ -430,13 +430,21 @@ Book::Book(QByteArray stream, const QString& path) : stream_(std::move(stream)),
                 const qsizetype record = globals.at() - 4 - b.size();
                 qsizetype tokens = b.size();
                 qsizetype count = 0;
+                FormulaJudge::Book::Name name;
                 if (b.size() >= 15) {
                     const int chars = quint8(b[3]);
-                    tokens = biff8_ ? 15 + qsizetype(chars) * ((b[14] & 0x01) ? 2 : 1) : 14 + chars;
+                    const bool wide = biff8_ && (b[14] & 0x01);
+                    const qsizetype from = biff8_ ? 15 : 14;
+                    tokens = from + qsizetype(chars) * (wide ? 2 : 1);
                     count = u16(b.constData() + 4);
+                    for (qsizetype at = from; at + (wide ? 2 : 1) <= std::min(tokens, b.size()); at += wide ? 2 : 1)
+                        name.name += wide ? QChar(u16(b.constData() + at)) : QChar(quint8(b[at]));
                 }
-                definedNames_.push_back(tokens + count <= b.size() ? std::pair(record + 4 + tokens, count)
-                                                                   : std::pair(qsizetype(0), qsizetype(0)));
+                if (tokens + count <= b.size()) {
+                    name.tokens = record + 4 + tokens;
+                    name.count = count;
+                }
+                definedNames_.push_back(std::move(name));
                 break;
             }
             case kExternSheet:
@@ -502,18 +510,7 @@ std::map<CellAt, Cell> Book::cells(int index) const
     if (start < globalsEnd_ || !sheetBof || sheetBof->type != kBof)
         unreadable(path_, QStringLiteral("its sheet %1 is damaged.").arg(sheetName));
     checkCells(records, path_, sheetName);
-    // A text standing in its record from `at`: BIFF8's as every BIFF8 text,
-    // BIFF5's its count then its bytes in the code page.
-    auto text = [&](const QByteArray& body, qsizetype at) -> std::optional<QString> {
-        if (biff8_)
-            return unicodeText(body, at, 2, records);
-        if (at + 2 > body.size())
-            return std::nullopt;
-        const int count = u16(body.constData() + at);
-        if (at + 2 + count > body.size())
-            return std::nullopt;
-        return decoded(QByteArrayView(body).sliced(at + 2, count));
-    };
+    auto text = [&](const QByteArray& body, qsizetype at) { return textIn(body, at, records.at()); };
     int depth = 1;  // a chart inside the sheet brings its own BOF and EOF
     std::optional<CellAt> awaitingText;
     std::vector<CellAt> formulas;
@@ -620,17 +617,90 @@ std::map<CellAt, Cell> Book::cells(int index) const
     // which is no value the sheet shows: where the formula cannot give that
     // number, the cell says so. Judged once the whole sheet is read, since a
     // shared formula's tokens follow its first cell.
+    // Where it can give only an error, the number is no result of it.
+    // The texts of the table are folded once each, however many cells and
+    // formulas give them.
+    std::vector<std::optional<QString>> folded;
+    const auto foldedText = [&](qsizetype record) -> std::optional<QString> {
+        const std::optional<qint64> index = sharedIndex(record);
+        if (!index) {
+            const std::optional<QString> text = textOf(record);
+            return text ? std::optional<QString>(text->toCaseFolded()) : std::nullopt;
+        }
+        if (!shared_ || *index >= shared_->size())
+            return std::nullopt;
+        folded.resize(std::size_t(shared_->size()));
+        std::optional<QString>& kept = folded[std::size_t(*index)];
+        if (!kept)
+            kept = shared_->at(*index).toCaseFolded();
+        return kept;
+    };
     FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
-                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_});
+                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_, foldedText});
     for (const auto& [at, record] : storedNumbers) {
         const double stored = cells[at].numberValue;
-        if (!judge.canBe(index, at.first, at.second, record, stored))
-            cells[at] = Cell::numberForText(at.first, at.second, stored);
+        switch (judge.judgeStored(index, at.first, at.second, record, stored)) {
+            case FormulaJudge::Stored::ForText:
+                cells[at] = Cell::numberForText(at.first, at.second, stored);
+                break;
+            case FormulaJudge::Stored::ForError:
+                cells[at] = Cell::noResult(at.first, at.second);
+                break;
+            case FormulaJudge::Stored::Value:
+                break;
+        }
     }
     for (const CellAt& at : formulas)
         if (Cell& c = cells[at]; c.formula == Cell::Formula::None)
             c.formula = Cell::Formula::Result;
     return cells;
+}
+
+std::optional<QString> Book::textIn(const QByteArray& body, qsizetype at, qsizetype next) const
+{
+    if (biff8_) {
+        Records records(stream_, next);
+        return unicodeText(body, at, 2, records);
+    }
+    if (at + 2 > body.size())
+        return std::nullopt;
+    const int count = u16(body.constData() + at);
+    if (at + 2 + count > body.size())
+        return std::nullopt;
+    return decoded(QByteArrayView(body).sliced(at + 2, count));
+}
+
+std::optional<qint64> Book::sharedIndex(qsizetype record) const
+{
+    if (record < 0 || record + 14 > stream_.size() || u16(stream_.constData() + record) != kLabelSst ||
+        u16(stream_.constData() + record + 2) < 10)
+        return std::nullopt;
+    return qint64(u32(stream_.constData() + record + 10));
+}
+
+std::optional<QString> Book::textOf(qsizetype record) const
+{
+    if (const std::optional<qint64> index = sharedIndex(record))
+        return shared_ && *index < shared_->size() ? std::optional<QString>(shared_->at(*index)) : std::nullopt;
+    Records records(stream_, record);
+    auto r = records.next();
+    if (!r)
+        return std::nullopt;
+    switch (r->type) {
+        case kLabel:
+        case kRString:
+            return textIn(r->body, 6, records.at());
+        case kFormula:
+            // The text of its result in the STRING record after it, past
+            // the records of its shared or array formula.
+            while ((r = records.next()) && (r->type == kSharedFormula || r->type == kArray || r->type == kTable)) {
+            }
+            if (r && r->type == kString)
+                return textIn(r->body, 0, records.at());
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
 }
 
 std::optional<int> Book::sheetOf(quint16 entry) const
@@ -688,7 +758,7 @@ SheetCells Book::formulaCells(int index) const
             case kLabelSst:
             case kLabel:
             case kRString:
-                cells.add(row, col, Holds::Text);
+                cells.add(row, col, Holds::Text, at);
                 break;
             case kNumber: {
                 double value = 0;

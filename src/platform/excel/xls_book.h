@@ -48,6 +48,16 @@ public:
 private:
     // A BIFF5 text in the workbook's code page.
     QString decoded(QByteArrayView bytes) const;
+    // A text standing in a record's `body` from `at`: BIFF8's as every
+    // BIFF8 text (running on into the CONTINUE records from `next`), BIFF5's
+    // its count then its bytes in the code page.
+    std::optional<QString> textIn(const QByteArray& body, qsizetype at, qsizetype next) const;
+    // The text of the cell whose record starts at `record`: a text cell's,
+    // or the text a formula's result stores after it.
+    std::optional<QString> textOf(qsizetype record) const;
+    // The place in the table of texts of the text the record at `record`
+    // gives; nothing for a record that gives none of them.
+    std::optional<qint64> sharedIndex(qsizetype record) const;
     // The cells of sheet `index` as a formula that refers to them sees them.
     SheetCells formulaCells(int index) const;
     // The sheet of this workbook that entry `entry` of the list of sheets
@@ -68,9 +78,9 @@ private:
     // another: each entry's workbook, first and last sheet.
     std::vector<bool> thisBook_;
     std::vector<std::array<quint16, 3>> sheetList_;
-    // Where the parsed tokens of each defined name stand in the stream, and
+    // Each defined name, where its parsed tokens stand in the stream and
     // their count (none for a name whose record cannot be read).
-    std::vector<std::pair<qsizetype, qsizetype>> definedNames_;
+    std::vector<FormulaJudge::Book::Name> definedNames_;
     CellFormats formats_;
 };
 

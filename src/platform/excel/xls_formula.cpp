@@ -198,9 +198,9 @@ Gives functionGives(Returns returns)
         case Returns::Truth:
             return Gives::truth();
         case Returns::True:
-            return Gives::constant(1);
+            return Gives::truthOf(true);
         case Returns::False:
-            return Gives::constant(0);
+            return Gives::truthOf(false);
         case Returns::Error:
             return {};
         case Returns::Branches:
@@ -217,7 +217,63 @@ constexpr quint16 kColumn = 9;
 constexpr quint16 kLookup = 28;
 constexpr quint16 kIndex = 29;
 constexpr quint16 kMatch = 64;
+constexpr quint16 kIf = 1;
+constexpr quint16 kOffset = 78;
+constexpr quint16 kChoose = 100;
 constexpr quint16 kHLookup = 101;
+// A call of a function by its name (the first argument), as a writer calls
+// one newer than the format; IFERROR is named so.
+constexpr quint16 kByName = 255;
+
+// Whether a known value counts as TRUE as a condition; nothing for a text,
+// which is no condition.
+std::optional<bool> truthOf(const std::optional<Known>& k)
+{
+    if (!k || k->kind == Known::Kind::Text)
+        return std::nullopt;
+    return k->kind != Known::Kind::Empty && k->number != 0;
+}
+
+// What a comparison (its token, < to <>) of two known values gives, as a
+// sheet compares: an empty cell as 0, the empty text or FALSE beside what it
+// is compared with; numbers by value, texts equal without regard to case,
+// a number and a text never equal. Nothing where spreadsheets differ or the
+// judge does not order (a truth value beside a number, texts in order).
+std::optional<bool> compared(Known x, Known y, quint8 token)
+{
+    using Kind = Known::Kind;
+    const auto fill = [](Known& empty, const Known& other) {
+        if (empty.kind == Kind::Empty && other.kind != Kind::Empty)
+            empty = {other.kind == Kind::Text ? Kind::Text : other.kind, 0, {}};
+    };
+    fill(x, y);
+    fill(y, x);
+    const bool equal = token == 0x0B, unequal = token == 0x0E;
+    if (x.kind == Kind::Empty || (x.kind == y.kind && x.kind != Kind::Text)) {
+        const double a = x.number, b = y.number;
+        switch (token) {
+            case 0x09:
+                return a < b;
+            case 0x0A:
+                return a <= b;
+            case 0x0B:
+                return a == b;
+            case 0x0C:
+                return a >= b;
+            case 0x0D:
+                return a > b;
+            default:
+                return a != b;
+        }
+    }
+    if (!equal && !unequal)
+        return std::nullopt;
+    if (x.kind == Kind::Text && y.kind == Kind::Text)
+        return (x.text == y.text) == equal;
+    if (x.kind == Kind::Text || y.kind == Kind::Text)
+        return unequal;  // a text is never a number or a truth value
+    return std::nullopt;
+}
 
 // Whether a place of `sorted` lies from `first` to `last`.
 bool anyWithin(const std::vector<int>& sorted, int first, int last)
@@ -230,6 +286,15 @@ bool anyWithin(const std::vector<int>& sorted, int first, int last)
 
 void Gives::add(const Gives& other)
 {
+    // An error gives no value, so it leaves a known value known.
+    if (other.none())
+        return;
+    if (none()) {
+        *this = other;
+        return;
+    }
+    if (one != other.one)
+        one.reset();
     text = text || other.text;
     anyNumber = anyNumber || other.anyNumber;
     for (const double n : other.numbers)
@@ -281,16 +346,23 @@ void SheetCells::finish()
     cells_.erase(std::unique(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.at == b.at; }),
                  cells_.end());
     cells_.shrink_to_fit();
+    // A cell is found among its row's.
+    rowStarts_.assign(cells_.empty() ? 1 : std::size_t(cells_.back().row()) + 2, 0);
+    for (const Cell& c : cells_)
+        ++rowStarts_[std::size_t(c.row()) + 1];
+    for (std::size_t r = 1; r < rowStarts_.size(); ++r)
+        rowStarts_[r] += rowStarts_[r - 1];
 }
 
 const SheetCells::Cell* SheetCells::find(int row, int col) const
 {
-    if (row < 0 || col < 0 || col > 255)
+    if (row < 0 || col < 0 || col > 255 || std::size_t(row) + 1 >= rowStarts_.size())
         return nullptr;
     const quint32 at = quint32(row) * 256 + quint32(col);
-    const auto it =
-        std::lower_bound(cells_.begin(), cells_.end(), at, [](const Cell& c, quint32 a) { return c.at < a; });
-    return it != cells_.end() && it->at == at ? &*it : nullptr;
+    const auto from = cells_.begin() + rowStarts_[std::size_t(row)];
+    const auto to = cells_.begin() + rowStarts_[std::size_t(row) + 1];
+    const auto it = std::lower_bound(from, to, at, [](const Cell& c, quint32 a) { return c.at < a; });
+    return it != to && it->at == at ? &*it : nullptr;
 }
 
 std::optional<SheetCells::Tokens> SheetCells::range(int row, int col) const
@@ -408,23 +480,39 @@ std::optional<QByteArrayView> FormulaJudge::recordBody(qsizetype record) const
     return book_.stream.sliced(record + 4, length);
 }
 
-bool FormulaJudge::canBe(int sheet, int row, int col, qsizetype record, double stored)
+FormulaJudge::Value FormulaJudge::judged(const Gives& gives, double stored)
+{
+    if (gives.none())
+        return {Value::Kind::Error};
+    if (!gives.canBe(stored))
+        return {Value::Kind::Text, 0, gives.one ? gives.one->text : QString()};
+    return {Value::Kind::Number, stored, {}, !gives.text};
+}
+
+FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsizetype record, double stored)
 {
     const Place at{sheet, row, col};
     Judged<Value>& root = cells_[at.key()];
-    if (root.state == State::Done)
-        return root.judged.kind != Value::Kind::Text;
-    // Judged as any cell is, from the record given; what it needs first.
-    root.state = State::Open;
-    while (true) {
-        missing_.clear();
-        const Gives gives = formula(at, record);
-        if (missing_.empty()) {
-            const bool can = gives.canBe(stored);
-            cells_[at.key()] = {can ? Value{Value::Kind::Number, stored} : Value{Value::Kind::Text}, State::Done};
-            return can;
+    if (root.state != State::Done) {
+        // Judged as any cell is, from the record given; what it needs first.
+        root.state = State::Open;
+        while (true) {
+            missing_.clear();
+            const Gives gives = formula(at, record);
+            if (missing_.empty()) {
+                cells_[at.key()] = {judged(gives, stored), State::Done};
+                break;
+            }
+            judge(std::move(missing_));
         }
-        judge(std::move(missing_));
+    }
+    switch (cells_[at.key()].judged.kind) {
+        case Value::Kind::Text:
+            return Stored::ForText;
+        case Value::Kind::Error:
+            return Stored::ForError;
+        default:
+            return Stored::Value;
     }
 }
 
@@ -500,8 +588,12 @@ bool FormulaJudge::judgeOnce(const Node& node)
                 if (quint8(result[6]) == 0xFF && quint8(result[7]) == 0xFF) {
                     switch (quint8(result[0])) {
                         case 0:  // a text, in the STRING record after it
-                        case 3:  // the empty text
                             v = {Value::Kind::Text};
+                            if (const std::optional<QString> t = book_.text ? book_.text(c->record) : std::nullopt)
+                                v.text = *t;
+                            break;
+                        case 3:  // the empty text
+                            v = {Value::Kind::Text, 0, QStringLiteral("")};
                             break;
                         case 1:
                             v = {Value::Kind::Truth, result[2] != 0 ? 1.0 : 0.0};
@@ -519,7 +611,7 @@ bool FormulaJudge::judgeOnce(const Node& node)
                         const Gives gives = formula(at, c->record);
                         if (!missing_.empty())
                             return false;
-                        v = gives.canBe(stored) ? Value{Value::Kind::Number, stored} : Value{Value::Kind::Text};
+                        v = judged(gives, stored);
                     }
                 }
             }
@@ -618,8 +710,8 @@ bool FormulaJudge::judgeOnce(const Node& node)
             // to no sheet, or counted from the cell using it, gives anything.
             std::optional<Operand> named;
             if (node.name >= 1 && std::size_t(node.name) <= book_.names.size()) {
-                const auto [tokensAt, tokensCount] = book_.names[std::size_t(node.name) - 1];
-                named = operand({}, book_.stream.sliced(tokensAt, tokensCount), Source::Name, {});
+                const Book::Name& n = book_.names[std::size_t(node.name) - 1];
+                named = operand({}, book_.stream.sliced(n.tokens, n.count), Source::Name, {});
                 if (!missing_.empty())
                     return false;
             }
@@ -695,24 +787,192 @@ Gives FormulaJudge::cell(const Place& at)
     if (!cells.known())
         return Gives::anything();
     const SheetCells::Cell* c = cells.find(at.row, at.col);
-    if (!c)
-        return Gives::constant(0);  // an empty cell
+    if (!c) {
+        Gives empty = Gives::constant(0);
+        empty.one = Known{};
+        return empty;
+    }
     const std::optional<Value> v = value(at, *c);
     if (!v)
         return {};  // judged first
+    // What it gives, and the value it is where the judge knows it.
+    Gives gives = Gives::anything();
     switch (v->kind) {
-        case Value::Kind::Text:
-            return Gives::someText();
+        case Value::Kind::Text: {
+            gives = Gives::someText();
+            const std::optional<QString> typed =
+                c->holds == SheetCells::Holds::Text && book_.text ? book_.text(c->record) : std::nullopt;
+            if (typed)
+                gives.one = Known{Known::Kind::Text, 0, *typed};
+            else if (!v->text.isNull())
+                gives.one = Known{Known::Kind::Text, 0, v->text};
+            break;
+        }
         case Value::Kind::Number:
-            return Gives::someNumber();
+            gives = Gives::someNumber();
+            if (v->sure)
+                gives.one = Known::of(v->number);
+            break;
         case Value::Kind::Truth:
-            return Gives::truth();
+            gives = Gives::truth();
+            gives.one = Known{Known::Kind::Truth, v->number, {}};
+            break;
         case Value::Kind::Error:
             return {};
         case Value::Kind::Anything:
             break;
     }
-    return Gives::anything();
+    return gives;
+}
+
+FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool column, int index, int first, int last)
+{
+    // A wildcard may match many texts, the empty text empty cells, and a
+    // truth value numbers in one spreadsheet and not in another.
+    const bool text = key.kind == Known::Kind::Text;
+    if ((text &&
+         (key.text.isEmpty() || key.text.contains(u'*') || key.text.contains(u'?') || key.text.contains(u'~'))) ||
+        (!text && key.kind != Known::Kind::Number))
+        return {};
+    const auto kept = keyLine(sheetIndex, column, index);
+    if (!kept || !*kept)
+        return {};
+    const KeyLine& k = **kept;
+    // The first place from `first` that holds the key, where it is not past
+    // `last`.
+    int match = -1;
+    if (text) {
+        qsizetype i = k.firstOf(key.text);
+        while (i >= 0 && k.places[std::size_t(i)] < first)
+            i = k.sameText[std::size_t(i)];
+        match = i >= 0 && k.places[std::size_t(i)] <= last ? k.places[std::size_t(i)] : -1;
+    } else {
+        const auto [from, to] = std::equal_range(k.numbers.begin(), k.numbers.end(), std::pair(key.number, 0),
+                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto at = std::lower_bound(from, to, first, [](const auto& e, int place) { return e.second < place; });
+        match = at != to && at->second <= last ? at->second : -1;
+    }
+    const std::vector<int>& unsure = text ? k.unsureText : k.unsureNumber;
+    const auto u = std::lower_bound(unsure.begin(), unsure.end(), first);
+    const int before = u != unsure.end() && *u <= last ? *u : -1;
+    if (before >= 0 && (match < 0 || before < match))
+        return {};
+    return match < 0 ? Found{Found::Kind::Nowhere, 0} : Found{Found::Kind::At, match};
+}
+
+void FormulaJudge::KeyLine::keyTexts(const std::vector<std::pair<QString, int>>& texts)
+{
+    std::size_t size = 16;
+    while (size < 2 * texts.size())
+        size *= 2;
+    buckets.assign(size, {});
+    places.reserve(texts.size());
+    sameText.assign(texts.size(), -1);
+    std::vector<qsizetype> last;  // by text of `distinct`: its last place's index
+    for (const auto& [text, place] : texts) {
+        const auto index = qsizetype(places.size());
+        places.push_back(place);
+        const std::size_t hash = qHash(text);
+        for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
+            Slot& slot = buckets[at];
+            if (slot.text < 0) {
+                slot = {hash, qsizetype(distinct.size())};
+                distinct.push_back(text);
+                first.push_back(index);
+                last.push_back(index);
+                break;
+            }
+            if (slot.hash == hash && distinct[std::size_t(slot.text)] == text) {
+                sameText[std::size_t(last[std::size_t(slot.text)])] = index;
+                last[std::size_t(slot.text)] = index;
+                break;
+            }
+        }
+    }
+}
+
+qsizetype FormulaJudge::KeyLine::firstOf(const QString& text) const
+{
+    if (buckets.empty())
+        return -1;
+    const std::size_t hash = qHash(text);
+    for (std::size_t at = hash & (buckets.size() - 1);; at = (at + 1) & (buckets.size() - 1)) {
+        const Slot& slot = buckets[at];
+        if (slot.text < 0)
+            return -1;
+        if (slot.hash == hash && distinct[std::size_t(slot.text)] == text)
+            return first[std::size_t(slot.text)];
+    }
+}
+
+std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLine(int sheetIndex, bool column,
+                                                                                  int index)
+{
+    if (const auto it = keyLines_.find({sheetIndex, column, index}); it != keyLines_.end())
+        return it->second;
+    const SheetCells& cells = sheet(sheetIndex);
+    if (!cells.known())
+        return std::shared_ptr<const KeyLine>();
+    // Each formula of it judged first.
+    const std::size_t needed = missing_.size();
+    auto made = std::make_shared<KeyLine>();
+    std::vector<std::pair<QString, int>> texts;
+    for (const SheetCells::Cell* c : cells.line(column, index)) {
+        const int at = column ? c->row() : c->col();
+        Value v;
+        switch (c->holds) {
+            case SheetCells::Holds::Text:
+                v = {Value::Kind::Text};
+                if (const std::optional<QString> t = book_.text ? book_.text(c->record) : std::nullopt)
+                    v.text = *t;
+                break;
+            case SheetCells::Holds::Number:
+                v = {Value::Kind::Number, c->value};
+                break;
+            case SheetCells::Holds::Truth:
+                v = {Value::Kind::Truth, c->value};
+                break;
+            case SheetCells::Holds::Error:
+                v = {Value::Kind::Error};
+                break;
+            case SheetCells::Holds::Formula:
+                if (const std::optional<Value> judgedValue = value({sheetIndex, c->row(), c->col()}, *c))
+                    v = *judgedValue;
+                break;
+        }
+        switch (v.kind) {
+            case Value::Kind::Text:
+                if (v.text.isNull())
+                    made->unsureText.push_back(at);
+                else
+                    texts.emplace_back(v.text, at);
+                break;
+            case Value::Kind::Number:
+                if (v.sure) {
+                    made->numbers.emplace_back(v.number, at);
+                    break;
+                }
+                made->unsureText.push_back(at);
+                made->unsureNumber.push_back(at);
+                break;
+            case Value::Kind::Truth:
+                made->unsureNumber.push_back(at);
+                break;
+            case Value::Kind::Error:
+                break;
+            case Value::Kind::Anything:
+                made->unsureText.push_back(at);
+                made->unsureNumber.push_back(at);
+                break;
+        }
+    }
+    if (missing_.size() > needed)
+        return std::nullopt;
+    made->keyTexts(texts);
+    std::sort(made->numbers.begin(), made->numbers.end());
+    std::shared_ptr<const KeyLine> kept = std::move(made);
+    keyLines_[{sheetIndex, column, index}] = kept;
+    return kept;
 }
 
 Gives FormulaJudge::lookup(const LineAt& at)
@@ -732,9 +992,9 @@ Gives FormulaJudge::lookup(const LineAt& at)
     return {};
 }
 
-Gives FormulaJudge::resolve(Operand top)
+Gives FormulaJudge::resolve(const Operand& top)
 {
-    Gives gives = std::move(top.gives);
+    Gives gives = top.gives;
     for (const Place& p : top.cells) {
         if (gives.anyNumber)
             break;  // then any stored number can be its value
@@ -760,6 +1020,7 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
     const auto giving = [](Gives g) { return Operand{std::move(g), {}, {}, {}, false, {}}; };
     const Operand anything = giving(Gives::anything());
     std::vector<Operand> stack;
+    stack.reserve(8);
     // The top `count` operands, taken off; nothing when fewer are there.
     auto take = [&](std::size_t count) -> std::optional<std::vector<Operand>> {
         if (stack.size() < count)
@@ -837,38 +1098,76 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
         const auto [r2, c2] = address(row2, col2, offsets);
         return Area{sheet, std::min(r1, r2), std::max(r1, r2), std::min(c1, c2), std::max(c1, c2)};
     };
+    // The last row a reference can name.
+    const int lastRow = biff8 ? 65535 : 16383;
     // An operand of the cells a reference names: one cell, whose value it
-    // is; a range, which gives anything as a value, except in an array
-    // formula, where each cell of the formula's range gives the cell of the
-    // range at its own place (a range of one row or column repeats along
-    // the other; past its end, an error).
+    // is; a range, which as a value gives the one cell the formula takes:
+    // in an array formula, each cell of the formula's range the cell of the
+    // range at its own place (a range of one row or column repeats along the
+    // other); in a plain formula, the cell on its own row of a range of one
+    // column, or on its own column of a range of one row; past the range,
+    // an error. A plain formula's range of several rows and columns, and a
+    // range a name gives before it is used, give anything.
     auto referring = [&](const Area& a) {
         Operand o{Gives{}, {}, {}, a, true, {}};
         int row = a.row1, col = a.col1;
         if (a.row1 != a.row2 || a.col1 != a.col2) {
-            if (source != Source::Array) {
+            if (source == Source::Array) {
+                row += a.row1 == a.row2 ? 0 : at.row - origin.row;
+                col += a.col1 == a.col2 ? 0 : at.col - origin.col;
+            } else if (source != Source::Name && (a.row1 == a.row2 || a.col1 == a.col2)) {
+                row = a.row1 == a.row2 ? row : at.row;
+                col = a.col1 == a.col2 ? col : at.col;
+            } else {
                 o.gives = Gives::anything();
                 return o;
             }
-            row += a.row1 == a.row2 ? 0 : at.row - origin.row;
-            col += a.col1 == a.col2 ? 0 : at.col - origin.col;
-            if (row > a.row2 || col > a.col2)
-                return o;  // #N/A
+            if (row < a.row1 || row > a.row2 || col < a.col1 || col > a.col2)
+                return o;  // #N/A in an array, #VALUE! in a plain formula
         }
         o.cells.push_back(Place{a.sheet, row, col});
         return o;
     };
-    // The number an operand is, where it is one constant; as an index, its
-    // whole part.
+    // The number an operand is, where it is one constant.
     auto exactly = [](const Operand& o) -> std::optional<double> {
         if (o.gives.text || o.gives.anyNumber || o.gives.numbers.size() != 1 || !o.gives.held.empty() ||
             !o.cells.empty() || !o.lines.empty())
             return std::nullopt;
         return o.gives.numbers.front();
     };
+    // The one value an operand is known to be, as a key, an index or a
+    // condition: a constant, or a cell whose value is known (typed, or a
+    // formula the judge has worked out), however it was reached; not a
+    // lookup that may land on more than one cell.
+    auto knownOf = [&](const Operand& o) -> std::optional<Known> {
+        if (!o.lines.empty())
+            return std::nullopt;
+        return resolve(o).one;
+    };
+    // A known number as an index: its whole part.
     auto constantOf = [&](const Operand& o) -> std::optional<double> {
-        const std::optional<double> n = exactly(o);
-        return n ? std::optional<double>(std::trunc(*n)) : std::nullopt;
+        const std::optional<Known> k = knownOf(o);
+        if (!k || k->kind != Known::Kind::Number)
+            return std::nullopt;
+        return std::trunc(k->number);
+    };
+    // Whether a lookup's last argument asks for an exact match (0 or FALSE).
+    auto exactMatch = [&](const Operand& o) {
+        const std::optional<bool> holds = truthOf(knownOf(o));
+        return holds && !*holds;
+    };
+    // Whether an operand is an error, where that is known: what gives
+    // nothing but an error is; a known value, or one cell holding a value,
+    // is not.
+    auto errs = [&](const Operand& o) -> std::optional<bool> {
+        if (!o.lines.empty() || o.cells.size() > 1 || (!o.cells.empty() && !o.gives.none()))
+            return std::nullopt;
+        const Gives g = o.cells.empty() ? o.gives : cell(o.cells.front());
+        if (g.none())
+            return true;
+        if (o.cells.empty() ? !g.one.has_value() : g.text && g.anyNumber)
+            return std::nullopt;
+        return false;
     };
     // The line an index worked out by MATCH lands along: along the row or
     // column its range searches, at a place whose key holds a cell, where
@@ -889,43 +1188,64 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
         }
         return l;
     };
-    // What a lookup gives, by its function and arguments: the cells of its
-    // range it can land on.
     // An operand that is the cells of `lines` a lookup lands on.
     const auto landing = [](LineAt l) { return Operand{Gives{}, {}, {l}, {}, false, {}}; };
+    // What a lookup into range `a` gives at row `r` and column `c` (from 1)
+    // of it: the one cell both name where both are known; a whole row or
+    // column for an index of 0; where one is not known, any cell of the row
+    // or column the other names (`rowIndex` and `colIndex` say how each is
+    // worked out), or of the range. INDEX's road, and every lookup's once it
+    // knows where it lands.
+    auto within = [&](const Area& a, std::optional<double> r, std::optional<double> c, const Operand& rowIndex,
+                      const Operand& colIndex) -> Operand {
+        if ((r && (*r < 0 || *r > a.row2 - a.row1 + 1)) || (c && (*c < 0 || *c > a.col2 - a.col1 + 1)))
+            return {};  // an error
+        if (r && c && *r > 0 && *c > 0)
+            return referring(
+                Area{a.sheet, a.row1 + int(*r) - 1, a.row1 + int(*r) - 1, a.col1 + int(*c) - 1, a.col1 + int(*c) - 1});
+        if (c && *c > 0)
+            return landing(along(a, true, a.col1 + int(*c) - 1, rowIndex));
+        if (r && *r > 0)
+            return landing(along(a, false, a.row1 + int(*r) - 1, colIndex));
+        return landing({a.sheet, true, a.col1, a.col2, -1, a.row1, a.row2});
+    };
+    // Where an exact lookup of the key `key` lands along `l`'s row or column
+    // (from 1), or an error where it matches nowhere; nothing where the key
+    // is not known or the judge cannot be sure which place matches.
+    auto found = [&](const Operand& key, const LineAt& l) -> std::optional<std::optional<double>> {
+        const std::optional<Known> k = knownOf(key);
+        if (!k)
+            return std::nullopt;
+        const Found f = find(*k, l.sheet, l.column, l.index1, l.first, l.last);
+        if (f.kind == Found::Kind::Unsure)
+            return std::nullopt;
+        return f.kind == Found::Kind::At ? std::optional<double>(f.place - l.first + 1) : std::nullopt;
+    };
+    // What a lookup gives, by its function and arguments: the cells of its
+    // range it can land on.
     auto lookupOf = [&](quint16 number, std::vector<Operand>& arguments) -> Operand {
         const std::size_t count = arguments.size();
+        const Operand none;
         if (number == kIndex) {
-            // INDEX(range, row, column): one cell where both are constants,
-            // a whole row or column for an index of 0; where one is worked
-            // out, any cell of its row or column, or of the range.
+            // INDEX(range, row, column); INDEX(range, place) along a range
+            // of one row or column.
             if ((count != 2 && count != 3) || !arguments[0].area)
                 return anything;
+            if (errs(arguments[1]).value_or(false) || (count == 3 && errs(arguments[2]).value_or(false)))
+                return {};  // at an error, as at a MATCH that finds nothing
             const Area a = *arguments[0].area;
-            const int rows = a.row2 - a.row1 + 1;
-            const int cols = a.col2 - a.col1 + 1;
-            const Operand none;
             const Operand* rowIndex = &arguments[1];
             const Operand* colIndex = count == 3 ? &arguments[2] : &none;
             std::optional<double> r = constantOf(*rowIndex);
             std::optional<double> c = count == 3 ? constantOf(*colIndex) : std::optional<double>(0);
-            if (count == 2 && (cols == 1 || rows == 1)) {
-                // One index along a row or column.
-                c = cols == 1 ? std::optional<double>(1) : r;
-                r = cols == 1 ? r : std::optional<double>(1);
-                if (cols != 1)
+            if (count == 2 && (a.col1 == a.col2 || a.row1 == a.row2)) {
+                const bool column = a.col1 == a.col2;
+                c = column ? std::optional<double>(1) : r;
+                r = column ? r : std::optional<double>(1);
+                if (!column)
                     std::swap(rowIndex, colIndex);
             }
-            if ((r && (*r < 0 || *r > rows)) || (c && (*c < 0 || *c > cols)))
-                return {};  // an error
-            if (r && c && *r > 0 && *c > 0)
-                return referring(Area{a.sheet, a.row1 + int(*r) - 1, a.row1 + int(*r) - 1, a.col1 + int(*c) - 1,
-                                      a.col1 + int(*c) - 1});
-            if (c && *c > 0)
-                return landing(along(a, true, a.col1 + int(*c) - 1, *rowIndex));
-            if (r && *r > 0)
-                return landing(along(a, false, a.row1 + int(*r) - 1, *colIndex));
-            return landing({a.sheet, true, a.col1, a.col2, -1, a.row1, a.row2});
+            return within(a, r, c, *rowIndex, *colIndex);
         }
         if (number == kLookup) {
             // LOOKUP(value, keys, results): the results, keyed by the keys
@@ -953,9 +1273,10 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
         }
         // VLOOKUP(value, table, column, ...) gives a cell of that column of
         // the table, HLOOKUP(value, table, row, ...) of that row, keyed by
-        // the table's first column or row; any column or row where the
-        // index is no constant (judged once for the table, however many
-        // lookups look into it).
+        // the table's first column or row: with an exact match of a known
+        // key, the cell of the line it lands on; else any line whose key
+        // holds a cell, and any column or row where the index is not known
+        // (judged once for the table, however many lookups look into it).
         if ((count != 3 && count != 4) || !arguments[1].area)
             return anything;
         const Area a = *arguments[1].area;
@@ -964,10 +1285,39 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
         const int size = vertical ? a.col2 - a.col1 + 1 : a.row2 - a.row1 + 1;
         if (k && (*k < 1 || *k > size))
             return {};  // an error
+        if (count == 4 && exactMatch(arguments[3])) {
+            const LineAt keys = vertical ? LineAt{a.sheet, true, a.col1, a.col1, -1, a.row1, a.row2}
+                                         : LineAt{a.sheet, false, a.row1, a.row1, -1, a.col1, a.col2};
+            if (const auto place = found(arguments[0], keys)) {
+                if (!*place)
+                    return {};  // #N/A
+                return vertical ? within(a, *place, k, none, arguments[2]) : within(a, k, *place, arguments[2], none);
+            }
+        }
         const int from = k ? int(*k) - 1 : 0;
         const int to = k ? int(*k) - 1 : size - 1;
         return landing(vertical ? LineAt{a.sheet, true, a.col1 + from, a.col1 + to, a.col1, a.row1, a.row2}
                                 : LineAt{a.sheet, false, a.row1 + from, a.row1 + to, a.row1, a.col1, a.col2});
+    };
+    // OFFSET(reference, rows, columns, height, width): the cells it names
+    // where each is known (the reference's height and width where left
+    // out), an error past the sheet's edge; else anything.
+    auto offsetOf = [&](std::vector<Operand>& arguments) -> Operand {
+        const Area a = *arguments[0].area;
+        const std::size_t count = arguments.size();
+        const std::optional<double> rows = constantOf(arguments[1]);
+        const std::optional<double> cols = constantOf(arguments[2]);
+        const std::optional<double> height =
+            count >= 4 ? constantOf(arguments[3]) : std::optional<double>(a.row2 - a.row1 + 1);
+        const std::optional<double> width =
+            count >= 5 ? constantOf(arguments[4]) : std::optional<double>(a.col2 - a.col1 + 1);
+        if (!rows || !cols || !height || !width || *height < 1 || *width < 1)
+            return anything;
+        const double row1 = a.row1 + *rows, col1 = a.col1 + *cols;
+        const double row2 = row1 + *height - 1, col2 = col1 + *width - 1;
+        if (row1 < 0 || col1 < 0 || row2 > lastRow || col2 > 255)
+            return {};  // #REF!
+        return referring(Area{a.sheet, int(row1), int(row2), int(col1), int(col2)});
     };
     for (qsizetype i = 0; i < t.size();) {
         const quint8 token = quint8(t[i]);
@@ -1002,6 +1352,13 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                 stack.push_back(giving(std::isfinite(n) ? Gives::constant(n) : Gives{}));
                 continue;
             }
+            if (token >= 0x09 && token <= 0x0E) {
+                // A comparison of known values gives what it finds.
+                const std::optional<Known> a = knownOf((*operands)[0]), b = knownOf((*operands)[1]);
+                const std::optional<bool> holds = a && b ? compared(*a, *b, token) : std::nullopt;
+                stack.push_back(giving(holds ? Gives::truthOf(*holds) : Gives::truth()));
+                continue;
+            }
             stack.push_back(giving(token <= 0x07   ? Gives::someNumber()   // + - * / ^
                                    : token == 0x08 ? Gives::someText()     // &
                                    : token <= 0x0E ? Gives::truth()        // < <= = >= > <>
@@ -1023,6 +1380,10 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                     o = giving(Gives::someNumber());
                 for (double& n : o.gives.numbers)
                     n = -n;
+                if (o.gives.one && o.gives.one->kind == Known::Kind::Number)
+                    o.gives.one->number = -o.gives.one->number;
+                else
+                    o.gives.one.reset();
                 o.area.reset();
                 o.reference = false;
                 o.match.reset();
@@ -1037,9 +1398,21 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
             case 0x16:  // a missing argument, which counts as 0
                 stack.push_back(giving(Gives::constant(0)));
                 continue;
-            case 0x17:
-                stack.push_back(giving(Gives::someText()));
+            case 0x17: {
+                // A text constant, known where its characters read as the
+                // sheet's do (BIFF5's past ASCII are in the code page).
+                Gives text = Gives::someText();
+                const int count = quint8(d[0]);
+                const bool wide = biff8 && (quint8(d[1]) & 0x01);
+                const char* chars = d + (biff8 ? 2 : 1);
+                QString characters;
+                for (int c = 0; c < count; ++c)
+                    characters += wide ? QChar(u16(chars + 2 * c)) : QChar(quint8(chars[c]));
+                if (biff8 || std::all_of(chars, chars + count, [](char c) { return quint8(c) < 0x80; }))
+                    text.one = Known::ofText(characters);
+                stack.push_back(giving(std::move(text)));
                 continue;
+            }
             case 0x19:
                 // SUM of one argument; the other attributes (IF's and
                 // CHOOSE's jumps, spacing, volatile) give no value.
@@ -1053,7 +1426,7 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                 stack.push_back({});
                 continue;
             case 0x1D:
-                stack.push_back(giving(Gives::constant(d[0] != 0 ? 1 : 0)));
+                stack.push_back(giving(Gives::truthOf(d[0] != 0)));
                 continue;
             case 0x1E:
                 stack.push_back(giving(Gives::constant(u16(d))));
@@ -1075,7 +1448,8 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
             case 0x01:    // a function of a fixed count of arguments
             case 0x02: {  // or of the count written with it
                 const bool counted = kind == 0x02;
-                const Function* f = function(u16(d + (counted ? 1 : 0)) & 0x7FFF);
+                const quint16 number = u16(d + (counted ? 1 : 0)) & 0x7FFF;
+                const Function* f = function(number);
                 const int count = counted ? quint8(d[0]) & 0x7F : f ? f->arguments : -1;
                 if (count < 0)
                     return anything;
@@ -1097,38 +1471,71 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                     continue;
                 }
                 if (f && f->number == kMatch && count >= 2 && (*arguments)[1].area) {
-                    // A place of the row or column searched, for INDEX.
+                    // A place of the row or column searched, for INDEX: with
+                    // an exact match of a known key, the place it finds.
                     const Area k = *(*arguments)[1].area;
-                    Operand found = giving(Gives::someNumber());
+                    Operand place = giving(Gives::someNumber());
                     if (k.col1 == k.col2)
-                        found.match = LineAt{k.sheet, true, k.col1, k.col1, -1, k.row1, k.row2};
+                        place.match = LineAt{k.sheet, true, k.col1, k.col1, -1, k.row1, k.row2};
                     else if (k.row1 == k.row2)
-                        found.match = LineAt{k.sheet, false, k.row1, k.row1, -1, k.col1, k.col2};
-                    stack.push_back(std::move(found));
+                        place.match = LineAt{k.sheet, false, k.row1, k.row1, -1, k.col1, k.col2};
+                    if (place.match && count == 3 && exactMatch((*arguments)[2]))
+                        if (const auto at = found((*arguments)[0], *place.match))
+                            place = *at ? giving(Gives::constant(**at)) : Operand{};
+                    stack.push_back(std::move(place));
                     continue;
                 }
-                if (!f || f->returns != Returns::Branches) {
+                if (f && f->number == kOffset && count >= 3 && count <= 5 && (*arguments)[0].area) {
+                    stack.push_back(offsetOf(*arguments));
+                    continue;
+                }
+                const bool ifError = number == kByName && count == 3 && (*arguments)[0].ifError;
+                if (!ifError && (!f || f->returns != Returns::Branches)) {
                     stack.push_back(giving(functionGives(f ? f->returns : Returns::Anything)));
                     continue;
                 }
-                // IF and CHOOSE give one of their arguments after the first;
-                // IF without its third, FALSE where the condition fails.
-                Operand branches;
+                // IF, CHOOSE and IFERROR give one of their arguments after
+                // the first: the one a known condition, index or error takes,
+                // else any (IF without its third FALSE where the condition
+                // fails).
                 if (count < 2)
                     return anything;
-                for (std::size_t b = 1; b < arguments->size(); ++b) {
-                    Operand& branch = (*arguments)[b];
-                    branches.gives.add(branch.gives);
-                    branches.cells.insert(branches.cells.end(), branch.cells.begin(), branch.cells.end());
-                    branches.lines.insert(branches.lines.end(), branch.lines.begin(), branch.lines.end());
+                std::vector<Operand>& branches = *arguments;
+                if (number == kIf && count == 2)
+                    branches.push_back(giving(Gives::truthOf(false)));
+                std::optional<std::size_t> taken;  // 0: an error
+                if (number == kIf) {
+                    if (const std::optional<bool> holds = truthOf(knownOf(branches[0])))
+                        taken = *holds ? 1 : 2;
+                } else if (number == kChoose) {
+                    if (const std::optional<double> index = constantOf(branches[0]))
+                        taken = *index >= 1 && *index < double(count) ? std::size_t(*index) : 0;
+                } else if (const std::optional<bool> erring = errs(branches[1])) {
+                    taken = *erring ? 2 : 1;
                 }
-                if (f->number == 1 && count == 2)
-                    branches.gives.add(Gives::constant(0));
-                stack.push_back(std::move(branches));
+                if (taken) {
+                    stack.push_back(*taken == 0 ? Operand{} : std::move(branches[*taken]));
+                    continue;
+                }
+                Operand any;
+                for (std::size_t b = 1; b < branches.size(); ++b) {
+                    any.gives.add(branches[b].gives);
+                    any.cells.insert(any.cells.end(), branches[b].cells.begin(), branches[b].cells.end());
+                    any.lines.insert(any.lines.end(), branches[b].lines.begin(), branches[b].lines.end());
+                }
+                stack.push_back(std::move(any));
                 continue;
             }
             case 0x03: {  // a defined name, judged as what it names
-                std::optional<Operand> named = name(u16(d));
+                const std::size_t index = u16(d);
+                if (index >= 1 && index <= book_.names.size() &&
+                    book_.names[index - 1].name.compare(u"_xlfn.IFERROR", Qt::CaseInsensitive) == 0) {
+                    Operand called = anything;
+                    called.ifError = true;
+                    stack.push_back(std::move(called));
+                    continue;
+                }
+                std::optional<Operand> named = name(int(index));
                 if (!named) {
                     stack.push_back(giving({}));  // judged first
                 } else if (named->reference && named->area) {

@@ -5,6 +5,7 @@
 // text result in .xls stores a number there instead (0, with no STRING record
 // after it); only the formula can tell that the number is not its value.
 #include <QByteArrayView>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <map>
@@ -18,6 +19,20 @@
 namespace excel::biff {
 
 class Line;
+
+// The one value a key, an index or a condition is known to be: a number, a
+// truth value (kept apart from numbers, which spreadsheets do not all match
+// alike), a text (case folded: a sheet matches texts without regard to
+// case) or an empty cell.
+struct Known {
+    enum class Kind : quint8 { Number, Truth, Text, Empty } kind = Kind::Empty;
+    double number = 0;
+    QString text;
+
+    static Known of(double n) { return {Kind::Number, n, {}}; }
+    static Known ofText(const QString& t) { return {Kind::Text, 0, t.toCaseFolded()}; }
+    bool operator==(const Known& o) const { return kind == o.kind && number == o.number && text == o.text; }
+};
 
 // What a formula, or a cell a formula refers to, can give. A truth value
 // counts as the number 1 or 0, as a writer with no type for it stores one;
@@ -34,12 +49,21 @@ struct Gives {
     bool anyNumber = false;       // a number it computes, or reads from a cell
     std::vector<double> numbers;  // else the numbers it can give: constants
     std::vector<Held> held;       // and the numbers cells a lookup gives hold
+    // Where what it gives, unless an error, is one value the judge knows.
+    std::optional<Known> one;
 
-    static Gives anything() { return {true, true, {}, {}}; }
-    static Gives someNumber() { return {false, true, {}, {}}; }
-    static Gives someText() { return {true, false, {}, {}}; }
-    static Gives constant(double n) { return {false, false, {n}, {}}; }
-    static Gives truth() { return {false, false, {1, 0}, {}}; }
+    static Gives anything() { return {true, true, {}, {}, {}}; }
+    static Gives someNumber() { return {false, true, {}, {}, {}}; }
+    static Gives someText() { return {true, false, {}, {}, {}}; }
+    static Gives constant(double n) { return {false, false, {n}, {}, Known::of(n)}; }
+    static Gives truth() { return {false, false, {1, 0}, {}, {}}; }
+    static Gives truthOf(bool b)
+    {
+        return {false, false, {b ? 1.0 : 0.0}, {}, Known{Known::Kind::Truth, b ? 1.0 : 0.0, {}}};
+    }
+    static Gives textOf(const QString& t) { return {true, false, {}, {}, Known::ofText(t)}; }
+    // Whether it gives no value at all, only an error.
+    bool none() const { return !text && !anyNumber && numbers.empty() && held.empty(); }
     void add(const Gives& other);
     // Whether a stored number can be the formula's value: not where it gives
     // text and, of numbers, only constants or numbers of the cells a lookup
@@ -59,8 +83,8 @@ public:
     // a shared formula's relative references count from each cell that uses
     // it, an array formula's name the cells they say.
     enum class Range : quint8 { Shared, Array };
-    // A cell (row, col), both from 0: a formula, whose FORMULA record starts
-    // at `record`, or a text or error. A later cell of the same place
+    // A cell (row, col), both from 0: a formula or a text, whose record
+    // starts at `record`, or an error. A later cell of the same place
     // replaces an earlier one.
     void add(int row, int col, Holds holds, qsizetype record = 0);
     // A number, or a truth value (1 or 0), and its value.
@@ -105,6 +129,7 @@ private:
     // A cell of the place added, for its record or value; none past IV.
     Cell* added(int row, int col, Holds holds);
     std::vector<Cell> cells_;                // by place, row by row
+    std::vector<quint32> rowStarts_;         // where each row's cells start, and past the last row
     mutable std::vector<quint32> byColumn_;  // their indexes, column by column, made when first asked
     std::map<quint32, Tokens> ranges_;
     bool known_ = true;
@@ -137,6 +162,11 @@ public:
 // Judges the stored numbers of a workbook's formulas: each formula cell, each
 // line a lookup reads, each range of lines a lookup with a worked-out index
 // reads and each defined name is judged once, at the cost of what it reads.
+// A choice the sheet's own cells decide (a lookup's key or index, a
+// condition, the cell of a range a plain formula takes) is judged by the one
+// cell or branch it takes, where the judge knows the key, index or
+// condition; an exact lookup finds its key in its row or column keyed once
+// (each value to the places holding it), however many lookups look into it.
 // What a judgement needs and has not been judged yet is judged first, from a
 // work list rather than the call stack, so a chain of references of any
 // depth is followed to its end; a cell, line or name reached again while it
@@ -153,15 +183,29 @@ public:
         // (EXTERNSHEET) names; nothing for another workbook's sheet, or a
         // range of sheets.
         std::function<std::optional<int>(quint16 entry)> sheetOf;
-        // Where the parsed tokens of each defined name (NAME) stand in the
-        // stream, and their count, in the order of the names.
-        std::vector<std::pair<qsizetype, qsizetype>> names;
+        // Each defined name (NAME), in the order of the names: the name, and
+        // where its parsed tokens stand in the stream and their count.
+        struct Name {
+            QString name;
+            qsizetype tokens = 0;
+            qsizetype count = 0;
+        };
+        std::vector<Name> names;
+        // The text of the cell whose record starts at `record`, case folded
+        // (a sheet matches texts without regard to case): a text cell's, or
+        // the text a formula's result stores after it; nothing where it
+        // holds none.
+        std::function<std::optional<QString>(qsizetype record)> text;
     };
 
     explicit FormulaJudge(Book book) : book_(std::move(book)) {}
-    // Whether `stored` can be the value of the formula whose FORMULA record
-    // starts at `record` of the stream, in cell (row, col) of sheet `sheet`.
-    bool canBe(int sheet, int row, int col, qsizetype record, double stored);
+    // What a number stored for a formula is: its value as far as the judge
+    // can tell, or a number where the formula gives text, or one where it
+    // can give nothing but an error (what the sheet shows then is no number).
+    enum class Stored : quint8 { Value, ForText, ForError };
+    // What `stored` is for the formula whose FORMULA record starts at
+    // `record` of the stream, in cell (row, col) of sheet `sheet`.
+    Stored judgeStored(int sheet, int row, int col, qsizetype record, double stored);
 
     // A cell of the book: its sheet, row and column.
     struct Place {
@@ -205,14 +249,53 @@ public:
         std::optional<Area> area;
         bool reference = false;  // it is a reference and nothing more
         std::optional<LineAt> match;
+        // It names IFERROR, as a writer names a function the format is
+        // older than: the first argument of a call by name.
+        bool ifError = false;
     };
 
 private:
     // What a cell holds as a formula or lookup sees it; a truth value's
     // number is 1 or 0.
     struct Value {
-        enum class Kind : quint8 { Text, Number, Truth, Error, Anything } kind = Kind::Anything;
+        enum class Kind : quint8 { Text, Number, Truth, Error, Anything };
+        Value() = default;
+        Value(Kind k, double n = 0, QString t = {}, bool s = true) : kind(k), number(n), text(std::move(t)), sure(s) {}
+        Kind kind = Kind::Anything;
         double number = 0;
+        // A formula's text, case folded, where the judge knows it; a stored
+        // number of a formula that may give text as well is not sure.
+        QString text;
+        bool sure = true;
+    };
+    // Where a lookup of a known key lands along a row or column: the first
+    // place that matches it, none (#N/A), or unsure (a place before any
+    // match may hold what the judge cannot tell).
+    struct Found {
+        enum class Kind : quint8 { At, Nowhere, Unsure } kind = Kind::Unsure;
+        int place = 0;
+    };
+    // A row or column keyed for exact lookups: its texts (case folded), each
+    // found by its hash in a table of buckets (open addressing, at least twice
+    // the texts), which holds where its places start, each place then
+    // leading to the next of the same text; its numbers by value, then
+    // place; and the places whose text, or number, the judge cannot tell.
+    struct KeyLine {
+        struct Slot {
+            std::size_t hash = 0;
+            qsizetype text = -1;  // of `distinct`; -1 for an empty bucket
+        };
+        std::vector<Slot> buckets;
+        std::vector<QString> distinct;
+        std::vector<qsizetype> first;     // by text of `distinct`: its first place's index
+        std::vector<int> places;          // in order along the line
+        std::vector<qsizetype> sameText;  // of each place, the next of its text; -1 after the last
+        std::vector<std::pair<double, int>> numbers;
+        std::vector<int> unsureText, unsureNumber;
+        // Keys the texts (each with its place, in order along the line).
+        void keyTexts(const std::vector<std::pair<QString, int>>& texts);
+        // The index in `places` of the first place of `text`; -1 for none.
+        qsizetype firstOf(const QString& text) const;
     };
     enum class State : quint8 { New, Open, Done };
     // Something to judge: a formula cell, a line, a range of lines, a name.
@@ -238,11 +321,21 @@ private:
     // of an array formula's range.
     Operand operand(const Place& at, QByteArrayView tokens, Source source, const Place& origin);
     // What an operand gives, its cells and lines looked at.
-    Gives resolve(Operand top);
+    Gives resolve(const Operand& top);
     // What a reference to a cell gives.
     Gives cell(const Place& at);
     // What a lookup's line or lines give between their places.
     Gives lookup(const LineAt& at);
+    // What a formula whose tokens give `gives` holds, its result stored as
+    // the number `stored`, and what that number is.
+    static Value judged(const Gives& gives, double stored);
+    // Where an exact lookup of `key` lands along row or column `index` of a
+    // sheet, from place `first` to `last`.
+    Found find(const Known& key, int sheet, bool column, int index, int first, int last);
+    // A row or column keyed, once; nothing while what it holds is judged
+    // first, and a null one where it cannot be told (a ring, a sheet that
+    // cannot be read).
+    std::optional<std::shared_ptr<const KeyLine>> keyLine(int sheet, bool column, int index);
 
     // What has been judged, or for what is being judged (a ring) anything;
     // for what has not, nothing, with the node marked missing.
@@ -265,6 +358,7 @@ private:
     std::map<RangeKey, Judged<Gives>> ranges_;
     std::map<int, Judged<std::optional<Operand>>> names_;
     std::map<std::tuple<int, bool, int>, std::shared_ptr<const std::vector<int>>> keys_;
+    std::map<std::tuple<int, bool, int>, std::shared_ptr<const KeyLine>> keyLines_;
     std::vector<Node> missing_;  // what the try under way needs
 };
 

@@ -14,6 +14,10 @@
 #     three cells, names of a name, of a constant and of a formula, a chain
 #     of 99 references, and a lookup landing on an account not typed yet
 #     (0); the first gives texts by each road, the second numbers.
+#   libreoffice_exact_index.xls and libreoffice_exact_vlookup.xls: five
+#     accounts looked up by paycode with an exact match, INDEX of MATCH in
+#     the first, VLOOKUP in the second, the fifth account not typed yet,
+#     then saved again as the second book is.
 # Run it only to change the books; the tests need neither LibreOffice nor
 # Python. It installs Debian's libreoffice-calc-nogui and python3-olefile
 # where they are missing.
@@ -153,16 +157,41 @@ $rates
 $accounts
 $(chain Chain 's:DEEP 5')" "$names" > "$WORK/libreoffice_roads.fods"
 
+# Five pay structures whose accounts are looked up by paycode on the sheet
+# Accounts, where F005's is not typed yet: `$1` names the book, `$2` gives
+# each row's formula, row `r` looking up A`r`.
+exact() {
+  local rows="" r
+  for r in 2 3 4 5 6; do
+    rows+="$(row "s:F00$((r - 1))" n:1000 "f:$(printf "$2" "$r")" s:Worker$((r - 1)))"$'\n'
+  done
+  document "<table:table table:name=\"Pay_Master\">
+$(row s:PayCode s:VBASIC s:VBankAcc s:Name)
+$rows</table:table>
+<table:table table:name=\"Accounts\">
+$(row s:PayCode s:Account)
+$(row s:F001 's:ACC 1')
+$(row s:F002 's:ACC 2')
+$(row s:F003 's:ACC 3')
+$(row s:F004 's:ACC 4')
+$(row s:F005)
+</table:table>" > "$WORK/$1.fods"
+}
+exact libreoffice_exact_index '=INDEX([$Accounts.$B:.$B];MATCH([.A%s];[$Accounts.$A:.$A];0))'
+exact libreoffice_exact_vlookup '=VLOOKUP([.A%s];[$Accounts.$A:.$B];2;0)'
+
 mkdir -p "$WORK/first" "$WORK/again"
 soffice --headless --convert-to xls --outdir "$WORK/first" \
   "$WORK/libreoffice_formulas.fods" "$WORK/libreoffice_text_as_zero.fods" "$WORK/libreoffice_roads.fods" \
-  "$WORK/libreoffice_roads_numbers.fods" >/dev/null
+  "$WORK/libreoffice_roads_numbers.fods" "$WORK/libreoffice_exact_index.fods" \
+  "$WORK/libreoffice_exact_vlookup.fods" >/dev/null
 cp "$WORK/first/libreoffice_formulas.xls" "$HERE/"
 
 # The second and third books with every text result stored as the number 0
 # and no STRING record after it (its record becomes one no reader keeps),
 # then opened and saved again by LibreOffice, which keeps what is stored.
-for book in libreoffice_text_as_zero libreoffice_roads libreoffice_roads_numbers; do
+for book in libreoffice_text_as_zero libreoffice_roads libreoffice_roads_numbers libreoffice_exact_index \
+  libreoffice_exact_vlookup; do
 /usr/bin/python3 - "$WORK/first/$book.xls" <<'PY'
 import struct, sys
 import olefile
