@@ -513,8 +513,15 @@ std::map<CellAt, Cell> Book::cells(int index) const
     auto text = [&](const QByteArray& body, qsizetype at) { return textIn(body, at, records.at()); };
     int depth = 1;  // a chart inside the sheet brings its own BOF and EOF
     std::optional<CellAt> awaitingText;
-    std::vector<CellAt> formulas;
-    std::vector<std::pair<CellAt, qsizetype>> storedNumbers;  // and where each one's record starts
+    // The cells of the map stay where they are as others are added, so each
+    // formula's is kept rather than searched for again once the sheet is read.
+    std::vector<Cell*> formulas;
+    struct StoredNumber {
+        CellAt at;
+        qsizetype record;  // where its record starts
+        Cell* cell;
+    };
+    std::vector<StoredNumber> storedNumbers;
     while (depth > 0) {
         const auto r = records.next();
         if (!r)
@@ -576,9 +583,10 @@ std::map<CellAt, Cell> Book::cells(int index) const
             default:
                 continue;
         }
-        formulas.push_back({row, col});
+        Cell& formula = cells[{row, col}];
+        formulas.push_back(&formula);
         if (r->body.size() < 20) {
-            cells[{row, col}] = unreadableResult(row, col);
+            formula = unreadableResult(row, col);
             continue;
         }
         const char* result = b + 6;
@@ -588,16 +596,16 @@ std::map<CellAt, Cell> Book::cells(int index) const
                     awaitingText = CellAt{row, col};
                     break;
                 case 1:
-                    cells[{row, col}] = Cell::boolean(result[2] != 0);
+                    formula = Cell::boolean(result[2] != 0);
                     break;
                 case 2:
-                    cells[{row, col}] = Cell::error(errorText(quint8(result[2])));
+                    formula = Cell::error(errorText(quint8(result[2])));
                     break;
                 case 3:
-                    cells[{row, col}] = Cell::text(QString());
+                    formula = Cell::text(QString());
                     break;
                 default:
-                    cells[{row, col}] = unreadableResult(row, col);
+                    formula = unreadableResult(row, col);
                     break;
             }
             continue;
@@ -605,11 +613,11 @@ std::map<CellAt, Cell> Book::cells(int index) const
         double value = 0;
         std::memcpy(&value, result, 8);
         if (!std::isfinite(value)) {
-            cells[{row, col}] = unreadableResult(row, col);
+            formula = unreadableResult(row, col);
             continue;
         }
-        cells[{row, col}] = Cell::number(value);
-        storedNumbers.push_back({{row, col}, records.at() - 4 - r->body.size()});
+        formula = Cell::number(value);
+        storedNumbers.push_back({{row, col}, records.at() - 4 - r->body.size(), &formula});
     }
     if (awaitingText)
         cells[*awaitingText] = unreadableResult(awaitingText->first, awaitingText->second);
@@ -636,23 +644,24 @@ std::map<CellAt, Cell> Book::cells(int index) const
         return kept;
     };
     FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
-                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_, foldedText});
-    for (const auto& [at, record] : storedNumbers) {
-        const double stored = cells[at].numberValue;
+                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_, foldedText,
+                        [this](qsizetype record) { return sharedIndex(record); }});
+    for (const auto& [at, record, cell] : storedNumbers) {
+        const double stored = cell->numberValue;
         switch (judge.judgeStored(index, at.first, at.second, record, stored)) {
             case FormulaJudge::Stored::ForText:
-                cells[at] = Cell::numberForText(at.first, at.second, stored);
+                *cell = Cell::numberForText(at.first, at.second, stored);
                 break;
             case FormulaJudge::Stored::ForError:
-                cells[at] = Cell::noResult(at.first, at.second);
+                *cell = Cell::noResult(at.first, at.second);
                 break;
             case FormulaJudge::Stored::Value:
                 break;
         }
     }
-    for (const CellAt& at : formulas)
-        if (Cell& c = cells[at]; c.formula == Cell::Formula::None)
-            c.formula = Cell::Formula::Result;
+    for (Cell* c : formulas)
+        if (c->formula == Cell::Formula::None)
+            c->formula = Cell::Formula::Result;
     return cells;
 }
 

@@ -340,11 +340,16 @@ void SheetCells::addRange(int row, int col, qsizetype tokens, qsizetype count, R
 void SheetCells::finish()
 {
     // In place order, the last written of a place first, so that it is the
-    // one kept.
-    std::reverse(cells_.begin(), cells_.end());
-    std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.at < b.at; });
-    cells_.erase(std::unique(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.at == b.at; }),
-                 cells_.end());
+    // one kept. A sheet is mostly written in that order, each place once, and
+    // is then left as it is.
+    if (std::adjacent_find(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.at >= b.at; }) !=
+        cells_.end()) {
+        std::reverse(cells_.begin(), cells_.end());
+        std::stable_sort(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.at < b.at; });
+        cells_.erase(
+            std::unique(cells_.begin(), cells_.end(), [](const Cell& a, const Cell& b) { return a.at == b.at; }),
+            cells_.end());
+    }
     cells_.shrink_to_fit();
     // A cell is found among its row's.
     rowStarts_.assign(cells_.empty() ? 1 : std::size_t(cells_.back().row()) + 2, 0);
@@ -803,7 +808,8 @@ Gives FormulaJudge::cell(const Place& at)
             const std::optional<QString> typed =
                 c->holds == SheetCells::Holds::Text && book_.text ? book_.text(c->record) : std::nullopt;
             if (typed)
-                gives.one = Known{Known::Kind::Text, 0, *typed};
+                gives.one =
+                    Known{Known::Kind::Text, 0, *typed, book_.shared ? book_.shared(c->record).value_or(-1) : -1};
             else if (!v->text.isNull())
                 gives.one = Known{Known::Kind::Text, 0, v->text};
             break;
@@ -842,7 +848,7 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
     // `last`.
     int match = -1;
     if (text) {
-        qsizetype i = k.firstOf(key.text);
+        qsizetype i = k.firstOf(key);
         while (i >= 0 && k.places[std::size_t(i)] < first)
             i = k.sameText[std::size_t(i)];
         match = i >= 0 && k.places[std::size_t(i)] <= last ? k.places[std::size_t(i)] : -1;
@@ -860,7 +866,7 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
     return match < 0 ? Found{Found::Kind::Nowhere, 0} : Found{Found::Kind::At, match};
 }
 
-void FormulaJudge::KeyLine::keyTexts(const std::vector<std::pair<QString, int>>& texts)
+void FormulaJudge::KeyLine::keyTexts(const std::vector<Text>& texts)
 {
     std::size_t size = 16;
     while (size < 2 * texts.size())
@@ -869,32 +875,43 @@ void FormulaJudge::KeyLine::keyTexts(const std::vector<std::pair<QString, int>>&
     places.reserve(texts.size());
     sameText.assign(texts.size(), -1);
     std::vector<qsizetype> last;  // by text of `distinct`: its last place's index
-    for (const auto& [text, place] : texts) {
+    for (const auto& [text, place, shared] : texts) {
         const auto index = qsizetype(places.size());
         places.push_back(place);
         const std::size_t hash = qHash(text);
+        qsizetype kept = -1;  // of `distinct`
         for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
             Slot& slot = buckets[at];
             if (slot.text < 0) {
-                slot = {hash, qsizetype(distinct.size())};
+                kept = qsizetype(distinct.size());
+                slot = {hash, kept};
                 distinct.push_back(text);
                 first.push_back(index);
                 last.push_back(index);
                 break;
             }
             if (slot.hash == hash && distinct[std::size_t(slot.text)] == text) {
-                sameText[std::size_t(last[std::size_t(slot.text)])] = index;
-                last[std::size_t(slot.text)] = index;
+                kept = slot.text;
+                sameText[std::size_t(last[std::size_t(kept)])] = index;
+                last[std::size_t(kept)] = index;
                 break;
             }
+        }
+        if (shared >= 0) {
+            if (std::size_t(shared) >= byShared.size())
+                byShared.resize(std::size_t(shared) + 1, -1);
+            byShared[std::size_t(shared)] = first[std::size_t(kept)];
         }
     }
 }
 
-qsizetype FormulaJudge::KeyLine::firstOf(const QString& text) const
+qsizetype FormulaJudge::KeyLine::firstOf(const Known& key) const
 {
+    if (key.shared >= 0 && std::size_t(key.shared) < byShared.size() && byShared[std::size_t(key.shared)] >= 0)
+        return byShared[std::size_t(key.shared)];
     if (buckets.empty())
         return -1;
+    const QString& text = key.text;
     const std::size_t hash = qHash(text);
     for (std::size_t at = hash & (buckets.size() - 1);; at = (at + 1) & (buckets.size() - 1)) {
         const Slot& slot = buckets[at];
@@ -916,7 +933,7 @@ std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLin
     // Each formula of it judged first.
     const std::size_t needed = missing_.size();
     auto made = std::make_shared<KeyLine>();
-    std::vector<std::pair<QString, int>> texts;
+    std::vector<KeyLine::Text> texts;
     for (const SheetCells::Cell* c : cells.line(column, index)) {
         const int at = column ? c->row() : c->col();
         Value v;
@@ -945,7 +962,10 @@ std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLin
                 if (v.text.isNull())
                     made->unsureText.push_back(at);
                 else
-                    texts.emplace_back(v.text, at);
+                    texts.push_back({v.text, at,
+                                     c->holds == SheetCells::Holds::Text && book_.shared
+                                         ? book_.shared(c->record).value_or(-1)
+                                         : -1});
                 break;
             case Value::Kind::Number:
                 if (v.sure) {

@@ -28,6 +28,10 @@ struct Known {
     enum class Kind : quint8 { Number, Truth, Text, Empty } kind = Kind::Empty;
     double number = 0;
     QString text;
+    // Where a typed text of the book's table of texts gives it, its place
+    // there, which finds it in a line keyed for lookups without hashing it;
+    // -1 else. No part of its value.
+    qint64 shared = -1;
 
     static Known of(double n) { return {Kind::Number, n, {}}; }
     static Known ofText(const QString& t) { return {Kind::Text, 0, t.toCaseFolded()}; }
@@ -196,6 +200,10 @@ public:
         // the text a formula's result stores after it; nothing where it
         // holds none.
         std::function<std::optional<QString>(qsizetype record)> text;
+        // The place in the book's table of texts of the text the cell whose
+        // record starts at `record` gives; nothing where it gives none of
+        // them.
+        std::function<std::optional<qint64>(qsizetype record)> shared;
     };
 
     explicit FormulaJudge(Book book) : book_(std::move(book)) {}
@@ -293,9 +301,20 @@ private:
         std::vector<std::pair<double, int>> numbers;
         std::vector<int> unsureText, unsureNumber;
         // Keys the texts (each with its place, in order along the line).
-        void keyTexts(const std::vector<std::pair<QString, int>>& texts);
+        // A text of the line with its place, and its place in the book's
+        // table of texts (-1 where it is none of them).
+        struct Text {
+            QString text;
+            int place = 0;
+            qint64 shared = -1;
+        };
+        // By place in the book's table of texts, the index in `places` of
+        // the first place of that text, where a text of the line has it;
+        // -1 where none has.
+        std::vector<qsizetype> byShared;
+        void keyTexts(const std::vector<Text>& texts);
         // The index in `places` of the first place of `text`; -1 for none.
-        qsizetype firstOf(const QString& text) const;
+        qsizetype firstOf(const Known& key) const;
     };
     enum class State : quint8 { New, Open, Done };
     // Something to judge: a formula cell, a line, a range of lines, a name.
