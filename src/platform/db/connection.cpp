@@ -760,12 +760,10 @@ void Connection::noteSessionTables(const QString& sql)
             sessionTables_.insert(made);
         return;
     }
-    // Dropped inside a transaction that is undone later, the table is there
-    // still: forgetting it at once only ever says a write to it may have
-    // been saved.
-    static const auto* dropped =
-        new QRegularExpression(QStringLiteral("^\\s*DROP\\s+TABLE\\b"), QRegularExpression::CaseInsensitiveOption);
-    if (dropped->match(sql).hasMatch()) {
+    // Dropped (the one target a DROP names is a table's) inside a transaction
+    // that is undone later, the table is there still: forgetting it at once
+    // only ever says a write to it may have been saved.
+    if (head.startsWith(u"DROP", Qt::CaseInsensitive)) {
         const QString table = targetTable(sql);
         sessionTables_.remove(table);
         madeInTransaction_.removeAll(table);

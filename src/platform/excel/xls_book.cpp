@@ -635,8 +635,6 @@ std::map<CellAt, Cell> Book::cells(int index) const
             const std::optional<QString> text = textOf(record);
             return text ? std::optional<QString>(text->toCaseFolded()) : std::nullopt;
         }
-        if (!shared_ || *index >= shared_->size())
-            return std::nullopt;
         folded.resize(std::size_t(shared_->size()));
         std::optional<QString>& kept = folded[std::size_t(*index)];
         if (!kept)
@@ -684,13 +682,18 @@ std::optional<qint64> Book::sharedIndex(qsizetype record) const
     if (record < 0 || record + 14 > stream_.size() || u16(stream_.constData() + record) != kLabelSst ||
         u16(stream_.constData() + record + 2) < 10)
         return std::nullopt;
-    return qint64(u32(stream_.constData() + record + 10));
+    // A place past what the table holds is no text of it, whatever the
+    // record says: nothing is ever sized by it.
+    const qint64 index = u32(stream_.constData() + record + 10);
+    if (!shared_ || index >= shared_->size())
+        return std::nullopt;
+    return index;
 }
 
 std::optional<QString> Book::textOf(qsizetype record) const
 {
     if (const std::optional<qint64> index = sharedIndex(record))
-        return shared_ && *index < shared_->size() ? std::optional<QString>(shared_->at(*index)) : std::nullopt;
+        return shared_->at(*index);
     Records records(stream_, record);
     auto r = records.next();
     if (!r)
