@@ -48,6 +48,31 @@ bool isRate(const QString& column)
     return rates.contains(column.toUpper());
 }
 
+// The columns that hold an account or a statutory number: what the
+// employee is known by at the bank and the funds, never an amount. The
+// paycode is the row's own key and is not among them.
+bool isIdentifier(const QString& column)
+{
+    static const QSet<QString> identifiers = {"VBANKACC", "VCPF_NO", "VPF_NO", "VESI_NO", "VPAN_NO"};
+    return identifiers.contains(column.toUpper());
+}
+
+// A record's cell as the import takes it. A lookup that lands on a cell not
+// typed yet gives 0, and that 0 is what the file stores as the formula's
+// result, whether the sheet shows it or nothing. No account or statutory
+// number is 0, so there a formula's 0 reads as the blank cell it stands
+// for, and the row is paid as one with no account is. A typed 0 is what
+// the clerk typed, and stays.
+const excel::Cell& importedCell(const excel::Sheet& sheet, const excel::Record& record, int at, const QString& column)
+{
+    static const excel::Cell blank;
+    const excel::Cell& cell = sheet.cell(record, at);
+    if (cell.formula == excel::Cell::Formula::Result && cell.isNumber() && cell.numberValue == 0 &&
+        isIdentifier(column))
+        return blank;
+    return cell;
+}
+
 // One cell's value for its column, or the cause it cannot be stored.
 QVariant valueFor(const excel::Cell& cell, const QString& column, QString* cause)
 {
@@ -278,12 +303,12 @@ std::optional<int> importPayMaster(db::Connection& conn, const QString& path, co
             bad(QString(), QStringLiteral("the employee is outside your companies and departments"));
         seen.insert(paycode.toUpper());
 
-        const QString account = sheet.cell(record, sheet.column("VBankAcc")).toText();
+        const QString account = importedCell(sheet, record, sheet.column("VBankAcc"), "VBankAcc").toText();
         db::Params values = {paycode, account.trimmed().isEmpty() ? QVariant(paymentOfTemplate) : QVariant("B")};
         for (int i = 2; i < fromSheet; ++i) {
             const QString& column = columns.at(i);
             QString cause;
-            const excel::Cell& cell = sheet.cell(record, at[static_cast<std::size_t>(i - 1)]);
+            const excel::Cell& cell = importedCell(sheet, record, at[static_cast<std::size_t>(i - 1)], column);
             values << valueFor(cell, column, &cause);
             if (!cause.isEmpty()) {
                 bad(column, cause);

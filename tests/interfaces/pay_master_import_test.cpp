@@ -514,8 +514,10 @@ TEST_F(PayMasterImportTest, LibreOfficesFormulasImportAsTheirSheetShowsThem)
 // - libreoffice_roads_numbers.xls gives the basics by the same roads:
 //   {=Rates!B2:B4} 12,000, 9,000 and 11,000 (Rates' rows 2 to 4);
 //   NumNameOfName (NumName, Rates!$B$3) 9,000; ConstNum 7,007; FormulaNum
-//   (=Rates!$B$2*2) 24,000; a chain down to 4,321. All import, and so does
-//   7009's account of 0 as the sheet shows it.
+//   (=Rates!$B$2*2) 24,000; a chain down to 4,321. All import. 7009's
+//   account, the 0 its lookup gives for the account not typed yet, is no
+//   account: it imports blank, and 7009 is paid as the template pays one
+//   with no account ("R", cash).
 TEST_F(PayMasterImportTest, EveryRoadOfALibreOfficeFormulaImportsAsTheSheetShowsIt)
 {
     const QStringList before = book();
@@ -547,7 +549,8 @@ TEST_F(PayMasterImportTest, EveryRoadOfALibreOfficeFormulaImportsAsTheSheetShows
         imported << QStringLiteral("%1 %2 %3").arg(r.text(0), QString::number(r.number("VBASIC")), r.text(2).trimmed());
     EXPECT_EQ(imported,
               (QStringList{"7001 12000 SBI 7001", "7002 9000 SBI 7002", "7003 11000 SBI 7003", "7004 9000 SBI 7004",
-                           "7005 7007 SBI 7005", "7006 24000 SBI 7006", "7007 4321 SBI 7007", "7009 8000 0"}));
+                           "7005 7007 SBI 7005", "7006 24000 SBI 7006", "7007 4321 SBI 7007", "7009 8000 "}));
+    EXPECT_EQ(scalar("SELECT VPAYMENTBY FROM pay_master WHERE PAYCODE = '7009'").toString(), "R");
 }
 
 // LibreOffice's .xls of five pay structures whose accounts are looked up by
@@ -587,6 +590,84 @@ TEST_F(PayMasterImportTest, AnExactLookupOfATypedPaycodeIsJudgedAtTheAccountItLa
                           .arg(QString::fromLatin1(name)));
         }
         EXPECT_EQ(book(), before);
+    }
+}
+
+// A new joiner's account, CPF, PF, ESI and PAN numbers are looked up from
+// cells not typed yet: each formula gives 0, which the file stores as its
+// result, a number. No account or statutory number is 0, so each reads as
+// the blank the sheet shows: the row imports as the same row typed with
+// those cells left empty, paid as the template pays one with no account
+// (its "R", cash), from the .xlsx and the .xls alike. A typed 0 is what the
+// clerk typed and imports as before, "0" and paid by bank; a formula's
+// account of another number is that account.
+TEST_F(PayMasterImportTest, AFormulasZeroInAnAccountOrStatutoryNumberIsABlank)
+{
+    const QStringList identifiers = {"VBankAcc", "VCPF_NO", "VPF_NO", "VESI_NO", "VPAN_NO"};
+    const QStringList headings = interfaces::importedColumns();
+    // The cells the lookups land on, in no imported column: empty for the
+    // joiner, 5550001 for the one whose account was found.
+    const int lookedUp = int(headings.size()) + 3;
+    auto tokens = [&](int row) {  // =<lookedUp><row>, a reference kept as it stands
+        QByteArray t = QByteArray::fromHex("44");
+        t += char(row & 0xFF);
+        t += char(row >> 8);
+        t += char(lookedUp & 0xFF);
+        t += char(lookedUp >> 8);
+        return t;
+    };
+    const QString ref = excel::cellName(3, lookedUp);  // the joiner's, in row 4
+
+    test::XlsBook xls;
+    xls.sheet("Pay_Master");
+    for (int c = 0; c < headings.size(); ++c)
+        xls.text(0, c, headings.at(c));
+    std::vector<std::map<QString, XlsxCell>> xlsxRows;
+    // Row 2, typed blank; row 3, typed 0; row 4, the joiner; row 5, found.
+    const char* rows[] = {"BLANK", "TYPED0", "JOINER", "FOUND"};
+    for (int r = 0; r < 4; ++r) {
+        const QString code = QString::fromLatin1(rows[r]);
+        xls.text(r + 1, 0, "X" + code);
+        xls.number(r + 1, 1, 10000);
+        std::map<QString, XlsxCell> xlsxRow = {{"PayCode", str("Y" + code)}, {"VBASIC", num(10000)}};
+        for (const QString& column : identifiers) {
+            const int c = int(headings.indexOf(column));
+            if (r == 1) {
+                xls.number(r + 1, c, 0);
+                xlsxRow[column] = num(0);
+            } else if (r == 2) {
+                xls.formula(r + 1, c, 0, tokens(r + 1));
+                xlsxRow[column] = test::formula(ref, 0);
+            } else if (r == 3) {
+                xls.formula(r + 1, c, 5550001, tokens(r + 1));
+                xlsxRow[column] = test::formula(excel::cellName(4, lookedUp), 5550001);
+            }
+        }
+        xlsxRows.push_back(xlsxRow);
+    }
+    xls.number(4, lookedUp, 5550001);
+    const QString xlsPath = folder() + "/joiner.xls";
+    ASSERT_TRUE(xls.write(xlsPath));
+    EXPECT_EQ(import(xlsPath), 4);
+    EXPECT_EQ(import(workbook(xlsxRows)), 4);
+
+    auto imported = [&](const QString& paycode) {
+        const auto r = conn().queryRow(
+            "SELECT VPAYMENTBY, VBANKACC, VCPF_NO, VPF_NO, VESI_NO, VPAN_NO FROM pay_master WHERE PAYCODE = ?",
+            {paycode});
+        QStringList v;
+        for (const char* c : {"VPAYMENTBY", "VBANKACC", "VCPF_NO", "VPF_NO", "VESI_NO", "VPAN_NO"})
+            v << (!r ? QStringLiteral("missing") : r->isNull(c) ? QStringLiteral("null") : r->text(c).trimmed());
+        return v.join(u'|');
+    };
+    for (const char* book : {"X", "Y"}) {
+        SCOPED_TRACE(book);
+        const QString b = QString::fromLatin1(book);
+        // A cell with no value stores no value; no account pays as the template.
+        EXPECT_EQ(imported(b + "BLANK"), "R|null|null|null|null|null");
+        EXPECT_EQ(imported(b + "JOINER"), "R|null|null|null|null|null");
+        EXPECT_EQ(imported(b + "TYPED0"), "B|0|0|0|0|0");
+        EXPECT_EQ(imported(b + "FOUND"), "B|5550001|5550001|5550001|5550001|5550001");
     }
 }
 
