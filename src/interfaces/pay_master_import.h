@@ -38,8 +38,10 @@ private:
     QString text_;
 };
 
-// The most bad rows an import refusal lists before saying how many more.
-inline constexpr int kListedProblems = 20;
+// The most bad rows an import refusal lists before saying how many more:
+// few enough that its box, with the advice after the list and its OK, fits
+// a laptop's screen of 1366 x 768 when each of them takes two lines there.
+inline constexpr int kListedProblems = 10;
 
 // Asked once, after every row passed its checks and before anything is
 // written, when the sheet lacks columns other than PayCode: true imports the

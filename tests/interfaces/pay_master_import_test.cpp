@@ -3,6 +3,8 @@
 
 #include "platform/db/schema.h"
 #include "platform/excel/workbook.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/screen_fit.h"
 #include "shell/globals.h"
 #include "shell/login_filters.h"
 #include "shell/openers.h"
@@ -17,10 +19,17 @@
 #include <quazip.h>
 #include <quazipfile.h>
 #include <quazipnewinfo.h>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -174,14 +183,14 @@ TEST_F(PayMasterImportTest, BadRowsOrAMissingPaycodeColumnWriteNothing)
         EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
         EXPECT_EQ(book(), before);
     }
-    // Twenty-five bad rows: twenty listed, then how many more.
+    // Twenty-five bad rows: ten listed, then how many more.
     std::vector<std::map<QString, XlsxCell>> many;
     for (int i = 0; i < 25; ++i)
         many.push_back({{"PayCode", str(QStringLiteral("B%1").arg(i))}, {"VBASIC", str("x")}});
     const QString text = refusal(workbook(many));
-    EXPECT_TRUE(text.contains("Row 21, paycode B19, VBASIC")) << text.toStdString();
-    EXPECT_FALSE(text.contains("paycode B20,")) << text.toStdString();
-    EXPECT_TRUE(text.endsWith("... and 5 more.")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Row 11, paycode B9, VBASIC")) << text.toStdString();
+    EXPECT_FALSE(text.contains("paycode B10,")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("... and 15 more.")) << text.toStdString();
 
     // Without paycodes there is nothing to ask about.
     EXPECT_TRUE(refusal(workbook({{{"VBASIC", num(1)}}}, false, {"PayCode"})).endsWith(".xlsx has no column PayCode."));
@@ -936,6 +945,139 @@ TEST_F(ImportWindowTest, ARefusedSheetKeepsTheWindowOpen)
         w->Command1->click();
     });
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
+}
+
+const QSize kLaptop(1366, 768);
+
+// Runs the current test again in a program whose one screen is a laptop's,
+// and fails it there as it fails there; false, running nothing, when this
+// program's screen is the laptop's already.
+bool ranOnALaptopScreen()
+{
+    if (QGuiApplication::primaryScreen()->size() == kLaptop)
+        return false;
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    const QString config = dir.filePath("screen.json");
+    QFile file(config);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
+                   .arg(kLaptop.width())
+                   .arg(kLaptop.height())
+                   .toUtf8());
+    file.close();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+    EXPECT_TRUE(child.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return true;
+}
+
+// On a laptop's screen a refusal naming many cells shows whole, through the
+// import window: its box with its frame on the screen, and in sight every
+// line of its text (the advice last) and its OK. LibreOffice's .xls of forty
+// joiners whose account, CPF and ESI numbers are each a text formula stored
+// as 0 names 120 cells, the first ones by row, then how many more.
+TEST_F(ImportWindowTest, ARefusalNamingManyCellsFitsALaptopScreen)
+{
+    if (ranOnALaptopScreen())
+        return;
+    const QStringList headings = interfaces::importedColumns();
+    // IF(B2>0,"SBI 1001","none"), as LibreOffice stores it.
+    const QByteArray text = QByteArray::fromHex("44010001001e00000d19020f00170800") + "SBI 1001" +
+                            QByteArray::fromHex("19080e00170400") + "none" + QByteArray::fromHex("1908030042030100");
+    const QStringList columns = {"VBankAcc", "VCPF_NO", "VESI_NO"};
+    test::XlsBook xls;
+    xls.sheet("Pay_Master");
+    for (int c = 0; c < headings.size(); ++c)
+        xls.text(0, c, headings.at(c));
+    for (int r = 1; r <= 40; ++r) {
+        xls.text(r, 0, QStringLiteral("J%1").arg(r, 3, 10, QChar(u'0')));
+        xls.number(r, 1, 12000);
+        for (const QString& column : columns)
+            xls.formula(r, int(headings.indexOf(column)), 0, text);
+    }
+    const QString path = folder() + "/forty joiners.xls";
+    ASSERT_TRUE(xls.write(path));
+
+    struct Shown {
+        QString text;
+        QSize size;
+        QRect geometry;
+        QRect area;
+        bool okInSight = false;
+        bool textInSight = false;
+    };
+    std::optional<Shown> shown;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll.stop();
+        Shown s;
+        s.text = box->text();
+        s.size = box->size();
+        s.geometry = box->geometry();
+        s.area = box->screen()->availableGeometry();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        s.okInSight = ok && box->rect().contains(QRect(ok->mapTo(box, QPoint()), ok->size()));
+        for (QLabel* label : box->findChildren<QLabel*>())
+            if (label->text() == box->text())
+                s.textInSight = box->rect().contains(QRect(label->mapTo(box, QPoint()), label->size())) &&
+                                label->height() >= label->heightForWidth(label->width());
+        shown = s;
+        if (ok)
+            ok->click();
+    });
+    const auto scripted = ui::setResponder(nullptr);  // the box as the screen shows it
+    open([&](interfaces::frmImportMaster* w) {
+        w->txtFile->setText(path);
+        poll.start();
+        w->GetRecords->click();
+        poll.stop();
+        w->Command1->click();
+    });
+    ui::setResponder(scripted);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
+
+    ASSERT_TRUE(shown) << "no box shown";
+    // The first cells by row, three a row, then the count of the rest.
+    const QStringList lines = shown->text.split(u'\n');
+    ASSERT_GT(lines.size(), interfaces::kListedProblems + 3);
+    EXPECT_EQ(lines.first(),
+              "Nothing was imported from forty joiners.xls. These rows of the sheet Pay_Master need correcting:");
+    for (int i = 0; i < interfaces::kListedProblems; ++i) {
+        const int row = 2 + i / 3;
+        const QString column = columns.at(i % 3);
+        EXPECT_EQ(lines.at(1 + i),
+                  QStringLiteral("Row %1, paycode J%2, %3: cannot be read (a formula giving text in %4, stored as "
+                                 "the number 0)")
+                      .arg(row)
+                      .arg(row - 1, 3, 10, QChar(u'0'))
+                      .arg(column, excel::cellName(row - 1, int(headings.indexOf(column)))));
+    }
+    EXPECT_EQ(lines.at(1 + interfaces::kListedProblems),
+              QStringLiteral("... and %1 more.").arg(120 - interfaces::kListedProblems));
+    EXPECT_TRUE(lines.last().startsWith("Open the workbook in a spreadsheet program and save it there as an .xlsx"))
+        << lines.last().toStdString();
+
+    // The box with its frame within the screen, all of it in sight.
+    const QSize framed = shown->size.grownBy(ui::kFrameAllowance);
+    EXPECT_LE(framed.width(), shown->area.width());
+    EXPECT_LE(framed.height(), shown->area.height()) << "a box " << shown->size.height() << " pixels tall";
+    EXPECT_TRUE(shown->area.contains(shown->geometry));
+    EXPECT_TRUE(shown->textInSight);
+    EXPECT_TRUE(shown->okInSight);
 }
 
 // A head of company C01 imports pay structures of C01's employees only: a
