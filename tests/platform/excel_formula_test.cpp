@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,6 +34,25 @@ enum : int {
     kVLookup = 102,
     kIsText = 127,
     kIndirect = 148,
+    kIsNa = 2,
+    kIsError = 3,
+    kRow = 8,
+    kColumn = 9,
+    kMid = 31,
+    kAnd = 36,
+    kOr = 37,
+    kNot = 38,
+    kLower = 112,
+    kUpper = 113,
+    kProper = 114,
+    kLeft = 115,
+    kRight = 116,
+    kTrim = 118,
+    kSubstitute = 120,
+    kIsNumber = 128,
+    kIsBlank = 129,
+    kClean = 162,
+    kConcatenate = 336,
     kAddress = 219,
     kRoman = 354,
 };
@@ -239,6 +259,22 @@ public:
                                       tokens);
         return k.name(++names_);
     }
+    // A typed truth value.
+    void truth(const char* at, bool value)
+    {
+        const auto [row, col] = placeOf(at);
+        xls_.boolErr(row, col, value ? 1 : 0, false);
+    }
+    // A formula whose result, the empty text, is stored as one (as a writer
+    // that keeps text results stores it).
+    void emptyText(const char* at, const QByteArray& tokens)
+    {
+        const auto [row, col] = placeOf(at);
+        xls_.formulaResult(row, col, test::XlsResult::EmptyText, 0, {}, true, tokens);
+    }
+    // F1 ="kept", its text stored after it: the book shows that its writer
+    // keeps text results.
+    void keepsTexts() { xls_.formulaResult(0, 5, test::XlsResult::Text, 0, "kept", true, k.str("kept")); }
     // Starts the sheet Banks: the cells after are its.
     void banks() { xls_.sheet("Banks"); }
 
@@ -796,7 +832,9 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
                  b.text("B3", "SBI 3");
              },
              "K2")},
-        {"LOOKUP(\"K3\",Banks!A1:A3,Banks!B1:B3), K3 with no account", 0, "n 0",
+        // LOOKUP's place is not worked out: it may land on "SBI 1" too,
+        // which this book, keeping no text results, would store as 0.
+        {"LOOKUP(\"K3\",Banks!A1:A3,Banks!B1:B3), K3 with no account", 0, "e",
          [](CaseBook& b) {
              b.judged(b.k.str("K3") + b.k.area3d(Sheets::Banks, 0, 2, 0, 0) + b.k.area3d(Sheets::Banks, 0, 2, 1, 1) +
                       b.k.counted(kLookup, 3));
@@ -824,7 +862,7 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.text("A2", "SBI 1");
              b.number("B2", 1002);
          }},
-        {"INDEX(Banks!B1:B3,C5), C5 =INDIRECT(\"E5\") of 1, B1 \"SBI 1\", B2 1002, B3 empty", 0, "n 0",
+        {"INDEX(Banks!B1:B3,C5), C5 =INDIRECT(\"E5\") of 1, B1 \"SBI 1\", B2 1002, B3 empty", 0, "e",
          [](CaseBook& b) {
              give(b, "C5", Given::NotKnown, nullptr, 1);
              b.judged(b.k.area3d(Sheets::Banks, 0, 2, 1, 1) + b.k.ref(4, 2, true) + b.k.counted(kIndex, 2));
@@ -841,6 +879,23 @@ TEST_F(ExcelFormulaTest, AStoredNumberAFormulaCannotGiveIsRefused)
              b.judged(b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 1, 1) + b.k.counted(8, 0) + b.k.counted(kIndex, 2));
              b.banks();
              b.text("B5", "SBI 5");
+         }},
+        // Where the book shows its writer keeps text results, a 0 stored for
+        // a lookup whose place is not worked out is no text: it stands.
+        {"LOOKUP(\"K3\",Banks!A1:A3,Banks!B1:B3), K3 with no account, the book keeps text results", 0, "n 0",
+         [](CaseBook& b) {
+             b.keepsTexts();
+             b.judged(b.k.str("K3") + b.k.area3d(Sheets::Banks, 0, 2, 0, 0) + b.k.area3d(Sheets::Banks, 0, 2, 1, 1) +
+                      b.k.counted(kLookup, 3));
+             twoAccounts(b);
+             b.text("A3", "K3");
+         }},
+        {"INDEX(Banks!B1:B3,C5), C5 =INDIRECT(\"E5\") of 1, B3 empty, the book keeps text results", 0, "n 0",
+         [](CaseBook& b) {
+             b.keepsTexts();
+             give(b, "C5", Given::NotKnown, nullptr, 1);
+             b.judged(b.k.area3d(Sheets::Banks, 0, 2, 1, 1) + b.k.ref(4, 2, true) + b.k.counted(kIndex, 2));
+             twoAccounts(b);
          }},
     };
     expectReadings(cases, folder());
@@ -942,35 +997,47 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
     std::vector<Case> cases;
     for (const Road& road : roads)
         for (const Given given : {Given::Typed, Given::WorkedOut, Given::NotKnown})
-            for (const Lands lands : {Lands::Text, Lands::Number, Lands::Empty, Lands::Nowhere}) {
-                const auto l = std::size_t(lands);
-                const double stored = lands == Lands::Number ? 1002 : 0;
-                std::string read = "n " + excel::numberText(stored).toStdString();
-                if (given != Given::NotKnown && lands == Lands::Text)
-                    read = "e";
-                // IFERROR gives its "none" for a key found nowhere.
-                if (given != Given::NotKnown && lands == Lands::Nowhere)
-                    read = road.tokens ? "e a formula with no stored result in B5" : "e";
-                const std::string choice = road.key ? keys[l] : excel::numberText(road.indexes[l]).toStdString();
-                cases.push_back({std::string(road.formula) + ", " + (road.key ? "A5 " : "C5 ") + choice + " " +
-                                     givenNames[int(given)],
-                                 stored, read, [road, given, l, &keys](CaseBook& b) {
-                                     if (road.key)
-                                         give(b, "A5", given, keys[l]);
-                                     else
-                                         give(b, "C5", given, nullptr, road.indexes[l]);
-                                     if (road.tokens) {
-                                         b.judged(road.tokens(b.k));
-                                     } else {
-                                         const QByteArray ifError = b.name("_xlfn.IFERROR", {});
-                                         b.judged(ifError + b.k.ref(4, 0, true) +
-                                                  b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
-                                                  b.k.integer(0) + Tokens::counted(kVLookup, 4) + b.k.str("none") +
-                                                  Tokens::counted(255, 3));
-                                     }
-                                     accounts(b);
-                                 }});
-            }
+            for (const Lands lands : {Lands::Text, Lands::Number, Lands::Empty, Lands::Nowhere})
+                for (const bool keeps : {false, true}) {
+                    if (keeps && given != Given::NotKnown)
+                        continue;
+                    const auto l = std::size_t(lands);
+                    const double stored = lands == Lands::Number ? 1002 : 0;
+                    std::string read = "n " + excel::numberText(stored).toStdString();
+                    if (given != Given::NotKnown && lands == Lands::Text)
+                        read = "e";
+                    // IFERROR gives its "none" for a key found nowhere.
+                    if (given != Given::NotKnown && lands == Lands::Nowhere)
+                        read = road.tokens ? "e a formula with no stored result in B5" : "e";
+                    // A lookup whose key or index the judge cannot know lands on
+                    // any line, a text among them: its 0 stands only where the
+                    // book keeps text results (OFFSET's cells and CHOOSE's own
+                    // references are no lookup's lines).
+                    const bool onLines = road.key || std::string(road.formula).rfind("INDEX", 0) == 0;
+                    if (given == Given::NotKnown && !keeps && stored == 0 && onLines)
+                        read = "e";
+                    const std::string choice = road.key ? keys[l] : excel::numberText(road.indexes[l]).toStdString();
+                    cases.push_back({std::string(road.formula) + ", " + (road.key ? "A5 " : "C5 ") + choice + " " +
+                                         givenNames[int(given)] + (keeps ? ", the book keeps text results" : ""),
+                                     stored, read, [road, given, l, keeps, &keys](CaseBook& b) {
+                                         if (keeps)
+                                             b.keepsTexts();
+                                         if (road.key)
+                                             give(b, "A5", given, keys[l]);
+                                         else
+                                             give(b, "C5", given, nullptr, road.indexes[l]);
+                                         if (road.tokens) {
+                                             b.judged(road.tokens(b.k));
+                                         } else {
+                                             const QByteArray ifError = b.name("_xlfn.IFERROR", {});
+                                             b.judged(ifError + b.k.ref(4, 0, true) +
+                                                      b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) +
+                                                      b.k.integer(2) + b.k.integer(0) + Tokens::counted(kVLookup, 4) +
+                                                      b.k.str("none") + Tokens::counted(255, 3));
+                                         }
+                                         accounts(b);
+                                     }});
+                }
     // IF(C5>0,"SBI 1",0), and its condition told without regard to case.
     const auto ifPositive = [](Given given, double c5) {
         return [=](CaseBook& b) {
@@ -1005,10 +1072,11 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
              onAccounts([&](const Tokens& k) { return vlookup(k, k.integer(0)); })(b);
          }},
         {"VLOOKUP(A5,Banks!A:B,2,0), A5 the text \"1\"", 0, "e", lookUpOnBanks("1", accounts)},
-        // A wildcard may match several keys: every account counts.
-        {"VLOOKUP(A5,Banks!A:B,2,0), A5 \"K*\"", 0, "n 0", lookUpOnBanks("K*", accounts)},
+        // A wildcard may match several keys: every account counts, "SBI 1"
+        // among them, which a book keeping no text results stores as 0.
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 \"K*\"", 0, "e", lookUpOnBanks("K*", accounts)},
         // Before the key, a cell the judge cannot tell might hold it.
-        {"VLOOKUP(A5,Banks!A:B,2,0), A5 K2, Banks A1 =INDIRECT(\"C1\") before K2 \"SBI 2\"", 0, "n 0",
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 K2, Banks A1 =INDIRECT(\"C1\") before K2 \"SBI 2\"", 0, "e",
          lookUpOnBanks("K2",
                        [](CaseBook& b) {
                            b.banks();
@@ -1029,6 +1097,240 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
         {"Banks!A1:B9", 0, "n 0", onAccounts([](const Tokens& k) { return k.area3d(Sheets::Banks, 0, 8, 0, 1); })},
     };
     cases.insert(cases.end(), more.begin(), more.end());
+
+    // Keys, indexes and conditions the sheet's own functions make of known
+    // values are worked out as the sheet computes them. Pay_Master's A5, C5
+    // and D5 hold what the case says; Banks is accounts() and A13 "AB CD"
+    // with no account. Each key made lands on K3 or "ab cd", whose account
+    // is not typed, and each index made on B3, also not typed: the stored 0
+    // is what the sheet shows. A key or index the judge could not work out
+    // would let the lookup land on "SBI 1" too, which a book that keeps no
+    // text results (these keep none) stores as 0: refused.
+    const auto with = [](const char* a5Text, std::optional<double> c5Number,
+                         std::function<QByteArray(const Tokens&)> tokens) {
+        return [=](CaseBook& b) {
+            if (a5Text)
+                b.text("A5", a5Text);
+            if (c5Number)
+                b.number("C5", *c5Number);
+            b.judged(tokens(b.k));
+            accounts(b);
+            b.text("A13", "AB CD");
+        };
+    };
+    const auto a5 = [](const Tokens& k) { return k.ref(4, 0, true); };
+    const auto c5 = [](const Tokens& k) { return k.ref(4, 2, true); };
+    // VLOOKUP(key,Banks!A:B,2,0).
+    const auto keyed = [](std::function<QByteArray(const Tokens&)> key) {
+        return [=](const Tokens& k) {
+            return key(k) + k.area3d(Sheets::Banks, 0, k.lastRow(), 0, 1) + k.integer(2) + k.integer(0) +
+                   Tokens::counted(kVLookup, 4);
+        };
+    };
+    // INDEX(Banks!B1:B3,index).
+    const auto indexed = [](std::function<QByteArray(const Tokens&)> index) {
+        return [=](const Tokens& k) {
+            return k.area3d(Sheets::Banks, 0, 2, 1, 1) + index(k) + Tokens::counted(kIndex, 2);
+        };
+    };
+    // IF(condition,"","SBI 9"): a condition worked out TRUE gives the empty
+    // text, which shows a blank and reads as one; one FALSE, or not known,
+    // a text stored as 0.
+    const auto blankIf = [](std::function<QByteArray(const Tokens&)> condition) {
+        return [=](const Tokens& k) { return Tokens::ifOf(condition(k), k.str(""), k.str("SBI 9")); };
+    };
+    const auto compare = [&](std::function<QByteArray(const Tokens&)> x, std::function<QByteArray(const Tokens&)> y,
+                             char op) {
+        return blankIf([=](const Tokens& k) { return x(k) + y(k) + Tokens::op(op); });
+    };
+    const auto number = [](int n) { return [=](const Tokens& k) { return k.integer(n); }; };
+    const auto text = [](const char* t) { return [=](const Tokens& k) { return k.str(t); }; };
+    // VLOOKUP("K9",Banks!A:B,2,0): found nowhere, #N/A.
+    const auto nowhere = keyed(text("K9"));
+    const std::vector<Case> worked = {
+        {"VLOOKUP(TRIM(A5),..), A5 \"  ab   cd \"", 0, "n 0",
+         with("  ab   cd ", {}, keyed([&](const Tokens& k) { return a5(k) + Tokens::fixed(kTrim); }))},
+        {"VLOOKUP(UPPER(A5),..), A5 \"k3\"", 0, "n 0",
+         with("k3", {}, keyed([&](const Tokens& k) { return a5(k) + Tokens::fixed(kUpper); }))},
+        {"VLOOKUP(LOWER(A5),..), A5 \"K3\"", 0, "n 0",
+         with("K3", {}, keyed([&](const Tokens& k) { return a5(k) + Tokens::fixed(kLower); }))},
+        {"VLOOKUP(PROPER(A5),..), A5 \"K3\"", 0, "n 0",
+         with("K3", {}, keyed([&](const Tokens& k) { return a5(k) + Tokens::fixed(kProper); }))},
+        {"VLOOKUP(CLEAN(A5),..), A5 \"K\\x013\\x0A\"", 0, "n 0",
+         with("K\x01" "3\n", {}, keyed([&](const Tokens& k) { return a5(k) + Tokens::fixed(kClean); }))},
+        {"VLOOKUP(LEFT(A5,2),..), A5 \"K3X\"", 0, "n 0",
+         with("K3X", {}, keyed([&](const Tokens& k) { return a5(k) + k.integer(2) + Tokens::counted(kLeft, 2); }))},
+        {"VLOOKUP(RIGHT(A5,2),..), A5 \"XK3\"", 0, "n 0",
+         with("XK3", {}, keyed([&](const Tokens& k) { return a5(k) + k.integer(2) + Tokens::counted(kRight, 2); }))},
+        {"VLOOKUP(MID(A5,2,2),..), A5 \"XK3Y\"", 0, "n 0",
+         with("XK3Y", {},
+              keyed([&](const Tokens& k) { return a5(k) + k.integer(2) + k.integer(2) + Tokens::fixed(kMid); }))},
+        {"VLOOKUP(A5&C5,..), A5 \"K\", C5 3", 0, "n 0",
+         with("K", 3, keyed([&](const Tokens& k) { return a5(k) + c5(k) + Tokens::op(0x08); }))},
+        {"VLOOKUP(CONCATENATE(A5,C5),..), A5 \"K\", C5 3", 0, "n 0",
+         with("K", 3, keyed([&](const Tokens& k) { return a5(k) + c5(k) + Tokens::counted(kConcatenate, 2); }))},
+        {"VLOOKUP(A5&C5,..), A5 \"K\", C5 3.5: \"K3.5\" found nowhere", 0, "e a formula with no stored result in B5",
+         with("K", 3.5, keyed([&](const Tokens& k) { return a5(k) + c5(k) + Tokens::op(0x08); }))},
+        // SUBSTITUTE is no function the judge works out.
+        {"VLOOKUP(SUBSTITUTE(A5,\"X\",\"\"),..), A5 \"K3X\"", 0, "e",
+         with("K3X", {}, keyed([&](const Tokens& k) {
+                  return a5(k) + k.str("X") + k.str("") + Tokens::counted(kSubstitute, 3);
+              }))},
+        {"INDEX(Banks!B1:B3,LEN(A5)), A5 \"abc\"", 0, "n 0",
+         with("abc", {}, indexed([&](const Tokens& k) { return a5(k) + Tokens::fixed(kLen); }))},
+        {"INDEX(Banks!B1:B3,VALUE(A5)), A5 \" 3 \"", 0, "n 0",
+         with(" 3 ", {}, indexed([&](const Tokens& k) { return a5(k) + Tokens::fixed(kValue); }))},
+        {"INDEX(Banks!B1:B3,C5+1), C5 2", 0, "n 0",
+         with(nullptr, 2, indexed([&](const Tokens& k) { return c5(k) + k.integer(1) + Tokens::op(0x03); }))},
+        {"INDEX(Banks!B1:B3,C5-1), C5 4", 0, "n 0",
+         with(nullptr, 4, indexed([&](const Tokens& k) { return c5(k) + k.integer(1) + Tokens::op(0x04); }))},
+        {"INDEX(Banks!B1:B3,C5*3), C5 1", 0, "n 0",
+         with(nullptr, 1, indexed([&](const Tokens& k) { return c5(k) + k.integer(3) + Tokens::op(0x05); }))},
+        {"INDEX(Banks!B1:B3,C5/2), C5 6", 0, "n 0",
+         with(nullptr, 6, indexed([&](const Tokens& k) { return c5(k) + k.integer(2) + Tokens::op(0x06); }))},
+        {"INDEX(Banks!B1:B3,-C5), C5 -3", 0, "n 0",
+         with(nullptr, -3, indexed([&](const Tokens& k) { return c5(k) + Tokens::op(0x13); }))},
+        {"INDEX(Banks!B1:B3,C5/0), C5 6: #DIV/0!", 0, "e a formula with no stored result in B5",
+         with(nullptr, 6, indexed([&](const Tokens& k) { return c5(k) + k.integer(0) + Tokens::op(0x06); }))},
+        {"INDEX(Banks!B1:B3,ROW(A3))", 0, "n 0",
+         with(nullptr, {}, indexed([](const Tokens& k) { return k.ref(2, 0) + Tokens::counted(kRow, 1); }))},
+        {"INDEX(Banks!B1:B3,COLUMN(C1))", 0, "n 0",
+         with(nullptr, {}, indexed([](const Tokens& k) { return k.ref(0, 2) + Tokens::counted(kColumn, 1); }))},
+        {"INDEX(Banks!B1:B3,COLUMN()+1) in column B", 0, "n 0",
+         with(nullptr, {}, indexed([](const Tokens& k) {
+                  return Tokens::counted(kColumn, 0) + k.integer(1) + Tokens::op(0x03);
+              }))},
+        {"IF(C5=3,\"\",\"SBI 9\"), C5 3", 0, "t ", with(nullptr, 3, compare(c5, number(3), 0x0B))},
+        {"IF(C5<>4,\"\",\"SBI 9\"), C5 3", 0, "t ", with(nullptr, 3, compare(c5, number(4), 0x0E))},
+        {"IF(C5<4,\"\",\"SBI 9\"), C5 3", 0, "t ", with(nullptr, 3, compare(c5, number(4), 0x09))},
+        {"IF(C5<=3,\"\",\"SBI 9\"), C5 3", 0, "t ", with(nullptr, 3, compare(c5, number(3), 0x0A))},
+        {"IF(C5>=3,\"\",\"SBI 9\"), C5 3", 0, "t ", with(nullptr, 3, compare(c5, number(3), 0x0C))},
+        {"IF(C5>2,\"\",\"SBI 9\"), C5 3", 0, "t ", with(nullptr, 3, compare(c5, number(2), 0x0D))},
+        {"IF(C5>3,\"\",\"SBI 9\"), C5 3: \"SBI 9\"", 0, "e", with(nullptr, 3, compare(c5, number(3), 0x0D))},
+        // A number sorts before any text; texts without regard to case.
+        {"IF(C5<A5,\"\",\"SBI 9\"), C5 99, A5 \"a\"", 0, "t ", with("a", 99, compare(c5, a5, 0x09))},
+        {"IF(A5>\"ab\",\"\",\"SBI 9\"), A5 \"B\"", 0, "t ", with("B", {}, compare(a5, text("ab"), 0x0D))},
+        {"IF(A5=\"k3\",\"\",\"SBI 9\"), A5 \"K3\"", 0, "t ", with("K3", {}, compare(a5, text("k3"), 0x0B))},
+        {"IF(ISBLANK(D5),\"\",\"SBI 9\"), D5 empty", 0, "t ",
+         with(nullptr, {}, blankIf([](const Tokens& k) { return k.ref(4, 3, true) + Tokens::fixed(kIsBlank); }))},
+        {"IF(ISBLANK(A5),\"\",\"SBI 9\"), A5 \"x\"", 0, "e",
+         with("x", {}, blankIf([&](const Tokens& k) { return a5(k) + Tokens::fixed(kIsBlank); }))},
+        {"IF(ISNUMBER(C5),\"\",\"SBI 9\"), C5 3", 0, "t ",
+         with(nullptr, 3, blankIf([&](const Tokens& k) { return c5(k) + Tokens::fixed(kIsNumber); }))},
+        {"IF(ISTEXT(A5),\"\",\"SBI 9\"), A5 \"x\"", 0, "t ",
+         with("x", {}, blankIf([&](const Tokens& k) { return a5(k) + Tokens::fixed(kIsText); }))},
+        {"IF(ISERROR(VLOOKUP(\"K9\",..)),\"\",\"SBI 9\")", 0, "t ",
+         with(nullptr, {}, blankIf([&](const Tokens& k) { return nowhere(k) + Tokens::fixed(kIsError); }))},
+        {"IF(ISNA(VLOOKUP(\"K9\",..)),\"\",\"SBI 9\")", 0, "t ",
+         with(nullptr, {}, blankIf([&](const Tokens& k) { return nowhere(k) + Tokens::fixed(kIsNa); }))},
+        {"IF(AND(C5>0,C5<5),\"\",\"SBI 9\"), C5 3", 0, "t ",
+         with(nullptr, 3, blankIf([&](const Tokens& k) {
+                  return c5(k) + k.integer(0) + Tokens::op(0x0D) + c5(k) + k.integer(5) + Tokens::op(0x09) +
+                         Tokens::counted(kAnd, 2);
+              }))},
+        {"IF(OR(C5>5,C5=3),\"\",\"SBI 9\"), C5 3", 0, "t ",
+         with(nullptr, 3, blankIf([&](const Tokens& k) {
+                  return c5(k) + k.integer(5) + Tokens::op(0x0D) + c5(k) + k.integer(3) + Tokens::op(0x0B) +
+                         Tokens::counted(kOr, 2);
+              }))},
+        {"IF(NOT(C5>5),\"\",\"SBI 9\"), C5 3", 0, "t ",
+         with(nullptr, 3, blankIf([&](const Tokens& k) {
+                  return c5(k) + k.integer(5) + Tokens::op(0x0D) + Tokens::fixed(kNot);
+              }))},
+        // The empty text a formula gives is a blank wherever it stands.
+        {"IF(ISBLANK(D5),\"\",VLOOKUP(D5,..)), D5 empty", 0, "t ",
+         with(nullptr, {}, [&](const Tokens& k) {
+             return Tokens::ifOf(k.ref(4, 3, true) + Tokens::fixed(kIsBlank), k.str(""),
+                                 keyed([](const Tokens& t) { return t.ref(4, 3, true); })(k));
+         })},
+        {"IF(ISNA(VLOOKUP(A5,..)),\"\",VLOOKUP(A5,..)), A5 \"k9\"", 0, "t ",
+         with("k9", {}, [&](const Tokens& k) {
+             return Tokens::ifOf(keyed(a5)(k) + Tokens::fixed(kIsNa), k.str(""), keyed(a5)(k));
+         })},
+        {"IFERROR(VLOOKUP(A5,..),\"\"), A5 \"k9\"", 0, "t ",
+         [&](CaseBook& b) {
+             b.text("A5", "k9");
+             const QByteArray ifError = b.name("_xlfn.IFERROR", {});
+             b.judged(ifError + keyed(a5)(b.k) + b.k.str("") + Tokens::counted(255, 3));
+             accounts(b);
+         }},
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 \"k1\", Banks B1 =\"\" stored 0, B2 \"SBI 2\"", 0, "t ",
+         lookUpOnBanks("k1",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.text("A1", "K1");
+                           b.formula("B1", 0, b.k.str(""));
+                           b.text("A2", "K2");
+                           b.text("B2", "SBI 2");
+                       })},
+        {"the same, B1 =\"\" stored as the empty text", 0, "t ",
+         lookUpOnBanks("k1",
+                       [](CaseBook& b) {
+                           b.banks();
+                           b.text("A1", "K1");
+                           b.emptyText("B1", b.k.str(""));
+                           b.text("A2", "K2");
+                           b.text("B2", "SBI 2");
+                       })},
+        {"the same, A5 =INDIRECT(\"E5\"), B2 1002: a blank or a number", 0, "n 0",
+         lookUpOnBanks(
+             "K1",
+             [](CaseBook& b) {
+                 b.banks();
+                 b.text("A1", "K1");
+                 b.formula("B1", 0, b.k.str(""));
+                 b.text("A2", "K2");
+                 b.number("B2", 1002);
+             },
+             {}, Given::NotKnown)},
+    };
+    cases.insert(cases.end(), worked.begin(), worked.end());
+
+    // A key the judge cannot work out (a wildcard, a truth value, a function
+    // it does not follow, INDIRECT in the loop above) lets a lookup land on
+    // every account, "SBI 1" and K3's not typed among them: a 0 stored for
+    // it stands only where the book shows that its writer keeps text
+    // results, else it is refused.
+    struct Unknown {
+        const char* key;
+        std::function<void(CaseBook&)> write;
+    };
+    const std::vector<Unknown> unknown = {
+        {"A5 TRUE", [](CaseBook& b) { b.truth("A5", true); }},
+        {"A5 =SUBSTITUTE(E5,\"X\",\"\"), E5 \"K3X\"",
+         [](CaseBook& b) {
+             b.text("E5", "K3X");
+             b.formula("A5", 0, b.k.ref(4, 4, true) + b.k.str("X") + b.k.str("") + Tokens::counted(kSubstitute, 3));
+         }},
+    };
+    for (const Unknown& u : unknown)
+        for (const bool keeps : {false, true})
+            cases.push_back({std::string("VLOOKUP(A5,Banks!A:B,2,0), ") + u.key +
+                                 (keeps ? ", the book keeps text results" : ", the book keeps none"),
+                             0, keeps ? "n 0" : "e", [=](CaseBook& b) {
+                                 if (keeps)
+                                     b.keepsTexts();
+                                 u.write(b);
+                                 b.judged(keyed(a5)(b.k));
+                                 accounts(b);
+                             }});
+    cases.push_back(
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 K2, Banks A1 =INDIRECT(\"C1\") before K2 \"SBI 2\", the book keeps "
+         "text results",
+         0, "n 0", [](CaseBook& b) {
+             b.keepsTexts();
+             lookUpOnBanks("K2", [](CaseBook& b) {
+                 b.banks();
+                 b.formula("A1", 0, b.k.str("C1") + b.k.counted(kIndirect, 1));
+                 b.text("C1", "K2");
+                 b.text("A2", "K2");
+                 b.text("B2", "SBI 2");
+             })(b);
+         }});
+    cases.push_back({"VLOOKUP(A5,Banks!A:B,2,0), A5 \"K*\", the book keeps text results", 0, "n 0", [](CaseBook& b) {
+                         b.keepsTexts();
+                         lookUpOnBanks("K*", accounts)(b);
+                     }});
     expectReadings(cases, folder());
 }
 

@@ -643,7 +643,7 @@ std::map<CellAt, Cell> Book::cells(int index) const
     };
     FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
                         [this](quint16 entry) { return sheetOf(entry); }, definedNames_, foldedText,
-                        [this](qsizetype record) { return sharedIndex(record); }});
+                        [this](qsizetype record) { return sharedIndex(record); }, [this] { return keepsTexts(); }});
     for (const auto& [at, record, cell] : storedNumbers) {
         const double stored = cell->numberValue;
         switch (judge.judgeStored(index, at.first, at.second, record, stored)) {
@@ -652,6 +652,9 @@ std::map<CellAt, Cell> Book::cells(int index) const
                 break;
             case FormulaJudge::Stored::ForError:
                 *cell = Cell::noResult(at.first, at.second);
+                break;
+            case FormulaJudge::Stored::ForBlank:
+                *cell = Cell::text(QString());  // as a writer that keeps it stores it
                 break;
             case FormulaJudge::Stored::Value:
                 break;
@@ -723,6 +726,33 @@ std::optional<int> Book::sheetOf(quint16 entry) const
     if (book >= thisBook_.size() || !thisBook_[book] || first != last || first >= starts_.size())
         return std::nullopt;
     return first;
+}
+
+bool Book::keepsTexts() const
+{
+    for (const qsizetype start : starts_) {
+        Records records(stream_, start);
+        const auto bof = records.next();
+        if (start < globalsEnd_ || !bof || bof->type != kBof)
+            continue;
+        int depth = 1;
+        bool textFollows = false;  // a formula's text result is stored next
+        while (depth > 0) {
+            const auto r = records.next();
+            if (!r)
+                break;
+            if (nesting(*r, depth))
+                continue;
+            if (textFollows && r->type == kString)
+                return true;
+            if (textFollows && (r->type == kSharedFormula || r->type == kArray || r->type == kTable))
+                continue;
+            const QByteArray& b = r->body;
+            textFollows =
+                r->type == kFormula && b.size() >= 14 && b[6] == 0 && quint8(b[12]) == 0xFF && quint8(b[13]) == 0xFF;
+        }
+    }
+    return false;
 }
 
 SheetCells Book::formulaCells(int index) const

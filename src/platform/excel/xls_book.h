@@ -60,6 +60,9 @@ private:
     std::optional<qint64> sharedIndex(qsizetype record) const;
     // The cells of sheet `index` as a formula that refers to them sees them.
     SheetCells formulaCells(int index) const;
+    // Whether a formula of any sheet stores a text result (its FORMULA
+    // record followed by the STRING of the text): the writer keeps them.
+    bool keepsTexts() const;
     // The sheet of this workbook that entry `entry` of the list of sheets
     // names; nothing for another workbook's sheet, or a range of sheets.
     std::optional<int> sheetOf(quint16 entry) const;

@@ -234,11 +234,21 @@ std::optional<bool> truthOf(const std::optional<Known>& k)
     return k->kind != Known::Kind::Empty && k->number != 0;
 }
 
+// Whether the sheets order a text as the judge does, character by character:
+// only letters a to z (case folded) and digits, which every spreadsheet
+// sorts alike, digits first.
+bool plainOrder(const QString& t)
+{
+    return std::all_of(t.begin(), t.end(),
+                       [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); });
+}
+
 // What a comparison (its token, < to <>) of two known values gives, as a
 // sheet compares: an empty cell as 0, the empty text or FALSE beside what it
-// is compared with; numbers by value, texts equal without regard to case,
-// a number and a text never equal. Nothing where spreadsheets differ or the
-// judge does not order (a truth value beside a number, texts in order).
+// is compared with; numbers by value, texts without regard to case, a
+// number below any text. Nothing where spreadsheets differ or the judge does
+// not order (a truth value beside a number or a text, texts of other
+// characters in order).
 std::optional<bool> compared(Known x, Known y, quint8 token)
 {
     using Kind = Known::Kind;
@@ -266,13 +276,230 @@ std::optional<bool> compared(Known x, Known y, quint8 token)
                 return a != b;
         }
     }
-    if (!equal && !unequal)
-        return std::nullopt;
-    if (x.kind == Kind::Text && y.kind == Kind::Text)
-        return (x.text == y.text) == equal;
-    if (x.kind == Kind::Text || y.kind == Kind::Text)
-        return unequal;  // a text is never a number or a truth value
+    // The order found, as -1, 0 or 1, for an operator that orders.
+    const auto ordered = [token](int order) -> bool {
+        switch (token) {
+            case 0x09:
+                return order < 0;
+            case 0x0A:
+                return order <= 0;
+            case 0x0C:
+                return order >= 0;
+            default:
+                return order > 0;
+        }
+    };
+    if (x.kind == Kind::Text && y.kind == Kind::Text) {
+        if (equal || unequal)
+            return (x.text == y.text) == equal;
+        if (!plainOrder(x.text) || !plainOrder(y.text))
+            return std::nullopt;
+        return ordered(x.text.compare(y.text));
+    }
+    if (x.kind == Kind::Text || y.kind == Kind::Text) {
+        if (equal || unequal)
+            return unequal;  // a text is never a number or a truth value
+        // A number sorts before every text; a truth value after it in one
+        // spreadsheet and as a number in another.
+        if (x.kind == Kind::Number)
+            return ordered(-1);
+        if (y.kind == Kind::Number)
+            return ordered(1);
+    }
     return std::nullopt;
+}
+
+// A number as a sheet writes it in text (joined with &): its shortest form
+// of up to 15 significant digits, no trailing zeros; nothing where a sheet
+// would write an exponent, whose form spreadsheets do not share.
+std::optional<QString> numberAsText(double n)
+{
+    if (n == 0)
+        return QStringLiteral("0");  // also for -0
+    if (!std::isfinite(n))
+        return std::nullopt;
+    const QString t = QString::number(n, 'g', 15);
+    if (t.contains(u'e'))
+        return std::nullopt;
+    return t;
+}
+
+// A known value as a text function reads it: a text as it is, a number as
+// the sheet writes it, an empty cell as the empty text; nothing for a truth
+// value, which spreadsheets write differently.
+std::optional<QString> asText(const Known& k)
+{
+    switch (k.kind) {
+        case Known::Kind::Text:
+            return k.text.isNull() ? QStringLiteral("") : k.text;
+        case Known::Kind::Number:
+            return numberAsText(k.number);
+        case Known::Kind::Empty:
+            return QStringLiteral("");
+        case Known::Kind::Truth:
+            break;
+    }
+    return std::nullopt;
+}
+
+// A known value as arithmetic reads it: a number or truth value as its
+// number, an empty cell as 0; nothing for a text, which one spreadsheet
+// reads as a number where another refuses it.
+std::optional<double> asNumber(const Known& k)
+{
+    switch (k.kind) {
+        case Known::Kind::Number:
+        case Known::Kind::Truth:
+            return k.number;
+        case Known::Kind::Empty:
+            return 0.0;
+        case Known::Kind::Text:
+            break;
+    }
+    return std::nullopt;
+}
+
+// What a known value gives.
+Gives givesOf(const Known& k)
+{
+    switch (k.kind) {
+        case Known::Kind::Number:
+            return Gives::constant(k.number);
+        case Known::Kind::Truth:
+            return Gives::truthOf(k.number != 0);
+        case Known::Kind::Text:
+            return k.text.isEmpty() ? Gives::emptyTextOnly() : Gives::textOf(k.text);
+        case Known::Kind::Empty:
+            break;
+    }
+    return Gives::constant(0);
+}
+
+// A text the judge cannot count character by character as a sheet does: one
+// with characters past the first 65,536, each two here.
+bool paired(const QString& t)
+{
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.isSurrogate(); });
+}
+
+// The text of a text function, by its number, from its arguments' known
+// values; nothing where one is not known, the function gives an error, or
+// the judge does not work it out.
+std::optional<Known> textFunction(quint16 number, const std::vector<Known>& arguments)
+{
+    std::vector<QString> texts;
+    for (const Known& a : arguments) {
+        const std::optional<QString> t = asText(a);
+        if (!t)
+            return std::nullopt;
+        texts.push_back(*t);
+    }
+    // A count or place: a number's whole part.
+    const auto whole = [&](std::size_t i) -> std::optional<qsizetype> {
+        const std::optional<double> n = asNumber(arguments[i]);
+        if (!n || *n < 0 || *n > 1e9)
+            return std::nullopt;
+        return qsizetype(std::trunc(*n));
+    };
+    const std::size_t count = arguments.size();
+    const auto text = [](const QString& t) { return Known::ofText(t); };
+    switch (number) {
+        case 336:  // CONCATENATE
+        {
+            QString joined;
+            for (const QString& t : texts)
+                joined += t;
+            return text(joined);
+        }
+        case 118:  // TRIM: spaces at the ends, and each inner run but one
+        {
+            if (count != 1)
+                return std::nullopt;
+            return text(texts[0].split(u' ', Qt::SkipEmptyParts).join(u' '));
+        }
+        case 112:  // LOWER, UPPER, PROPER: texts are kept case folded
+        case 113:
+        case 114:
+            if (count != 1)
+                return std::nullopt;
+            return text(texts[0]);
+        case 162:  // CLEAN: the characters below the space
+        {
+            if (count != 1 ||
+                std::any_of(texts[0].begin(), texts[0].end(), [](QChar c) { return c >= u'\x7F' && c <= u'\x9F'; }))
+                return std::nullopt;  // which of these go is not alike everywhere
+            QString kept;
+            for (const QChar c : texts[0])
+                if (c >= u' ')
+                    kept += c;
+            return text(kept);
+        }
+        case 32:  // LEN
+            if (count != 1 || paired(texts[0]))
+                return std::nullopt;
+            return Known::of(double(texts[0].size()));
+        case 115:  // LEFT, RIGHT: one character, or as many as asked
+        case 116:
+        case 31: {  // MID: from a place (from 1), as many as asked
+            if (count < 1 || paired(texts[0]))
+                return std::nullopt;
+            if (number == 31) {
+                const std::optional<qsizetype> from = count == 3 ? whole(1) : std::nullopt;
+                const std::optional<qsizetype> chars = count == 3 ? whole(2) : std::nullopt;
+                if (!from || !chars || *from < 1)
+                    return std::nullopt;
+                return text(texts[0].mid(std::min(*from - 1, texts[0].size()), *chars));
+            }
+            const std::optional<qsizetype> chars = count == 1 ? 1 : count == 2 ? whole(1) : std::nullopt;
+            if (!chars)
+                return std::nullopt;
+            return text(number == 115 ? texts[0].left(*chars) : texts[0].right(*chars));
+        }
+        default:
+            break;
+    }
+    return std::nullopt;
+}
+
+// VALUE of a known value: a number as it is; a text of a plain decimal
+// number (a sign, digits, a point, an exponent), spaces around it; nothing
+// for another text (thousands, currency, dates read as each sheet reads
+// them), an empty cell or a truth value.
+std::optional<Known> valueOf(const Known& k)
+{
+    if (k.kind == Known::Kind::Number)
+        return k;
+    if (k.kind != Known::Kind::Text)
+        return std::nullopt;
+    const QString t = k.text.trimmed();
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    for (; i < t.size() && digit(t[i]); ++i)
+        ++digits;
+    if (i < t.size() && t[i] == u'.')
+        for (++i; i < t.size() && digit(t[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return std::nullopt;
+    if (i < t.size() && t[i] == u'e') {
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            ++i;
+        if (i == t.size() || !digit(t[i]))
+            return std::nullopt;
+        while (i < t.size() && digit(t[i]))
+            ++i;
+    }
+    if (i != t.size() || t.size() > 40)
+        return std::nullopt;
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (!ok || !std::isfinite(n))
+        return std::nullopt;
+    return Known::of(n);
 }
 
 // Whether a place of `sorted` lies from `first` to `last`.
@@ -297,15 +524,19 @@ void Gives::add(const Gives& other)
         one.reset();
     text = text || other.text;
     anyNumber = anyNumber || other.anyNumber;
+    blank = blank || other.blank;
+    emptyText = emptyText || other.emptyText;
     for (const double n : other.numbers)
         if (std::find(numbers.begin(), numbers.end(), n) == numbers.end())
             numbers.push_back(n);
     held.insert(held.end(), other.held.begin(), other.held.end());
 }
 
-bool Gives::canBe(double stored) const
+bool Gives::canBe(double stored, bool blankStands) const
 {
     if (!text || anyNumber || std::find(numbers.begin(), numbers.end(), stored) != numbers.end())
+        return true;
+    if (blank && stored == 0 && blankStands)
         return true;
     return std::any_of(held.begin(), held.end(), [&](const Held& h) { return h.line->holds(stored, h.first, h.last); });
 }
@@ -446,14 +677,15 @@ Gives Line::over(const std::shared_ptr<const Line>& self, int first, int last) c
     Gives gives;
     gives.text = anyWithin(text, first, last);
     // A place from `first` to `last` the lookup can land on that holds no
-    // cell gives 0: of a keyed line, one whose key holds a cell; else any.
+    // cell gives a blank: of a keyed line, one whose key holds a cell; else
+    // any.
     const auto count = [&](const std::vector<int>& places) {
         return std::upper_bound(places.begin(), places.end(), last) -
                std::lower_bound(places.begin(), places.end(), first);
     };
     const qint64 landings = keys ? qint64(count(*keys)) : qint64(last) - first + 1;
     if (landings > qint64(count(held)))
-        gives.numbers.push_back(0);
+        gives.blank = true;
     if (!numbers.empty())
         gives.held.push_back({self, first, last});
     return gives;
@@ -489,9 +721,19 @@ FormulaJudge::Value FormulaJudge::judged(const Gives& gives, double stored)
 {
     if (gives.none())
         return {Value::Kind::Error};
-    if (!gives.canBe(stored))
+    if (gives.one && gives.one->kind == Known::Kind::Text && gives.one->text.isEmpty())
+        return {Value::Kind::Text, 0, QStringLiteral("")};
+    // A blank's 0 is asked about only where nothing else lets it stand.
+    if (!gives.canBe(stored, false) && !gives.canBe(stored, keepsTexts()))
         return {Value::Kind::Text, 0, gives.one ? gives.one->text : QString()};
-    return {Value::Kind::Number, stored, {}, !gives.text};
+    return {Value::Kind::Number, stored, {}, !gives.text && !gives.emptyText};
+}
+
+bool FormulaJudge::keepsTexts()
+{
+    if (!keepsTexts_)
+        keepsTexts_ = book_.keepsTexts && book_.keepsTexts();
+    return *keepsTexts_;
 }
 
 FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsizetype record, double stored)
@@ -511,9 +753,10 @@ FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsiz
             judge(std::move(missing_));
         }
     }
-    switch (cells_[at.key()].judged.kind) {
+    const Value& v = cells_[at.key()].judged;
+    switch (v.kind) {
         case Value::Kind::Text:
-            return Stored::ForText;
+            return v.blank() ? (stored == 0 ? Stored::ForBlank : Stored::Value) : Stored::ForText;
         case Value::Kind::Error:
             return Stored::ForError;
         default:
@@ -636,8 +879,10 @@ bool FormulaJudge::judgeOnce(const Node& node)
                     const int at = placeOf(*c);
                     if (made->keys && !std::binary_search(made->keys->begin(), made->keys->end(), at))
                         continue;  // no lookup lands there
-                    made->held.push_back(at);
                     const std::optional<Value> v = value({l.sheet, c->row(), c->col()}, *c);
+                    if (v && v->blank())
+                        continue;  // the empty text, as an empty cell
+                    made->held.push_back(at);
                     switch (v ? v->kind : Value::Kind::Error) {
                         case Value::Kind::Text:
                             made->text.push_back(at);
@@ -683,24 +928,21 @@ bool FormulaJudge::judgeOnce(const Node& node)
                     const Gives over = (*l)->over(*l, r.first, r.last);
                     gives.text = gives.text || over.text;
                     gives.anyNumber = gives.anyNumber || over.anyNumber;
-                    for (const double n : over.numbers)
-                        if (gives.numbers.empty())
-                            gives.numbers.push_back(n);
+                    gives.blank = gives.blank || over.blank;
                     for (const auto& [n, place] : (*l)->numbers)
                         if (place >= r.first && place <= r.last)
                             merged->numbers.emplace_back(n, place);
                 }
                 if (!missing_.empty())
                     return false;
-                if (qint64(holding.size()) < qint64(r.index2) - r.index1 + 1 && gives.numbers.empty()) {
+                if (qint64(holding.size()) < qint64(r.index2) - r.index1 + 1 && !gives.blank) {
                     bool lands = r.key < 0;
                     if (!lands) {
                         const auto keys = keysOf(r.sheet, r.column, r.key);
                         const auto at = std::lower_bound(keys->begin(), keys->end(), r.first);
                         lands = at != keys->end() && *at <= r.last;
                     }
-                    if (lands)
-                        gives.numbers.push_back(0);
+                    gives.blank = lands;
                 }
                 if (!merged->numbers.empty()) {
                     std::sort(merged->numbers.begin(), merged->numbers.end());
@@ -802,6 +1044,8 @@ Gives FormulaJudge::cell(const Place& at)
         return {};  // judged first
     // What it gives, and the value it is where the judge knows it.
     Gives gives = Gives::anything();
+    if (v->blank())
+        return Gives::emptyTextOnly();
     switch (v->kind) {
         case Value::Kind::Text: {
             gives = Gives::someText();
@@ -1164,6 +1408,18 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
             return std::nullopt;
         return resolve(o).one;
     };
+    // The value an operand is known to be as a function's argument: an
+    // empty cell is one only where it is referred to; a lookup that lands
+    // on one gives 0. Nothing for a range of several cells, which some
+    // functions take whole.
+    auto argumentOf = [&](const Operand& o) -> std::optional<Known> {
+        if (o.area && (o.area->row1 != o.area->row2 || o.area->col1 != o.area->col2))
+            return std::nullopt;
+        std::optional<Known> k = knownOf(o);
+        if (k && k->kind == Known::Kind::Empty && !o.reference)
+            k = Known::of(0);
+        return k;
+    };
     // A known number as an index: its whole part.
     auto constantOf = [&](const Operand& o) -> std::optional<double> {
         const std::optional<Known> k = knownOf(o);
@@ -1251,8 +1507,12 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
             // of one row or column.
             if ((count != 2 && count != 3) || !arguments[0].area)
                 return anything;
-            if (errs(arguments[1]).value_or(false) || (count == 3 && errs(arguments[2]).value_or(false)))
-                return {};  // at an error, as at a MATCH that finds nothing
+            if (errs(arguments[1]).value_or(false) || (count == 3 && errs(arguments[2]).value_or(false))) {
+                Operand error;  // at an error, as at a MATCH that finds nothing
+                error.notAvailable = arguments[1].notAvailable && errs(arguments[1]).value_or(false) &&
+                                     (count == 2 || !errs(arguments[2]).value_or(true));
+                return error;
+            }
             const Area a = *arguments[0].area;
             const Operand* rowIndex = &arguments[1];
             const Operand* colIndex = count == 3 ? &arguments[2] : &none;
@@ -1309,15 +1569,135 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
             const LineAt keys = vertical ? LineAt{a.sheet, true, a.col1, a.col1, -1, a.row1, a.row2}
                                          : LineAt{a.sheet, false, a.row1, a.row1, -1, a.col1, a.col2};
             if (const auto place = found(arguments[0], keys)) {
+                Operand landed;
                 if (!*place)
-                    return {};  // #N/A
-                return vertical ? within(a, *place, k, none, arguments[2]) : within(a, k, *place, arguments[2], none);
+                    landed.notAvailable = true;
+                else
+                    landed =
+                        vertical ? within(a, *place, k, none, arguments[2]) : within(a, k, *place, arguments[2], none);
+                // Its value, not the cell it lands on: an empty one gives 0.
+                landed.reference = false;
+                landed.area.reset();
+                return landed;
             }
         }
         const int from = k ? int(*k) - 1 : 0;
         const int to = k ? int(*k) - 1 : size - 1;
         return landing(vertical ? LineAt{a.sheet, true, a.col1 + from, a.col1 + to, a.col1, a.row1, a.row2}
                                 : LineAt{a.sheet, false, a.row1 + from, a.row1 + to, a.row1, a.col1, a.col2});
+    };
+    // Whether an operand is an empty cell, as ISBLANK asks: a reference to
+    // one cell is where that cell holds nothing (a formula's cell never is);
+    // a known value or an error is not.
+    auto blankOf = [&](const Operand& o) -> std::optional<bool> {
+        if (o.reference && o.cells.size() == 1 && o.lines.empty() && o.gives.none()) {
+            const Place& p = o.cells.front();
+            const SheetCells& cells = sheet(p.sheet);
+            if (!cells.known())
+                return std::nullopt;
+            return cells.find(p.row, p.col) == nullptr;
+        }
+        if (errs(o).value_or(false))
+            return false;
+        if (argumentOf(o))
+            return false;
+        return std::nullopt;
+    };
+    // What a function the judge works out from its arguments' known values
+    // gives, by its number: text functions, VALUE, the tests of a value's
+    // kind and of an error, AND, OR and NOT. Nothing where an argument is not
+    // known, or the function is none of these.
+    auto workedOut = [&](quint16 number, const std::vector<Operand>& arguments) -> std::optional<Operand> {
+        const std::size_t count = arguments.size();
+        const auto truth = [&](std::optional<bool> b) -> std::optional<Operand> {
+            if (!b)
+                return std::nullopt;
+            return giving(Gives::truthOf(*b));
+        };
+        switch (number) {
+            case 10: {  // NA()
+                Operand na;
+                na.notAvailable = true;
+                return na;
+            }
+            case 2:  // ISNA, ISERR (an error other than #N/A), ISERROR
+            case 126:
+            case 3: {
+                if (count != 1)
+                    return std::nullopt;
+                const std::optional<bool> erring = errs(arguments[0]);
+                if (!erring)
+                    return std::nullopt;
+                if (!*erring || number == 3)
+                    return truth(*erring);
+                if (!arguments[0].notAvailable)
+                    return std::nullopt;  // which error is not known
+                return truth(number == 2);
+            }
+            case 129:  // ISBLANK
+                return count == 1 ? truth(blankOf(arguments[0])) : std::nullopt;
+            case 127:  // ISTEXT, ISNUMBER
+            case 128: {
+                if (count != 1)
+                    return std::nullopt;
+                if (errs(arguments[0]).value_or(false))
+                    return truth(false);
+                const std::optional<Known> k = argumentOf(arguments[0]);
+                // A truth value is a number in one spreadsheet and not in
+                // another.
+                if (!k || (k->kind == Known::Kind::Truth && number == 128))
+                    return std::nullopt;
+                return truth(k->kind == (number == 127 ? Known::Kind::Text : Known::Kind::Number));
+            }
+            case 36:  // AND, OR: of truth values or numbers only
+            case 37:
+            case 38: {  // NOT, which takes an empty cell as FALSE
+                if (count == 0 || (number == 38 && count != 1))
+                    return std::nullopt;
+                std::optional<bool> all = number != 37, any = false;
+                for (const Operand& a : arguments) {
+                    const std::optional<Known> k = argumentOf(a);
+                    if (!k || k->kind == Known::Kind::Text || (k->kind == Known::Kind::Empty && number != 38))
+                        return std::nullopt;
+                    const bool holds = k->kind != Known::Kind::Empty && k->number != 0;
+                    all = *all && holds;
+                    any = *any || holds;
+                }
+                return truth(number == 36 ? all : number == 37 ? any : std::optional<bool>(!*any));
+            }
+            case 33: {  // VALUE
+                const std::optional<Known> k = count == 1 ? argumentOf(arguments[0]) : std::nullopt;
+                const std::optional<Known> n = k ? valueOf(*k) : std::nullopt;
+                if (!n)
+                    return std::nullopt;
+                return giving(givesOf(*n));
+            }
+            case 31:  // MID, LEN, LOWER, UPPER, PROPER, LEFT, RIGHT, TRIM,
+            case 32:  // CLEAN, CONCATENATE
+            case 112:
+            case 113:
+            case 114:
+            case 115:
+            case 116:
+            case 118:
+            case 162:
+            case 336: {
+                std::vector<Known> known;
+                for (const Operand& a : arguments) {
+                    const std::optional<Known> k = argumentOf(a);
+                    if (!k)
+                        return std::nullopt;
+                    known.push_back(*k);
+                }
+                const std::optional<Known> k = textFunction(number, known);
+                if (!k)
+                    return std::nullopt;
+                return giving(givesOf(*k));
+            }
+            default:
+                break;
+        }
+        return std::nullopt;
     };
     // OFFSET(reference, rows, columns, height, width): the cells it names
     // where each is known (the reference's height and width where left
@@ -1372,9 +1752,33 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                 stack.push_back(giving(std::isfinite(n) ? Gives::constant(n) : Gives{}));
                 continue;
             }
+            if (token <= 0x06 || token == 0x08) {
+                // Known values added, taken, multiplied, divided (by 0 an
+                // error) or joined give what they compute.
+                const std::optional<Known> a = argumentOf((*operands)[0]);
+                const std::optional<Known> b = a ? argumentOf((*operands)[1]) : std::nullopt;
+                if (a && b && token == 0x08) {
+                    const std::optional<QString> p = asText(*a), q = asText(*b);
+                    if (p && q) {
+                        stack.push_back(giving(givesOf(Known::ofText(*p + *q))));
+                        continue;
+                    }
+                } else if (a && b) {
+                    const std::optional<double> p = asNumber(*a), q = asNumber(*b);
+                    if (p && q) {
+                        const double n = token == 0x03   ? *p + *q
+                                         : token == 0x04 ? *p - *q
+                                         : token == 0x05 ? *p * *q
+                                         : *q == 0       ? NAN
+                                                         : *p / *q;
+                        stack.push_back(giving(std::isfinite(n) ? Gives::constant(n) : Gives{}));
+                        continue;
+                    }
+                }
+            }
             if (token >= 0x09 && token <= 0x0E) {
                 // A comparison of known values gives what it finds.
-                const std::optional<Known> a = knownOf((*operands)[0]), b = knownOf((*operands)[1]);
+                const std::optional<Known> a = argumentOf((*operands)[0]), b = argumentOf((*operands)[1]);
                 const std::optional<bool> holds = a && b ? compared(*a, *b, token) : std::nullopt;
                 stack.push_back(giving(holds ? Gives::truthOf(*holds) : Gives::truth()));
                 continue;
@@ -1396,8 +1800,13 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                 if (!operand)
                     return anything;
                 Operand o = std::move(operand->front());
-                if (o.gives.text || o.gives.anyNumber || !o.gives.held.empty() || !o.cells.empty() || !o.lines.empty())
-                    o = giving(Gives::someNumber());
+                if (o.gives.text || o.gives.anyNumber || !o.gives.held.empty() || !o.cells.empty() ||
+                    !o.lines.empty()) {
+                    // A known number's negative; else some number.
+                    const std::optional<Known> k = argumentOf(o);
+                    const std::optional<double> n = k ? asNumber(*k) : std::nullopt;
+                    o = giving(n ? Gives::constant(*n) : Gives::someNumber());
+                }
                 for (double& n : o.gives.numbers)
                     n = -n;
                 if (o.gives.one && o.gives.one->kind == Known::Kind::Number)
@@ -1428,7 +1837,9 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                 QString characters;
                 for (int c = 0; c < count; ++c)
                     characters += wide ? QChar(u16(chars + 2 * c)) : QChar(quint8(chars[c]));
-                if (biff8 || std::all_of(chars, chars + count, [](char c) { return quint8(c) < 0x80; }))
+                if (count == 0)
+                    text = Gives::emptyTextOnly();  // "" counts as an empty cell
+                else if (biff8 || std::all_of(chars, chars + count, [](char c) { return quint8(c) < 0x80; }))
                     text.one = Known::ofText(characters);
                 stack.push_back(giving(std::move(text)));
                 continue;
@@ -1500,14 +1911,22 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                     else if (k.row1 == k.row2)
                         place.match = LineAt{k.sheet, false, k.row1, k.row1, -1, k.col1, k.col2};
                     if (place.match && count == 3 && exactMatch((*arguments)[2]))
-                        if (const auto at = found((*arguments)[0], *place.match))
+                        if (const auto at = found((*arguments)[0], *place.match)) {
                             place = *at ? giving(Gives::constant(**at)) : Operand{};
+                            place.notAvailable = !*at;
+                        }
                     stack.push_back(std::move(place));
                     continue;
                 }
                 if (f && f->number == kOffset && count >= 3 && count <= 5 && (*arguments)[0].area) {
                     stack.push_back(offsetOf(*arguments));
                     continue;
+                }
+                if (f) {
+                    if (std::optional<Operand> worked = workedOut(f->number, *arguments)) {
+                        stack.push_back(std::move(*worked));
+                        continue;
+                    }
                 }
                 const bool ifError = number == kByName && count == 3 && (*arguments)[0].ifError;
                 if (!ifError && (!f || f->returns != Returns::Branches)) {

@@ -55,6 +55,13 @@ struct Gives {
     std::vector<Held> held;       // and the numbers cells a lookup gives hold
     // Where what it gives, unless an error, is one value the judge knows.
     std::optional<Known> one;
+    // It can give a blank, which a writer stores as 0: an empty cell a
+    // lookup the judge cannot pin lands on, or the empty text (`emptyText`).
+    // A writer that drops text results stores 0 for a text too, so that 0
+    // stands for a formula that can give text only where the book shows its
+    // writer keeps them.
+    bool blank = false;
+    bool emptyText = false;
 
     static Gives anything() { return {true, true, {}, {}, {}}; }
     static Gives someNumber() { return {false, true, {}, {}, {}}; }
@@ -66,13 +73,16 @@ struct Gives {
         return {false, false, {b ? 1.0 : 0.0}, {}, Known{Known::Kind::Truth, b ? 1.0 : 0.0, {}}};
     }
     static Gives textOf(const QString& t) { return {true, false, {}, {}, Known::ofText(t)}; }
+    // The empty text, which counts as an empty cell: no text to refuse.
+    static Gives emptyTextOnly() { return {false, false, {}, {}, Known::ofText(QStringLiteral("")), true, true}; }
     // Whether it gives no value at all, only an error.
-    bool none() const { return !text && !anyNumber && numbers.empty() && held.empty(); }
+    bool none() const { return !text && !anyNumber && numbers.empty() && held.empty() && !blank; }
     void add(const Gives& other);
     // Whether a stored number can be the formula's value: not where it gives
     // text and, of numbers, only constants or numbers of the cells a lookup
-    // gives that the stored one is none of.
-    bool canBe(double stored) const;
+    // gives that the stored one is none of, nor a blank's 0 that
+    // `blankStands` does not let stand.
+    bool canBe(double stored, bool blankStands) const;
 };
 
 // The cells of one sheet as a formula that refers to them sees them: what
@@ -204,13 +214,19 @@ public:
         // record starts at `record` gives; nothing where it gives none of
         // them.
         std::function<std::optional<qint64>(qsizetype record)> shared;
+        // Whether a formula of the book stores a text result (a STRING
+        // record after its FORMULA record): its writer keeps text results,
+        // so a 0 it stores is no text. Asked at most once.
+        std::function<bool()> keepsTexts;
     };
 
     explicit FormulaJudge(Book book) : book_(std::move(book)) {}
     // What a number stored for a formula is: its value as far as the judge
     // can tell, or a number where the formula gives text, or one where it
     // can give nothing but an error (what the sheet shows then is no number).
-    enum class Stored : quint8 { Value, ForText, ForError };
+    // Or the number a writer stores for a formula whose value is the empty
+    // text, which reads as that formula's empty text.
+    enum class Stored : quint8 { Value, ForText, ForError, ForBlank };
     // What `stored` is for the formula whose FORMULA record starts at
     // `record` of the stream, in cell (row, col) of sheet `sheet`.
     Stored judgeStored(int sheet, int row, int col, qsizetype record, double stored);
@@ -260,6 +276,8 @@ public:
         // It names IFERROR, as a writer names a function the format is
         // older than: the first argument of a call by name.
         bool ifError = false;
+        // It is #N/A: a lookup that finds its key nowhere, or NA().
+        bool notAvailable = false;
     };
 
 private:
@@ -275,6 +293,9 @@ private:
         // number of a formula that may give text as well is not sure.
         QString text;
         bool sure = true;
+        // The empty text, which a lookup landing on it or a sheet showing it
+        // takes for an empty cell.
+        bool blank() const { return kind == Kind::Text && !text.isNull() && text.isEmpty(); }
     };
     // Where a lookup of a known key lands along a row or column: the first
     // place that matches it, none (#N/A), or unsure (a place before any
@@ -347,7 +368,9 @@ private:
     Gives lookup(const LineAt& at);
     // What a formula whose tokens give `gives` holds, its result stored as
     // the number `stored`, and what that number is.
-    static Value judged(const Gives& gives, double stored);
+    Value judged(const Gives& gives, double stored);
+    // Whether the book's writer keeps text results; asked once.
+    bool keepsTexts();
     // Where an exact lookup of `key` lands along row or column `index` of a
     // sheet, from place `first` to `last`.
     Found find(const Known& key, int sheet, bool column, int index, int first, int last);
@@ -379,6 +402,7 @@ private:
     std::map<std::tuple<int, bool, int>, std::shared_ptr<const std::vector<int>>> keys_;
     std::map<std::tuple<int, bool, int>, std::shared_ptr<const KeyLine>> keyLines_;
     std::vector<Node> missing_;  // what the try under way needs
+    std::optional<bool> keepsTexts_;
 };
 
 }  // namespace excel::biff

@@ -18,6 +18,15 @@
 #     accounts looked up by paycode with an exact match, INDEX of MATCH in
 #     the first, VLOOKUP in the second, the fifth account not typed yet,
 #     then saved again as the second book is.
+#   libreoffice_trim_key.xls, libreoffice_upper_key.xls and
+#     libreoffice_text_paycode.xls: the same five accounts looked up by a key
+#     the sheet works out, VLOOKUP(TRIM(A2),...) in the first, INDEX of
+#     MATCH(UPPER(A2),...) in the second; in the third each paycode typed as
+#     a text ("101") and the accounts keyed by numbers (101); the fifth
+#     account not typed yet; then saved again as the second book is.
+#   libreoffice_iferror_blank.xls: accounts typed as numbers looked up by
+#     IFERROR(VLOOKUP(A2,...),""), the fifth paycode found nowhere (a blank),
+#     then saved again as the second book is.
 # Run it only to change the books; the tests need neither LibreOffice nor
 # Python. It installs Debian's libreoffice-calc-nogui and python3-olefile
 # where they are missing.
@@ -179,19 +188,43 @@ $(row s:F005)
 }
 exact libreoffice_exact_index '=INDEX([$Accounts.$B:.$B];MATCH([.A%s];[$Accounts.$A:.$A];0))'
 exact libreoffice_exact_vlookup '=VLOOKUP([.A%s];[$Accounts.$A:.$B];2;0)'
+exact libreoffice_trim_key '=VLOOKUP(TRIM([.A%s]);[$Accounts.$A:.$B];2;0)'
+exact libreoffice_upper_key '=INDEX([$Accounts.$B:.$B];MATCH(UPPER([.A%s]);[$Accounts.$A:.$A];0))'
+
+# Five pay structures looked up by `$3` on the sheet Accounts, whose
+# rows `$4`: `$1` names the book, `$2` gives each paycode (from its row).
+looked_up() {
+  local rows="" r
+  for r in 2 3 4 5 6; do
+    rows+="$(row "s:$(printf "$2" "$((r - 1))")" n:1000 "f:$(printf "$3" "$r")" s:Worker$((r - 1)))"$'\n'
+  done
+  document "<table:table table:name=\"Pay_Master\">
+$(row s:PayCode s:VBASIC s:VBankAcc s:Name)
+$rows</table:table>
+<table:table table:name=\"Accounts\">
+$(row s:PayCode s:Account)
+$4
+</table:table>" > "$WORK/$1.fods"
+}
+looked_up libreoffice_text_paycode '10%s' '=VLOOKUP([.A%s];[$Accounts.$A:.$B];2;0)' \
+  "$(row n:101 's:ACC 1')$(row n:102 's:ACC 2')$(row n:103 's:ACC 3')$(row n:104 's:ACC 4')$(row n:105)"
+looked_up libreoffice_iferror_blank 'G00%s' '=IFERROR(VLOOKUP([.A%s];[$Accounts.$A:.$B];2;0);&quot;&quot;)' \
+  "$(row s:G001 n:5001)$(row s:G002 n:5002)$(row s:G003 n:5003)$(row s:G004 n:5004)"
 
 mkdir -p "$WORK/first" "$WORK/again"
 soffice --headless --convert-to xls --outdir "$WORK/first" \
   "$WORK/libreoffice_formulas.fods" "$WORK/libreoffice_text_as_zero.fods" "$WORK/libreoffice_roads.fods" \
   "$WORK/libreoffice_roads_numbers.fods" "$WORK/libreoffice_exact_index.fods" \
-  "$WORK/libreoffice_exact_vlookup.fods" >/dev/null
+  "$WORK/libreoffice_exact_vlookup.fods" "$WORK/libreoffice_trim_key.fods" "$WORK/libreoffice_upper_key.fods" \
+  "$WORK/libreoffice_text_paycode.fods" "$WORK/libreoffice_iferror_blank.fods" >/dev/null
 cp "$WORK/first/libreoffice_formulas.xls" "$HERE/"
 
 # The second and third books with every text result stored as the number 0
 # and no STRING record after it (its record becomes one no reader keeps),
 # then opened and saved again by LibreOffice, which keeps what is stored.
 for book in libreoffice_text_as_zero libreoffice_roads libreoffice_roads_numbers libreoffice_exact_index \
-  libreoffice_exact_vlookup; do
+  libreoffice_exact_vlookup libreoffice_trim_key libreoffice_upper_key libreoffice_text_paycode \
+  libreoffice_iferror_blank; do
 /usr/bin/python3 - "$WORK/first/$book.xls" <<'PY'
 import struct, sys
 import olefile
