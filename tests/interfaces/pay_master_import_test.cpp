@@ -680,6 +680,71 @@ TEST_F(PayMasterImportTest, AFormulasZeroInAnAccountOrStatutoryNumberIsABlank)
     }
 }
 
+// LibreOffice's .xls of the same five accounts looked up by a key the sheet
+// works out with its own functions (made by
+// excel_fixtures/make_libreoffice_books.sh, then saved again with 0 stored
+// for each text): VLOOKUP(TRIM(A2),Accounts!A:B,2,0) and
+// INDEX(Accounts!B:B,MATCH(UPPER(A2),Accounts!A:A,0)). The key is worked
+// out as the sheet computes it, so each book is refused naming C2 to C5,
+// which show "ACC 1" to "ACC 4", and not C6, whose account is not typed
+// yet: no account imports as "0". In libreoffice_iferror_blank.xls the
+// accounts are numbers looked up by IFERROR(VLOOKUP(A2,Accounts!A:B,2,0),""),
+// and G005 is found nowhere: the sheet shows a blank, which LibreOffice
+// stored as 0. It is no text: the book imports, G001 to G004 with their
+// accounts paid by bank, G005 with no account, paid as the template pays
+// (R), as a row with its account left empty is.
+TEST_F(PayMasterImportTest, AKeyTheSheetWorksOutIsJudgedAtTheAccountItLandsOn)
+{
+    const QStringList before = book();
+    for (const char* name : {"libreoffice_trim_key.xls", "libreoffice_upper_key.xls"}) {
+        SCOPED_TRACE(name);
+        conn().execute("DELETE FROM pay_master WHERE PAYCODE LIKE 'F00%'");
+        try {
+            importBook(name);
+            ADD_FAILURE() << "imported";
+        } catch (const ImportRefused& e) {
+            EXPECT_EQ(e.text(),
+                      QStringLiteral(
+                          "Nothing was imported from %1. These rows of the sheet Pay_Master need correcting:\n"
+                          "Row 2, paycode F001, VBankAcc: cannot be read (a formula giving text in C2, stored as the "
+                          "number 0)\n"
+                          "Row 3, paycode F002, VBankAcc: cannot be read (a formula giving text in C3, stored as the "
+                          "number 0)\n"
+                          "Row 4, paycode F003, VBankAcc: cannot be read (a formula giving text in C4, stored as the "
+                          "number 0)\n"
+                          "Row 5, paycode F004, VBankAcc: cannot be read (a formula giving text in C5, stored as the "
+                          "number 0)\n"
+                          "The program that wrote the workbook stored a number in place of the text some formulas "
+                          "give; some spreadsheet programs do so each time they save an .xls.\n"
+                          "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
+                          "import that, or type the values in place of those formulas.")
+                          .arg(QString::fromLatin1(name)));
+        }
+        EXPECT_EQ(book(), before);
+    }
+
+    EXPECT_EQ(importBook("libreoffice_iferror_blank.xls"), 5);
+    QStringList imported;
+    for (const auto& r : conn().query("SELECT PAYCODE, VBASIC, VPAYMENTBY, VBANKACC FROM pay_master WHERE PAYCODE"
+                                      " LIKE 'G00%' ORDER BY PAYCODE"))
+        imported << QStringLiteral("%1 %2 %3 %4")
+                        .arg(r.text(0), QString::number(r.number("VBASIC")), r.text(2), r.text(3).trimmed());
+    EXPECT_EQ(imported, (QStringList{"G001 1000 B 5001", "G002 1000 B 5002", "G003 1000 B 5003", "G004 1000 B 5004",
+                                     "G005 1000 R "}));
+}
+
+// LibreOffice's .xls of five paycodes typed as texts ("101") whose accounts
+// are keyed by numbers (101) on the sheet Accounts, the fifth not typed yet,
+// saved again with 0 stored for each text. LibreOffice matches the text
+// with the number and shows "ACC 1" to "ACC 4": none of them imports as
+// "0", and nothing is written.
+TEST_F(PayMasterImportTest, APaycodeTypedAsTextNeverImportsItsAccountAsZero)
+{
+    const QStringList before = book();
+    EXPECT_THROW(importBook("libreoffice_text_paycode.xls"), ImportRefused);
+    EXPECT_EQ(book(), before);
+}
+
 // A number imports as its sheet shows it, from an .xls as from an .xlsx: a
 // format whose quoted text holds letters of dates ("Emp Code " has d, m and
 // o) shows the number, and an elapsed time shows its hours or minutes past
