@@ -20,6 +20,13 @@
 // many lookups look into it; and every account =C3, =C4, ... the row below,
 // down to the last row's typed number (a chain 60,000 deep), against the
 // accounts typed.
+//
+// And two shapes whose every lookup keys a line of its own, each against the
+// same book with its accounts typed: 60,000 exact HLOOKUPs, each into its
+// own row of a sheet whose texts stand after 300,000 others in the book's
+// table of texts; and 60,000 rows of =MATCH("Bank",Emp!A2:C2,0), each over
+// its own row of a sheet of names of their own. Each line costs what it
+// holds, whatever the size of the table of texts.
 #include "interfaces/pay_master_import.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
@@ -35,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -231,6 +239,82 @@ QString lookupBook(const QString& folder, Accounts accounts)
     return path;
 }
 
+// The two shapes whose lookups each key a line of their own.
+enum class OwnLines { HLookups, Matches };
+
+// A pay master of 60,000 rows as an .xls: PayCode, VBASIC, VBankAcc, each
+// VBankAcc a lookup that keys a line of its own, or with `typed` the number
+// it stores. HLookups: =HLOOKUP("Acc",Data!A2:C3,2,0) and on, each row's
+// two rows down Data, whose keyed rows alternate "Acc" in A and in B (each
+// over the next row's number) beside a code of their own, after a sheet of
+// 300,000 notes whose texts come first in the table of texts. Matches:
+// =MATCH("Bank",Emp!A2:C2,0) and on, each Emp row a name of its own, "Bank"
+// and a number, storing 2.
+QString ownLinesBook(const QString& folder, OwnLines shape, bool typed)
+{
+    auto u16 = [](int v) {
+        QByteArray b(2, '\0');
+        qToLittleEndian(quint16(v), b.data());
+        return b;
+    };
+    const bool hlookups = shape == OwnLines::HLookups;
+    const int target = hlookups ? 2 : 1;  // the sheet entry 0 of the list of sheets names
+    test::XlsBook book;
+    book.globalRecord(0x01AE, u16(hlookups ? 3 : 2) + u16(0x0401));
+    book.globalRecord(0x0017, u16(1) + u16(0) + u16(target) + u16(target));
+    book.sheet("Pay_Master");
+    book.text(0, 0, "PayCode");
+    book.text(0, 1, "VBASIC");
+    book.text(0, 2, "VBankAcc");
+    const auto area = [&](int row1, int row2, int col1, int col2) {
+        return "\x3b" + u16(0) + u16(row1) + u16(row2) + u16(col1) + u16(col2);
+    };
+    const auto text = [](const char* t) { return QByteArray("\x17") + char(std::strlen(t)) + '\0' + t; };
+    const auto stored = [&](int i) { return hlookups ? 7000000.0 + i + 2 : 2.0; };
+    for (int i = 0; i < kLookupRows; ++i) {
+        const int row = i + 1;
+        book.text(row, 0, QString("P%1").arg(i, 7, 10, QChar('0')));
+        book.number(row, 1, 1000 + i % 997);
+        if (typed)
+            book.number(row, 2, stored(i));
+        else if (hlookups)
+            book.formula(
+                row, 2, stored(i),
+                text("Acc") + area(row, row + 1, 0, 2) + "\x1e" + u16(2) + "\x1e" + u16(0) + "\x42\x04" + u16(101));
+        else
+            book.formula(row, 2, stored(i),
+                         text("Bank") + area(row, row, 0, 2) + "\x1e" + u16(0) + "\x42\x03" + u16(64));
+    }
+    if (hlookups) {
+        book.sheet("Notes");
+        for (int i = 0; i < 300000; ++i)
+            book.text(i / 5, i % 5, QString("Note %1").arg(i));
+        book.sheet("Data");
+        for (int i = 0; i <= kLookupRows; ++i) {
+            // Row i + 1: "Acc" over the next row's number, in A on odd
+            // rows and in B on even ones.
+            const int row = i + 1;
+            const bool inA = row % 2 == 1;
+            book.text(row, inA ? 0 : 1, "Acc");
+            book.number(row, inA ? 1 : 0, 7000000.0 + row);
+            book.text(row, 2, QString("Code %1").arg(row));
+        }
+    } else {
+        book.sheet("Emp");
+        for (int i = 0; i < kLookupRows; ++i) {
+            book.text(i + 1, 0, QString("Name %1").arg(i));
+            book.text(i + 1, 1, "Bank");
+            book.number(i + 1, 2, 1000 + i);
+        }
+    }
+    const QString path = folder + QStringLiteral("/own%1%2.xls").arg(int(shape)).arg(typed ? "typed" : "");
+    QFile f(path);
+    const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
+    if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+        throw std::runtime_error("the workbook could not be written");
+    return path;
+}
+
 // The import of one of the 60,000-row books from no imported row, in
 // seconds; whether every import took all its rows is kept.
 struct LookupImport {
@@ -337,6 +421,39 @@ void BM_PayMasterImportRoads(benchmark::State& state)
     run.report(state, backend);
 }
 
+// Each shape of lines of their own against the same book typed, in the
+// same round.
+void BM_PayMasterImportOwnLines(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    LookupRun run(backend, "bench_pay_master_own_lines");
+    const QString hlookups = ownLinesBook(run.folder.path(), OwnLines::HLookups, false);
+    const QString hlookupsTyped = ownLinesBook(run.folder.path(), OwnLines::HLookups, true);
+    const QString matches = ownLinesBook(run.folder.path(), OwnLines::Matches, false);
+    const QString matchesTyped = ownLinesBook(run.folder.path(), OwnLines::Matches, true);
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const double hlookupsTypedImport = run.import(hlookupsTyped);
+            const bench::PeakGrowth memory;
+            const double hlookupsImport = run.import(hlookups);
+            const double matchesImport = run.import(matches);
+            run.growth = std::max(run.growth, memory.megabytes());
+            const double matchesTypedImport = run.import(matchesTyped);
+            run.rounds.add("hlookups_typed_import_s", hlookupsTypedImport);
+            run.rounds.add("hlookups_import_s", hlookupsImport, "hlookups_vs_typed_import", hlookupsTypedImport);
+            run.rounds.add("matches_typed_import_s", matchesTypedImport);
+            run.rounds.add("matches_import_s", matchesImport, "matches_vs_typed_import", matchesTypedImport);
+            const double hlookupsTypedRead = readSeconds(hlookupsTyped);
+            const double matchesTypedRead = readSeconds(matchesTyped);
+            run.rounds.add("hlookups_typed_read_s", hlookupsTypedRead);
+            run.rounds.add("hlookups_read_s", readSeconds(hlookups), "hlookups_vs_typed_read", hlookupsTypedRead);
+            run.rounds.add("matches_typed_read_s", matchesTypedRead);
+            run.rounds.add("matches_read_s", readSeconds(matches), "matches_vs_typed_read", matchesTypedRead);
+        }
+    }
+    run.report(state, backend);
+}
+
 void backendArgs(benchmark::internal::Benchmark* b)
 {
     for (db::Backend backend : bench::backends())
@@ -347,6 +464,7 @@ void backendArgs(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_PayMasterImport)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportLookups)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportRoads)->Apply(backendArgs);
+BENCHMARK(BM_PayMasterImportOwnLines)->Apply(backendArgs);
 
 }  // namespace
 

@@ -1064,8 +1064,9 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
              b.judged(
                  Tokens::ifOf(b.k.ref(4, 0, true) + b.k.str("K1") + b.k.op(0x0B), b.k.str("SBI 1"), b.k.integer(0)));
          }},
-        // A number never matches a text: the number 1 lands on A6's empty
-        // account, not on the text "1"'s "SBI 4"; the text "1" on that one.
+        // The number 1 lands on A6's empty account where a number never
+        // matches a text, on the text "1"'s "SBI 4" where it does: 0 stands.
+        // The text "1" lands on "SBI 4" either way.
         {"VLOOKUP(A5,Banks!A:B,2,0), A5 the number 1", 0, "n 0",
          [=](CaseBook& b) {
              b.number("A5", 1);
@@ -1331,6 +1332,102 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
                          b.keepsTexts();
                          lookUpOnBanks("K*", accounts)(b);
                      }});
+
+    // A text key and a number it reads as, or a number key and a text that
+    // reads as it, match in one spreadsheet and not in another: the lookup
+    // lands where either match lands, an error only where both find
+    // nothing. On numbered(): the text "3" finds nothing where they never
+    // match, 300 where they do, so 300 stands; " 3" and "3.0" read as 3
+    // too. The number 101 finds nothing, or the text "101"'s "SBI 101": a
+    // stored 0 is for that text. The text "7" finds nothing, or the number
+    // 7's "SBI 7": refused. The text "9" finds its own "SBI 9", or the
+    // number 9's 900 first: 900 stands, and so does 0, as for any lookup
+    // that may land on a number. The text "6" finds its own "SBI 11", or
+    // the number 6's "SBI 6": every landing a text, 0 refused. The number
+    // 2.5 finds the text "2.5"'s 250. The text "1/2/2024" may be a date
+    // any number is shown as: every account counts, 300 among them. Across
+    // a row, the text "3" finds its own "SBI 3", or the number 3's 300.
+    // The sheet Banks: down column A the numbers 1 to 5 with 100 to 500 in
+    // C; the text "101" with "SBI 101"; the number 7 with "SBI 7"; the
+    // number 9 with 900, then the text "9" with "SBI 9"; the number 6 with
+    // "SBI 6", then the text "6" with "SBI 11"; the text "2.5" with 250.
+    // Across rows 20 and 21 (E20:H21) the numbers 1, 2, 3 over 100, 200,
+    // 300, then the text "3" over "SBI 3".
+    const auto numbered = [](CaseBook& b) {
+        b.banks();
+        for (int i = 1; i <= 5; ++i) {
+            b.number(("A" + std::to_string(i)).c_str(), i);
+            b.number(("C" + std::to_string(i)).c_str(), 100 * i);
+        }
+        b.text("A6", "101");
+        b.text("C6", "SBI 101");
+        b.number("A7", 7);
+        b.text("C7", "SBI 7");
+        b.number("A8", 9);
+        b.number("C8", 900);
+        b.text("A9", "9");
+        b.text("C9", "SBI 9");
+        b.number("A10", 6);
+        b.text("C10", "SBI 6");
+        b.text("A11", "6");
+        b.text("C11", "SBI 11");
+        b.text("A12", "2.5");
+        b.number("C12", 250);
+        const char* across[] = {"E", "F", "G"};
+        for (int i = 0; i < 3; ++i) {
+            b.number((across[i] + std::string("20")).c_str(), i + 1);
+            b.number((across[i] + std::string("21")).c_str(), 100 * (i + 1));
+        }
+        b.text("H20", "3");
+        b.text("H21", "SBI 3");
+    };
+    const auto onNumbered = [=](Given given, const char* text, double number,
+                                std::function<QByteArray(const Tokens&)> tokens) {
+        return [=](CaseBook& b) {
+            give(b, "A5", given, text, number);
+            b.judged(tokens(b.k));
+            numbered(b);
+        };
+    };
+    const auto vlookup3 = [](const Tokens& k) {
+        return k.ref(4, 0, true) + k.area3d(Sheets::Banks, 0, k.lastRow(), 0, 2) + k.integer(3) + k.integer(0) +
+               Tokens::counted(kVLookup, 4);
+    };
+    const auto indexMatch = [](const Tokens& k) {
+        return k.area3d(Sheets::Banks, 0, k.lastRow(), 2, 2) + k.ref(4, 0, true) +
+               k.area3d(Sheets::Banks, 0, k.lastRow(), 0, 0) + k.integer(0) + Tokens::counted(kMatch, 3) +
+               Tokens::counted(kIndex, 2);
+    };
+    const auto hlookup = [](const Tokens& k) {
+        return k.ref(4, 0, true) + k.area3d(Sheets::Banks, 19, 20, 4, 7) + k.integer(2) + k.integer(0) +
+               Tokens::counted(kHLookup, 4);
+    };
+    const std::vector<Case> readAsNumbers = {
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"3\"", 300, "n 300", onNumbered(Given::Typed, "3", 0, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"3\" worked out", 300, "n 300",
+         onNumbered(Given::WorkedOut, "3", 0, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \" 3\"", 300, "n 300", onNumbered(Given::Typed, " 3", 0, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"3.0\"", 300, "n 300", onNumbered(Given::Typed, "3.0", 0, vlookup3)},
+        {"INDEX(Banks!C:C,MATCH(A5,Banks!A:A,0)), A5 the text \"3\"", 300, "n 300",
+         onNumbered(Given::Typed, "3", 0, indexMatch)},
+        {"HLOOKUP(A5,Banks!E20:H21,2,0), A5 the text \"3\"", 300, "n 300", onNumbered(Given::Typed, "3", 0, hlookup)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 101", 0, "e", onNumbered(Given::Typed, nullptr, 101, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 101 worked out", 0, "e",
+         onNumbered(Given::WorkedOut, nullptr, 101, vlookup3)},
+        {"INDEX(Banks!C:C,MATCH(A5,Banks!A:A,0)), A5 the number 101", 0, "e",
+         onNumbered(Given::Typed, nullptr, 101, indexMatch)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"7\"", 0, "e", onNumbered(Given::Typed, "7", 0, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"9\", 900", 900, "n 900", onNumbered(Given::Typed, "9", 0, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"9\", 0", 0, "n 0", onNumbered(Given::Typed, "9", 0, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"6\"", 0, "e", onNumbered(Given::Typed, "6", 0, vlookup3)},
+        {"INDEX(Banks!C:C,MATCH(A5,Banks!A:A,0)), A5 the text \"6\"", 0, "e",
+         onNumbered(Given::Typed, "6", 0, indexMatch)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 2.5", 250, "n 250",
+         onNumbered(Given::Typed, nullptr, 2.5, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"1/2/2024\"", 300, "n 300",
+         onNumbered(Given::Typed, "1/2/2024", 0, vlookup3)},
+    };
+    cases.insert(cases.end(), readAsNumbers.begin(), readAsNumbers.end());
     expectReadings(cases, folder());
 }
 

@@ -126,11 +126,10 @@ void XlsBook::text(int row, int col, const QString& value)
         cell(0x0204, row, col, string(value, true));
         return;
     }
-    int at = int(shared_.indexOf(value));
-    if (at < 0) {
-        at = int(shared_.size());
+    const auto [kept, added] = sharedAt_.try_emplace(value, int(shared_.size()));
+    if (added)
         shared_ << value;
-    }
+    const int at = kept->second;
     QByteArray b;
     put32(b, quint32(at));
     cell(0x00FD, row, col, b);

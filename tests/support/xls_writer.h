@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -95,6 +96,7 @@ private:
     QByteArray globalRecords_;
     std::vector<Sheet> sheets_;
     QStringList shared_;
+    std::map<QString, int> sharedAt_;  // each text's place in shared_, so a large table is written at once
     std::vector<std::pair<quint16, QString>> formats_;
     std::vector<quint16> cellFormats_;  // the number format of cell XF 16 on
 };

@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -627,19 +628,19 @@ std::map<CellAt, Cell> Book::cells(int index) const
     // shared formula's tokens follow its first cell.
     // Where it can give only an error, the number is no result of it.
     // The texts of the table are folded once each, however many cells and
-    // formulas give them.
-    std::vector<std::optional<QString>> folded;
+    // formulas give them, and kept by place: what is kept is sized by the
+    // texts given, never by the table.
+    std::map<qint64, QString> folded;
     const auto foldedText = [&](qsizetype record) -> std::optional<QString> {
         const std::optional<qint64> index = sharedIndex(record);
         if (!index) {
             const std::optional<QString> text = textOf(record);
             return text ? std::optional<QString>(text->toCaseFolded()) : std::nullopt;
         }
-        folded.resize(std::size_t(shared_->size()));
-        std::optional<QString>& kept = folded[std::size_t(*index)];
-        if (!kept)
-            kept = shared_->at(*index).toCaseFolded();
-        return kept;
+        const auto [kept, added] = folded.try_emplace(*index);
+        if (added)
+            kept->second = shared_->at(*index).toCaseFolded();
+        return kept->second;
     };
     FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
                         [this](quint16 entry) { return sheetOf(entry); }, definedNames_, foldedText,

@@ -1,6 +1,7 @@
 #include "platform/excel/xls_formula.h"
 #include "platform/excel/little_endian.h"
 
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
 #include <array>
@@ -1075,6 +1076,103 @@ Gives FormulaJudge::cell(const Place& at)
     return gives;
 }
 
+namespace {
+
+// What a text of a lookup reads as against a number: no number; the number
+// it plainly writes (digits with a sign, a decimal point, groups of three
+// after commas, an exponent, a percent sign, spaces around); or a number
+// the judge does not work out, where it may write one in another way (a
+// date, a time, a fraction, an amount with its currency). A spreadsheet that
+// matches a text key with a number matches it where the number is written
+// so; any doubt counts as a possible match.
+struct ReadsAs {
+    enum class Kind : quint8 { None, Number, Maybe } kind = Kind::None;
+    double number = 0;
+};
+
+ReadsAs readsAs(const QString& text)
+{
+    using Kind = ReadsAs::Kind;
+    if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return {};
+    const QString t = text.trimmed();
+    // The plain form, the commas of its groups taken out.
+    QString plain;
+    qsizetype i = 0;
+    const auto digits = [&](bool groups) {
+        const qsizetype from = i;
+        qsizetype run = 0, group = -1;  // the digits since the last comma; the count of groups
+        bool ok = true;
+        for (; i < t.size(); ++i) {
+            const QChar c = t[i];
+            if (c >= u'0' && c <= u'9') {
+                plain += c;
+                ++run;
+            } else if (groups && c == u',' && run > 0) {
+                ok = ok && (group < 0 ? run <= 3 : run == 3);
+                group = std::max<qsizetype>(group, 0) + 1;
+                run = 0;
+            } else {
+                break;
+            }
+        }
+        return std::pair(i - from, ok && (group < 0 || run == 3));
+    };
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        plain += t[i++];
+    const auto [whole, grouped] = digits(true);
+    qsizetype fraction = 0;
+    if (i < t.size() && t[i] == u'.') {
+        plain += t[i++];
+        fraction = digits(false).first;
+    }
+    bool ok = grouped && whole + fraction > 0;
+    if (ok && i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+        plain += u'e';
+        ++i;
+        if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+            plain += t[i++];
+        ok = digits(false).first > 0;
+    }
+    const bool percent = ok && i < t.size() && t[i] == u'%';
+    if (percent)
+        ++i;
+    if (ok && i == t.size()) {
+        bool read = false;
+        const double n = plain.toDouble(&read);
+        if (read && std::isfinite(n))
+            return {Kind::Number, percent ? n / 100 : n};
+        return {Kind::Maybe};
+    }
+    // Another form of a number: digits with the signs numbers, dates, times
+    // and amounts are written with, and of words only months and the half of
+    // the day.
+    static constexpr const char16_t* kWords[] = {
+        u"jan",  u"feb",    u"mar",       u"apr",     u"may",      u"jun",      u"jul",   u"aug",   u"sep",
+        u"sept", u"oct",    u"nov",       u"dec",     u"january",  u"february", u"march", u"april", u"june",
+        u"july", u"august", u"september", u"october", u"november", u"december", u"am",    u"pm"};
+    QString word;
+    for (qsizetype at = 0; at <= t.size(); ++at) {
+        const QChar c = at < t.size() ? t[at] : QChar(u' ');
+        if (c.isLetter()) {
+            word += c.toCaseFolded();
+            continue;
+        }
+        if (!word.isEmpty() && std::none_of(std::begin(kWords), std::end(kWords),
+                                            [&](const char16_t* w) { return word == QStringView(w); }))
+            return {};
+        word.clear();
+        if (!c.isDigit() && !c.isSpace() && !QStringView(u"+-.,/:%()").contains(c) &&
+            c.category() != QChar::Symbol_Currency)
+            return {};
+    }
+    return {Kind::Maybe};
+}
+
+}  // namespace
+
+FormulaJudge::FormulaJudge(Book book) : book_(std::move(book)), seed_(QRandomGenerator::global()->generate64()) {}
+
 FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool column, int index, int first, int last)
 {
     // A wildcard may match many texts, the empty text empty cells, and a
@@ -1088,75 +1186,131 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
     if (!kept || !*kept)
         return {};
     const KeyLine& k = **kept;
-    // The first place from `first` that holds the key, where it is not past
-    // `last`.
-    int match = -1;
+    // The first place from `first` of a list by value, then place, that
+    // holds `n`, where it is not past `last`; -1 for none.
+    const auto holding = [&](const std::vector<std::pair<double, int>>& list, double n) {
+        const auto [from, to] = std::equal_range(list.begin(), list.end(), std::pair(n, 0),
+                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto at = std::lower_bound(from, to, first, [](const auto& e, int place) { return e.second < place; });
+        return at != to && at->second <= last ? at->second : -1;
+    };
+    // Whether no place the judge cannot tell, of `unsure`, comes before
+    // `match` (-1: any place to `last`).
+    const auto sure = [&](int match, std::initializer_list<const std::vector<int>*> unsure) {
+        return std::none_of(unsure.begin(), unsure.end(), [&](const std::vector<int>* places) {
+            const auto u = std::lower_bound(places->begin(), places->end(), first);
+            return u != places->end() && *u <= last && (match < 0 || *u < match);
+        });
+    };
+    const auto earlier = [](int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); };
+    // The first place that holds the key itself, then the first that holds
+    // it or a number the text key reads as (or a text reading as the number
+    // key).
+    int strict = -1, either = -1;
     if (text) {
         qsizetype i = k.firstOf(key);
         while (i >= 0 && k.places[std::size_t(i)] < first)
             i = k.sameText[std::size_t(i)];
-        match = i >= 0 && k.places[std::size_t(i)] <= last ? k.places[std::size_t(i)] : -1;
+        strict = i >= 0 && k.places[std::size_t(i)] <= last ? k.places[std::size_t(i)] : -1;
+        if (!sure(strict, {&k.unsureText}))
+            return {};
+        const ReadsAs reads = readsAs(key.text);
+        either = reads.kind == ReadsAs::Kind::Number ? earlier(strict, holding(k.numbers, reads.number)) : strict;
+        if (reads.kind == ReadsAs::Kind::Number && !sure(either, {&k.unsureText, &k.unsureNumber}))
+            return {};
+        // Any number before the text may be written as it.
+        if (reads.kind == ReadsAs::Kind::Maybe && !sure(either, {&k.unsureText, &k.unsureNumber, &k.numberPlaces}))
+            return {};
     } else {
-        const auto [from, to] = std::equal_range(k.numbers.begin(), k.numbers.end(), std::pair(key.number, 0),
-                                                 [](const auto& a, const auto& b) { return a.first < b.first; });
-        const auto at = std::lower_bound(from, to, first, [](const auto& e, int place) { return e.second < place; });
-        match = at != to && at->second <= last ? at->second : -1;
+        strict = holding(k.numbers, key.number);
+        if (!sure(strict, {&k.unsureNumber}))
+            return {};
+        either = earlier(strict, holding(k.textNumbers, key.number));
+        if (!sure(either, {&k.unsureNumber, &k.unsureText, &k.maybeNumber}))
+            return {};
     }
-    const std::vector<int>& unsure = text ? k.unsureText : k.unsureNumber;
-    const auto u = std::lower_bound(unsure.begin(), unsure.end(), first);
-    const int before = u != unsure.end() && *u <= last ? *u : -1;
-    if (before >= 0 && (match < 0 || before < match))
-        return {};
-    return match < 0 ? Found{Found::Kind::Nowhere, 0} : Found{Found::Kind::At, match};
+    return {true, {strict, either}};
 }
 
 void FormulaJudge::KeyLine::keyTexts(const std::vector<Text>& texts)
 {
-    std::size_t size = 16;
-    while (size < 2 * texts.size())
+    // A line of a few texts, as a row of a sheet often is, is searched
+    // text by text, with no table of buckets beside it.
+    std::size_t size = texts.size() <= kFew ? 0 : 16;
+    while (size > 0 && size < 2 * texts.size())
         size *= 2;
     buckets.assign(size, {});
+    if (size == 0) {
+        distinct.reserve(texts.size());
+        first.reserve(texts.size());
+    }
     places.reserve(texts.size());
     sameText.assign(texts.size(), -1);
     std::vector<qsizetype> last;  // by text of `distinct`: its last place's index
     for (const auto& [text, place, shared] : texts) {
         const auto index = qsizetype(places.size());
         places.push_back(place);
-        const std::size_t hash = qHash(text);
         qsizetype kept = -1;  // of `distinct`
-        for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
-            Slot& slot = buckets[at];
-            if (slot.text < 0) {
-                kept = qsizetype(distinct.size());
-                slot = {hash, kept};
+        if (size == 0) {
+            const auto it = std::find(distinct.begin(), distinct.end(), text);
+            kept = qsizetype(it - distinct.begin());
+            if (it == distinct.end()) {
                 distinct.push_back(text);
                 first.push_back(index);
                 last.push_back(index);
-                break;
-            }
-            if (slot.hash == hash && distinct[std::size_t(slot.text)] == text) {
-                kept = slot.text;
+            } else {
                 sameText[std::size_t(last[std::size_t(kept)])] = index;
                 last[std::size_t(kept)] = index;
-                break;
+            }
+        } else {
+            const std::size_t hash = qHash(text, seed);
+            for (std::size_t at = hash & (size - 1);; at = (at + 1) & (size - 1)) {
+                Slot& slot = buckets[at];
+                if (slot.text < 0) {
+                    kept = qsizetype(distinct.size());
+                    slot = {hash, kept};
+                    distinct.push_back(text);
+                    first.push_back(index);
+                    last.push_back(index);
+                    break;
+                }
+                if (slot.hash == hash && distinct[std::size_t(slot.text)] == text) {
+                    kept = slot.text;
+                    sameText[std::size_t(last[std::size_t(kept)])] = index;
+                    last[std::size_t(kept)] = index;
+                    break;
+                }
             }
         }
-        if (shared >= 0) {
-            if (std::size_t(shared) >= byShared.size())
-                byShared.resize(std::size_t(shared) + 1, -1);
-            byShared[std::size_t(shared)] = first[std::size_t(kept)];
-        }
+        if (shared >= 0)
+            byShared.emplace_back(shared, first[std::size_t(kept)]);
+        const ReadsAs reads = readsAs(text);
+        if (reads.kind == ReadsAs::Kind::Number)
+            textNumbers.emplace_back(reads.number, place);
+        else if (reads.kind == ReadsAs::Kind::Maybe)
+            maybeNumber.push_back(place);
     }
+    // A text of the table appears once, at its first place.
+    std::sort(byShared.begin(), byShared.end());
+    byShared.erase(
+        std::unique(byShared.begin(), byShared.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        byShared.end());
+    std::sort(textNumbers.begin(), textNumbers.end());
 }
 
 qsizetype FormulaJudge::KeyLine::firstOf(const Known& key) const
 {
-    if (key.shared >= 0 && std::size_t(key.shared) < byShared.size() && byShared[std::size_t(key.shared)] >= 0)
-        return byShared[std::size_t(key.shared)];
-    if (buckets.empty())
-        return -1;
+    if (key.shared >= 0) {
+        const auto at = std::lower_bound(byShared.begin(), byShared.end(), std::pair(key.shared, qsizetype(-1)));
+        if (at != byShared.end() && at->first == key.shared)
+            return at->second;
+    }
     const QString& text = key.text;
-    const std::size_t hash = qHash(text);
+    if (buckets.empty()) {
+        const auto it = std::find(distinct.begin(), distinct.end(), text);
+        return it == distinct.end() ? -1 : first[std::size_t(it - distinct.begin())];
+    }
+    const std::size_t hash = qHash(text, seed);
     for (std::size_t at = hash & (buckets.size() - 1);; at = (at + 1) & (buckets.size() - 1)) {
         const Slot& slot = buckets[at];
         if (slot.text < 0)
@@ -1232,7 +1386,10 @@ std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLin
     }
     if (missing_.size() > needed)
         return std::nullopt;
+    made->seed = seed_;
     made->keyTexts(texts);
+    for (const auto& [n, at] : made->numbers)
+        made->numberPlaces.push_back(at);
     std::sort(made->numbers.begin(), made->numbers.end());
     std::shared_ptr<const KeyLine> kept = std::move(made);
     keyLines_[{sheetIndex, column, index}] = kept;
@@ -1485,17 +1642,32 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
             return landing(along(a, false, a.row1 + int(*r) - 1, colIndex));
         return landing({a.sheet, true, a.col1, a.col2, -1, a.row1, a.row2});
     };
-    // Where an exact lookup of the key `key` lands along `l`'s row or column
-    // (from 1), or an error where it matches nowhere; nothing where the key
-    // is not known or the judge cannot be sure which place matches.
-    auto found = [&](const Operand& key, const LineAt& l) -> std::optional<std::optional<double>> {
+    // The places (from 1) along `l`'s row or column where an exact lookup
+    // of the key `key` may land, each way spreadsheets match; none where it
+    // matches nowhere (an error); nothing where the key is not known or the
+    // judge cannot be sure which place matches.
+    auto found = [&](const Operand& key, const LineAt& l) -> std::optional<std::vector<double>> {
         const std::optional<Known> k = knownOf(key);
         if (!k)
             return std::nullopt;
         const Found f = find(*k, l.sheet, l.column, l.index1, l.first, l.last);
-        if (f.kind == Found::Kind::Unsure)
+        if (!f.sure)
             return std::nullopt;
-        return f.kind == Found::Kind::At ? std::optional<double>(f.place - l.first + 1) : std::nullopt;
+        std::vector<double> places;
+        for (const int place : f.places)
+            if (place >= 0 && std::find(places.begin(), places.end(), place - l.first + 1) == places.end())
+                places.push_back(place - l.first + 1);
+        return places;
+    };
+    // An operand that is any of `operands`: an error only where each is.
+    const auto either = [](std::vector<Operand> operands) {
+        Operand any;
+        for (Operand& o : operands) {
+            any.gives.add(o.gives);
+            any.cells.insert(any.cells.end(), o.cells.begin(), o.cells.end());
+            any.lines.insert(any.lines.end(), o.lines.begin(), o.lines.end());
+        }
+        return operands.size() == 1 ? std::move(operands.front()) : any;
     };
     // What a lookup gives, by its function and arguments: the cells of its
     // range it can land on.
@@ -1568,17 +1740,22 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
         if (count == 4 && exactMatch(arguments[3])) {
             const LineAt keys = vertical ? LineAt{a.sheet, true, a.col1, a.col1, -1, a.row1, a.row2}
                                          : LineAt{a.sheet, false, a.row1, a.row1, -1, a.col1, a.col2};
-            if (const auto place = found(arguments[0], keys)) {
-                Operand landed;
-                if (!*place)
-                    landed.notAvailable = true;
-                else
-                    landed =
-                        vertical ? within(a, *place, k, none, arguments[2]) : within(a, k, *place, arguments[2], none);
-                // Its value, not the cell it lands on: an empty one gives 0.
-                landed.reference = false;
-                landed.area.reset();
-                return landed;
+            if (const auto places = found(arguments[0], keys)) {
+                if (places->empty()) {
+                    Operand na;  // found nowhere: #N/A
+                    na.notAvailable = true;
+                    return na;
+                }
+                std::vector<Operand> landings;
+                for (const double place : *places) {
+                    Operand landed =
+                        vertical ? within(a, place, k, none, arguments[2]) : within(a, k, place, arguments[2], none);
+                    // Its value, not the cell it lands on: an empty one gives 0.
+                    landed.reference = false;
+                    landed.area.reset();
+                    landings.push_back(std::move(landed));
+                }
+                return either(std::move(landings));
             }
         }
         const int from = k ? int(*k) - 1 : 0;
@@ -1912,8 +2089,18 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                         place.match = LineAt{k.sheet, false, k.row1, k.row1, -1, k.col1, k.col2};
                     if (place.match && count == 3 && exactMatch((*arguments)[2]))
                         if (const auto at = found((*arguments)[0], *place.match)) {
-                            place = *at ? giving(Gives::constant(**at)) : Operand{};
-                            place.notAvailable = !*at;
+                            if (at->size() == 1) {
+                                place = giving(Gives::constant(at->front()));
+                            } else if (at->empty()) {
+                                place = Operand{};
+                                place.notAvailable = true;
+                            } else {
+                                // Of two places INDEX lands along the line as
+                                // for any place.
+                                place.gives = {};
+                                for (const double p : *at)
+                                    place.gives.add(Gives::constant(p));
+                            }
                         }
                     stack.push_back(std::move(place));
                     continue;

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -220,7 +221,7 @@ public:
         std::function<bool()> keepsTexts;
     };
 
-    explicit FormulaJudge(Book book) : book_(std::move(book)) {}
+    explicit FormulaJudge(Book book);
     // What a number stored for a formula is: its value as far as the judge
     // can tell, or a number where the formula gives text, or one where it
     // can give nothing but an error (what the sheet shows then is no number).
@@ -297,30 +298,44 @@ private:
         // takes for an empty cell.
         bool blank() const { return kind == Kind::Text && !text.isNull() && text.isEmpty(); }
     };
-    // Where a lookup of a known key lands along a row or column: the first
-    // place that matches it, none (#N/A), or unsure (a place before any
-    // match may hold what the judge cannot tell).
+    // Where an exact lookup of a known key lands along a row or column, as
+    // each way spreadsheets match lands: a text and a number never matched,
+    // or matched where the text reads as that number. Each the first place
+    // that matches the key, -1 for none (#N/A); unless a place before it may
+    // hold what the judge cannot tell (not sure).
     struct Found {
-        enum class Kind : quint8 { At, Nowhere, Unsure } kind = Kind::Unsure;
-        int place = 0;
+        bool sure = false;
+        std::array<int, 2> places{-1, -1};
     };
     // A row or column keyed for exact lookups: its texts (case folded), each
     // found by its hash in a table of buckets (open addressing, at least twice
     // the texts), which holds where its places start, each place then
     // leading to the next of the same text; its numbers by value, then
     // place; and the places whose text, or number, the judge cannot tell.
+    // The hash is seeded afresh for each book, so that no file can choose
+    // texts that fall in the same buckets; all it holds is sized by the
+    // line's own cells.
     struct KeyLine {
         struct Slot {
             std::size_t hash = 0;
             qsizetype text = -1;  // of `distinct`; -1 for an empty bucket
         };
-        std::vector<Slot> buckets;
+        // The most texts a line searched text by text holds.
+        static constexpr std::size_t kFew = 8;
+        std::size_t seed = 0;
+        std::vector<Slot> buckets;  // none for a line of a few texts
         std::vector<QString> distinct;
         std::vector<qsizetype> first;     // by text of `distinct`: its first place's index
         std::vector<int> places;          // in order along the line
         std::vector<qsizetype> sameText;  // of each place, the next of its text; -1 after the last
         std::vector<std::pair<double, int>> numbers;
+        std::vector<int> numberPlaces;  // the places of `numbers`, in order along the line
         std::vector<int> unsureText, unsureNumber;
+        // The texts that read as a number, by that number, then place; and
+        // the places of those that may read as a number the judge does not
+        // work out (a date, a time, a fraction).
+        std::vector<std::pair<double, int>> textNumbers;
+        std::vector<int> maybeNumber;
         // Keys the texts (each with its place, in order along the line).
         // A text of the line with its place, and its place in the book's
         // table of texts (-1 where it is none of them).
@@ -329,10 +344,10 @@ private:
             int place = 0;
             qint64 shared = -1;
         };
-        // By place in the book's table of texts, the index in `places` of
-        // the first place of that text, where a text of the line has it;
-        // -1 where none has.
-        std::vector<qsizetype> byShared;
+        // By place in the book's table of texts, of the places of the
+        // line's texts that have one, the index in `places` of the first
+        // place of that text.
+        std::vector<std::pair<qint64, qsizetype>> byShared;
         void keyTexts(const std::vector<Text>& texts);
         // The index in `places` of the first place of `text`; -1 for none.
         qsizetype firstOf(const Known& key) const;
@@ -394,6 +409,7 @@ private:
     const SheetCells& sheet(int index);
 
     Book book_;
+    std::size_t seed_ = 0;  // of the hash of every line's texts
     std::map<int, SheetCells> sheets_;
     std::unordered_map<quint64, Judged<Value>> cells_;
     std::map<LineKey, Judged<std::shared_ptr<const Line>>> lines_;
