@@ -98,7 +98,7 @@ Session readOf(db::Connection& c)
     Session s;
     if (!row)
         return s;
-    s.pid = row->integer(0);
+    s.pid = row->value(0).toInt();
     for (int i = 1; i < row->count(); ++i)
         s.settings << row->text(i);
     return s;
