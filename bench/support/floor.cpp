@@ -233,9 +233,10 @@ PgHandle openPg(const db::Connection& c)
     add("user", user);
     add("password", password);
     add("dbname", database);
-    for (const db::LinkSetting& link : db::serverLinkSettings()) {
+    const std::vector<db::LinkSetting> links = db::serverLinkSettings();
+    for (const db::LinkSetting& link : links) {
         keys.push_back(link.keyword);
-        values.push_back(link.value);
+        values.push_back(link.value.c_str());
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);

@@ -65,4 +65,33 @@ TEST_F(ReadAhead, EveryRowOnceInOrderAndAStopLeavesTheConnectionUsable)
     }
 }
 
+// On PostgreSQL the next batch is being read on another thread while the
+// rows of this one are handled: a statement the handler sends on the
+// reading connection meanwhile fails in words of its own, touching nothing of
+// the read, which goes on to its end; once it has ended the connection
+// takes statements again.
+TEST_F(ReadAhead, AStatementOnTheReadingConnectionFailsAndTheReadGoesOn)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "SQLite reads on the same connection, and the handler's statement goes in there";
+    int n = 0;
+    int refused = 0;
+    conn().eachReadAhead("SELECT CODE FROM tblAheadProbe ORDER BY CODE", {}, [&](const db::RowView& r) {
+        EXPECT_EQ(r.text(0), QString("R%1").arg(n, 5, 10, QChar('0')));
+        ++n;
+        if (n % 1000 == 1) {
+            try {
+                conn().scalar("SELECT COUNT(*) FROM tblAheadProbe");
+            } catch (const db::Error& e) {
+                EXPECT_TRUE(e.text().contains("reading ahead")) << e.text().toStdString();
+                ++refused;
+            }
+        }
+    });
+    EXPECT_EQ(n, kRows);
+    // Rows 1, 1001, 2001, 3001 and 4001, in every batch.
+    EXPECT_EQ(refused, 5);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM tblAheadProbe").toInt(), kRows);
+}
+
 }  // namespace

@@ -643,6 +643,8 @@ bool Connection::isOpen() const
 // live in the program and are kept.
 void Connection::ensureOpen() const
 {
+    if (readingAhead_)
+        throw Error(QStringLiteral("The connection is reading ahead: no statement can run on it until the read ends."));
     auto& self = const_cast<Connection&>(*this);
     if (depth_ == 0 && (endedByServer(*this) || toRetry(this) || self.endedWhileIdle())) {
         const Settings settings = settings_;

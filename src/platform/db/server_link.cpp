@@ -1,7 +1,8 @@
 #include "platform/db/server_link.h"
 
+#include <QByteArray>
 #include <QStringList>
-#include <string>
+#include <QtGlobal>
 
 namespace db {
 
@@ -15,34 +16,44 @@ constexpr const char* kUnacknowledgedMilliseconds = "10000";
 
 }  // namespace
 
-const std::vector<LinkSetting>& serverLinkSettings()
+std::vector<LinkSetting> serverLinkSettings()
 {
     // The server's settings of the session, given as it opens: the
     // session's first statement cannot be sent to a server already gone.
-    static const std::string serverSide =
-        std::string("-c tcp_keepalives_idle=") + kIdleSeconds + " -c tcp_keepalives_interval=" + kIntervalSeconds +
-        " -c tcp_keepalives_count=" + kCount + " -c tcp_user_timeout=" + kUnacknowledgedMilliseconds;
-    static const std::vector<LinkSetting> settings{
+    // libpq takes PGOPTIONS only when no options are given, so the site's
+    // come first here, read afresh at each opening as libpq reads them; the
+    // watch comes after them, and the server takes the last of two values.
+    QByteArray serverSide = qgetenv("PGOPTIONS");
+    if (!serverSide.isEmpty())
+        serverSide += ' ';
+    serverSide += QByteArray("-c tcp_keepalives_idle=") + kIdleSeconds +
+                  " -c tcp_keepalives_interval=" + kIntervalSeconds + " -c tcp_keepalives_count=" + kCount +
+                  " -c tcp_user_timeout=" + kUnacknowledgedMilliseconds;
+    return {
         {"keepalives", "1"},
         {"keepalives_idle", kIdleSeconds},
         {"keepalives_interval", kIntervalSeconds},
         {"keepalives_count", kCount},
         {"tcp_user_timeout", kUnacknowledgedMilliseconds},
         {"connect_timeout", "10"},
-        {"options", serverSide.c_str()},
+        {"options", serverSide.toStdString()},
     };
-    return settings;
 }
 
 QString serverLinkOptions()
 {
     QStringList options;
     for (const LinkSetting& s : serverLinkSettings()) {
-        // A value with blanks is quoted as libpq reads it; none holds a quote
-        // or a backslash.
-        const QString value = QLatin1String(s.value);
-        options << QLatin1String(s.keyword) + QLatin1Char('=') +
-                       (value.contains(QLatin1Char(' ')) ? QLatin1Char('\'') + value + QLatin1Char('\'') : value);
+        // Quoted as libpq reads a value, its quotes and backslashes escaped:
+        // the site's options may hold both (a backslash keeps a blank inside
+        // one of them).
+        QString value = QString::fromLocal8Bit(s.value);
+        if (value.contains(QLatin1Char(' ')) || value.contains(QLatin1Char('\'')) ||
+            value.contains(QLatin1Char('\\'))) {
+            value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+            value = QLatin1Char('\'') + value + QLatin1Char('\'');
+        }
+        options << QLatin1String(s.keyword) + QLatin1Char('=') + value;
     }
     return options.join(QLatin1Char(';'));
 }

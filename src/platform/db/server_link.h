@@ -13,6 +13,7 @@
 // hours, and a server machine back from dark would keep the sessions it lost
 // as long.
 #include <QString>
+#include <string>
 #include <vector>
 
 namespace db {
@@ -20,7 +21,7 @@ namespace db {
 // One of libpq's connection keywords with its value.
 struct LinkSetting {
     const char* keyword;
-    const char* value;
+    std::string value;
 };
 
 // The settings, for libpq's keyword/value connection:
@@ -36,14 +37,21 @@ struct LinkSetting {
 //   side of the session (libpq's "options"), so that the server ends a
 //   session whose workstation it no longer reaches within about 11 s,
 //   undoing its transaction and letting go of its locks. Every read the
-//   program makes takes its rows off the link as they come (a long read
-//   fetches its batches whole), so no live workstation leaves the server's
-//   data unacknowledged that long; and no statement, lock or idle time is
-//   limited.
+//   program makes takes its rows off the link as they come, however long
+//   what it does with them waits (a long read fetches its batches whole,
+//   and a read ahead takes its next batch whole while the last one's rows
+//   are handled), so no live workstation leaves the server's data
+//   unacknowledged that long; and no statement, lock or idle time is
+//   limited. The server options a site gives in PGOPTIONS, which libpq
+//   takes only when no options are given, go before them: the site's
+//   settings reach the session and the watch holds whatever they say.
 // They concern TCP only: a connection over the local socket ignores them.
-const std::vector<LinkSetting>& serverLinkSettings();
+// Read at each call, as libpq reads PGOPTIONS at each opening.
+std::vector<LinkSetting> serverLinkSettings();
 
 // The same as Qt's PostgreSQL driver takes them ("key=value;key=value").
+// The driver reads every ';' of them as a blank, so a ';' of PGOPTIONS
+// reaches the server as a blank.
 QString serverLinkOptions();
 
 }  // namespace db

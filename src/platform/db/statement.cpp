@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstring>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -496,6 +497,34 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
     execute(QStringLiteral("CLOSE ") + cursor);
 }
 
+namespace {
+
+// One batch of a read ahead, read whole off the link: its result, or the
+// client library's words when the request could not be sent.
+struct Fetched {
+    PGresult* result = nullptr;
+    QByteArray unsent;
+};
+
+// Sends `fetch` and reads its answer to the end, so that the session is
+// idle again and nothing the server sent is left on the link. Runs on a
+// thread of its own while the rows of the batch before are handled; the
+// session is touched by nothing else meanwhile.
+Fetched fetchWhole(PGconn* pg, const QByteArray& fetch)
+{
+    Fetched f;
+    if (PQsendQuery(pg, fetch.constData()) != 1) {
+        f.unsent = QByteArray(PQerrorMessage(pg)).trimmed();
+        return f;
+    }
+    f.result = PQgetResult(pg);
+    while (PGresult* rest = PQgetResult(pg))
+        PQclear(rest);
+    return f;
+}
+
+}  // namespace
+
 void Connection::eachReadAhead(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn)
 {
     ensureOpen();
@@ -521,21 +550,33 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
         return;
     }
     const QByteArray fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(kCursorBatch).toUtf8() + cursor.toUtf8();
-    bool inFlight = false;
-    auto send = [&] {
-        if (PQsendQuery(pg, fetch.constData()) != 1)
-            throw Error(QString::fromUtf8(PQerrorMessage(pg)).trimmed(), sql);
-        inFlight = true;
+    // The next batch is read off the link as it comes, whole, while `fn`
+    // handles this one. Left in the client's buffers instead, a handler that
+    // waits (a write through another connection waiting for another
+    // workstation's lock) would leave the server's data unacknowledged once
+    // the buffers were full, and the server would end the session as one
+    // whose workstation went dark. Once read, the session is idle until the
+    // batch is taken, however long that is.
+    // No statement of this thread may touch the session until the read has
+    // ended.
+    struct Reading {
+        bool& flag;
+        explicit Reading(bool& f) : flag(f) { flag = true; }
+        ~Reading() { flag = false; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
     };
-    // The batch asked for last, every result of it taken.
+    std::optional<Reading> reading(std::in_place, readingAhead_);
+    std::future<Fetched> next;
+    auto send = [&] { next = std::async(std::launch::async, fetchWhole, pg, std::cref(fetch)); };
+    // The batch asked for last.
     auto take = [&] {
-        PGresult* r = PQgetResult(pg);
-        while (PGresult* rest = PQgetResult(pg))
-            PQclear(rest);
-        inFlight = false;
-        if (PQresultStatus(r) != PGRES_TUPLES_OK)
-            throw readError(*this, r, pg, sql);
-        return std::unique_ptr<PGresult, void (*)(PGresult*)>(r, PQclear);
+        Fetched f = next.get();
+        if (!f.unsent.isEmpty())
+            throw Error(QString::fromUtf8(f.unsent), sql);
+        if (PQresultStatus(f.result) != PGRES_TUPLES_OK)
+            throw readError(*this, f.result, pg, sql);
+        return std::unique_ptr<PGresult, void (*)(PGresult*)>(f.result, PQclear);
     };
     try {
         send();
@@ -550,10 +591,11 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
             if (!more)
                 break;
         }
+        reading.reset();
     } catch (...) {
-        if (inFlight)
-            while (PGresult* rest = PQgetResult(pg))
-                PQclear(rest);
+        if (next.valid())
+            PQclear(next.get().result);
+        reading.reset();
         try {
             execute(QStringLiteral("CLOSE ") + cursor);
         } catch (const Error&) {
