@@ -3,6 +3,7 @@
 #include "attendance/day_format.h"
 #include "attendance/register_reading.h"
 #include "attendance/schema.h"
+#include "platform/db/same_session.h"
 #include "platform/db/statement.h"
 #include "platform/db/work_table.h"
 #include "platform/ui/messages.h"
@@ -247,6 +248,7 @@ bool BuildShiftAttendance(db::Connection& c, const QDate& from, const QDate& to)
     Outcome outcome = Filled;
     const bool done = shown([&] {
         const db::Table table = mShiftAttendanceTable();
+        const db::SameSession sameSession(c);
         db::useSessionTable(c, table);
         db::Transaction tx(c);
         c.execute("DELETE FROM mShiftAttendance");
@@ -321,6 +323,7 @@ bool BuildAttendanceGrid(db::Connection& c, const QDate& from, const QDate& to)
             return false;
         }
         const db::Table first = mGenTable(1), second = mGenTable(2);
+        const db::SameSession sameSession(c);
         db::useSessionTable(c, first);
         db::useSessionTable(c, second);
         db::Transaction tx(c);

@@ -2,6 +2,7 @@
 
 #include "attendance/schema.h"
 #include "interfaces/payout_schema.h"
+#include "platform/db/same_session.h"
 #include "shell/helpers.h"
 #include "shell/login_filters.h"
 
@@ -90,6 +91,8 @@ db::Fragment summaryQuery(const QDate& from, const QDate& to, const db::Fragment
 int summarisePeriod(db::Connection& conn, const QDate& from, const QDate& to, const db::Fragment& selection,
                     const SummaryProgress& progress)
 {
+    // The summary is this session's until it is written.
+    const db::SameSession sameSession(conn);
     useSessionPayout(conn);
     const QHash<QString, int> slotOfCode = leaveSlots(conn);
     const db::Fragment query = summaryQuery(from, to, selection);

@@ -1,6 +1,7 @@
 #include "interfaces/field_links.h"
 
 #include "interfaces/payout_schema.h"
+#include "platform/db/same_session.h"
 #include "platform/db/statement.h"
 #include "platform/files/safe_save.h"
 #include "shell/helpers.h"
@@ -352,6 +353,8 @@ int transferLinks(db::Connection& conn, const QString& folder, const QString& li
         throw TransferRefused(
             QStringLiteral("The key field %1 of the link file is not a character field").arg(key->dest) + nothing);
 
+    // The summary is this session's until its rows are transferred.
+    const db::SameSession sameSession(conn);
     useSessionPayout(conn);
     const int total = int(db::toNumber(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPAYOUT"))));
     if (total == 0)

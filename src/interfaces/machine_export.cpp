@@ -1,6 +1,7 @@
 #include "interfaces/machine_export.h"
 
 #include "interfaces/payout_schema.h"
+#include "platform/db/same_session.h"
 #include "platform/db/statement.h"
 #include "platform/dbf/table.h"
 
@@ -69,6 +70,8 @@ MachineExportResult exportMachine(db::Connection& conn, const QString& folder, b
         checkLayout(*layout);
     }
 
+    // The summary is this session's until its file is written.
+    const db::SameSession sameSession(conn);
     useSessionPayout(conn);
     MachineExportResult result;
     result.rows = int(db::toNumber(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM tblPAYOUT"))));

@@ -3,6 +3,7 @@
 #include "paybook/heads.h"
 #include "payrun/schema.h"
 #include "platform/db/dialect.h"
+#include "platform/db/same_session.h"
 #include "platform/report/errors.h"
 #include "platform/script/rounding.h"
 #include "platform/ui/messages.h"
@@ -94,6 +95,9 @@ public:
             run.mstrZeroReimbursable = zeroing.reimbursable;
             run.mstrZeroNonReimbursable = zeroing.nonReimbursable;
             run.mstrZeroArrearReimbursable = zeroing.arrearReimbursable;
+            // The work tables are this session's until the run has printed
+            // from them.
+            const db::SameSession sameSession(conn_);
             reports::useSessionWorkTables(conn_);
             if (!skipsMonthCheck(o)) {
                 if (in_.to > in_.from.addMonths(1).addDays(-1)) {

@@ -3,6 +3,7 @@
 #include "paybook/heads.h"
 #include "paybook/leave_fields.h"
 #include "platform/db/dialect.h"
+#include "platform/db/same_session.h"
 #include "platform/db/statement.h"
 #include "platform/db/waiting.h"
 #include "platform/registry/paths.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <map>
+#include <optional>
 
 namespace reports {
 
@@ -93,6 +95,9 @@ public:
             return {false, RunFocus::ToDate};
         }
         try {
+            // The work tables are this session's until the run has printed
+            // from them.
+            sameSession_.emplace(r_.conn);
             useSessionWorkTables(r_.conn);
             if (!isDirectSet(in_.key)) {
                 if (in_.to > in_.from.addMonths(1).addDays(-1)) {
@@ -334,6 +339,10 @@ private:
     void printSecondPage()
     {
         r_.control.reset();
+        // The first page said that the run's session went: the second has
+        // nothing left to print from.
+        if (sameSession_ && sameSession_->lost())
+            return;
         applyDestination();
         QString second;
         if (keyIs(in_.key, "PF2"))
@@ -354,6 +363,7 @@ private:
 
     ReportRun& r_;
     const RunInputs& in_;
+    std::optional<db::SameSession> sameSession_;
 };
 
 }  // namespace

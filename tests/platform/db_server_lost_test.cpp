@@ -4,6 +4,7 @@
 // takes: while the server is away the command says so in the program's own
 // words, having changed nothing, and once the server is back the next
 // command goes in at the first press.
+#include "platform/db/same_session.h"
 #include "platform/db/statement.h"
 #include "platform/db/waiting.h"
 #include "platform/db/work_table.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -458,7 +460,7 @@ TEST_F(ServerLostWithoutFarewell, AWriteOfTheSessionsOwnWorkTableCutOffSaysNothi
         setup.execute("CREATE TABLE work_probe (n integer)");
         setup.execute("INSERT INTO work_probe VALUES (1)");
     }
-    db::Table work = db::makeTable("work_probe", {{"n", db::Type::Integer}});
+    db::Table work = db::makeTable("work_probe", {db::integer("n")});
     work.indexes.push_back({"work_probe_n", {"n"}});
     // How the connection came by the table its statement writes.
     enum class Made { ForTheSession, InATransactionUndone };
@@ -528,6 +530,112 @@ TEST_F(ServerLostWithoutFarewell, AWriteOfTheSessionsOwnWorkTableCutOffSaysNothi
             c.execute("INSERT INTO work_probe VALUES (4)");
         } catch (const db::Error& e) {
             ADD_FAILURE() << "the first press once the server is back: " << e.text().toStdString();
+        }
+    }
+}
+
+// A run that made its session's work tables holds that session until it ends
+// (db::SameSession). Once the session goes (a restart of the server, or an
+// administrator ending it), no statement of the run goes on in a new
+// session, where the shared table of the work table's name would take its
+// rows or give it others: every road says that the server cannot be reached
+// and that nothing has been changed, the next statement of the run too, and
+// the shared table holds nothing. The next run opens a session, makes its
+// table anew and goes in at the first press, a statement kept from the run
+// before prepared again.
+TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
+{
+    {
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute("CREATE TABLE work_probe (n integer)");
+    }
+    const db::Table work = db::makeTable("work_probe", {db::integer("n")});
+    struct Next {
+        const char* what;
+        std::function<void(db::Connection& c, db::Statement& kept)> go;
+        bool writes;
+    };
+    const std::vector<Next> roads{
+        {"an insert", [](db::Connection& c, db::Statement&) { c.execute("INSERT INTO work_probe VALUES (2)"); }, true},
+        {"a read", [](db::Connection& c, db::Statement&) { c.scalar("SELECT COUNT(*) FROM work_probe"); }, false},
+        {"a read of many rows",
+         [](db::Connection& c, db::Statement&) { c.each("SELECT n FROM work_probe", {}, [](auto&) {}); }, false},
+        {"a kept insert", [](db::Connection&, db::Statement& kept) { kept.execute({2}); }, true},
+        {"an insert prepared anew",
+         [](db::Connection& c, db::Statement&) {
+             db::Statement insert(c, "INSERT INTO work_probe VALUES (?)");
+             insert.execute({2});
+         },
+         true},
+        {"a copy",
+         [](db::Connection& c, db::Statement&) {
+             db::BulkInsert copy(c, "work_probe", {"n"});
+             copy.add({2});
+             copy.flush();
+         },
+         true},
+        {"a transaction",
+         [](db::Connection& c, db::Statement&) {
+             db::Transaction t(c);
+             c.execute("INSERT INTO work_probe VALUES (2)");
+             t.commit();
+         },
+         true},
+    };
+    const auto shared = [this] {
+        db::Connection look("look");
+        look.open(server_->settings());
+        return look.scalar("SELECT COUNT(*) FROM work_probe").toInt();
+    };
+    for (const bool restarted : {true, false}) {
+        for (const Next& road : roads) {
+            SCOPED_TRACE(std::string(road.what) + (restarted ? ", the server restarted" : ", the session ended"));
+            db::Connection c("run");
+            c.open(server_->settings());
+            std::optional<db::Statement> kept;
+            {
+                db::SameSession run(c);
+                db::useSessionTable(c, work);
+                c.execute("INSERT INTO work_probe VALUES (1)");
+                kept.emplace(c, "INSERT INTO work_probe VALUES (?)");
+                if (restarted) {
+                    server_->stopAtOnce();
+                    server_->start();
+                } else {
+                    db::Connection administrator("administrator");
+                    administrator.open(server_->settings());
+                    const QVariant pid = c.scalar("SELECT pg_backend_pid()");
+                    administrator.scalar("SELECT pg_terminate_backend(?)", {pid});
+                    for (int look = 0;
+                         look < 500 && administrator.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid});
+                         ++look)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                for (const bool first : {true, false}) {
+                    try {
+                        if (first)
+                            road.go(c, *kept);
+                        else
+                            c.scalar("SELECT COUNT(*) FROM work_probe");
+                        ADD_FAILURE() << (first ? "" : "the next statement: ") << "went on in a new session";
+                    } catch (const db::Error& e) {
+                        EXPECT_TRUE(e.text().startsWith(db::unreachableText(QString()))) << e.text().toStdString();
+                        EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
+                    }
+                }
+            }
+            EXPECT_EQ(shared(), 0) << "the shared table reached";
+            try {
+                db::SameSession run(c);
+                db::useSessionTable(c, work);
+                c.execute("INSERT INTO work_probe VALUES (1)");
+                road.go(c, *kept);
+                EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM work_probe").toInt(), road.writes ? 2 : 1);
+            } catch (const db::Error& e) {
+                ADD_FAILURE() << "the next run: " << e.text().toStdString();
+            }
+            EXPECT_EQ(shared(), 0) << "the shared table reached by the next run";
         }
     }
 }

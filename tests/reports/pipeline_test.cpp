@@ -180,6 +180,62 @@ TEST_F(Pipeline, TheServerGoneAsTheWorkTablesAreWrittenSaysNothingWasChanged)
     }
 }
 
+// A run whose session ends midway, once its work tables are made (a
+// restart of the server, an administrator ending it), the server within
+// reach at once: the run goes on in no new session, where the shared tables
+// of the work tables' names would give the report their rows, so it prints
+// nothing and shows one box saying that nothing has been changed, and the
+// shared tables are left as they were. The next run prints the report as an
+// undisturbed run prints it.
+TEST_F(Pipeline, ARunWhoseSessionEndsMidwayPrintsNothingAndTheNextPrintsTheReport)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no session to end";
+    ASSERT_TRUE(generate(june("Salary2")).ran);
+    ASSERT_EQ(sink->printed.size(), 1u);
+    const QStringList undisturbed = printedLines();
+    // Rows another workstation left in the shared tables of the names.
+    db::Connection other("second workstation");
+    other.open(conn().settings());
+    other.execute("INSERT INTO pay_temp (PAYCODE, MON_YEAR) VALUES ('SHARED', '2021-06-01')");
+    other.execute("INSERT INTO TblReportHeaderPrint (PaycodeNumber) VALUES ('SHARED')");
+    struct Case {
+        const char* when;
+        const char* marker;
+        bool afterItsAnswer;
+    };
+    const Case cases[] = {
+        // Between two statements: the next one finds the session gone.
+        {"once the column flags are written", "INSERT INTO TblReportHeaderPrint", true},
+        // As a read goes, which changes nothing and was sent again.
+        {"as the report reads its tables", "pg_attribute", false},
+    };
+    const QString nothingChanged = db::unreachableText(QString()).section('.', 0, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.when);
+        test::SessionEndedAtStatement ended(conn(), k.marker, k.afterItsAnswer);
+        sink->printed.clear();
+        const size_t boxes = messages->shown().size();
+        messages->expectContaining(nothingChanged);
+        generate(june("Salary2"));
+        messages->verify();
+        EXPECT_TRUE(ended.ended()) << "the session ended elsewhere in the run";
+        EXPECT_EQ(messages->shown().size() - boxes, 1u);
+        for (const auto& box : messages->shown())
+            EXPECT_FALSE(box.text.contains("may not have been saved")) << box.text.toStdString();
+        EXPECT_TRUE(sink->printed.empty());
+        for (const char* shared : {"SELECT PAYCODE FROM pay_temp", "SELECT PaycodeNumber FROM TblReportHeaderPrint"}) {
+            const std::vector<db::Row> rows = other.query(shared);
+            ASSERT_EQ(rows.size(), 1u) << shared;
+            EXPECT_EQ(rows[0].text(0), "SHARED") << shared;
+        }
+        sink->printed.clear();
+        ASSERT_TRUE(generate(june("Salary2")).ran) << "the next run";
+        ASSERT_EQ(sink->printed.size(), 1u);
+        EXPECT_EQ(printedLines(), undisturbed);
+    }
+}
+
 TEST_F(Pipeline, FillsTheMonthByKeyBookAndLogin)
 {
     staff("E03", "C01", "D01", {{"VPAYMENTBY", "R"}});

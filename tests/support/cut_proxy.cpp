@@ -111,6 +111,14 @@ void CutProxy::cutAt(std::function<bool(const QByteArray&)> at)
 {
     const std::lock_guard lock(mutex_);
     at_ = std::move(at);
+    meeting_ = Meeting::Cut;
+}
+
+void CutProxy::endAt(std::function<bool(const QByteArray&)> at, bool afterItsAnswer)
+{
+    const std::lock_guard lock(mutex_);
+    at_ = std::move(at);
+    meeting_ = afterItsAnswer ? Meeting::EndAfter : Meeting::EndBefore;
 }
 
 void CutProxy::mend()
@@ -120,14 +128,17 @@ void CutProxy::mend()
     cut_ = false;
 }
 
-bool CutProxy::cutting(const QByteArray& message)
+std::optional<CutProxy::Meeting> CutProxy::meeting(const QByteArray& message)
 {
     const std::lock_guard lock(mutex_);
     if (!at_ || !at_(message))
-        return false;
+        return std::nullopt;
     at_ = nullptr;
-    cut_ = true;
-    return true;
+    if (meeting_ == Meeting::Cut)
+        cut_ = true;
+    else
+        ended_ = true;
+    return meeting_;
 }
 
 void CutProxy::carry()
@@ -135,6 +146,8 @@ void CutProxy::carry()
     struct Session {
         int client;
         int server;
+        // Ended once the server's answer now on its way has come back.
+        bool endAfterTheAnswer = false;
     };
     std::vector<Session> sessions;
     const auto end = [](const Session& s) {
@@ -172,14 +185,24 @@ void CutProxy::carry()
             const short fromServer = i < polled ? look[3 + 2 * i].revents : 0;
             if (!cutNow && fromClient) {
                 const ssize_t n = ::recv(s.client, buffer, sizeof(buffer), 0);
-                if (n > 0 && cutting(QByteArray(buffer, int(n))))
+                const std::optional<Meeting> met = n > 0 ? meeting(QByteArray(buffer, int(n))) : std::nullopt;
+                if (met == Meeting::Cut)
                     cutNow = true;
+                else if (met == Meeting::EndBefore)
+                    open = false;
                 else
                     open = n > 0 && sendAll(s.server, buffer, n);
+                if (met == Meeting::EndAfter)
+                    sessions[i].endAfterTheAnswer = true;
             }
             if (!cutNow && open && fromServer) {
                 const ssize_t n = ::recv(s.server, buffer, sizeof(buffer), 0);
                 open = n > 0 && sendAll(s.client, buffer, n);
+                // The answer ends with the server's word that it is ready for
+                // the next statement: 'Z', its length 5, and the state.
+                if (open && s.endAfterTheAnswer && n >= 6 && buffer[n - 6] == 'Z' && buffer[n - 5] == 0 &&
+                    buffer[n - 4] == 0 && buffer[n - 3] == 0 && buffer[n - 2] == 5)
+                    open = false;
             }
             if (open)
                 kept.push_back(s);

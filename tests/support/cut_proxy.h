@@ -2,8 +2,10 @@
 // A way to the test's PostgreSQL server through a socket of the test's own,
 // which can lose the server just as a chosen statement is sent: every session
 // it carries is cut and it lets no session through again, as when the
-// server's machine stops between two statements of one command. The server
-// itself is never touched.
+// server's machine stops between two statements of one command. Or it ends
+// only the session that sends the statement, as a restart of the server or
+// an administrator ends it, and lets new sessions through at once. The
+// server itself is never touched.
 #include "platform/db/connection.h"
 
 #include <QByteArray>
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace test {
@@ -31,17 +34,29 @@ public:
     bool cut() const { return cut_; }
     // The server within reach again for new sessions.
     void mend();
+    // From now on, the session that sends the first message for which `at`
+    // answers true is ended without a word to it: before the message goes
+    // or, `afterItsAnswer`, once the server's whole answer to it has come
+    // back, so that the session is found gone only by its next statement.
+    // New sessions go through as ever.
+    void endAt(std::function<bool(const QByteArray& message)> at, bool afterItsAnswer);
+    bool ended() const { return ended_; }
 
 private:
+    // What meeting `at_` does: cut every session, or end the one that met it.
+    enum class Meeting { Cut, EndBefore, EndAfter };
     void carry();
-    bool cutting(const QByteArray& message);
+    // What the message meets: nothing, or the moment set by cutAt or endAt.
+    std::optional<Meeting> meeting(const QByteArray& message);
     db::Settings server_;
     QTemporaryDir folder_;
     int listening_ = -1;
     int stop_[2] = {-1, -1};
     std::mutex mutex_;
     std::function<bool(const QByteArray&)> at_;
+    Meeting meeting_ = Meeting::Cut;
     std::atomic<bool> cut_{false};
+    std::atomic<bool> ended_{false};
     std::thread thread_;
 };
 

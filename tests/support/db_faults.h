@@ -241,4 +241,39 @@ private:
     std::optional<CutProxy> proxy_;
 };
 
+// This workstation's session ended, as a restart of the server or an
+// administrator ends it, at the moment the `nth` of its statements whose
+// text holds `marker` goes: before it reaches the server, or once its whole
+// answer has come back, so that only the next statement finds the session
+// gone. The server stays within reach: a new session goes in at once.
+// PostgreSQL only: this workstation's connection goes through a proxy while
+// this lives, and is opened as it was once this goes.
+class SessionEndedAtStatement {
+public:
+    SessionEndedAtStatement(db::Connection& mine, QByteArray marker, bool afterItsAnswer, int nth = 1)
+        : mine_(mine), settings_(mine.settings()), marker_(std::move(marker)), left_(nth)
+    {
+        proxy_.emplace(settings_);
+        mine.open(proxy_->settings());
+        proxy_->endAt([this](const QByteArray& message) { return message.contains(marker_) && --left_ == 0; },
+                      afterItsAnswer);
+    }
+    ~SessionEndedAtStatement()
+    {
+        mine_.open(settings_);
+        proxy_.reset();
+    }
+    SessionEndedAtStatement(const SessionEndedAtStatement&) = delete;
+    SessionEndedAtStatement& operator=(const SessionEndedAtStatement&) = delete;
+
+    bool ended() const { return proxy_->ended(); }
+
+private:
+    db::Connection& mine_;
+    db::Settings settings_;
+    QByteArray marker_;
+    int left_;
+    std::optional<CutProxy> proxy_;
+};
+
 }  // namespace test

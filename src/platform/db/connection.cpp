@@ -4,12 +4,14 @@
 #include <sqlite3.h>
 
 #include "platform/db/decimal_columns.h"
+#include "platform/db/same_session.h"
 #include "platform/db/server_link.h"
 #include "platform/db/waiting.h"
 
 #include <poll.h>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -19,6 +21,7 @@
 #include <QThread>
 #include <QUuid>
 #include <atomic>
+#include <optional>
 
 namespace db {
 
@@ -408,6 +411,42 @@ void setToRetry(const Connection* c, bool retry)
         retried().connections.remove(c);
 }
 
+// The runs that hold a connection's session (SameSession), and what the
+// client library said of that session once the server ended it. Kept beside
+// the connection, as the retried ones are: looked at only when a session
+// has been lost.
+struct Held {
+    int runs = 0;
+    QString lost;
+};
+struct Holds {
+    QMutex mutex;
+    QHash<const Connection*, Held> held;
+};
+Holds& holds()
+{
+    static auto* h = new Holds;
+    return *h;
+}
+
+void noteLost(const Connection* c, const QString& reason)
+{
+    const QMutexLocker lock(&holds().mutex);
+    const auto held = holds().held.find(c);
+    if (held != holds().held.end())
+        held->lost = reason;
+}
+
+// What the held session said as it went; nothing when no run holds it.
+std::optional<QString> heldLost(const Connection* c)
+{
+    const QMutexLocker lock(&holds().mutex);
+    const auto held = holds().held.constFind(c);
+    if (held == holds().held.constEnd())
+        return std::nullopt;
+    return held->lost;
+}
+
 // The server ended the connection that the program opened and still holds
 // (a restart, a terminated session), and no transaction of it runs: it can
 // be opened again with nothing lost.
@@ -475,6 +514,8 @@ bool Connection::letGoIfLost(const QString& code)
     if (depth_ == 0)
         readWhatArrived();
     if (depth_ == 0 && (endedByTheServer(code) || sessionGone())) {
+        if (PGconn* pg = pgHandle())
+            noteLost(this, QString::fromLocal8Bit(PQerrorMessage(pg)).trimmed());
         {
             QSqlDatabase d = database();
             if (d.isOpen())
@@ -647,6 +688,10 @@ void Connection::ensureOpen() const
         throw Error(QStringLiteral("The connection is reading ahead: no statement can run on it until the read ends."));
     auto& self = const_cast<Connection&>(*this);
     if (depth_ == 0 && (endedByServer(*this) || toRetry(this) || self.endedWhileIdle())) {
+        // A run's work tables went with its session: nothing of the run goes
+        // on in another (SameSession).
+        if (const std::optional<QString> lost = heldLost(this))
+            throw Unreachable(*lost);
         const Settings settings = settings_;
         const bool server = serverOnly_;
         try {
@@ -664,6 +709,28 @@ void Connection::ensureOpen() const
     }
     if (!isOpen() || (serverOnly_ && settings_.backend == Backend::SQLite))
         throw Error(QStringLiteral("The connection to the database is not open."));
+}
+
+SameSession::SameSession(Connection& connection) : connection_(connection), session_(connection.readyToSend())
+{
+    const QMutexLocker lock(&holds().mutex);
+    ++holds().held[&connection_].runs;
+}
+
+SameSession::~SameSession()
+{
+    const QMutexLocker lock(&holds().mutex);
+    const auto held = holds().held.find(&connection_);
+    if (--held->runs == 0)
+        holds().held.erase(held);
+}
+
+bool SameSession::lost() const
+{
+    if (connection_.session() != session_ || !connection_.isOpen())
+        return true;
+    connection_.readWhatArrived();
+    return connection_.sessionGone();
 }
 
 namespace {
@@ -727,22 +794,111 @@ QString targetTable(const QString& sql)
     return m.hasMatch() ? m.captured(1).toLower() : QString();
 }
 
-// The temporary table `sql` makes, lower-cased; empty for any other
-// statement.
-QString temporaryTableMade(const QString& sql)
+// Whether `sql` makes a temporary table, whatever it names.
+bool makesTemporaryTable(const QString& sql)
 {
-    static const auto* made = new QRegularExpression(
-        QStringLiteral("^\\s*CREATE\\s+TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+(\\w+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = made->match(sql);
+    static const auto* create =
+        new QRegularExpression(QStringLiteral("^\\s*CREATE\\s+(?:(?:GLOBAL|LOCAL)\\s+)?TEMP(?:ORARY)?\\s+TABLE\\b"),
+                               QRegularExpression::CaseInsensitiveOption);
+    return create->match(sql).hasMatch();
+}
+
+// A table's name as a statement gives it, plain or after its schema
+// ("pg_temp.a", "temp.a"): its own name, lower-cased; empty for a name not
+// read here (a quoted one).
+QString ownName(const QString& name)
+{
+    static const auto* plain = new QRegularExpression(QStringLiteral("^\\s*(?:\\w+\\s*\\.\\s*)*(\\w+)\\s*$"));
+    const QRegularExpressionMatch m = plain->match(name);
     return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// How a transaction's changes of the session's tables are written down: a
+// table made by its name, one gone after kGone, every one gone as kAllGone.
+constexpr QLatin1Char kGone('-');
+constexpr QLatin1String kAllGone("*");
+
+// What a statement that went in did to the session's temporary tables, as
+// far as its words tell.
+struct TablesChanged {
+    // A table it made that stays until the session ends.
+    QString made;
+    // Tables it may have dropped or renamed, or made to go at a commit.
+    QStringList gone;
+    // It may have dropped tables it does not name, or names them in a way
+    // not read here.
+    bool unknown = false;
+};
+
+TablesChanged tablesChanged(const QString& sql)
+{
+    static const QRegularExpression::PatternOptions options =
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption;
+    // A name, plain or qualified, ended where the statement goes on.
+    static constexpr char name[] = "((?:\\w+\\s*\\.\\s*)*\\w+)(?!\\w)(?!\\s*[.\"])";
+    static const auto* create = new QRegularExpression(
+        QStringLiteral(
+            "^\\s*CREATE\\s+(?:(?:GLOBAL|LOCAL)\\s+)?TEMP(?:ORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?\\s+") +
+            QLatin1String(name),
+        options);
+    // Dropped at the commit (or at once, outside a transaction), or emptied
+    // then: anything but the rows kept.
+    static const auto* onCommit = new QRegularExpression(QStringLiteral("\\bON\\s+COMMIT\\s+(?!PRESERVE\\b)"), options);
+    static const auto* dropTables = new QRegularExpression(
+        QStringLiteral("^\\s*DROP\\s+TABLE(?:\\s+IF\\s+EXISTS)?\\s+([^;]*?)(?:\\s+(?:CASCADE|RESTRICT))?\\s*;?\\s*$"),
+        options);
+    // Drops that take tables with them without naming them.
+    static const auto* dropAll = new QRegularExpression(QStringLiteral("^\\s*DROP\\s+(?:SCHEMA|OWNED)\\b"), options);
+    static const auto* rename = new QRegularExpression(QStringLiteral("^\\s*ALTER\\b.*\\bRENAME\\b"), options);
+    static const auto* alterTable = new QRegularExpression(
+        QStringLiteral("^\\s*ALTER\\s+TABLE(?:\\s+IF\\s+EXISTS)?(?:\\s+ONLY)?\\s+") + QLatin1String(name), options);
+    static const auto* discard = new QRegularExpression(QStringLiteral("^\\s*DISCARD\\b"), options);
+
+    TablesChanged changed;
+    if (makesTemporaryTable(sql)) {
+        // A table named in a way not read here is simply not counted.
+        const QRegularExpressionMatch m = create->match(sql);
+        if (!m.hasMatch())
+            return changed;
+        const QString table = m.captured(1);
+        if (table.contains(u'.') || onCommit->match(sql).hasMatch())
+            changed.gone << ownName(table);
+        else
+            changed.made = table.toLower();
+        return changed;
+    }
+    if (const QRegularExpressionMatch m = dropTables->match(sql); m.hasMatch()) {
+        for (const QString& listed : m.captured(1).split(u',')) {
+            const QString table = ownName(listed);
+            if (table.isEmpty()) {
+                changed.unknown = true;
+                return changed;
+            }
+            changed.gone << table;
+        }
+        return changed;
+    }
+    if (dropAll->match(sql).hasMatch() || discard->match(sql).hasMatch()) {
+        changed.unknown = true;
+        return changed;
+    }
+    if (rename->match(sql).hasMatch()) {
+        // A table renamed is gone from its name; a relation of another kind
+        // renamed may be a table too.
+        const QRegularExpressionMatch m = alterTable->match(sql);
+        if (m.hasMatch())
+            changed.gone << ownName(m.captured(1));
+        else
+            changed.unknown = true;
+    }
+    return changed;
 }
 
 }  // namespace
 
 bool Connection::writesOnlyTheSession(const QString& sql) const
 {
-    if (!temporaryTableMade(sql).isEmpty())
+    if (makesTemporaryTable(sql))
         return true;
     const QString table = targetTable(sql);
     return !table.isEmpty() && sessionTables_.contains(table);
@@ -750,26 +906,37 @@ bool Connection::writesOnlyTheSession(const QString& sql) const
 
 void Connection::noteSessionTables(const QString& sql)
 {
-    // Most statements neither make nor drop a table: told by their first
-    // word, they cost nothing more.
+    // Most statements neither make, drop nor rename a table: told by their
+    // first word, they cost nothing more.
     const QStringView head = QStringView(sql).trimmed();
-    if (!head.startsWith(u"CREATE", Qt::CaseInsensitive) && !head.startsWith(u"DROP", Qt::CaseInsensitive))
+    if (!head.startsWith(u"CREATE", Qt::CaseInsensitive) && !head.startsWith(u"DROP", Qt::CaseInsensitive) &&
+        !head.startsWith(u"ALTER", Qt::CaseInsensitive) && !head.startsWith(u"DISCARD", Qt::CaseInsensitive))
         return;
-    if (const QString made = temporaryTableMade(sql); !made.isEmpty()) {
+    const TablesChanged changed = tablesChanged(sql);
+    // The list is believed only where it is sure: a table the statement may
+    // have taken away is forgotten at once, even inside a transaction that
+    // is undone later and gives it back, since forgetting a table only ever
+    // says that a write to it may have been saved.
+    // Inside a transaction the changes are written down in their order, and
+    // only ever added to, so that a step undone (Savepoint) takes back
+    // exactly what came after it, and the commit applies the rest.
+    if (changed.unknown) {
+        sessionTables_.clear();
         if (depth_ > 0)
-            madeInTransaction_ << made;
-        else
-            sessionTables_.insert(made);
+            madeInTransaction_ << kAllGone;
         return;
     }
-    // Dropped (the one target a DROP names is a table's) inside a transaction
-    // that is undone later, the table is there still: forgetting it at once
-    // only ever says a write to it may have been saved.
-    if (head.startsWith(u"DROP", Qt::CaseInsensitive)) {
-        const QString table = targetTable(sql);
+    for (const QString& table : changed.gone) {
         sessionTables_.remove(table);
-        madeInTransaction_.removeAll(table);
+        if (depth_ > 0)
+            madeInTransaction_ << kGone + table;
     }
+    if (changed.made.isEmpty())
+        return;
+    if (depth_ > 0)
+        madeInTransaction_ << changed.made;
+    else
+        sessionTables_.insert(changed.made);
 }
 
 Error statementError(Connection& c, const QString& driverText, const QString& sql, const QString& code)
@@ -812,8 +979,10 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
 {
     ensureOpen();
     QSqlQuery q;
-    if (runOnce(*this, q, sql, params) == Went::Done)
+    if (runOnce(*this, q, sql, params) == Went::Done) {
+        noteSessionTables(sql);
         return q;
+    }
     // A read found the connection ended by the server: it changes nothing,
     // so it is sent once more on the connection opened again.
     if (!letGoIfLost(q.lastError().nativeErrorCode()))
@@ -822,6 +991,7 @@ QSqlQuery Connection::run(const QString& sql, const Params& params)
     ensureOpen();
     if (runOnce(*this, q, sql, params) != Went::Done)
         throw statementError(*this, q, sql);
+    noteSessionTables(sql);
     return q;
 }
 
@@ -1291,8 +1461,14 @@ void Transaction::commit()
         }
         throw Error(failed.text());
     }
-    for (const QString& table : made)
-        c.sessionTables_.insert(table);
+    for (const QString& change : made) {
+        if (change == kAllGone)
+            c.sessionTables_.clear();
+        else if (change.startsWith(kGone))
+            c.sessionTables_.remove(change.mid(1));
+        else
+            c.sessionTables_.insert(change);
+    }
 }
 
 WithoutNestedLoops::WithoutNestedLoops(Connection& connection, bool needed) : connection_(connection)

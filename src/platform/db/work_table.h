@@ -11,7 +11,10 @@
 namespace db {
 
 // Makes this connection's own copy of `table` where it has none yet;
-// otherwise leaves the copy and its rows as they are.
+// otherwise leaves the copy and its rows as they are. The copy goes with the
+// session: a run makes it while it holds its session (SameSession) or inside
+// its transaction, so that none of its statements reaches the shared table
+// of the name on a session opened again.
 void useSessionTable(Connection& conn, const Table& table);
 
 }  // namespace db
