@@ -8,6 +8,7 @@
 #include "platform/db/statement.h"
 #include "platform/db/waiting.h"
 #include "platform/db/work_table.h"
+#include "support/cut_proxy.h"
 #include "support/own_server.h"
 #include "support/program_test.h"
 
@@ -637,6 +638,172 @@ TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
             }
             EXPECT_EQ(shared(), 0) << "the shared table reached by the next run";
         }
+    }
+}
+
+// The session's list of its temporary tables is believed only where it is
+// sure. After each of these histories the session holds no table of the
+// name the write reaches (or the list cannot tell which it holds), so the
+// write goes to the shared table: its answer lost once the server has stored
+// it, the write says that it may not have been saved, never that nothing has
+// been changed. Where the session surely holds the table the write touched
+// nothing that outlives the session, and says so.
+TEST_F(ServerLostWithoutFarewell, AWriteSaysNothingWasChangedOnlyWhereTheSessionSurelyHoldsItsTable)
+{
+    {
+        db::Connection setup("setup");
+        setup.open(server_->settings());
+        setup.execute("CREATE TABLE hist_a (n integer)");
+        setup.execute("CREATE TABLE hist_b (n integer)");
+        // A schema of a work table's name, holding a shared table.
+        setup.execute("CREATE SCHEMA hist_a");
+        setup.execute("CREATE TABLE hist_a.hist_b (n integer)");
+    }
+    const auto temporary = [](db::Connection& c, const QString& table) {
+        c.execute("CREATE TEMPORARY TABLE " + table + " (n integer)");
+    };
+    const auto a = [&](db::Connection& c) { temporary(c, "hist_a"); };
+    struct Case {
+        const char* history;
+        std::function<void(db::Connection& c)> make;
+        const char* write;
+        const char* shared;  // the shared table the write reaches
+        bool seeded;         // the shared table holds a 7 before the write
+        // How many 7s the shared table holds after the write, and what the
+        // write says.
+        int sevens;
+        std::function<QString(const QString&)> said;
+    };
+    const auto mayHaveBeenSaved = db::lostWhileWritingText;
+    const auto nothingChanged = db::unreachableText;
+    const std::vector<Case> cases{
+        {"DROP TABLE a, b",
+         [&](db::Connection& c) {
+             a(c);
+             temporary(c, "hist_b");
+             c.execute("DROP TABLE hist_a, hist_b");
+         },
+         "INSERT INTO hist_b VALUES (7)", "hist_b", false, 1, mayHaveBeenSaved},
+        {"DROP TABLE pg_temp.a",
+         [&](db::Connection& c) {
+             a(c);
+             c.execute("DROP TABLE pg_temp.hist_a");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made in a step undone after a drop in it",
+         [&](db::Connection& c) {
+             db::Transaction t(c);
+             a(c);
+             {
+                 db::Savepoint step(c);
+                 c.execute("DROP TABLE hist_a");
+                 temporary(c, "hist_b");
+                 step.rollback();
+             }
+             t.commit();
+         },
+         "INSERT INTO hist_b VALUES (7)", "hist_b", false, 1, mayHaveBeenSaved},
+        {"ON COMMIT DROP",
+         [&](db::Connection& c) {
+             db::Transaction t(c);
+             c.execute("CREATE TEMPORARY TABLE hist_a (n integer) ON COMMIT DROP");
+             t.commit();
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"ALTER TABLE ... RENAME",
+         [&](db::Connection& c) {
+             a(c);
+             c.execute("ALTER TABLE hist_a RENAME TO hist_c");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"DISCARD TEMP",
+         [&](db::Connection& c) {
+             a(c);
+             c.execute("DISCARD TEMP");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"the session ended and opened again",
+         [&](db::Connection& c) {
+             a(c);
+             db::Connection administrator("administrator");
+             administrator.open(server_->settings());
+             const QVariant pid = c.scalar("SELECT pg_backend_pid()");
+             administrator.scalar("SELECT pg_terminate_backend(?)", {pid});
+             for (int look = 0;
+                  look < 500 && administrator.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}); ++look)
+                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             c.scalar("SELECT 1");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made in a transaction undone, then another committed",
+         [&](db::Connection& c) {
+             {
+                 db::Transaction undone(c);
+                 a(c);
+             }
+             db::Transaction t(c);
+             temporary(c, "hist_c");
+             t.commit();
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a write naming the session's table and a shared one", a, "TRUNCATE hist_a, hist_b", "hist_b", true, 0,
+         mayHaveBeenSaved},
+        {"a write to a table in a schema of the session's table's name", a, "INSERT INTO hist_a.hist_b VALUES (7)",
+         "hist_a.hist_b", false, 1, mayHaveBeenSaved},
+        // Where the session surely holds the table.
+        {"a table made", a, "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
+        {"the other of two tables dropped",
+         [&](db::Connection& c) {
+             a(c);
+             temporary(c, "hist_b");
+             c.execute("DROP TABLE hist_b");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
+        {"a table made before a step undone",
+         [&](db::Connection& c) {
+             db::Transaction t(c);
+             a(c);
+             {
+                 db::Savepoint step(c);
+                 temporary(c, "hist_b");
+                 step.rollback();
+             }
+             t.commit();
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
+    };
+    const auto sevens = [this](const QString& table) {
+        db::Connection look("look");
+        look.open(server_->settings());
+        return look.scalar("SELECT COUNT(*) FROM " + table + " WHERE n = 7").toInt();
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.history);
+        {
+            db::Connection setup("setup");
+            setup.open(server_->settings());
+            for (const char* table : {"hist_a", "hist_b", "hist_a.hist_b"})
+                setup.execute(QStringLiteral("DELETE FROM ") + table);
+            if (k.seeded)
+                setup.execute(QStringLiteral("INSERT INTO ") + k.shared + " VALUES (7)");
+        }
+        // The write reaches the server and is stored; its answer goes
+        // nowhere and the session ends with it.
+        test::CutProxy proxy(server_->settings());
+        db::Connection c("histories");
+        c.open(proxy.settings());
+        k.make(c);
+        const QByteArray write(k.write);
+        proxy.loseTheAnswerTo([write](const QByteArray& message) { return message.contains(write); });
+        try {
+            c.execute(k.write);
+            ADD_FAILURE() << "its answer came";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.text().startsWith(k.said(QString()))) << e.text().toStdString();
+            EXPECT_TRUE(db::inProgramWords(e)) << e.text().toStdString();
+        }
+        EXPECT_TRUE(proxy.ended()) << "the write never went";
+        EXPECT_EQ(sevens(k.shared), k.sevens);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -121,6 +122,13 @@ void CutProxy::endAt(std::function<bool(const QByteArray&)> at, bool afterItsAns
     meeting_ = afterItsAnswer ? Meeting::EndAfter : Meeting::EndBefore;
 }
 
+void CutProxy::loseTheAnswerTo(std::function<bool(const QByteArray&)> at)
+{
+    const std::lock_guard lock(mutex_);
+    at_ = std::move(at);
+    meeting_ = Meeting::EndInPlaceOfTheAnswer;
+}
+
 void CutProxy::mend()
 {
     const std::lock_guard lock(mutex_);
@@ -148,6 +156,9 @@ void CutProxy::carry()
         int server;
         // Ended once the server's answer now on its way has come back.
         bool endAfterTheAnswer = false;
+        // The answer now on its way goes nowhere, and the session ends with
+        // it, or at this time at the latest.
+        std::optional<std::chrono::steady_clock::time_point> loseTheAnswerBy;
     };
     std::vector<Session> sessions;
     const auto end = [](const Session& s) {
@@ -161,7 +172,17 @@ void CutProxy::carry()
             look.push_back({s.client, POLLIN, 0});
             look.push_back({s.server, POLLIN, 0});
         }
-        if (::poll(look.data(), look.size(), -1) < 0)
+        // A session whose answer is lost ends by its time, whatever comes.
+        const auto now = std::chrono::steady_clock::now();
+        int wait = -1;
+        for (const Session& s : sessions) {
+            if (s.loseTheAnswerBy) {
+                const int left = int(std::max<std::chrono::milliseconds::rep>(
+                    0, std::chrono::ceil<std::chrono::milliseconds>(*s.loseTheAnswerBy - now).count()));
+                wait = wait < 0 ? left : std::min(wait, left);
+            }
+        }
+        if (::poll(look.data(), look.size(), wait) < 0)
             continue;
         if (look[0].revents)
             break;
@@ -172,7 +193,7 @@ void CutProxy::carry()
             const int client = ::accept(listening_, nullptr, nullptr);
             const int server = client < 0 || cut_ ? -1 : reachServer(server_);
             if (server >= 0)
-                sessions.push_back({client, server});
+                sessions.push_back({client, server, false, std::nullopt});
             else if (client >= 0)
                 ::close(client);
         }
@@ -194,16 +215,20 @@ void CutProxy::carry()
                     open = n > 0 && sendAll(s.server, buffer, n);
                 if (met == Meeting::EndAfter)
                     sessions[i].endAfterTheAnswer = true;
+                if (met == Meeting::EndInPlaceOfTheAnswer)
+                    sessions[i].loseTheAnswerBy = std::chrono::steady_clock::now() + kAnswerAwaited;
             }
             if (!cutNow && open && fromServer) {
                 const ssize_t n = ::recv(s.server, buffer, sizeof(buffer), 0);
-                open = n > 0 && sendAll(s.client, buffer, n);
+                open = n > 0 && (s.loseTheAnswerBy || sendAll(s.client, buffer, n));
                 // The answer ends with the server's word that it is ready for
                 // the next statement: 'Z', its length 5, and the state.
-                if (open && s.endAfterTheAnswer && n >= 6 && buffer[n - 6] == 'Z' && buffer[n - 5] == 0 &&
-                    buffer[n - 4] == 0 && buffer[n - 3] == 0 && buffer[n - 2] == 5)
+                if (open && (s.endAfterTheAnswer || s.loseTheAnswerBy) && n >= 6 && buffer[n - 6] == 'Z' &&
+                    buffer[n - 5] == 0 && buffer[n - 4] == 0 && buffer[n - 3] == 0 && buffer[n - 2] == 5)
                     open = false;
             }
+            if (open && s.loseTheAnswerBy && std::chrono::steady_clock::now() >= *s.loseTheAnswerBy)
+                open = false;
             if (open)
                 kept.push_back(s);
             else

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -40,11 +41,20 @@ public:
     // back, so that the session is found gone only by its next statement.
     // New sessions go through as ever.
     void endAt(std::function<bool(const QByteArray& message)> at, bool afterItsAnswer);
+    // From now on, the first message for which `at` answers true goes to the
+    // server, but its session never hears the answer: the session is ended
+    // once the server has answered in full (whatever the message stored is
+    // stored by then), or after kAnswerAwaited should no whole answer come.
+    void loseTheAnswerTo(std::function<bool(const QByteArray& message)> at);
     bool ended() const { return ended_; }
+
+    // How long a session whose answer is lost waits for the server to end
+    // its answer: past it the test fails on what it finds, and never hangs.
+    static constexpr std::chrono::seconds kAnswerAwaited{30};
 
 private:
     // What meeting `at_` does: cut every session, or end the one that met it.
-    enum class Meeting { Cut, EndBefore, EndAfter };
+    enum class Meeting { Cut, EndBefore, EndAfter, EndInPlaceOfTheAnswer };
     void carry();
     // What the message meets: nothing, or the moment set by cutAt or endAt.
     std::optional<Meeting> meeting(const QByteArray& message);
