@@ -1,5 +1,6 @@
 #include "interfaces/pay_master_import.h"
 #include "interfaces/frm_import_master.h"
+#include "support/laptop_screen.h"
 
 #include "platform/db/schema.h"
 #include "platform/excel/workbook.h"
@@ -1012,40 +1013,6 @@ TEST_F(ImportWindowTest, ARefusedSheetKeepsTheWindowOpen)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM pay_master").toInt(), 1);
 }
 
-const QSize kLaptop(1366, 768);
-
-// Runs the current test again in a program whose one screen is a laptop's,
-// and fails it there as it fails there; false, running nothing, when this
-// program's screen is the laptop's already.
-bool ranOnALaptopScreen()
-{
-    if (QGuiApplication::primaryScreen()->size() == kLaptop)
-        return false;
-    QTemporaryDir dir;
-    EXPECT_TRUE(dir.isValid());
-    const QString config = dir.filePath("screen.json");
-    QFile file(config);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
-                   .arg(kLaptop.width())
-                   .arg(kLaptop.height())
-                   .toUtf8());
-    file.close();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
-    EXPECT_TRUE(child.waitForFinished(300000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-    return true;
-}
-
 // On a laptop's screen a refusal naming many cells shows whole, through the
 // import window: its box with its frame on the screen, and in sight every
 // line of its text (the advice last) and its OK. LibreOffice's .xls of forty
@@ -1053,7 +1020,7 @@ bool ranOnALaptopScreen()
 // as 0 names 120 cells, the first ones by row, then how many more.
 TEST_F(ImportWindowTest, ARefusalNamingManyCellsFitsALaptopScreen)
 {
-    if (ranOnALaptopScreen())
+    if (test::ranOnALaptopScreen())
         return;
     const QStringList headings = interfaces::importedColumns();
     // IF(B2>0,"SBI 1001","none"), as LibreOffice stores it.

@@ -12,6 +12,7 @@
 #include "shell/helpers.h"
 #include "shell/main_state.h"
 #include "shell/time_office_state.h"
+#include "support/laptop_screen.h"
 #include "support/program_test.h"
 #include "support/users.h"
 
@@ -36,7 +37,7 @@
 
 namespace {
 
-const QSize kLaptop(1366, 768);
+using test::kLaptop;
 
 // A window as it stood once shown.
 struct Seen {
@@ -269,35 +270,10 @@ void WindowFit::walk()
 
 TEST_F(WindowFit, EveryWindowFitsALaptopScreenWithItsFrame)
 {
-    if (QGuiApplication::primaryScreen()->size() == kLaptop) {
+    // The test screen may be of another size: the walk then runs again in a
+    // program whose screen is the laptop's.
+    if (!test::ranOnALaptopScreen())
         walk();
-        return;
-    }
-    // The test screen is of another size: the walk runs again in a program
-    // whose screen is the laptop's.
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString config = dir.filePath("screen.json");
-    QFile file(config);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"({"screens":[{"name":"laptop","x":0,"y":0,"width":%1,"height":%2,"logicalDpi":96}]})")
-                   .arg(kLaptop.width())
-                   .arg(kLaptop.height())
-                   .toUtf8());
-    file.close();
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
-    ASSERT_TRUE(child.waitForFinished(300000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 }  // namespace
