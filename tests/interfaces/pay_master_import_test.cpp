@@ -65,6 +65,34 @@ protected:
             [](const QStringList&) { return true; }, {}, db::Fragment::all());
     }
 
+    // Imports the LibreOffice book `name`, expecting it refused naming C2 to C5
+    // of the rows of `paycodes` (rows 2 to 5), each a text stored as 0, with the
+    // advice, and nothing else.
+    void expectRefusedNamingC2ToC5(const char* name, const QStringList& paycodes)
+    {
+        try {
+            importBook(name);
+            ADD_FAILURE() << "imported";
+        } catch (const ImportRefused& e) {
+            QString rows;
+            for (int i = 0; i < paycodes.size(); ++i)
+                rows += QStringLiteral(
+                            "Row %1, paycode %2, VBankAcc: cannot be read (a formula giving text in C%1, "
+                            "stored as the number 0)\n")
+                            .arg(i + 2)
+                            .arg(paycodes.at(i));
+            EXPECT_EQ(
+                e.text(),
+                QStringLiteral("Nothing was imported from %1. These rows of the sheet Pay_Master need correcting:\n")
+                        .arg(QString::fromLatin1(name)) +
+                    rows +
+                    "The program that wrote the workbook stored a number in place of the text some formulas "
+                    "give; some spreadsheet programs do so each time they save an .xls.\n"
+                    "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
+                    "import that, or type the values in place of those formulas.");
+        }
+    }
+
     // A "Pay_Master" sheet: the listed headings (lower-cased when asked), then
     // one row per map of heading -> cell; other columns are left as gaps.
     QString workbook(const std::vector<std::map<QString, XlsxCell>>& rows, bool lowerCase = false,
@@ -578,27 +606,7 @@ TEST_F(PayMasterImportTest, AnExactLookupOfATypedPaycodeIsJudgedAtTheAccountItLa
         SCOPED_TRACE(name);
         // What a book wrongly imported is no part of the next book's import.
         conn().execute("DELETE FROM pay_master WHERE PAYCODE LIKE 'F00%'");
-        try {
-            importBook(name);
-            ADD_FAILURE() << "imported";
-        } catch (const ImportRefused& e) {
-            EXPECT_EQ(e.text(),
-                      QStringLiteral(
-                          "Nothing was imported from %1. These rows of the sheet Pay_Master need correcting:\n"
-                          "Row 2, paycode F001, VBankAcc: cannot be read (a formula giving text in C2, stored as the "
-                          "number 0)\n"
-                          "Row 3, paycode F002, VBankAcc: cannot be read (a formula giving text in C3, stored as the "
-                          "number 0)\n"
-                          "Row 4, paycode F003, VBankAcc: cannot be read (a formula giving text in C4, stored as the "
-                          "number 0)\n"
-                          "Row 5, paycode F004, VBankAcc: cannot be read (a formula giving text in C5, stored as the "
-                          "number 0)\n"
-                          "The program that wrote the workbook stored a number in place of the text some formulas "
-                          "give; some spreadsheet programs do so each time they save an .xls.\n"
-                          "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
-                          "import that, or type the values in place of those formulas.")
-                          .arg(QString::fromLatin1(name)));
-        }
+        expectRefusedNamingC2ToC5(name, {"F001", "F002", "F003", "F004"});
         EXPECT_EQ(book(), before);
     }
 }
@@ -700,27 +708,7 @@ TEST_F(PayMasterImportTest, AKeyTheSheetWorksOutIsJudgedAtTheAccountItLandsOn)
     for (const char* name : {"libreoffice_trim_key.xls", "libreoffice_upper_key.xls"}) {
         SCOPED_TRACE(name);
         conn().execute("DELETE FROM pay_master WHERE PAYCODE LIKE 'F00%'");
-        try {
-            importBook(name);
-            ADD_FAILURE() << "imported";
-        } catch (const ImportRefused& e) {
-            EXPECT_EQ(e.text(),
-                      QStringLiteral(
-                          "Nothing was imported from %1. These rows of the sheet Pay_Master need correcting:\n"
-                          "Row 2, paycode F001, VBankAcc: cannot be read (a formula giving text in C2, stored as the "
-                          "number 0)\n"
-                          "Row 3, paycode F002, VBankAcc: cannot be read (a formula giving text in C3, stored as the "
-                          "number 0)\n"
-                          "Row 4, paycode F003, VBankAcc: cannot be read (a formula giving text in C4, stored as the "
-                          "number 0)\n"
-                          "Row 5, paycode F004, VBankAcc: cannot be read (a formula giving text in C5, stored as the "
-                          "number 0)\n"
-                          "The program that wrote the workbook stored a number in place of the text some formulas "
-                          "give; some spreadsheet programs do so each time they save an .xls.\n"
-                          "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
-                          "import that, or type the values in place of those formulas.")
-                          .arg(QString::fromLatin1(name)));
-        }
+        expectRefusedNamingC2ToC5(name, {"F001", "F002", "F003", "F004"});
         EXPECT_EQ(book(), before);
     }
 
@@ -737,12 +725,13 @@ TEST_F(PayMasterImportTest, AKeyTheSheetWorksOutIsJudgedAtTheAccountItLandsOn)
 // LibreOffice's .xls of five paycodes typed as texts ("101") whose accounts
 // are keyed by numbers (101) on the sheet Accounts, the fifth not typed yet,
 // saved again with 0 stored for each text. LibreOffice matches the text
-// with the number and shows "ACC 1" to "ACC 4": none of them imports as
-// "0", and nothing is written.
+// with the number and shows "ACC 1" to "ACC 4": the book is refused
+// naming C2 to C5, not C6 (the account not typed yet, which the sheet shows
+// as 0), none of them imports as "0", and nothing is written.
 TEST_F(PayMasterImportTest, APaycodeTypedAsTextNeverImportsItsAccountAsZero)
 {
     const QStringList before = book();
-    EXPECT_THROW(importBook("libreoffice_text_paycode.xls"), ImportRefused);
+    expectRefusedNamingC2ToC5("libreoffice_text_paycode.xls", {"101", "102", "103", "104"});
     EXPECT_EQ(book(), before);
 }
 
