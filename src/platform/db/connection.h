@@ -144,10 +144,11 @@ public:
     void each(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
     // The same for a long read whose rows are handled without this
     // connection (they are written through another): on PostgreSQL the
-    // server fetches the next batch while `fn` handles this one, and it is
-    // read off the link whole as it comes, so that a handler that waits,
-    // however long, leaves nothing of the server's unread. A statement `fn`
-    // runs on this connection fails.
+    // server fetches the next batch while `fn` handles this one; a handler
+    // that keeps it waiting longer than a second has it read off the link by
+    // a thread of its own, so that a handler that waits, however long,
+    // leaves nothing of the server's unread. A statement `fn` runs on this
+    // connection fails.
     void eachReadAhead(const QString& sql, const Params& params, const std::function<void(const RowView&)>& fn);
     std::optional<Row> queryRow(const QString& sql, const Params& params = {});
     // First column of the first row; an invalid QVariant when there is none.
@@ -267,7 +268,7 @@ private:
     sqlite3* sqlite_ = nullptr;
     pg_conn* pg_ = nullptr;
     bool handleChecked_ = false;
-    // Set while a read ahead runs: its next batch is being read on another
+    // Set while a read ahead runs: its next batch may be read on another
     // thread, and no statement may touch the session meanwhile.
     bool readingAhead_ = false;
     friend class Transaction;

@@ -37,11 +37,11 @@ struct LinkSetting {
 //   side of the session (libpq's "options"), so that the server ends a
 //   session whose workstation it no longer reaches within about 11 s,
 //   undoing its transaction and letting go of its locks. Every read the
-//   program makes takes its rows off the link as they come, however long
-//   what it does with them waits (a long read fetches its batches whole,
-//   and a read ahead takes its next batch whole while the last one's rows
-//   are handled), so no live workstation leaves the server's data
-//   unacknowledged that long; and no statement, lock or idle time is
+//   program takes its rows off the link, however long what it does with
+//   them waits (a long read fetches its batches whole, and a read ahead
+//   whose handler keeps its next batch waiting longer than a second has it
+//   read off the link by a thread of its own), so no live workstation
+//   leaves the server's data unacknowledged that long; and no statement, lock or idle time is
 //   limited. The server options a site gives in PGOPTIONS, which libpq
 //   takes only when no options are given, go before them: the site's
 //   settings reach the session and the watch holds whatever they say.

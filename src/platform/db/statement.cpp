@@ -14,9 +14,12 @@
 #include <QSqlField>
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace db {
@@ -499,29 +502,95 @@ void Connection::eachByCursor(const QString& sql, const Params& params, const st
 
 namespace {
 
-// One batch of a read ahead, read whole off the link: its result, or the
-// client library's words when the request could not be sent.
-struct Fetched {
-    PGresult* result = nullptr;
-    QByteArray unsent;
-};
-
-// Sends `fetch` and reads its answer to the end, so that the session is
-// idle again and nothing the server sent is left on the link. Runs on a
-// thread of its own while the rows of the batch before are handled; the
-// session is touched by nothing else meanwhile.
-Fetched fetchWhole(PGconn* pg, const QByteArray& fetch)
+// Every result of the statement sent last, so that the session is idle
+// again and nothing the server sent is left on the link.
+PGresult* readWhole(PGconn* pg)
 {
-    Fetched f;
-    if (PQsendQuery(pg, fetch.constData()) != 1) {
-        f.unsent = QByteArray(PQerrorMessage(pg)).trimmed();
-        return f;
-    }
-    f.result = PQgetResult(pg);
+    PGresult* r = PQgetResult(pg);
     while (PGresult* rest = PQgetResult(pg))
         PQclear(rest);
-    return f;
+    return r;
 }
+
+// The batch a read ahead has asked for and not yet taken. The server sends
+// it while the rows of the batch before are handled, and it waits in the
+// buffers until it is taken: read then, on the reading thread, it costs no
+// more than any read. A handler that keeps it waiting longer than
+// kLeftUnread (one that waits for another workstation's lock) has it read
+// off the link by a watch of its own instead, before the buffers fill and
+// the server, its data left unacknowledged, ends the session as one whose
+// workstation went dark.
+class AheadBatch {
+public:
+    explicit AheadBatch(PGconn* pg) : pg_(pg), watch_([this] { watch(); }) {}
+    ~AheadBatch()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_one();
+        watch_.join();
+        PQclear(early_);
+    }
+    AheadBatch(const AheadBatch&) = delete;
+    AheadBatch& operator=(const AheadBatch&) = delete;
+
+    // Asks for the next batch: the client library's words when the request
+    // could not be sent, else nothing.
+    QByteArray send(const QByteArray& fetch)
+    {
+        const std::lock_guard lock(mutex_);
+        if (PQsendQuery(pg_, fetch.constData()) != 1)
+            return QByteArray(PQerrorMessage(pg_)).trimmed();
+        inFlight_ = true;
+        ++sent_;
+        sentAt_ = std::chrono::steady_clock::now();
+        changed_.notify_one();
+        return {};
+    }
+    bool inFlight() const { return inFlight_; }
+    // The batch asked for last, from the watch when it read it already.
+    PGresult* take()
+    {
+        const std::lock_guard lock(mutex_);
+        PGresult* r = early_ ? std::exchange(early_, nullptr) : readWhole(pg_);
+        inFlight_ = false;
+        return r;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kLeftUnread{1000};
+
+    void watch()
+    {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            if (!inFlight_ || early_) {
+                changed_.wait(lock);
+                continue;
+            }
+            const quint64 batch = sent_;
+            const bool taken =
+                changed_.wait_until(lock, sentAt_ + kLeftUnread, [&] { return stop_ || !inFlight_ || sent_ != batch; });
+            if (!taken)
+                early_ = readWhole(pg_);
+        }
+    }
+
+    PGconn* const pg_;
+    // Held whenever the session is used: by the reading thread to send and
+    // take a batch, by the watch to read one.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool inFlight_ = false;
+    bool stop_ = false;
+    // The batches asked for so far, and when the last was.
+    quint64 sent_ = 0;
+    std::chrono::steady_clock::time_point sentAt_;
+    PGresult* early_ = nullptr;
+    std::thread watch_;
+};
 
 }  // namespace
 
@@ -550,15 +619,9 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
         return;
     }
     const QByteArray fetch = QStringLiteral("FETCH FORWARD %1 FROM ").arg(kCursorBatch).toUtf8() + cursor.toUtf8();
-    // The next batch is read off the link as it comes, whole, while `fn`
-    // handles this one. Left in the client's buffers instead, a handler that
-    // waits (a write through another connection waiting for another
-    // workstation's lock) would leave the server's data unacknowledged once
-    // the buffers were full, and the server would end the session as one
-    // whose workstation went dark. Once read, the session is idle until the
-    // batch is taken, however long that is.
-    // No statement of this thread may touch the session until the read has
-    // ended.
+    // The server sends the next batch while `fn` handles this one. No
+    // statement of this thread may touch the session until the read has
+    // ended: the watch may be reading it.
     struct Reading {
         bool& flag;
         explicit Reading(bool& f) : flag(f) { flag = true; }
@@ -567,16 +630,16 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
         Reading& operator=(const Reading&) = delete;
     };
     std::optional<Reading> reading(std::in_place, readingAhead_);
-    std::future<Fetched> next;
-    auto send = [&] { next = std::async(std::launch::async, fetchWhole, pg, std::cref(fetch)); };
-    // The batch asked for last.
+    std::optional<AheadBatch> ahead(std::in_place, pg);
+    auto send = [&] {
+        if (const QByteArray unsent = ahead->send(fetch); !unsent.isEmpty())
+            throw Error(QString::fromUtf8(unsent), sql);
+    };
     auto take = [&] {
-        Fetched f = next.get();
-        if (!f.unsent.isEmpty())
-            throw Error(QString::fromUtf8(f.unsent), sql);
-        if (PQresultStatus(f.result) != PGRES_TUPLES_OK)
-            throw readError(*this, f.result, pg, sql);
-        return std::unique_ptr<PGresult, void (*)(PGresult*)>(f.result, PQclear);
+        PGresult* r = ahead->take();
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            throw readError(*this, r, pg, sql);
+        return std::unique_ptr<PGresult, void (*)(PGresult*)>(r, PQclear);
     };
     try {
         send();
@@ -591,10 +654,12 @@ void Connection::eachReadAhead(const QString& sql, const Params& params, const s
             if (!more)
                 break;
         }
+        ahead.reset();
         reading.reset();
     } catch (...) {
-        if (next.valid())
-            PQclear(next.get().result);
+        if (ahead->inFlight())
+            PQclear(ahead->take());
+        ahead.reset();
         reading.reset();
         try {
             execute(QStringLiteral("CLOSE ") + cursor);
