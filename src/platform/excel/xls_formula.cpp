@@ -1524,8 +1524,11 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
     // An operand that is only what it gives.
     const auto giving = [](Gives g) { return Operand{std::move(g), {}, {}, {}, false, {}}; };
     const Operand anything = giving(Gives::anything());
+    // Room for a lookup's four arguments, as most formulas need no more: room
+    // for eight operands is a block too large for the allocator's quick
+    // lists, and cost each formula more than the rare one that grows.
     std::vector<Operand> stack;
-    stack.reserve(8);
+    stack.reserve(4);
     // The top `count` operands, taken off; nothing when fewer are there.
     auto take = [&](std::size_t count) -> std::optional<std::vector<Operand>> {
         if (stack.size() < count)
