@@ -1392,6 +1392,14 @@ std::optional<FormulaJudge::KeyLine*> FormulaJudge::keyLine(int sheetIndex, bool
     // A line of a few cells is kept from the second lookup into it on; one
     // of none never.
     const bool few = along_.size() <= KeyLine::kFew;
+    // The room a large line's cells and texts took is let go once it is
+    // keyed, not kept beside the line for the rest of the book.
+    const auto letGo = [&] {
+        if (!few) {
+            std::vector<const SheetCells::Cell*>().swap(along_);
+            std::vector<KeyLine::Text>().swap(texts_);
+        }
+    };
     bool keep = !few;
     std::vector<bool>* looked = nullptr;
     if (few && !along_.empty()) {
@@ -1465,10 +1473,13 @@ std::optional<FormulaJudge::KeyLine*> FormulaJudge::keyLine(int sheetIndex, bool
                 break;
         }
     }
-    if (missing_.size() > needed)
+    if (missing_.size() > needed) {
+        letGo();
         return std::nullopt;
+    }
     k->seed = seed_;
     k->keyTexts(texts_);
+    letGo();
     for (const auto& [n, at] : k->numbers)
         k->numberPlaces.push_back(at);
     std::sort(k->numbers.begin(), k->numbers.end());
