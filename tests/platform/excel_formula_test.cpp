@@ -1522,4 +1522,90 @@ TEST_F(ExcelFormulaTest, AChainOfReferencesIsFollowedToItsEnd)
     EXPECT_EQ(shown(sheet.cell(sheet.records[1], 0)), "n 0");
 }
 
+// A row or column of a few cells is keyed afresh for each lookup into it
+// until a second lookup looks into it, and kept from then on; either way an
+// exact lookup lands where it would on any line, and a number key finds a
+// text that reads as it however the line was first keyed. The sheet Banks:
+// down F1:G4, and across A20:D21, "K1", 2, 3 and the text "4" over "SBI 1",
+// 200, 300 and "SBI 4"; D30 "K9". B5 looks A5 up down F:G or across
+// A20:D21: alone, after C4 (the same lookup of "k1"), or after C3 and C4
+// (both, so that B5's key is the first number to ask a line kept for a
+// text). "k1" lands on "SBI 1" and the number 4 on "SBI 4": both texts,
+// whose stored 0 is refused; the number 3 on 300. After C4 searched D:D or
+// row 30 for "k9" (which they hold where F and row 20 hold "4"), B5's "k9"
+// finds nothing: #N/A, whose stored 0 is no result.
+TEST_F(ExcelFormulaTest, ALineOfAFewCellsLandsAlikeKeyedAfreshOrKept)
+{
+    enum class Road { Down, Across };
+    // The lookup of `key` down F:G or across A20:D21, giving the second
+    // column or row.
+    const auto lookup = [](const Tokens& k, Road road, const QByteArray& key) {
+        if (road == Road::Down)
+            return key + k.area3d(Sheets::Banks, 0, k.lastRow(), 5, 6) + k.integer(2) + k.integer(0) +
+                   Tokens::counted(kVLookup, 4);
+        return key + k.area3d(Sheets::Banks, 19, 20, 0, 3) + k.integer(2) + k.integer(0) + Tokens::counted(kHLookup, 4);
+    };
+    const auto banks = [](CaseBook& b) {
+        // Each key over its account: a text, or else a number.
+        const std::pair<const char*, double> keyed[][2] = {{{"K1", 0}, {"SBI 1", 0}},
+                                                           {{nullptr, 2}, {nullptr, 200}},
+                                                           {{nullptr, 3}, {nullptr, 300}},
+                                                           {{"4", 0}, {"SBI 4", 0}}};
+        const auto put = [&](const std::string& at, const std::pair<const char*, double>& value) {
+            if (value.first)
+                b.text(at.c_str(), value.first);
+            else
+                b.number(at.c_str(), value.second);
+        };
+        b.banks();
+        for (int i = 0; i < 4; ++i) {
+            put("F" + std::to_string(i + 1), keyed[i][0]);
+            put("G" + std::to_string(i + 1), keyed[i][1]);
+        }
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 4; ++i)
+                put(std::string(1, char('A' + i)) + std::to_string(20 + row), keyed[i][row]);
+        b.text("D30", "K9");
+    };
+    struct Key {
+        const char* text;
+        double number;
+        double stored;
+        const char* read;
+    };
+    const Key keys[] = {{"k1", 0, 0, "e"}, {nullptr, 4, 0, "e"}, {nullptr, 3, 300, "n 300"}};
+    std::vector<Case> cases;
+    for (const Road road : {Road::Down, Road::Across})
+        for (const int before : {0, 1, 2})
+            for (const Key& key : keys) {
+                const std::string named =
+                    key.text ? std::string("\"") + key.text + "\"" : excel::numberText(key.number).toStdString();
+                cases.push_back(
+                    {std::string(road == Road::Down ? "VLOOKUP(A5,Banks!F:G,2,0)" : "HLOOKUP(A5,Banks!A20:D21,2,0)") +
+                         ", A5 " + named + " after " + std::to_string(before) + " lookups of \"k1\"",
+                     key.stored, key.read, [=](CaseBook& b) {
+                         for (int i = 2 - before; i < 2; ++i)
+                             b.formula(i == 0 ? "C3" : "C4", 0, lookup(b.k, road, b.k.str("k1")));
+                         give(b, "A5", Given::Typed, key.text, key.number);
+                         b.judged(lookup(b.k, road, b.k.ref(4, 0, true)));
+                         banks(b);
+                     }});
+            }
+    for (const Road road : {Road::Down, Road::Across})
+        cases.push_back(
+            {std::string(road == Road::Down ? "VLOOKUP(A5,Banks!F:G,2,0) after C4 MATCH(A5,Banks!D:D,0)"
+                                            : "HLOOKUP(A5,Banks!A20:D21,2,0) after C4 MATCH(A5,Banks!A30:D30,0)") +
+                 ", A5 \"k9\"",
+             0, "e a formula with no stored result in B5", [=](CaseBook& b) {
+                 const QByteArray searched = road == Road::Down ? b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 3, 3)
+                                                                : b.k.area3d(Sheets::Banks, 29, 29, 0, 3);
+                 b.formula("C4", road == Road::Down ? 30 : 4,
+                           b.k.ref(4, 0, true) + searched + b.k.integer(0) + Tokens::counted(kMatch, 3));
+                 b.text("A5", "k9");
+                 b.judged(lookup(b.k, road, b.k.ref(4, 0, true)));
+                 banks(b);
+             }});
+    expectReadings(cases, folder());
+}
+
 }  // namespace

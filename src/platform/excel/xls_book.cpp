@@ -59,6 +59,12 @@ struct Record {
     quint16 type = 0;
     QByteArray body;
 };
+// A record seen where the stream holds it, by a reader that keeps nothing of
+// it once it has read the next.
+struct RecordView {
+    quint16 type = 0;
+    QByteArrayView body;
+};
 
 // The records of a workbook stream, one after the other from an offset.
 class Records {
@@ -68,15 +74,21 @@ public:
     // run past it.
     std::optional<Record> next()
     {
+        const std::optional<RecordView> r = nextView();
+        if (!r)
+            return std::nullopt;
+        return Record{r->type, r->body.toByteArray()};
+    }
+    std::optional<RecordView> nextView()
+    {
         if (at_ < 0 || at_ + 4 > stream_.size())
             return std::nullopt;
         const char* p = stream_.constData() + at_;
         const qsizetype length = u16(p + 2);
         if (at_ + 4 + length > stream_.size())
             return std::nullopt;
-        Record r{u16(p), stream_.mid(at_ + 4, length)};
         at_ += 4 + length;
-        return r;
+        return RecordView{u16(p), QByteArrayView(p + 4, length)};
     }
     // Where the next record starts.
     qsizetype at() const { return at_; }
@@ -283,7 +295,8 @@ double rkValue(quint32 rk)
 
 // Whether a record opens or closes what stands inside a sheet (a chart
 // brings its own BOF and EOF), counting how deep the records after it stand.
-bool nesting(const Record& r, int& depth)
+template <typename R>
+bool nesting(const R& r, int& depth)
 {
     if (r.type == kBof)
         ++depth;
@@ -295,7 +308,8 @@ bool nesting(const Record& r, int& depth)
 }
 
 // The cells a record of a sheet keeps: none for one that holds no cell.
-qint64 cellsIn(const Record& r)
+template <typename R>
+qint64 cellsIn(const R& r)
 {
     const qsizetype size = r.body.size();
     if (size < 4)
@@ -634,12 +648,12 @@ std::map<CellAt, Cell> Book::cells(int index) const
     const auto foldedText = [&](qsizetype record) -> std::optional<QString> {
         const std::optional<qint64> index = sharedIndex(record);
         if (!index) {
-            const std::optional<QString> text = textOf(record);
-            return text ? std::optional<QString>(text->toCaseFolded()) : std::nullopt;
+            std::optional<QString> text = textOf(record);
+            return text ? std::optional<QString>(caseFolded(std::move(*text))) : std::nullopt;
         }
         const auto [kept, added] = folded.try_emplace(*index);
         if (added)
-            kept->second = shared_->at(*index).toCaseFolded();
+            kept->second = caseFolded(shared_->at(*index));
         return kept->second;
     };
     FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
@@ -770,12 +784,12 @@ SheetCells Book::formulaCells(int index) const
     int depth = 1;  // a chart's cells are not the sheet's
     while (depth > 0) {
         const qsizetype at = records.at();
-        const auto r = records.next();
+        const auto r = records.nextView();
         if (!r)
             break;
         if (nesting(*r, depth) || depth > 1)
             continue;
-        const QByteArray& body = r->body;
+        const QByteArrayView body = r->body;
         if (r->type == kSharedFormula || r->type == kArray) {
             // The range's first row, last row, first column, last column,
             // then (past flags) the count of the parsed tokens and the tokens.

@@ -512,6 +512,25 @@ bool anyWithin(const std::vector<int>& sorted, int first, int last)
 
 }  // namespace
 
+QString caseFolded(QString text)
+{
+    // Folding looks each character up in Unicode's tables; a text of ASCII
+    // alone, as a sheet's mostly are, folds as its letters A to Z do, and
+    // costs only a look at each.
+    bool ascii = true, upper = false;
+    for (const QChar c : std::as_const(text)) {
+        ascii = ascii && c.unicode() < 0x80;
+        upper = upper || (c >= u'A' && c <= u'Z');
+    }
+    if (!ascii)
+        return std::move(text).toCaseFolded();
+    if (upper)
+        for (QChar& c : text)
+            if (c >= u'A' && c <= u'Z')
+                c = QChar(c.unicode() + (u'a' - u'A'));
+    return text;
+}
+
 void Gives::add(const Gives& other)
 {
     // An error gives no value, so it leaves a known value known.
@@ -626,21 +645,27 @@ void SheetCells::byColumn() const
 std::vector<const SheetCells::Cell*> SheetCells::line(bool column, int index) const
 {
     std::vector<const Cell*> along;
+    line(column, index, along);
+    return along;
+}
+
+void SheetCells::line(bool column, int index, std::vector<const Cell*>& along) const
+{
+    along.clear();
     if (index < 0 || (column && index > 255))
-        return along;
+        return;
     if (!column) {
         const auto from = std::lower_bound(cells_.begin(), cells_.end(), quint32(index) * 256,
                                            [](const Cell& c, quint32 a) { return c.at < a; });
         for (auto it = from; it != cells_.end() && it->row() == index; ++it)
             along.push_back(&*it);
-        return along;
+        return;
     }
     byColumn();
     const auto from = std::lower_bound(byColumn_.begin(), byColumn_.end(), index,
                                        [&](quint32 i, int col) { return cells_[i].col() < col; });
     for (auto it = from; it != byColumn_.end() && cells_[*it].col() == index; ++it)
         along.push_back(&cells_[*it]);
-    return along;
 }
 
 std::vector<int> SheetCells::indexes(bool column, int from, int to) const
@@ -740,6 +765,7 @@ bool FormulaJudge::keepsTexts()
 FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsizetype record, double stored)
 {
     const Place at{sheet, row, col};
+    // Where it is kept stays put however many cells are judged meanwhile.
     Judged<Value>& root = cells_[at.key()];
     if (root.state != State::Done) {
         // Judged as any cell is, from the record given; what it needs first.
@@ -748,13 +774,13 @@ FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsiz
             missing_.clear();
             const Gives gives = formula(at, record);
             if (missing_.empty()) {
-                cells_[at.key()] = {judged(gives, stored), State::Done};
+                root = {judged(gives, stored), State::Done};
                 break;
             }
             judge(std::move(missing_));
         }
     }
-    const Value& v = cells_[at.key()].judged;
+    const Value& v = root.judged;
     switch (v.kind) {
         case Value::Kind::Text:
             return v.blank() ? (stored == 0 ? Stored::ForBlank : Stored::Value) : Stored::ForText;
@@ -1182,10 +1208,10 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
          (key.text.isEmpty() || key.text.contains(u'*') || key.text.contains(u'?') || key.text.contains(u'~'))) ||
         (!text && key.kind != Known::Kind::Number))
         return {};
-    const auto kept = keyLine(sheetIndex, column, index);
-    if (!kept || !*kept)
+    const std::optional<KeyLine*> keyed = keyLine(sheetIndex, column, index);
+    if (!keyed || !*keyed)
         return {};
-    const KeyLine& k = **kept;
+    KeyLine& k = **keyed;
     // The first place from `first` of a list by value, then place, that
     // holds `n`, where it is not past `last`; -1 for none.
     const auto holding = [&](const std::vector<std::pair<double, int>>& list, double n) {
@@ -1225,6 +1251,7 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
         strict = holding(k.numbers, key.number);
         if (!sure(strict, {&k.unsureNumber}))
             return {};
+        k.readNumbers();
         either = earlier(strict, holding(k.textNumbers, key.number));
         if (!sure(either, {&k.unsureNumber, &k.unsureText, &k.maybeNumber}))
             return {};
@@ -1257,10 +1284,12 @@ void FormulaJudge::KeyLine::keyTexts(const std::vector<Text>& texts)
             if (it == distinct.end()) {
                 distinct.push_back(text);
                 first.push_back(index);
-                last.push_back(index);
             } else {
-                sameText[std::size_t(last[std::size_t(kept)])] = index;
-                last[std::size_t(kept)] = index;
+                // Its places are a few: the last is found along them.
+                qsizetype at = first[std::size_t(kept)];
+                while (sameText[std::size_t(at)] >= 0)
+                    at = sameText[std::size_t(at)];
+                sameText[std::size_t(at)] = index;
             }
         } else {
             const std::size_t hash = qHash(text, seed);
@@ -1284,18 +1313,50 @@ void FormulaJudge::KeyLine::keyTexts(const std::vector<Text>& texts)
         }
         if (shared >= 0)
             byShared.emplace_back(shared, first[std::size_t(kept)]);
-        const ReadsAs reads = readsAs(text);
-        if (reads.kind == ReadsAs::Kind::Number)
-            textNumbers.emplace_back(reads.number, place);
-        else if (reads.kind == ReadsAs::Kind::Maybe)
-            maybeNumber.push_back(place);
     }
     // A text of the table appears once, at its first place.
     std::sort(byShared.begin(), byShared.end());
     byShared.erase(
         std::unique(byShared.begin(), byShared.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
         byShared.end());
+}
+
+void FormulaJudge::KeyLine::readNumbers()
+{
+    if (numbersRead)
+        return;
+    numbersRead = true;
+    // Each text read once, however many places hold it.
+    for (std::size_t d = 0; d < distinct.size(); ++d) {
+        const ReadsAs reads = readsAs(distinct[d]);
+        if (reads.kind == ReadsAs::Kind::None)
+            continue;
+        for (qsizetype i = first[d]; i >= 0; i = sameText[std::size_t(i)]) {
+            if (reads.kind == ReadsAs::Kind::Number)
+                textNumbers.emplace_back(reads.number, places[std::size_t(i)]);
+            else
+                maybeNumber.push_back(places[std::size_t(i)]);
+        }
+    }
     std::sort(textNumbers.begin(), textNumbers.end());
+    std::sort(maybeNumber.begin(), maybeNumber.end());
+}
+
+void FormulaJudge::KeyLine::clear()
+{
+    buckets.clear();
+    distinct.clear();
+    first.clear();
+    places.clear();
+    sameText.clear();
+    numbers.clear();
+    numberPlaces.clear();
+    unsureText.clear();
+    unsureNumber.clear();
+    textNumbers.clear();
+    maybeNumber.clear();
+    numbersRead = false;
+    byShared.clear();
 }
 
 qsizetype FormulaJudge::KeyLine::firstOf(const Known& key) const
@@ -1320,19 +1381,45 @@ qsizetype FormulaJudge::KeyLine::firstOf(const Known& key) const
     }
 }
 
-std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLine(int sheetIndex, bool column,
-                                                                                  int index)
+std::optional<FormulaJudge::KeyLine*> FormulaJudge::keyLine(int sheetIndex, bool column, int index)
 {
     if (const auto it = keyLines_.find({sheetIndex, column, index}); it != keyLines_.end())
-        return it->second;
+        return it->second.get();
     const SheetCells& cells = sheet(sheetIndex);
     if (!cells.known())
-        return std::shared_ptr<const KeyLine>();
+        return nullptr;
+    cells.line(column, index, along_);
+    // A line of a few cells is kept from the second lookup into it on; one
+    // of none never.
+    const bool few = along_.size() <= KeyLine::kFew;
+    // The room a large line's cells and texts took is let go once it is
+    // keyed, not kept beside the line for the rest of the book.
+    const auto letGo = [&] {
+        if (!few) {
+            std::vector<const SheetCells::Cell*>().swap(along_);
+            std::vector<KeyLine::Text>().swap(texts_);
+        }
+    };
+    bool keep = !few;
+    std::vector<bool>* looked = nullptr;
+    if (few && !along_.empty()) {
+        looked = &lookedInto_[{sheetIndex, column}];
+        if (std::size_t(index) >= looked->size())
+            looked->resize(std::size_t(index) + 1);
+        keep = (*looked)[std::size_t(index)];
+    }
     // Each formula of it judged first.
     const std::size_t needed = missing_.size();
-    auto made = std::make_shared<KeyLine>();
-    std::vector<KeyLine::Text> texts;
-    for (const SheetCells::Cell* c : cells.line(column, index)) {
+    std::unique_ptr<KeyLine> made;
+    KeyLine* k = &fewKeyed_;
+    if (keep) {
+        made = std::make_unique<KeyLine>();
+        k = made.get();
+    } else {
+        fewKeyed_.clear();
+    }
+    texts_.clear();
+    for (const SheetCells::Cell* c : along_) {
         const int at = column ? c->row() : c->col();
         Value v;
         switch (c->holds) {
@@ -1358,42 +1445,50 @@ std::optional<std::shared_ptr<const FormulaJudge::KeyLine>> FormulaJudge::keyLin
         switch (v.kind) {
             case Value::Kind::Text:
                 if (v.text.isNull())
-                    made->unsureText.push_back(at);
+                    k->unsureText.push_back(at);
                 else
-                    texts.push_back({v.text, at,
-                                     c->holds == SheetCells::Holds::Text && book_.shared
-                                         ? book_.shared(c->record).value_or(-1)
-                                         : -1});
+                    // A few are searched text by text: their places in the
+                    // table of texts would find them no sooner.
+                    texts_.push_back({v.text, at,
+                                      c->holds == SheetCells::Holds::Text && book_.shared && !few
+                                          ? book_.shared(c->record).value_or(-1)
+                                          : -1});
                 break;
             case Value::Kind::Number:
                 if (v.sure) {
-                    made->numbers.emplace_back(v.number, at);
+                    k->numbers.emplace_back(v.number, at);
                     break;
                 }
-                made->unsureText.push_back(at);
-                made->unsureNumber.push_back(at);
+                k->unsureText.push_back(at);
+                k->unsureNumber.push_back(at);
                 break;
             case Value::Kind::Truth:
-                made->unsureNumber.push_back(at);
+                k->unsureNumber.push_back(at);
                 break;
             case Value::Kind::Error:
                 break;
             case Value::Kind::Anything:
-                made->unsureText.push_back(at);
-                made->unsureNumber.push_back(at);
+                k->unsureText.push_back(at);
+                k->unsureNumber.push_back(at);
                 break;
         }
     }
-    if (missing_.size() > needed)
+    if (missing_.size() > needed) {
+        letGo();
         return std::nullopt;
-    made->seed = seed_;
-    made->keyTexts(texts);
-    for (const auto& [n, at] : made->numbers)
-        made->numberPlaces.push_back(at);
-    std::sort(made->numbers.begin(), made->numbers.end());
-    std::shared_ptr<const KeyLine> kept = std::move(made);
-    keyLines_[{sheetIndex, column, index}] = kept;
-    return kept;
+    }
+    k->seed = seed_;
+    k->keyTexts(texts_);
+    letGo();
+    for (const auto& [n, at] : k->numbers)
+        k->numberPlaces.push_back(at);
+    std::sort(k->numbers.begin(), k->numbers.end());
+    if (!keep) {
+        if (looked)
+            (*looked)[std::size_t(index)] = true;
+        return k;
+    }
+    return (keyLines_[{sheetIndex, column, index}] = std::move(made)).get();
 }
 
 Gives FormulaJudge::lookup(const LineAt& at)
@@ -1440,8 +1535,11 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
     // An operand that is only what it gives.
     const auto giving = [](Gives g) { return Operand{std::move(g), {}, {}, {}, false, {}}; };
     const Operand anything = giving(Gives::anything());
+    // Room for a lookup's four arguments, as most formulas need no more: room
+    // for eight operands is a block too large for the allocator's quick
+    // lists, and cost each formula more than the rare one that grows.
     std::vector<Operand> stack;
-    stack.reserve(8);
+    stack.reserve(4);
     // The top `count` operands, taken off; nothing when fewer are there.
     auto take = [&](std::size_t count) -> std::optional<std::vector<Operand>> {
         if (stack.size() < count)
@@ -2011,13 +2109,14 @@ FormulaJudge::Operand FormulaJudge::operand(const Place& at, QByteArrayView t, S
                 const int count = quint8(d[0]);
                 const bool wide = biff8 && (quint8(d[1]) & 0x01);
                 const char* chars = d + (biff8 ? 2 : 1);
-                QString characters;
+                QString characters(count, Qt::Uninitialized);
+                QChar* into = characters.data();
                 for (int c = 0; c < count; ++c)
-                    characters += wide ? QChar(u16(chars + 2 * c)) : QChar(quint8(chars[c]));
+                    into[c] = wide ? QChar(u16(chars + 2 * c)) : QChar(quint8(chars[c]));
                 if (count == 0)
                     text = Gives::emptyTextOnly();  // "" counts as an empty cell
                 else if (biff8 || std::all_of(chars, chars + count, [](char c) { return quint8(c) < 0x80; }))
-                    text.one = Known::ofText(characters);
+                    text.one = Known::ofText(std::move(characters));
                 stack.push_back(giving(std::move(text)));
                 continue;
             }

@@ -21,6 +21,9 @@ namespace excel::biff {
 
 class Line;
 
+// A text case folded, as a sheet matches texts: without regard to case.
+QString caseFolded(QString text);
+
 // The one value a key, an index or a condition is known to be: a number, a
 // truth value (kept apart from numbers, which spreadsheets do not all match
 // alike), a text (case folded: a sheet matches texts without regard to
@@ -35,7 +38,7 @@ struct Known {
     qint64 shared = -1;
 
     static Known of(double n) { return {Kind::Number, n, {}}; }
-    static Known ofText(const QString& t) { return {Kind::Text, 0, t.toCaseFolded()}; }
+    static Known ofText(QString t) { return {Kind::Text, 0, caseFolded(std::move(t))}; }
     bool operator==(const Known& o) const { return kind == o.kind && number == o.number && text == o.text; }
 };
 
@@ -134,8 +137,10 @@ public:
     // (row, col) stand, their count and the kind of record.
     std::optional<Tokens> range(int row, int col) const;
     // The cells of column `index` (`column`) or of row `index`, in order
-    // along it.
+    // along it; or put in `along`, whose room is kept from one line to the
+    // next.
     std::vector<const Cell*> line(bool column, int index) const;
+    void line(bool column, int index, std::vector<const Cell*>& along) const;
     // The columns (`column`) or rows from `from` to `to` that hold a cell.
     std::vector<int> indexes(bool column, int from, int to) const;
 
@@ -315,6 +320,10 @@ private:
     // The hash is seeded afresh for each book, so that no file can choose
     // texts that fall in the same buckets; all it holds is sized by the
     // line's own cells.
+    // A line of a few cells, as a row of a sheet often is, is kept only once
+    // a second lookup looks into it: until then it is keyed afresh, in room
+    // the judge keeps from one line to the next, so that a book that
+    // searches each of its rows once keeps none of them.
     struct KeyLine {
         struct Slot {
             std::size_t hash = 0;
@@ -333,9 +342,11 @@ private:
         std::vector<int> unsureText, unsureNumber;
         // The texts that read as a number, by that number, then place; and
         // the places of those that may read as a number the judge does not
-        // work out (a date, a time, a fraction).
+        // work out (a date, a time, a fraction). Told once a number key
+        // asks (`readNumbers`): a text key never needs them.
         std::vector<std::pair<double, int>> textNumbers;
         std::vector<int> maybeNumber;
+        bool numbersRead = false;
         // Keys the texts (each with its place, in order along the line).
         // A text of the line with its place, and its place in the book's
         // table of texts (-1 where it is none of them).
@@ -349,6 +360,9 @@ private:
         // place of that text.
         std::vector<std::pair<qint64, qsizetype>> byShared;
         void keyTexts(const std::vector<Text>& texts);
+        void readNumbers();
+        // Emptied to be keyed again, its room kept.
+        void clear();
         // The index in `places` of the first place of `text`; -1 for none.
         qsizetype firstOf(const Known& key) const;
     };
@@ -389,10 +403,11 @@ private:
     // Where an exact lookup of `key` lands along row or column `index` of a
     // sheet, from place `first` to `last`.
     Found find(const Known& key, int sheet, bool column, int index, int first, int last);
-    // A row or column keyed, once; nothing while what it holds is judged
-    // first, and a null one where it cannot be told (a ring, a sheet that
-    // cannot be read).
-    std::optional<std::shared_ptr<const KeyLine>> keyLine(int sheet, bool column, int index);
+    // A row or column keyed, once where it is kept; nothing while what it
+    // holds is judged first, and a null one where it cannot be told (a
+    // ring, a sheet that cannot be read). A line that is not kept holds
+    // until the next line is asked for.
+    std::optional<KeyLine*> keyLine(int sheet, bool column, int index);
 
     // What has been judged, or for what is being judged (a ring) anything;
     // for what has not, nothing, with the node marked missing.
@@ -416,7 +431,15 @@ private:
     std::map<RangeKey, Judged<Gives>> ranges_;
     std::map<int, Judged<std::optional<Operand>>> names_;
     std::map<std::tuple<int, bool, int>, std::shared_ptr<const std::vector<int>>> keys_;
-    std::map<std::tuple<int, bool, int>, std::shared_ptr<const KeyLine>> keyLines_;
+    std::map<std::tuple<int, bool, int>, std::unique_ptr<KeyLine>> keyLines_;
+    // The line keyed last where it is not kept, and the room its cells and
+    // texts are gathered in.
+    KeyLine fewKeyed_;
+    std::vector<const SheetCells::Cell*> along_;
+    std::vector<KeyLine::Text> texts_;
+    // By sheet and rows or columns, the lines of a few cells a lookup has
+    // looked into once, by index: sized by the last that holds a cell.
+    std::map<std::pair<int, bool>, std::vector<bool>> lookedInto_;
     std::vector<Node> missing_;  // what the try under way needs
     std::optional<bool> keepsTexts_;
 };
