@@ -98,6 +98,7 @@ public:
             // The work tables are this session's until the run has printed
             // from them.
             sameSession_.emplace(r_.conn);
+            held_.emplace(r_.control);
             useSessionWorkTables(r_.conn);
             if (!isDirectSet(in_.key)) {
                 if (in_.to > in_.from.addMonths(1).addDays(-1)) {
@@ -119,14 +120,19 @@ public:
             if (!callFamily())
                 return {};
         } catch (const StepFailed& e) {
+            settleOutput();
             return stopped(e.number, e.description);
         } catch (const db::Error& e) {
+            settleOutput();
             return stopped(statementErrorText(e));
         } catch (const report::ReportError& e) {
+            settleOutput();
             return stopped(e.number(), e.description());
         }
         print();
         printSecondPage();
+        // Every page the run could read goes out.
+        held_.reset();
         // The selection was used by this report: the next Generate without a
         // new one covers every employee the login may see.
         clearSelection();
@@ -330,20 +336,37 @@ private:
                 r_.control.setAction(1);
             }
         } catch (const report::ReportError& e) {
+            settleOutput();
             ui::msgBox(runErrorText(e.number(), e.description()));
         } catch (const db::Error& e) {
+            settleOutput();
             ui::msgBox(statementErrorText(e));
+        }
+    }
+
+    // After a failure, and once the run has read all it prints: the pages
+    // held so far go out, unless the run's session went, where the pages
+    // still to read have nothing left to be read from; then none of the
+    // run's pages go (a challan's first copies, a form's first page), and
+    // the run's one box says why. A failure of the output is shown as the
+    // control's failures are.
+    void settleOutput()
+    {
+        if (sameSession_ && sameSession_->lost()) {
+            r_.control.dropHeld();
+            sessionLostShown_ = true;
+            return;
+        }
+        try {
+            r_.control.sendHeld();
+        } catch (const report::ReportError& e) {
+            ui::msgBox(runErrorText(e.number(), e.description()));
         }
     }
 
     void printSecondPage()
     {
         r_.control.reset();
-        // The first page said that the run's session went: the second has
-        // nothing left to print from.
-        if (sameSession_ && sameSession_->lost())
-            return;
-        applyDestination();
         QString second;
         if (keyIs(in_.key, "PF2"))
             second = "PFreturnForm6A-II.RPT";
@@ -351,19 +374,56 @@ private:
             second = "ESIForm5-ROC-II.RPT";
         if (second.isEmpty())
             return;
+        // The first page said that the run's session went: the second has
+        // nothing left to print from. A session that went once the first
+        // page was read is said here, the first page held back.
+        if (sameSession_ && sameSession_->lost()) {
+            if (!sessionLostShown_) {
+                settleOutput();
+                ui::msgBox(statementErrorText(db::Unreachable(QString())));
+            }
+            return;
+        }
+        applyDestination();
         try {
             r_.setTemplate(second);
             r_.control.setAction(1);
         } catch (const report::ReportError& e) {
+            settleOutput();
             ui::msgBox(e.description());
         } catch (const db::Error& e) {
+            settleOutput();
             ui::msgBox(e.text());
         }
     }
 
+    // Holds a run's pages from before it makes its work tables until it
+    // ends: whatever is still held then goes out.
+    class HeldPages {
+    public:
+        explicit HeldPages(report::ReportControl& control) : control_(control) { control_.holdOutput(true); }
+        ~HeldPages()
+        {
+            control_.holdOutput(false);
+            try {
+                control_.sendHeld();
+            } catch (const report::ReportError& e) {
+                ui::msgBox(runErrorText(e.number(), e.description()));
+            }
+        }
+        HeldPages(const HeldPages&) = delete;
+        HeldPages& operator=(const HeldPages&) = delete;
+
+    private:
+        report::ReportControl& control_;
+    };
+
     ReportRun& r_;
     const RunInputs& in_;
     std::optional<db::SameSession> sameSession_;
+    std::optional<HeldPages> held_;
+    // The run's box has said that its session went.
+    bool sessionLostShown_ = false;
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 // restriction.
 #include "pf_fixture.h"
 
+#include "platform/db/waiting.h"
 #include "reports/catalogue.h"
 #include "reports/work_tables.h"
+#include "support/db_faults.h"
 
 #include "masters/frm_browse.h"
 #include "masters/frm_code_masters.h"
@@ -537,3 +539,65 @@ TEST_F(PfSecondBook, TheChallanAndTheReturnReadTheSecondBook)
 }
 
 }  // namespace
+
+// A report printed in several runs of the control (the challan's four
+// copies, the annual return's two pages) whose session ends between two of
+// them, the server back at once: the runs still to come have nothing left to
+// read from, so none of the report prints, the earlier copies or page
+// included, and one box says that the server went and nothing has been
+// changed. Before, the challan printed its first copy and then the box; the
+// return printed its first page alone with no box at all. The next run
+// prints the whole report as an undisturbed run does.
+TEST_F(PfFamily, AReportOfSeveralRunsWhoseSessionEndsBetweenThemPrintsNoneOfThem)
+{
+    if (conn().backend() != db::Backend::PostgreSQL)
+        GTEST_SKIP() << "a SQLite file has no session to end";
+    workedMonth();
+    pfPay("P01", 12000, 12000, 1440, 440, 1000, QDate(2021, 5, 1));
+    challanRow();
+    RunInputs annual = june("PF2");
+    annual.from = QDate(2021, 3, 1);
+    annual.to = QDate(2022, 2, 28);
+    struct Case {
+        const char* what;
+        RunInputs in;
+        size_t runs;
+        // The statement at which the session ends: the nth holding the marker.
+        const char* marker;
+        int nth;
+        bool afterItsAnswer;
+    };
+    const Case cases[] = {
+        // The second copy's read of the establishment, before it goes.
+        {"the challan, as its second copy reads", june("PF7"), 4, "t0.companyname", 2, false},
+        // The first page's last statement answered: the session goes before
+        // the second page asks anything.
+        {"the annual return, once its first page is read", annual, 2, "CLOSE payroll_read", 2, true},
+    };
+    const QString nothingChanged = db::unreachableText(QString()).section('.', 0, 0);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        sink->printed.clear();
+        ASSERT_TRUE(generate(k.in).ran);
+        ASSERT_EQ(sink->printed.size(), k.runs);
+        std::vector<QStringList> undisturbed;
+        for (size_t run = 0; run < k.runs; ++run)
+            undisturbed.push_back(printedLines(run));
+        {
+            test::SessionEndedAtStatement ended(conn(), k.marker, k.afterItsAnswer, k.nth);
+            sink->printed.clear();
+            const size_t boxes = messages->shown().size();
+            messages->expectContaining(nothingChanged);
+            generate(k.in);
+            messages->verify();
+            EXPECT_TRUE(ended.ended()) << "the session ended elsewhere in the run";
+            EXPECT_EQ(messages->shown().size() - boxes, 1u);
+            EXPECT_TRUE(sink->printed.empty()) << sink->printed.size() << " runs printed";
+        }
+        sink->printed.clear();
+        ASSERT_TRUE(generate(k.in).ran) << "the next run";
+        ASSERT_EQ(sink->printed.size(), k.runs);
+        for (size_t run = 0; run < k.runs; ++run)
+            EXPECT_EQ(printedLines(run), undisturbed[run]) << "run " << run;
+    }
+}

@@ -88,20 +88,37 @@ void ReportControl::run()
     settings.tableMap = tableMap_;
     auto model = std::make_shared<PageModel>(fillReport(*connection_, settings));
     model->title = QFileInfo(file).completeBaseName();
-    switch (destination_) {
+    Output output{destination_, printFileName_, windowState_, model};
+    if (holding_)
+        held_.push_back(std::move(output));
+    else
+        send(output);
+    lastPages_ = std::move(model);
+}
+
+void ReportControl::sendHeld()
+{
+    std::vector<Output> held;
+    held.swap(held_);
+    for (const Output& output : held)
+        send(output);
+}
+
+void ReportControl::send(const Output& output)
+{
+    switch (output.destination) {
         case kToPrinter:
-            printSink().print(*model);
+            printSink().print(*output.pages);
             break;
         case kToFile:
-            writePdf(*model, printFileName_);
+            writePdf(*output.pages, output.printFileName);
             break;
         default:
-            showPreview(model, windowState_ == kWindowMaximised);
+            showPreview(output.pages, output.windowState == kWindowMaximised);
             break;
     }
     // Whatever could not be worked out on a page is told once the rest is out.
-    const QString faults = faultsText(*model);
-    lastPages_ = std::move(model);
+    const QString faults = faultsText(*output.pages);
     if (!faults.isEmpty())
         ui::msgBox(faults, ui::Buttons::Ok, ui::Icon::Exclamation);
 }

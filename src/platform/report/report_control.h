@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace report {
 
@@ -54,8 +55,21 @@ public:
     // value of a record that cannot be worked out is no such failure: it
     // prints blank, and one box after the output names each (PageModel::faults).
     void run();
-    // Every setting back to its default but the connection and the table map.
+    // Every setting back to its default but the connection and the table map
+    // (and the pages held).
     void reset();
+
+    // While held, a run that has read its data keeps its pages, with where
+    // they go, instead of sending them: a report made of several runs then
+    // sends all of them, or none once one of them cannot read. Not held
+    // (the default), each run sends its pages as it ends.
+    void holdOutput(bool hold) { holding_ = hold; }
+    // Sends the pages held, in the order of their runs, each with its box of
+    // what could not be worked out; ReportError where one cannot go, the
+    // rest then dropped.
+    void sendHeld();
+    // Drops the pages held: nothing of them is shown or printed.
+    void dropHeld() { held_.clear(); }
 
     // The pages of the last run that succeeded.
     std::shared_ptr<const PageModel> lastPages() const { return lastPages_; }
@@ -71,6 +85,16 @@ private:
     QString printFileName_;
     int windowState_ = kWindowNormal;
     std::shared_ptr<const PageModel> lastPages_;
+    // Pages read and where they go.
+    struct Output {
+        int destination;
+        QString printFileName;
+        int windowState;
+        std::shared_ptr<const PageModel> pages;
+    };
+    static void send(const Output& output);
+    bool holding_ = false;
+    std::vector<Output> held_;
 };
 
 }  // namespace report
