@@ -554,35 +554,63 @@ TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
     const db::Table work = db::makeTable("work_probe", {db::integer("n")});
     struct Next {
         const char* what;
-        std::function<void(db::Connection& c, db::Statement& kept)> go;
+        // `end` ends the session, where the road goes on after it went.
+        std::function<void(db::Connection& c, db::Statement& kept, const std::function<void()>& end)> go;
         bool writes;
+        // The road ends the session itself, midway; else it goes after it.
+        bool endsWithin = false;
     };
     const std::vector<Next> roads{
-        {"an insert", [](db::Connection& c, db::Statement&) { c.execute("INSERT INTO work_probe VALUES (2)"); }, true},
-        {"a read", [](db::Connection& c, db::Statement&) { c.scalar("SELECT COUNT(*) FROM work_probe"); }, false},
+        {"an insert", [](db::Connection& c, db::Statement&, auto&) { c.execute("INSERT INTO work_probe VALUES (2)"); },
+         true},
+        {"a read", [](db::Connection& c, db::Statement&, auto&) { c.scalar("SELECT COUNT(*) FROM work_probe"); },
+         false},
         {"a read of many rows",
-         [](db::Connection& c, db::Statement&) { c.each("SELECT n FROM work_probe", {}, [](auto&) {}); }, false},
-        {"a kept insert", [](db::Connection&, db::Statement& kept) { kept.execute({2}); }, true},
+         [](db::Connection& c, db::Statement&, auto&) { c.each("SELECT n FROM work_probe", {}, [](auto&) {}); }, false},
+        {"a kept insert", [](db::Connection&, db::Statement& kept, auto&) { kept.execute({2}); }, true},
         {"an insert prepared anew",
-         [](db::Connection& c, db::Statement&) {
+         [](db::Connection& c, db::Statement&, auto&) {
              db::Statement insert(c, "INSERT INTO work_probe VALUES (?)");
              insert.execute({2});
          },
          true},
         {"a copy",
-         [](db::Connection& c, db::Statement&) {
+         [](db::Connection& c, db::Statement&, auto&) {
              db::BulkInsert copy(c, "work_probe", {"n"});
              copy.add({2});
              copy.flush();
          },
          true},
         {"a transaction",
-         [](db::Connection& c, db::Statement&) {
+         [](db::Connection& c, db::Statement&, auto&) {
              db::Transaction t(c);
              c.execute("INSERT INTO work_probe VALUES (2)");
              t.commit();
          },
          true},
+        // A statement prepared in a transaction whose steps may each fail
+        // alone, as a report's family writes its month rows: the session goes
+        // within the first step, which fails and is passed over, and the
+        // next step finds the connection let go.
+        {"the steps of a transaction, the session going within",
+         [](db::Connection& c, db::Statement&, const std::function<void()>& end) {
+             db::Transaction t(c);
+             db::Statement update(c, "UPDATE work_probe SET n = ?");
+             for (int step = 0; step < 2; ++step) {
+                 db::Savepoint s(c);
+                 if (step == 0)
+                     end();
+                 try {
+                     update.execute({2});
+                     s.release();
+                 } catch (const db::Error&) {
+                     if (step > 0)
+                         throw;
+                 }
+             }
+             t.commit();
+         },
+         false, true},
     };
     const auto shared = [this] {
         db::Connection look("look");
@@ -600,23 +628,27 @@ TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
                 db::useSessionTable(c, work);
                 c.execute("INSERT INTO work_probe VALUES (1)");
                 kept.emplace(c, "INSERT INTO work_probe VALUES (?)");
-                if (restarted) {
-                    server_->stopAtOnce();
-                    server_->start();
-                } else {
+                const QVariant runPid = c.scalar("SELECT pg_backend_pid()");
+                const auto end = [&] {
+                    if (restarted) {
+                        server_->stopAtOnce();
+                        server_->start();
+                        return;
+                    }
                     db::Connection administrator("administrator");
                     administrator.open(server_->settings());
-                    const QVariant pid = c.scalar("SELECT pg_backend_pid()");
-                    administrator.scalar("SELECT pg_terminate_backend(?)", {pid});
+                    administrator.scalar("SELECT pg_terminate_backend(?)", {runPid});
                     for (int look = 0;
-                         look < 500 && administrator.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid});
+                         look < 500 && administrator.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {runPid});
                          ++look)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
+                };
+                if (!road.endsWithin)
+                    end();
                 for (const bool first : {true, false}) {
                     try {
                         if (first)
-                            road.go(c, *kept);
+                            road.go(c, *kept, end);
                         else
                             c.scalar("SELECT COUNT(*) FROM work_probe");
                         ADD_FAILURE() << (first ? "" : "the next statement: ") << "went on in a new session";
@@ -631,7 +663,7 @@ TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
                 db::SameSession run(c);
                 db::useSessionTable(c, work);
                 c.execute("INSERT INTO work_probe VALUES (1)");
-                road.go(c, *kept);
+                road.go(c, *kept, [] {});
                 EXPECT_EQ(c.scalar("SELECT COUNT(*) FROM work_probe").toInt(), road.writes ? 2 : 1);
             } catch (const db::Error& e) {
                 ADD_FAILURE() << "the next run: " << e.text().toStdString();

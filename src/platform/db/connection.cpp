@@ -707,6 +707,12 @@ void Connection::ensureOpen() const
             throw Unreachable(e.text(), e.code());
         }
     }
+    if (!isOpen()) {
+        // Let go inside a run's transaction as its session went: said as the
+        // session of any run is (SameSession).
+        if (const std::optional<QString> lost = heldLost(this))
+            throw Unreachable(*lost);
+    }
     if (!isOpen() || (serverOnly_ && settings_.backend == Backend::SQLite))
         throw Error(QStringLiteral("The connection to the database is not open."));
 }
