@@ -88,11 +88,12 @@ void ReportControl::run()
     settings.tableMap = tableMap_;
     auto model = std::make_shared<PageModel>(fillReport(*connection_, settings));
     model->title = QFileInfo(file).completeBaseName();
-    Output output{destination_, printFileName_, windowState_, model};
-    if (holding_)
-        held_.push_back(std::move(output));
-    else
-        send(output);
+    if (holding_) {
+        held_.push_back({reportFileName_, selectionFormula_, formulas_, sortFields_, destination_, printFileName_,
+                         windowState_, model});
+    } else {
+        send(model);
+    }
     lastPages_ = std::move(model);
 }
 
@@ -100,25 +101,43 @@ void ReportControl::sendHeld()
 {
     std::vector<Output> held;
     held.swap(held_);
-    for (const Output& output : held)
-        send(output);
+    for (Output& output : held) {
+        swapSettings(output);
+        struct Restore {
+            ReportControl& control;
+            Output& output;
+            ~Restore() { control.swapSettings(output); }
+        } restore{*this, output};
+        send(output.pages);
+    }
 }
 
-void ReportControl::send(const Output& output)
+void ReportControl::swapSettings(Output& output)
 {
-    switch (output.destination) {
+    std::swap(reportFileName_, output.reportFileName);
+    std::swap(selectionFormula_, output.selectionFormula);
+    std::swap(formulas_, output.formulas);
+    std::swap(sortFields_, output.sortFields);
+    std::swap(destination_, output.destination);
+    std::swap(printFileName_, output.printFileName);
+    std::swap(windowState_, output.windowState);
+}
+
+void ReportControl::send(const std::shared_ptr<const PageModel>& pages)
+{
+    switch (destination_) {
         case kToPrinter:
-            printSink().print(*output.pages);
+            printSink().print(*pages);
             break;
         case kToFile:
-            writePdf(*output.pages, output.printFileName);
+            writePdf(*pages, printFileName_);
             break;
         default:
-            showPreview(output.pages, output.windowState == kWindowMaximised);
+            showPreview(pages, windowState_ == kWindowMaximised);
             break;
     }
     // Whatever could not be worked out on a page is told once the rest is out.
-    const QString faults = faultsText(*output.pages);
+    const QString faults = faultsText(*pages);
     if (!faults.isEmpty())
         ui::msgBox(faults, ui::Buttons::Ok, ui::Icon::Exclamation);
 }

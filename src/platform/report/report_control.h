@@ -59,14 +59,15 @@ public:
     // (and the pages held).
     void reset();
 
-    // While held, a run that has read its data keeps its pages, with where
-    // they go, instead of sending them: a report made of several runs then
-    // sends all of them, or none once one of them cannot read. Not held
-    // (the default), each run sends its pages as it ends.
+    // While held, a run that has read its data keeps its pages, with the
+    // settings it ran with, instead of sending them: a report made of several
+    // runs then sends all of them, or none once one of them cannot read. Not
+    // held (the default), each run sends its pages as it ends.
     void holdOutput(bool hold) { holding_ = hold; }
     // Sends the pages held, in the order of their runs, each with its box of
-    // what could not be worked out; ReportError where one cannot go, the
-    // rest then dropped.
+    // what could not be worked out and with the control set as it was for
+    // that run while it goes; ReportError where one cannot go, the rest then
+    // dropped.
     void sendHeld();
     // Drops the pages held: nothing of them is shown or printed.
     void dropHeld() { held_.clear(); }
@@ -85,14 +86,21 @@ private:
     QString printFileName_;
     int windowState_ = kWindowNormal;
     std::shared_ptr<const PageModel> lastPages_;
-    // Pages read and where they go.
+    // A run's pages and the settings it ran with.
     struct Output {
+        QString reportFileName;
+        QString selectionFormula;
+        QStringList formulas;
+        QStringList sortFields;
         int destination;
         QString printFileName;
         int windowState;
         std::shared_ptr<const PageModel> pages;
     };
-    static void send(const Output& output);
+    // Exchanges the control's settings with the output's.
+    void swapSettings(Output& output);
+    // The pages to where the settings send them.
+    void send(const std::shared_ptr<const PageModel>& pages);
     bool holding_ = false;
     std::vector<Output> held_;
 };
