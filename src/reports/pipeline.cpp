@@ -348,8 +348,7 @@ private:
     // held so far go out, unless the run's session went, where the pages
     // still to read have nothing left to be read from; then none of the
     // run's pages go (a challan's first copies, a form's first page), and
-    // the run's one box says why. A failure of the output is shown as the
-    // control's failures are.
+    // the run's one box says why.
     void settleOutput()
     {
         if (sameSession_ && sameSession_->lost()) {
@@ -357,8 +356,15 @@ private:
             sessionLostShown_ = true;
             return;
         }
+        sendHeld(r_.control);
+    }
+
+    // The pages held go out; a failure of the output is shown as the
+    // control's failures are.
+    static void sendHeld(report::ReportControl& control)
+    {
         try {
-            r_.control.sendHeld();
+            control.sendHeld();
         } catch (const report::ReportError& e) {
             ui::msgBox(runErrorText(e.number(), e.description()));
         }
@@ -405,11 +411,7 @@ private:
         ~HeldPages()
         {
             control_.holdOutput(false);
-            try {
-                control_.sendHeld();
-            } catch (const report::ReportError& e) {
-                ui::msgBox(runErrorText(e.number(), e.description()));
-            }
+            sendHeld(control_);
         }
         HeldPages(const HeldPages&) = delete;
         HeldPages& operator=(const HeldPages&) = delete;

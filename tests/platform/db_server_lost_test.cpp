@@ -117,6 +117,18 @@ protected:
         setup.execute("CREATE TABLE lost_probe (n integer)");
     }
 
+    // Ends session `pid` as an administrator does, and waits until it has
+    // gone.
+    void endSession(const QVariant& pid)
+    {
+        db::Connection administrator("administrator");
+        administrator.open(server_->settings());
+        administrator.scalar("SELECT pg_terminate_backend(?)", {pid});
+        for (int look = 0; look < 500 && administrator.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid});
+             ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
     // One connection per road, each with a live session, as the program's
     // connections stand when the server goes.
     void openEach(std::vector<std::unique_ptr<db::Connection>>& connections)
@@ -635,13 +647,7 @@ TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
                         server_->start();
                         return;
                     }
-                    db::Connection administrator("administrator");
-                    administrator.open(server_->settings());
-                    administrator.scalar("SELECT pg_terminate_backend(?)", {runPid});
-                    for (int look = 0;
-                         look < 500 && administrator.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {runPid});
-                         ++look)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    endSession(runPid);
                 };
                 if (!road.endsWithin)
                     end();
@@ -757,13 +763,7 @@ TEST_F(ServerLostWithoutFarewell, AWriteSaysNothingWasChangedOnlyWhereTheSession
         {"the session ended and opened again",
          [&](db::Connection& c) {
              a(c);
-             db::Connection administrator("administrator");
-             administrator.open(server_->settings());
-             const QVariant pid = c.scalar("SELECT pg_backend_pid()");
-             administrator.scalar("SELECT pg_terminate_backend(?)", {pid});
-             for (int look = 0;
-                  look < 500 && administrator.exists("SELECT 1 FROM pg_stat_activity WHERE pid = ?", {pid}); ++look)
-                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
+             endSession(c.scalar("SELECT pg_backend_pid()"));
              c.scalar("SELECT 1");
          },
          "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},

@@ -687,11 +687,15 @@ void Connection::ensureOpen() const
     if (readingAhead_)
         throw Error(QStringLiteral("The connection is reading ahead: no statement can run on it until the read ends."));
     auto& self = const_cast<Connection&>(*this);
-    if (depth_ == 0 && (endedByServer(*this) || toRetry(this) || self.endedWhileIdle())) {
-        // A run's work tables went with its session: nothing of the run goes
-        // on in another (SameSession).
+    const bool ended = depth_ == 0 && (endedByServer(*this) || toRetry(this) || self.endedWhileIdle());
+    // A run's work tables went with its session, found gone here or let go
+    // inside the run's transaction: nothing of the run goes on in another
+    // (SameSession).
+    if (ended || !isOpen()) {
         if (const std::optional<QString> lost = heldLost(this))
             throw Unreachable(*lost);
+    }
+    if (ended) {
         const Settings settings = settings_;
         const bool server = serverOnly_;
         try {
@@ -706,12 +710,6 @@ void Connection::ensureOpen() const
             setToRetry(this, true);
             throw Unreachable(e.text(), e.code());
         }
-    }
-    if (!isOpen()) {
-        // Let go inside a run's transaction as its session went: said as the
-        // session of any run is (SameSession).
-        if (const std::optional<QString> lost = heldLost(this))
-            throw Unreachable(*lost);
     }
     if (!isOpen() || (serverOnly_ && settings_.backend == Backend::SQLite))
         throw Error(QStringLiteral("The connection to the database is not open."));
