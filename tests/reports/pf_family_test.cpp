@@ -547,7 +547,9 @@ TEST_F(PfSecondBook, TheChallanAndTheReturnReadTheSecondBook)
 // included, and one box says that the server went and nothing has been
 // changed. Before, the challan printed its first copy and then the box; the
 // return printed its first page alone with no box at all. The next run
-// prints the whole report as an undisturbed run does.
+// prints the whole report as an undisturbed run does. A session that ends
+// as the first run reads is said by that run alone: the runs after it are
+// not tried.
 TEST_F(PfFamily, AReportOfSeveralRunsWhoseSessionEndsBetweenThemPrintsNoneOfThem)
 {
     if (conn().backend() != db::Backend::PostgreSQL)
@@ -573,6 +575,10 @@ TEST_F(PfFamily, AReportOfSeveralRunsWhoseSessionEndsBetweenThemPrintsNoneOfThem
         // The first page's last statement answered: the session goes before
         // the second page asks anything.
         {"the annual return, once its first page is read", annual, 2, "CLOSE payroll_read", 2, true},
+        // The first page's read of its rows, before it goes: the first page
+        // has said that the session went, and the second, having nothing
+        // left to read from, is not tried and says it again.
+        {"the annual return, as its first page reads", annual, 2, "DECLARE payroll_read", 2, false},
     };
     const QString nothingChanged = db::unreachableText(QString()).section('.', 0, 0);
     for (const Case& k : cases) {
