@@ -328,17 +328,6 @@ TEST_F(PayrollInterface, APeriodWithoutDaysEmptiesTheSummaryAndStillShowsNext)
 
 // ---------------------------------------------------------------- Machine.DBF
 
-test::DbfLayout machineTemplate()
-{
-    test::DbfLayout l;
-    l.fields = {{"MONTH", 'C', 6},     {"ACCODE", 'C', 8},    {"DAYT", 'N', 6, 2},   {"HOLI", 'N', 6, 2},
-                {"USL", 'N', 6, 2},    {"UML", 'N', 6, 2},    {"UCL", 'N', 6, 2},    {"UEL", 'N', 6, 2},
-                {"UNPAID", 'N', 6, 2}, {"ONDUTY", 'N', 6, 2}, {"F11", 'N', 6, 2},    {"F12", 'N', 6, 2},
-                {"DAYW", 'N', 6, 2},   {"PDDAYS", 'N', 6, 2}, {"OVERTM", 'N', 6, 2}, {"F16", 'N', 6, 2},
-                {"F17", 'N', 6, 2},    {"PAYCODE", 'C', 8}};
-    return l;
-}
-
 // The records of a DBF file as their bytes (the deletion mark first).
 QList<QByteArray> recordBytes(const QString& file)
 {
@@ -354,7 +343,7 @@ QList<QByteArray> recordBytes(const QString& file)
 
 TEST_F(PayrollInterface, MachineFileHoldsTheWorkedRecord)
 {
-    test::writeFile(path("Data2.DBF"), test::dbfFile(machineTemplate()));
+    test::writeFile(path("Data2.DBF"), test::dbfFile(test::machineTemplate()));
     workedPayout();
     struct Case {
         ui::Answer weeklyOff;
@@ -381,7 +370,7 @@ TEST_F(PayrollInterface, MachineFileHoldsTheWorkedRecord)
 
 TEST_F(PayrollInterface, MachineMonthsCodesAndRowsItCannotHold)
 {
-    test::writeFile(path("Data2.DBF"), test::dbfFile(machineTemplate()));
+    test::writeFile(path("Data2.DBF"), test::dbfFile(test::machineTemplate()));
     payoutRow("00000001", "JAN", "1", QDateTime(QDate(2022, 1, 31), QTime()), {});
     payoutRow("00000002", "DEC", "AB12", QDateTime(QDate(2021, 12, 31), QTime()), {});
     payoutRow("EMP7", "LETTERS", "77", QDateTime(QDate(2021, 12, 31), QTime()), {});
@@ -405,7 +394,7 @@ TEST_F(PayrollInterface, MachineMonthsCodesAndRowsItCannotHold)
 
 TEST_F(PayrollInterface, MachineRunWhoseEveryRowIsRefusedKeepsTheEarlierFile)
 {
-    test::writeFile(path("Data2.DBF"), test::dbfFile(machineTemplate()));
+    test::writeFile(path("Data2.DBF"), test::dbfFile(test::machineTemplate()));
     test::writeFile(path("Machine.DBF"), "earlier");
     payoutRow("00000004", "NO END", "4", QVariant(), {});
     payoutRow("1234567890", "TOO LONG", "5", QDateTime(QDate(2021, 12, 31), QTime()), {});
@@ -436,7 +425,7 @@ TEST_F(PayrollInterface, MachineWithoutRowsOrTemplateKeepsTheEarlierFile)
     messages->expect("The file " + QDir::toNativeSeparators(path("Data2.DBF")) +
                      " is damaged: it holds 0 bytes, fewer than a DBF header's 32.");
     w.cmdinterface->click();
-    test::writeFile(path("Data2.DBF"), test::dbfFile(machineTemplate()));
+    test::writeFile(path("Data2.DBF"), test::dbfFile(test::machineTemplate()));
     messages->expect("Do You Want To Include Weekly Off ...", ui::Answer::Yes);
     messages->expect({"Data Doesn't inserted since no data is over there", false, ui::Answer::Ok, ui::kDefaultTitle,
                       ui::Icon::Information});

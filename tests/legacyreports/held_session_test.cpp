@@ -81,13 +81,7 @@ TEST_F(HeldSession, ARunWhoseSessionEndsMidwayGoesOnInNoOther)
            {{"PAYCODE", "E01"}, {"DATEOFFICE", kApril}, {"ShiftAttended", "GEN"}, {"PRESENTVALUE", 1}});
     // The machine's template and the link file, with the links of the key
     // and the name.
-    test::DbfLayout machine;
-    machine.fields = {{"MONTH", 'C', 6},     {"ACCODE", 'C', 8},    {"DAYT", 'N', 6, 2},   {"HOLI", 'N', 6, 2},
-                      {"USL", 'N', 6, 2},    {"UML", 'N', 6, 2},    {"UCL", 'N', 6, 2},    {"UEL", 'N', 6, 2},
-                      {"UNPAID", 'N', 6, 2}, {"ONDUTY", 'N', 6, 2}, {"F11", 'N', 6, 2},    {"F12", 'N', 6, 2},
-                      {"DAYW", 'N', 6, 2},   {"PDDAYS", 'N', 6, 2}, {"OVERTM", 'N', 6, 2}, {"F16", 'N', 6, 2},
-                      {"F17", 'N', 6, 2},    {"PAYCODE", 'C', 8}};
-    test::writeFile(path(interfaces::kMachineTemplate), test::dbfFile(machine));
+    test::writeFile(path(interfaces::kMachineTemplate), test::dbfFile(test::machineTemplate()));
     test::DbfLayout link;
     link.fields = {{"EMPCD", 'C', 8}, {"NAME", 'C', 50}};
     test::writeFile(path("PAYLINK.DBF"), test::dbfFile(link));

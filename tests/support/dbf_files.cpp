@@ -68,6 +68,17 @@ DbfLayout punchTemplate()
     return l;
 }
 
+DbfLayout machineTemplate()
+{
+    DbfLayout l;
+    l.fields = {{"MONTH", 'C', 6},     {"ACCODE", 'C', 8},    {"DAYT", 'N', 6, 2},   {"HOLI", 'N', 6, 2},
+                {"USL", 'N', 6, 2},    {"UML", 'N', 6, 2},    {"UCL", 'N', 6, 2},    {"UEL", 'N', 6, 2},
+                {"UNPAID", 'N', 6, 2}, {"ONDUTY", 'N', 6, 2}, {"F11", 'N', 6, 2},    {"F12", 'N', 6, 2},
+                {"DAYW", 'N', 6, 2},   {"PDDAYS", 'N', 6, 2}, {"OVERTM", 'N', 6, 2}, {"F16", 'N', 6, 2},
+                {"F17", 'N', 6, 2},    {"PAYCODE", 'C', 8}};
+    return l;
+}
+
 QByteArray workedPunchFile(const QByteArray& pattern)
 {
     // Header: version 3; 2021 = 1900 + 0x79, March, the 15th; two records;

@@ -39,6 +39,10 @@ int dbfRecordLength(const DbfLayout& layout);
 // EMPNAME C 30 (header 225 bytes, records 57), dated 1 January 2019.
 DbfLayout punchTemplate();
 
+// The machine export's template: dBase III, MONTH C 6, ACCODE C 8, fifteen
+// counts N 6.2 (DAYT to F17), PAYCODE C 8.
+DbfLayout machineTemplate();
+
 // DINTREPO.DBF as the daily-punch export writes it from the punch template
 // (`pattern`, its bytes) on 15 March 2021 for 1 March 2021 with two rows:
 // 00001234 "ASHA RAO" in 09:35:00 out 18:05:40; 000123 "RAVI KUMAR" in
