@@ -54,14 +54,15 @@ QString serverLinkOptions();
 // second has it read off the link by a thread of its own), so no live
 // workstation leaves the server's data unacknowledged that long; and no
 // statement, lock or idle time is limited.
-// Set by one statement, the first every opening sends of its own, outside
-// any transaction, so that nothing undone takes it back. A setting of the
+// Set by one statement, the first every opening sends of its own (Qt's
+// driver sends a few statements of its own before it), outside any
+// transaction, so that nothing undone takes it back. A setting of the
 // session outranks what the session was opened with, so the watch holds
 // whatever the site's PGOPTIONS say of the same settings; only a RESET of
 // them (or of all) or DISCARD ALL would give the site's values back, and the
-// program sends none. A workstation that goes dark before the statement arrives leaves
-// the server a session that holds nothing; one whose server goes dark before
-// it answers has the opening fail by its own side's watch.
+// program sends none. A workstation that goes dark before the statement
+// arrives leaves the server a session that holds nothing; one whose server
+// goes dark before it answers has the opening fail by its own side's watch.
 // Over the local socket the server takes the settings and ignores them.
 const char* serverWatchStatement();
 
