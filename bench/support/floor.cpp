@@ -243,6 +243,8 @@ PgHandle openPg(const db::Connection& c)
     PgHandle p(PQconnectdbParams(keys.data(), values.data(), 0));
     if (PQstatus(p.get()) != CONNECTION_OK)
         throw std::runtime_error("floor: " + std::string(PQerrorMessage(p.get())));
+    if (const std::string failed = db::watchTheServerSide(p.get()); !failed.empty())
+        throw std::runtime_error("floor: " + failed);
     return p;
 }
 

@@ -1,7 +1,8 @@
 // What every session to a server on another machine carries, and what keeps
 // a live one going: the site's own server options (PGOPTIONS) reach the
-// session beside the program's watch of the link, on every road by which a
-// session is opened; and a long read whose rows wait, as they are handled,
+// session whole beside the program's watch of the link, on every road by
+// which a session is opened, and an opening whose watch the server refuses
+// fails; and a long read whose rows wait, as they are handled,
 // for another workstation's lock is read to its end on the same session,
 // although the server ends a session whose data stays unacknowledged for
 // 10 s.
@@ -13,6 +14,7 @@
 // say so and are skipped, never passed.
 #include "platform/db/server_link.h"
 #include "platform/db/statement.h"
+#include "platform/db/waiting.h"
 #include "support/own_server.h"
 #include "support/program_test.h"
 #include "support/server_machine.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -80,21 +83,29 @@ private:
     QByteArray before_;
 };
 
-// What a session holds, read in one statement: its number, then the site's
-// settings and the watch's.
-const char* const kRead =
-    "SELECT pg_backend_pid(), current_setting('work_mem'), current_setting('search_path'), "
-    "current_setting('tcp_keepalives_idle'), current_setting('tcp_keepalives_interval'), "
-    "current_setting('tcp_keepalives_count'), current_setting('tcp_user_timeout')";
+// The watch's settings of the server's side, and what every session reads
+// of them over TCP.
+const QStringList kWatch{"tcp_keepalives_idle", "tcp_keepalives_interval", "tcp_keepalives_count", "tcp_user_timeout"};
+const QStringList kWatched{"5", "2", "3", "10000"};
+
+// What a session holds, read in one statement: its number, then the named
+// settings.
+QString readOf(const QStringList& names)
+{
+    QString read = QStringLiteral("SELECT pg_backend_pid()");
+    for (const QString& name : names)
+        read += QStringLiteral(", current_setting('%1')").arg(name);
+    return read;
+}
 
 struct Session {
     int pid = 0;
     QStringList settings;
 };
 
-Session readOf(db::Connection& c)
+Session readOn(db::Connection& c, const QString& read)
 {
-    const std::optional<db::Row> row = c.queryRow(kRead);
+    const std::optional<db::Row> row = c.queryRow(read);
     Session s;
     if (!row)
         return s;
@@ -105,8 +116,8 @@ Session readOf(db::Connection& c)
 }
 
 // The benchmarks' floor opens its sessions through libpq itself, with the
-// same settings as keywords.
-Session readThroughLibpq(const db::Settings& settings)
+// same settings as keywords and the same first statement.
+Session readThroughLibpq(const db::Settings& settings, const QString& read)
 {
     const QByteArray host = settings.host.toUtf8(), port = QByteArray::number(settings.port),
                      user = settings.user.toUtf8(), database = settings.database.toUtf8();
@@ -125,7 +136,11 @@ Session readThroughLibpq(const db::Settings& settings)
         s.settings << QString::fromUtf8(PQerrorMessage(pg.get()));
         return s;
     }
-    const std::unique_ptr<PGresult, void (*)(PGresult*)> r(PQexec(pg.get(), kRead), PQclear);
+    if (const std::string failed = db::watchTheServerSide(pg.get()); !failed.empty()) {
+        s.settings << QString::fromStdString(failed);
+        return s;
+    }
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> r(PQexec(pg.get(), read.toUtf8().constData()), PQclear);
     if (PQresultStatus(r.get()) != PGRES_TUPLES_OK) {
         s.settings << QString::fromUtf8(PQresultErrorMessage(r.get()));
         return s;
@@ -136,81 +151,172 @@ Session readThroughLibpq(const db::Settings& settings)
     return s;
 }
 
-// A site gives the server a limit and a search path of its own through
-// PGOPTIONS, a quote and an escaped blank in the path's name, and a
-// keepalive of its own. Every road that opens a session carries the site's
-// settings and the watch's: opening the database, opening the server (the
-// login's first step, and how the tests make their servers' databases),
-// each opened again by itself after the server ended its session, and the
-// benchmarks' floor. The watch's values hold over the site's keepalive, so
-// that a workstation gone dark is let go within seconds whatever the site
-// set. Before, the program's options took the place of PGOPTIONS and the
-// site's settings were lost (work_mem 4MB, search_path "$user", public).
+// Ends a session the way an administrator does, and waits until it has gone.
+void endSession(db::Connection& admin, int pid)
+{
+    admin.scalar("SELECT pg_terminate_backend(?, 10000)", {pid});
+}
+
+// A site gives the server settings of its own through PGOPTIONS: a limit
+// and a search path, a quote and an escaped blank in the path's name; or a
+// name holding a ';', which libpq and the server take as any other
+// character; each with a keepalive of its own. Every road that opens a
+// session carries the site's settings and the watch's: opening the
+// database, opening the server (the login's first step, and how the tests
+// make their servers' databases), each opened again by itself after the
+// server ended its session, and the benchmarks' floor. The watch's values
+// hold over the site's keepalive, so that a workstation gone dark is let go
+// within seconds whatever the site set. Before, the program's options first
+// took the place of PGOPTIONS and the site's settings were lost (work_mem
+// 4MB, search_path "$user", public); then they carried PGOPTIONS through
+// Qt's driver, which read the ';' as a blank, and every opening through it
+// failed ("invalid command-line argument for server process: colon").
 TEST_F(ServerMachineLink, ASitesServerOptionsReachEverySessionBesideTheWatch)
 {
-    const SiteOptions site(R"(-c work_mem=7777kB -c search_path="o'brien\ books",public -c tcp_keepalives_idle=60)");
-    const QStringList expected{"7777kB", "\"o'brien books\",public", "5", "2", "3", "10000"};
-    const QStringList names{
-        "work_mem",        "search_path", "tcp_keepalives_idle", "tcp_keepalives_interval", "tcp_keepalives_count",
-        "tcp_user_timeout"};
+    struct Site {
+        const char* what;
+        QByteArray options;
+        // What the session reads of the site's settings.
+        QStringList names;
+        QStringList values;
+    };
+    const std::vector<Site> sites{
+        {"a limit and a search path",
+         R"(-c work_mem=7777kB -c search_path="o'brien\ books",public -c tcp_keepalives_idle=60)",
+         {"work_mem", "search_path"},
+         {"7777kB", "\"o'brien books\",public"}},
+        {"a ';' in a value",
+         "-c application_name=semi;colon -c tcp_keepalives_idle=99",
+         {"application_name"},
+         {"semi;colon"}},
+    };
     const db::Settings settings = server_->settings();
     db::Connection admin("the server's own machine");
     admin.open(server_->localSettings());
-    // Ends a session the way an administrator does, and waits until it has
-    // gone.
-    const auto end = [&](int pid) { admin.scalar("SELECT pg_terminate_backend(?, 10000)", {pid}); };
 
     struct Road {
         const char* what;
-        std::function<Session()> open;
+        std::function<Session(const QString& read)> open;
     };
     const std::vector<Road> roads{
         {"opening the database",
-         [&] {
+         [&](const QString& read) {
              db::Connection c("payroll");
              c.open(settings);
-             return readOf(c);
+             return readOn(c, read);
          }},
         {"opening the server",
-         [&] {
+         [&](const QString& read) {
              db::Connection c("server");
              c.openServer(settings);
-             return readOf(c);
+             return readOn(c, read);
          }},
         {"the database opened again by itself",
-         [&] {
+         [&](const QString& read) {
              db::Connection c("payroll");
              c.open(settings);
-             const Session first = readOf(c);
-             end(first.pid);
-             Session again = readOf(c);
+             const Session first = readOn(c, read);
+             endSession(admin, first.pid);
+             Session again = readOn(c, read);
              EXPECT_NE(again.pid, first.pid) << "the session was not opened again";
              return again;
          }},
         {"the server opened again by itself",
-         [&] {
+         [&](const QString& read) {
              db::Connection c("server");
              c.openServer(settings);
-             const Session first = readOf(c);
-             end(first.pid);
-             Session again = readOf(c);
+             const Session first = readOn(c, read);
+             endSession(admin, first.pid);
+             Session again = readOn(c, read);
              EXPECT_NE(again.pid, first.pid) << "the session was not opened again";
              return again;
          }},
-        {"the benchmarks' floor", [&] { return readThroughLibpq(settings); }},
+        {"the benchmarks' floor", [&](const QString& read) { return readThroughLibpq(settings, read); }},
+    };
+    for (const Site& site : sites) {
+        SCOPED_TRACE(site.what);
+        const SiteOptions options(site.options);
+        const QStringList names = site.names + kWatch;
+        const QStringList expected = site.values + kWatched;
+        for (const Road& road : roads) {
+            SCOPED_TRACE(road.what);
+            Session s;
+            try {
+                s = road.open(readOf(names));
+            } catch (const db::Error& e) {
+                ADD_FAILURE() << "failed: " << e.text().toStdString();
+                continue;
+            }
+            ASSERT_EQ(s.settings.size(), expected.size()) << s.settings.join(" | ").toStdString();
+            for (qsizetype i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(s.settings.at(i).toStdString(), expected.at(i).toStdString()) << names.at(i).toStdString();
+        }
+    }
+}
+
+// A server that refuses the watch's statement (its administrator took
+// set_config from the workstations' login) refuses the opening, in its own
+// words, as it refuses a connection: no session is kept that the server
+// would not let go of once its workstation went dark. Opened again by
+// itself, the connection says that the server cannot be reached, with the
+// same words.
+TEST_F(ServerMachineLink, AnOpeningWhoseWatchTheServerRefusesFails)
+{
+    db::Connection admin("the server's own machine");
+    admin.open(server_->localSettings());
+    db::Connection adminOfTheServer("the server's own machine");
+    adminOfTheServer.openServer(server_->localSettings());
+    admin.execute("CREATE ROLE clerk LOGIN");
+    // set_config is the database's own, in each database.
+    const auto refuse = [&](bool refused) {
+        for (db::Connection* c : {&admin, &adminOfTheServer})
+            c->execute(refused ? "REVOKE EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) FROM PUBLIC"
+                               : "GRANT EXECUTE ON FUNCTION pg_catalog.set_config(text, text, boolean) TO PUBLIC");
+    };
+    db::Settings clerk = server_->settings();
+    clerk.user = "clerk";
+    const QString refusal = "permission denied for function set_config";
+
+    struct Road {
+        const char* what;
+        bool again;
+        std::function<void(db::Connection&)> open;
+    };
+    const std::vector<Road> roads{
+        {"opening the database", false, [&](db::Connection& c) { c.open(clerk); }},
+        {"opening the server", false, [&](db::Connection& c) { c.openServer(clerk); }},
+        {"the database opened again by itself", true,
+         [&](db::Connection& c) {
+             refuse(false);
+             c.open(clerk);
+             const int pid = c.scalar("SELECT pg_backend_pid()").toInt();
+             refuse(true);
+             endSession(admin, pid);
+             c.scalar("SELECT 1");
+         }},
+        {"the server opened again by itself", true,
+         [&](db::Connection& c) {
+             refuse(false);
+             c.openServer(clerk);
+             const int pid = c.scalar("SELECT pg_backend_pid()").toInt();
+             refuse(true);
+             endSession(admin, pid);
+             c.scalar("SELECT 1");
+         }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
-        Session s;
+        refuse(true);
+        db::Connection c("payroll");
+        QString said;
         try {
-            s = road.open();
+            road.open(c);
         } catch (const db::Error& e) {
-            ADD_FAILURE() << "failed: " << e.text().toStdString();
-            continue;
+            said = e.text();
         }
-        ASSERT_EQ(s.settings.size(), expected.size()) << s.settings.join(" | ").toStdString();
-        for (qsizetype i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(s.settings.at(i).toStdString(), expected.at(i).toStdString()) << names.at(i).toStdString();
+        EXPECT_TRUE(said.contains(refusal)) << "said: " << said.toStdString();
+        EXPECT_EQ(said.startsWith(db::unreachableText(QString())), road.again) << said.toStdString();
+        EXPECT_FALSE(c.isOpen()) << "the session was kept without the watch";
     }
 }
 

@@ -529,6 +529,21 @@ bool Connection::letGoIfLost(const QString& code)
     return endedByServer(*this);
 }
 
+namespace {
+
+// Sets the server's side of the watch on a session just opened (see
+// serverWatchStatement): nothing once set, else the driver's text, which
+// fails the opening as a connection refused does.
+std::optional<QString> watchRefused(const QSqlDatabase& d)
+{
+    QSqlQuery q(d);
+    if (q.exec(QString::fromLatin1(serverWatchStatement())))
+        return std::nullopt;
+    return q.lastError().text();
+}
+
+}  // namespace
+
 Connection::Connection(const QString& name) : name_(name + "_" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 // A closed connection touches nothing of the driver layer on its way out, so
@@ -574,11 +589,15 @@ void Connection::open(const Settings& settings)
         d.setConnectOptions(serverLinkOptions());
     }
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!d.open()) {
-        const QString text = d.lastError().text();
+    std::optional<QString> failed;
+    if (!d.open())
+        failed = d.lastError().text();
+    else if (settings.backend == Backend::PostgreSQL)
+        failed = watchRefused(d);
+    if (failed) {
         d = QSqlDatabase();
         close();
-        throw Error(text);
+        throw Error(*failed);
     }
     if (settings.backend == Backend::PostgreSQL) {
         execute("SET client_min_messages TO warning");
@@ -604,12 +623,12 @@ void Connection::openServer(const Settings& settings)
     d.setPassword(settings.password);
     d.setDatabaseName("postgres");
     d.setConnectOptions(serverLinkOptions());
-    if (!d.open()) {
-        const QString text = d.lastError().text();
+    const std::optional<QString> failed = d.open() ? watchRefused(d) : d.lastError().text();
+    if (failed) {
         d = QSqlDatabase();
         close();
         hasSettings_ = false;
-        throw Error(text);
+        throw Error(*failed);
     }
 }
 

@@ -1,8 +1,9 @@
 #include "platform/db/server_link.h"
 
-#include <QByteArray>
+#include <libpq-fe.h>
+
 #include <QStringList>
-#include <QtGlobal>
+#include <memory>
 
 namespace db {
 
@@ -18,17 +19,6 @@ constexpr const char* kUnacknowledgedMilliseconds = "10000";
 
 std::vector<LinkSetting> serverLinkSettings()
 {
-    // The server's settings of the session, given as it opens: the
-    // session's first statement cannot be sent to a server already gone.
-    // libpq takes PGOPTIONS only when no options are given, so the site's
-    // come first here, read afresh at each opening as libpq reads them; the
-    // watch comes after them, and the server takes the last of two values.
-    QByteArray serverSide = qgetenv("PGOPTIONS");
-    if (!serverSide.isEmpty())
-        serverSide += ' ';
-    serverSide += QByteArray("-c tcp_keepalives_idle=") + kIdleSeconds +
-                  " -c tcp_keepalives_interval=" + kIntervalSeconds + " -c tcp_keepalives_count=" + kCount +
-                  " -c tcp_user_timeout=" + kUnacknowledgedMilliseconds;
     return {
         {"keepalives", "1"},
         {"keepalives_idle", kIdleSeconds},
@@ -36,26 +26,37 @@ std::vector<LinkSetting> serverLinkSettings()
         {"keepalives_count", kCount},
         {"tcp_user_timeout", kUnacknowledgedMilliseconds},
         {"connect_timeout", "10"},
-        {"options", serverSide.toStdString()},
     };
 }
 
 QString serverLinkOptions()
 {
     QStringList options;
-    for (const LinkSetting& s : serverLinkSettings()) {
-        // Quoted as libpq reads a value, its quotes and backslashes escaped:
-        // the site's options may hold both (a backslash keeps a blank inside
-        // one of them).
-        QString value = QString::fromLocal8Bit(s.value);
-        if (value.contains(QLatin1Char(' ')) || value.contains(QLatin1Char('\'')) ||
-            value.contains(QLatin1Char('\\'))) {
-            value.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-            value = QLatin1Char('\'') + value + QLatin1Char('\'');
-        }
-        options << QLatin1String(s.keyword) + QLatin1Char('=') + value;
-    }
+    for (const LinkSetting& s : serverLinkSettings())
+        options << QLatin1String(s.keyword) + QLatin1Char('=') + QString::fromStdString(s.value);
     return options.join(QLatin1Char(';'));
+}
+
+const char* serverWatchStatement()
+{
+    // Named in the server's own schema: the site's search path may put
+    // another set_config before it. Held for good, as a connection held by
+    // the program's statics may still open after every other static has gone.
+    static const auto* statement = new std::string(
+        std::string("SELECT pg_catalog.set_config('tcp_keepalives_idle', '") + kIdleSeconds +
+        "', false), pg_catalog.set_config('tcp_keepalives_interval', '" + kIntervalSeconds +
+        "', false), pg_catalog.set_config('tcp_keepalives_count', '" + kCount +
+        "', false), pg_catalog.set_config('tcp_user_timeout', '" + kUnacknowledgedMilliseconds + "', false)");
+    return statement->c_str();
+}
+
+std::string watchTheServerSide(pg_conn* session)
+{
+    const std::unique_ptr<PGresult, void (*)(PGresult*)> r(PQexec(session, serverWatchStatement()), PQclear);
+    if (PQresultStatus(r.get()) == PGRES_TUPLES_OK)
+        return {};
+    const char* said = r ? PQresultErrorMessage(r.get()) : PQerrorMessage(session);
+    return *said ? said : PQerrorMessage(session);
 }
 
 }  // namespace db

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct pg_conn;
+
 namespace db {
 
 // One of libpq's connection keywords with its value.
@@ -32,26 +34,40 @@ struct LinkSetting {
 // - data sent and left unacknowledged for 10 s (a statement sent to a
 //   machine gone dark) ends the connection;
 // - an opening given up after 10 s: a server under load still answers a
-//   connection in well under a second, a machine switched off never does;
-// - the same keepalives and limit on unacknowledged data for the server's
-//   side of the session (libpq's "options"), so that the server ends a
-//   session whose workstation it no longer reaches within about 11 s,
-//   undoing its transaction and letting go of its locks. Every read the
-//   program takes its rows off the link, however long what it does with
-//   them waits (a long read fetches its batches whole, and a read ahead
-//   whose handler keeps its next batch waiting longer than a second has it
-//   read off the link by a thread of its own), so no live workstation
-//   leaves the server's data unacknowledged that long; and no statement, lock or idle time is
-//   limited. The server options a site gives in PGOPTIONS, which libpq
-//   takes only when no options are given, go before them: the site's
-//   settings reach the session and the watch holds whatever they say.
+//   connection in well under a second, a machine switched off never does.
+// No server options are among them: libpq takes the site's own PGOPTIONS
+// only when none are given, and hands them to the server as the site wrote
+// them. Given through Qt's driver they would not reach it so, since the
+// driver reads every ';' of its connect options as a blank.
 // They concern TCP only: a connection over the local socket ignores them.
-// Read at each call, as libpq reads PGOPTIONS at each opening.
 std::vector<LinkSetting> serverLinkSettings();
 
 // The same as Qt's PostgreSQL driver takes them ("key=value;key=value").
-// The driver reads every ';' of them as a blank, so a ';' of PGOPTIONS
-// reaches the server as a blank.
 QString serverLinkOptions();
+
+// The same keepalives and limit on unacknowledged data for the server's side
+// of the session, so that the server ends a session whose workstation it no
+// longer reaches within about 11 s, undoing its transaction and letting go
+// of its locks. Every read the program takes its rows off the link, however
+// long what it does with them waits (a long read fetches its batches whole,
+// and a read ahead whose handler keeps its next batch waiting longer than a
+// second has it read off the link by a thread of its own), so no live
+// workstation leaves the server's data unacknowledged that long; and no
+// statement, lock or idle time is limited.
+// Set by one statement, the first every opening sends of its own (Qt's
+// driver sends a few statements of its own before it), outside any
+// transaction, so that nothing undone takes it back. A setting of the
+// session outranks what the session was opened with, so the watch holds
+// whatever the site's PGOPTIONS say of the same settings; only a RESET of
+// them (or of all) or DISCARD ALL would give the site's values back, and the
+// program sends none. A workstation that goes dark before the statement
+// arrives leaves the server a session that holds nothing; one whose server
+// goes dark before it answers has the opening fail by its own side's watch.
+// Over the local socket the server takes the settings and ignores them.
+const char* serverWatchStatement();
+
+// Sends serverWatchStatement() on a session libpq opened: empty when it went
+// in, else the server's words.
+std::string watchTheServerSide(pg_conn* session);
 
 }  // namespace db
