@@ -649,8 +649,18 @@ TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
                     }
                     endSession(runPid);
                 };
-                if (!road.endsWithin)
+                EXPECT_FALSE(run.lost());
+                if (!road.endsWithin) {
                     end();
+                    // Nothing has been sent since: only the link tells, once
+                    // the end of the session's stream has come.
+                    bool lost = run.lost();
+                    for (int look = 0; look < 500 && !lost; ++look) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        lost = run.lost();
+                    }
+                    EXPECT_TRUE(lost) << "the session's going not noticed";
+                }
                 for (const bool first : {true, false}) {
                     try {
                         if (first)
@@ -685,7 +695,10 @@ TEST_F(ServerLostWithoutFarewell, ARunWhoseSessionWentGoesOnInNoOther)
 // write goes to the shared table: its answer lost once the server has stored
 // it, the write says that it may not have been saved, never that nothing has
 // been changed. Where the session surely holds the table the write touched
-// nothing that outlives the session, and says so.
+// nothing that outlives the session, and says so. What a string of several
+// statements did is not followed: the list believes no table until one is
+// made again; and once the search path may have moved, none at all until
+// the session is opened again.
 TEST_F(ServerLostWithoutFarewell, AWriteSaysNothingWasChangedOnlyWhereTheSessionSurelyHoldsItsTable)
 {
     {
@@ -782,6 +795,86 @@ TEST_F(ServerLostWithoutFarewell, AWriteSaysNothingWasChangedOnlyWhereTheSession
          mayHaveBeenSaved},
         {"a write to a table in a schema of the session's table's name", a, "INSERT INTO hist_a.hist_b VALUES (7)",
          "hist_a.hist_b", false, 1, mayHaveBeenSaved},
+        // The list follows a drop inside a transaction in its order, and the
+        // commit applies it after the making.
+        {"a table made and dropped in one transaction",
+         [&](db::Connection& c) {
+             db::Transaction t(c);
+             a(c);
+             c.execute("DROP TABLE hist_a");
+             t.commit();
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made, then DISCARD TEMP, in one transaction",
+         [&](db::Connection& c) {
+             db::Transaction t(c);
+             a(c);
+             c.execute("DISCARD TEMP");
+             t.commit();
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        // A drop sent as a read is followed as well.
+        {"DROP TABLE a through query()",
+         [&](db::Connection& c) {
+             a(c);
+             c.query("DROP TABLE hist_a");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        // One string of several statements: the list believes no table
+        // until one is made again.
+        {"DROP TABLE a; SELECT 1",
+         [&](db::Connection& c) {
+             a(c);
+             c.execute("DROP TABLE hist_a; SELECT 1");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made, then DROP TABLE a; COMMIT, in one transaction",
+         [&](db::Connection& c) {
+             db::Transaction t(c);
+             a(c);
+             c.execute("DROP TABLE hist_a; COMMIT");
+             t.commit();
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"SELECT 1; DROP TABLE a",
+         [&](db::Connection& c) {
+             a(c);
+             c.execute("SELECT 1; DROP TABLE hist_a");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"CREATE TEMPORARY TABLE c; DROP TABLE a",
+         [&](db::Connection& c) {
+             a(c);
+             c.execute("CREATE TEMPORARY TABLE hist_c (n integer); DROP TABLE hist_a");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made and dropped in one string",
+         [&](db::Connection& c) { c.execute("CREATE TEMPORARY TABLE hist_a (n integer); DROP TABLE hist_a"); },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a string writing the session's table, then a shared one", a,
+         "INSERT INTO hist_a VALUES (7); INSERT INTO hist_b VALUES (7)", "hist_b", false, 1, mayHaveBeenSaved},
+        {"a string reading, then writing", a, "SELECT 1; INSERT INTO hist_b VALUES (7)", "hist_b", false, 1,
+         mayHaveBeenSaved},
+        // The search path moved: a plain name reaches the shared table
+        // before the session's, whenever the session's was made.
+        {"SET search_path = public, pg_temp after the table was made",
+         [&](db::Connection& c) {
+             a(c);
+             c.execute("SET search_path = public, pg_temp");
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made after SET search_path = public, pg_temp",
+         [&](db::Connection& c) {
+             c.execute("SET search_path = public, pg_temp");
+             a(c);
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made after set_config('search_path', 'public, pg_temp', false)",
+         [&](db::Connection& c) {
+             c.scalar("SELECT set_config('search_path', 'public, pg_temp', false)");
+             a(c);
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
         // Where the session surely holds the table.
         {"a table made", a, "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
         {"the other of two tables dropped",
@@ -803,6 +896,19 @@ TEST_F(ServerLostWithoutFarewell, AWriteSaysNothingWasChangedOnlyWhereTheSession
              t.commit();
          },
          "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
+        {"a table made after a string of two statements",
+         [&](db::Connection& c) {
+             c.execute("SELECT 1; SELECT 2");
+             a(c);
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
+        {"a table made and written by statements holding ; only in quotes, literals and comments",
+         [&](db::Connection& c) {
+             c.execute("CREATE TEMPORARY TABLE hist_a (n integer, t text DEFAULT 'x;y'); -- made;\n");
+         },
+         "INSERT INTO hist_a (n) SELECT 7 AS \"n;\" WHERE 'a;''b' <> $q$;$q$ AND E'\\';' <> $$;$$ /* ; /* ; */ */ "
+         "-- ;\n;",
+         "hist_a", false, 0, nothingChanged},
     };
     const auto sevens = [this](const QString& table) {
         db::Connection look("look");

@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QThread>
 #include <QUuid>
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -790,8 +791,129 @@ QString failureText(const QSqlQuery& q)
     return (text.trimmed().isEmpty() ? q.lastError().text() : text).trimmed();
 }
 
+// The statements a string holds, as PostgreSQL reads it: a `;` outside
+// quoted names, literals, dollar-quoted texts and comments ends one, and a
+// comment counts as a blank, so that the patterns below read what the
+// server runs. Nothing when the string cannot be read for sure: a quote or
+// comment left open, or a backslash in a plain literal, which a server that
+// reads backslashes as escapes (standard_conforming_strings off) ends
+// elsewhere.
+std::optional<QStringList> statementsOf(const QString& sql)
+{
+    // Most strings hold neither a `;` nor a comment: one statement, as it is.
+    if (!sql.contains(u';') && !sql.contains(u"--") && !sql.contains(u"/*"))
+        return QStringList{sql};
+    const QStringView text(sql);
+    const qsizetype n = text.size();
+    const auto wordPart = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+    const auto at = [&](qsizetype i) { return i < n ? text.at(i) : QChar(); };
+    QStringList statements;
+    QString current;
+    qsizetype kept = 0;  // where the text not yet copied into `current` begins
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text.at(i);
+        qsizetype end = -1;  // past a quoted part, which is kept as it is
+        if (c == u'-' && at(i + 1) == u'-') {
+            current += text.mid(kept, i - kept);
+            current += u' ';
+            const qsizetype line = text.indexOf(u'\n', i);
+            i = kept = line < 0 ? n : line;
+            continue;
+        }
+        if (c == u'/' && at(i + 1) == u'*') {
+            // Comments nest.
+            int depth = 1;
+            qsizetype j = i + 2;
+            while (depth > 0 && j < n) {
+                if (text.at(j) == u'/' && at(j + 1) == u'*') {
+                    ++depth;
+                    j += 2;
+                } else if (text.at(j) == u'*' && at(j + 1) == u'/') {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            if (depth > 0)
+                return std::nullopt;
+            current += text.mid(kept, i - kept);
+            current += u' ';
+            i = kept = j;
+            continue;
+        }
+        if (c == u'\'') {
+            // E'...' reads a backslash as an escape; elsewhere one is in doubt.
+            const bool escapes =
+                i > 0 && (text.at(i - 1) == u'E' || text.at(i - 1) == u'e') && (i < 2 || !wordPart(text.at(i - 2)));
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return std::nullopt;
+                if (text.at(j) == u'\\') {
+                    if (!escapes)
+                        return std::nullopt;
+                    ++j;
+                } else if (text.at(j) == u'\'') {
+                    if (at(j + 1) != u'\'')
+                        break;
+                    ++j;
+                }
+            }
+            end = j + 1;
+        } else if (c == u'"') {
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= n)
+                    return std::nullopt;
+                if (text.at(j) == u'"') {
+                    if (at(j + 1) != u'"')
+                        break;
+                    ++j;
+                }
+            }
+            end = j + 1;
+        } else if (c == u'$' && (i == 0 || !wordPart(text.at(i - 1)))) {
+            // $tag$...$tag$, the tag a name or nothing; $1 is a parameter.
+            qsizetype j = i + 1;
+            if (at(j).isLetter() || at(j) == u'_') {
+                while (at(j).isLetterOrNumber() || at(j) == u'_')
+                    ++j;
+            }
+            if (at(j) == u'$') {
+                const QStringView tag = text.mid(i, j + 1 - i);
+                const qsizetype closing = text.indexOf(tag, j + 1);
+                if (closing < 0)
+                    return std::nullopt;
+                end = closing + tag.size();
+            }
+        } else if (c == u';') {
+            current += text.mid(kept, i - kept);
+            statements << current;
+            current.clear();
+            i = kept = i + 1;
+            continue;
+        }
+        i = end > i ? end : i + 1;
+    }
+    current += text.mid(kept);
+    statements << current;
+    // What follows a last `;` is no statement while it holds only blanks.
+    statements.removeIf([](const QString& s) { return s.trimmed().isEmpty(); });
+    return statements;
+}
+
+// Whether `sql` is one statement, read for sure.
+bool isOneStatement(const QString& sql)
+{
+    const std::optional<QStringList> statements = statementsOf(sql);
+    return statements && statements->size() == 1;
+}
+
 // Whether a statement can change what is stored: anything but a read, a
-// cursor's step or a setting of the session.
+// cursor's step or a setting of the session. A string of several
+// statements may hold a change behind a read.
 bool mayChange(const QString& sql)
 {
     // Held for good, as the patterns below: a connection held by the
@@ -799,7 +921,7 @@ bool mayChange(const QString& sql)
     // has gone.
     static const auto* reads = new QRegularExpression(QStringLiteral("^\\s*(SELECT|SHOW|SET|DECLARE|FETCH|CLOSE)\\b"),
                                                       QRegularExpression::CaseInsensitiveOption);
-    return !reads->match(sql).hasMatch();
+    return !reads->match(sql).hasMatch() || !isOneStatement(sql);
 }
 
 // The one table a write names as its target, lower-cased: what an INSERT,
@@ -917,25 +1039,146 @@ TablesChanged tablesChanged(const QString& sql)
     return changed;
 }
 
+// Whether one statement is SET SCHEMA (the search path by another name),
+// RESET ALL, DISCARD ALL, or code run on the server (DO, CALL), which may do
+// anything to the path and the tables without naming either.
+bool resetsSearchPath(const QString& statement)
+{
+    static const auto* resets = new QRegularExpression(
+        QStringLiteral("^\\s*(?:SET\\s+(?:(?:SESSION|LOCAL)\\s+)?SCHEMA|RESET\\s+ALL|DISCARD\\s+ALL|DO|CALL)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return resets->match(statement).hasMatch();
+}
+
+// Whether `sql` may move the session's search path, after which a name may
+// reach a shared table before the session's temporary one of that name:
+// anything that names the path (SET, SET LOCAL, RESET, set_config), a
+// set_config of a setting not named by a plain literal, a name spelt with
+// Unicode escapes (U&"..."), what resetsSearchPath tells, and a string not
+// read for sure. `statements` as statementsOf read `sql`.
+bool movesSearchPath(const QString& sql, const std::optional<QStringList>& statements)
+{
+    if (!statements || sql.contains(u"search_path", Qt::CaseInsensitive) || sql.contains(u"&\""))
+        return true;
+    static const auto* unnamedSetting = new QRegularExpression(QStringLiteral("set_config(?!\\s*\\(\\s*'\\w+'\\s*,)"),
+                                                               QRegularExpression::CaseInsensitiveOption);
+    if (unnamedSetting->match(sql).hasMatch())
+        return true;
+    return std::any_of(statements->cbegin(), statements->cend(), resetsSearchPath);
+}
+
+// Whether `sql` holds nothing the list must read closely: no `;`, no
+// comment, no name spelt with Unicode escapes, and neither search_path nor
+// set_config. Told in one pass over its characters, since every statement
+// sent is looked at, most of them plain.
+bool plainStatement(QStringView sql)
+{
+    const char16_t* text = sql.utf16();
+    const qsizetype n = sql.size();
+    // Names are matched without regard to case, as the server matches
+    // settings' names.
+    const auto spells = [&](qsizetype at, QLatin1StringView word) {
+        if (at < 0 || at + word.size() > n)
+            return false;
+        for (qsizetype k = 0; k < word.size(); ++k) {
+            const char16_t c = text[at + k];
+            if ((c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c) != word[k].unicode())
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t next = i + 1 < n ? text[i + 1] : u'\0';
+        switch (text[i]) {
+            case u';':
+                return false;
+            case u'-':
+                if (next == u'-')
+                    return false;
+                break;
+            case u'/':
+                if (next == u'*')
+                    return false;
+                break;
+            case u'&':
+                if (next == u'"')
+                    return false;
+                break;
+            case u'_':
+                if (spells(i - 6, QLatin1StringView("search_path")) || spells(i - 3, QLatin1StringView("set_config")))
+                    return false;
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Connection::writesOnlyTheSession(const QString& sql) const
 {
-    if (makesTemporaryTable(sql))
+    // A string of several statements may write anything after its first.
+    const std::optional<QStringList> statements = statementsOf(sql);
+    if (!statements || statements->size() != 1)
+        return false;
+    const QString& statement = statements->front();
+    if (makesTemporaryTable(statement))
         return true;
-    const QString table = targetTable(sql);
+    // The search path moved, a name may reach a shared table before the
+    // session's own.
+    if (pathMovedIn_ == sessions_)
+        return false;
+    const QString table = targetTable(statement);
     return !table.isEmpty() && sessionTables_.contains(table);
 }
 
 void Connection::noteSessionTables(const QString& sql)
 {
-    // Most statements neither make, drop nor rename a table: told by their
-    // first word, they cost nothing more.
-    const QStringView head = QStringView(sql).trimmed();
-    if (!head.startsWith(u"CREATE", Qt::CaseInsensitive) && !head.startsWith(u"DROP", Qt::CaseInsensitive) &&
-        !head.startsWith(u"ALTER", Qt::CaseInsensitive) && !head.startsWith(u"DISCARD", Qt::CaseInsensitive))
+    // Only a server's session can be lost under a write, and every statement
+    // comes here: SQLite's statements, the quickest, pay nothing for a list
+    // that would tell nothing.
+    if (settings_.backend != Backend::PostgreSQL)
         return;
-    const TablesChanged changed = tablesChanged(sql);
+    // Where the search path stands once it moved the list cannot follow (a
+    // SET LOCAL goes back as its transaction ends, a RESET to whatever the
+    // site's role or database gives, a step undone takes a SET back), and a
+    // table made after it is the session's own but may be reached only after
+    // a shared one: the list believes none until the session is opened
+    // again. The program itself never moves the path; telling it back where
+    // the session opened it would cost a look at the server after each
+    // setting.
+    bool pathMoved = false;
+    TablesChanged changed;
+    if (plainStatement(sql)) {
+        // Most statements neither make, drop nor rename a table, nor set
+        // anything: told by their first word, they cost nothing more.
+        const QStringView head = QStringView(sql).trimmed();
+        const auto begins = [&](QStringView word) { return head.startsWith(word, Qt::CaseInsensitive); };
+        if (!begins(u"CREATE") && !begins(u"DROP") && !begins(u"ALTER") && !begins(u"DISCARD") && !begins(u"SET") &&
+            !begins(u"RESET") && !begins(u"DO") && !begins(u"CALL"))
+            return;
+        pathMoved = resetsSearchPath(sql);
+        if (!pathMoved)
+            changed = tablesChanged(sql);
+    } else {
+        const std::optional<QStringList> statements = statementsOf(sql);
+        if (statements && statements->isEmpty())
+            return;
+        pathMoved = movesSearchPath(sql, statements);
+        // The patterns read one statement: what a string of several did to
+        // the tables is not followed, and the list believes none until one
+        // is made.
+        if (!pathMoved && statements->size() == 1)
+            changed = tablesChanged(statements->front());
+        else
+            changed.unknown = true;
+    }
+    if (pathMoved) {
+        pathMovedIn_ = sessions_;
+        changed.unknown = true;
+    }
     // The list is believed only where it is sure: a table the statement may
     // have taken away is forgotten at once, even inside a transaction that
     // is undone later and gives it back, since forgetting a table only ever

@@ -215,7 +215,9 @@ public:
     // Whether `sql` writes nothing but this session's own temporary tables
     // (a report's work tables, rows staged for a bulk write), or makes one:
     // nothing it writes outlives the session, so a session lost under it
-    // has nothing left to look for.
+    // has nothing left to look for. A string of several statements is
+    // never so, nor a write of a table made, once the session's search path
+    // may have moved.
     bool writesOnlyTheSession(const QString& sql) const;
 
     // The open connection's own handle for the database layer's bulk paths,
@@ -227,7 +229,9 @@ public:
 
 private:
     void ensureOpen() const;
-    // After `sql` went in: notes the temporary table it made or dropped.
+    // After `sql` went in: notes the temporary table it made or dropped, or
+    // forgets every one where it cannot tell (several statements in one
+    // string, a search path moved, a drop it does not read).
     void noteSessionTables(const QString& sql);
     // The session's libpq handle; nullptr on SQLite or once let go.
     pg_conn* pgHandle();
@@ -264,6 +268,9 @@ private:
     // was.
     QSet<QString> sessionTables_;
     QStringList madeInTransaction_;
+    // The session (sessions_) whose search path a statement may have moved:
+    // the list is believed no more while it lasts.
+    quint64 pathMovedIn_ = 0;
     // The handles, looked up once per open.
     sqlite3* sqlite_ = nullptr;
     pg_conn* pg_ = nullptr;
