@@ -26,7 +26,9 @@
 // own row of a sheet whose texts stand after 300,000 others in the book's
 // table of texts; and 60,000 rows of =MATCH("Bank",Emp!A2:C2,0), each over
 // its own row of a sheet of names of their own. Each line costs what it
-// holds, whatever the size of the table of texts.
+// holds, whatever the size of the table of texts. The second shape alone
+// again, its memory growth its own: a short line is kept only from its
+// second lookup.
 #include "interfaces/pay_master_import.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
@@ -454,6 +456,33 @@ void BM_PayMasterImportOwnLines(benchmark::State& state)
     run.report(state, backend);
 }
 
+// The shape whose every row looks into its own short row once, alone, so
+// that its memory is its own: 60,000 rows of =MATCH("Bank",Emp!A2:C2,0)
+// against the same book with the 2 each stores typed, in the same round. A
+// short line is kept only from its second lookup: kept from its first, each
+// of the 60,000 rows would be kept for the rest of the book.
+void BM_PayMasterImportShortRows(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    LookupRun run(backend, "bench_pay_master_short_rows");
+    const QString matches = ownLinesBook(run.folder.path(), OwnLines::Matches, false);
+    const QString typed = ownLinesBook(run.folder.path(), OwnLines::Matches, true);
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const double typedImport = run.import(typed);
+            const bench::PeakGrowth memory;
+            const double matchesImport = run.import(matches);
+            run.growth = std::max(run.growth, memory.megabytes());
+            run.rounds.add("typed_import_s", typedImport);
+            run.rounds.add("short_rows_import_s", matchesImport, "short_rows_vs_typed_import", typedImport);
+            const double typedRead = readSeconds(typed);
+            run.rounds.add("typed_read_s", typedRead);
+            run.rounds.add("short_rows_read_s", readSeconds(matches), "short_rows_vs_typed_read", typedRead);
+        }
+    }
+    run.report(state, backend);
+}
+
 void backendArgs(benchmark::internal::Benchmark* b)
 {
     for (db::Backend backend : bench::backends())
@@ -465,6 +494,7 @@ BENCHMARK(BM_PayMasterImport)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportLookups)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportRoads)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportOwnLines)->Apply(backendArgs);
+BENCHMARK(BM_PayMasterImportShortRows)->Apply(backendArgs);
 
 }  // namespace
 
