@@ -809,26 +809,26 @@ bool Book::keepsTexts() const
         shown = text && !text->trimmed().isEmpty();
         return !shown;
     });
-    keepsTexts_ = shown;
-    if (!shown)
-        return false;
-    // A formula the judge knows gives such a text, stored as a number,
-    // shows that the writer drops them, whatever else the book keeps. That
-    // judge is asked nothing about blanks: what it would judge otherwise
-    // under one answer is no part of the other.
-    FormulaJudge judge(judgeBook([] { return std::optional<bool>(); }));
-    formulas([&](int sheet, const RecordView& f, qsizetype record, const RecordView*, qsizetype) {
-        if (textResult(f) || (quint8(f.body[12]) == 0xFF && quint8(f.body[13]) == 0xFF))
-            return true;
-        double stored = 0;
-        std::memcpy(&stored, f.body.data() + 6, 8);
-        if (!std::isfinite(stored))
-            return true;
-        if (judge.givesShownText(sheet, u16(f.body.data()), u16(f.body.data() + 2), record, stored))
-            keepsTexts_ = false;
-        return *keepsTexts_;
-    });
-    return *keepsTexts_;
+    bool keeps = shown;
+    if (keeps) {
+        // A formula the judge knows gives such a text, stored as a number,
+        // shows that the writer drops them, whatever else the book keeps.
+        // That judge is asked nothing about blanks: what it would judge
+        // otherwise under one answer is no part of the other.
+        FormulaJudge judge(judgeBook([] { return std::optional<bool>(); }));
+        formulas([&](int sheet, const RecordView& f, qsizetype record, const RecordView*, qsizetype) {
+            if (quint8(f.body[12]) == 0xFF && quint8(f.body[13]) == 0xFF)
+                return true;  // no number
+            double stored = 0;
+            std::memcpy(&stored, f.body.data() + 6, 8);
+            if (std::isfinite(stored) &&
+                judge.givesShownText(sheet, u16(f.body.data()), u16(f.body.data() + 2), record, stored))
+                keeps = false;
+            return keeps;
+        });
+    }
+    keepsTexts_ = keeps;
+    return keeps;
 }
 
 SheetCells Book::formulaCells(int index) const
