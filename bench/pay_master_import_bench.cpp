@@ -26,7 +26,9 @@
 // own row of a sheet whose texts stand after 300,000 others in the book's
 // table of texts; and 60,000 rows of =MATCH("Bank",Emp!A2:C2,0), each over
 // its own row of a sheet of names of their own. Each line costs what it
-// holds, whatever the size of the table of texts.
+// holds, whatever the size of the table of texts. The first shape alone
+// again with no notes, the memory its sheet's read takes beside the typed
+// book's: a short line is kept only from its second lookup.
 #include "interfaces/pay_master_import.h"
 #include "platform/db/schema.h"
 #include "platform/db/statement.h"
@@ -37,6 +39,7 @@
 #include "support/xlsx_writer.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -247,10 +250,11 @@ enum class OwnLines { HLookups, Matches };
 // it stores. HLookups: =HLOOKUP("Acc",Data!A2:C3,2,0) and on, each row's
 // two rows down Data, whose keyed rows alternate "Acc" in A and in B (each
 // over the next row's number) beside a code of their own, after a sheet of
-// 300,000 notes whose texts come first in the table of texts. Matches:
+// 300,000 notes whose texts come first in the table of texts (with
+// `notes`). Matches:
 // =MATCH("Bank",Emp!A2:C2,0) and on, each Emp row a name of its own, "Bank"
 // and a number, storing 2.
-QString ownLinesBook(const QString& folder, OwnLines shape, bool typed)
+QString ownLinesBook(const QString& folder, OwnLines shape, bool typed, bool notes = true)
 {
     auto u16 = [](int v) {
         QByteArray b(2, '\0');
@@ -258,9 +262,10 @@ QString ownLinesBook(const QString& folder, OwnLines shape, bool typed)
         return b;
     };
     const bool hlookups = shape == OwnLines::HLookups;
-    const int target = hlookups ? 2 : 1;  // the sheet entry 0 of the list of sheets names
+    const bool withNotes = hlookups && notes;
+    const int target = withNotes ? 2 : 1;  // the sheet entry 0 of the list of sheets names
     test::XlsBook book;
-    book.globalRecord(0x01AE, u16(hlookups ? 3 : 2) + u16(0x0401));
+    book.globalRecord(0x01AE, u16(withNotes ? 3 : 2) + u16(0x0401));
     book.globalRecord(0x0017, u16(1) + u16(0) + u16(target) + u16(target));
     book.sheet("Pay_Master");
     book.text(0, 0, "PayCode");
@@ -286,9 +291,11 @@ QString ownLinesBook(const QString& folder, OwnLines shape, bool typed)
                          text("Bank") + area(row, row, 0, 2) + "\x1e" + u16(0) + "\x42\x03" + u16(64));
     }
     if (hlookups) {
-        book.sheet("Notes");
-        for (int i = 0; i < 300000; ++i)
-            book.text(i / 5, i % 5, QString("Note %1").arg(i));
+        if (withNotes) {
+            book.sheet("Notes");
+            for (int i = 0; i < 300000; ++i)
+                book.text(i / 5, i % 5, QString("Note %1").arg(i));
+        }
         book.sheet("Data");
         for (int i = 0; i <= kLookupRows; ++i) {
             // Row i + 1: "Acc" over the next row's number, in A on odd
@@ -307,7 +314,8 @@ QString ownLinesBook(const QString& folder, OwnLines shape, bool typed)
             book.number(i + 1, 2, 1000 + i);
         }
     }
-    const QString path = folder + QStringLiteral("/own%1%2.xls").arg(int(shape)).arg(typed ? "typed" : "");
+    const QString path =
+        folder + QStringLiteral("/own%1%2%3.xls").arg(int(shape)).arg(typed ? "typed" : "").arg(notes ? "" : "bare");
     QFile f(path);
     const QByteArray file = test::compoundFile("Workbook", book.stream(), 12);
     if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
@@ -454,6 +462,44 @@ void BM_PayMasterImportOwnLines(benchmark::State& state)
     run.report(state, backend);
 }
 
+// The shape whose every row looks into its own short row once, alone and
+// with no notes, so that its memory is its own: 60,000 rows of
+// =HLOOKUP("Acc",Data!A2:C3,2,0) and on, each keying a row of three cells,
+// against the same book with the number each stores typed, in the same
+// round, and the memory each read takes. A short line is kept only from its
+// second lookup: kept from its first, each of the 60,000 rows would be kept
+// for the rest of the sheet's read, half as much again as it takes now.
+void BM_PayMasterImportShortRows(benchmark::State& state)
+{
+    const auto backend = static_cast<db::Backend>(state.range(0));
+    LookupRun run(backend, "bench_pay_master_short_rows");
+    const QString matches = ownLinesBook(run.folder.path(), OwnLines::HLookups, false, false);
+    const QString typed = ownLinesBook(run.folder.path(), OwnLines::HLookups, true, false);
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            const double typedImport = run.import(typed);
+            const double matchesImport = run.import(matches);
+            run.rounds.add("typed_import_s", typedImport);
+            run.rounds.add("short_rows_import_s", matchesImport, "short_rows_vs_typed_import", typedImport);
+            // The sheet's read alone, where the lines are keyed, each from
+            // the heap given back first: what it keeps grows the figure, the
+            // typed book's beside it.
+            malloc_trim(0);
+            const bench::PeakGrowth typedMemory;
+            const double typedRead = readSeconds(typed);
+            run.rounds.add("typed_read_MB", typedMemory.megabytes());
+            malloc_trim(0);
+            const bench::PeakGrowth memory;
+            const double matchesRead = readSeconds(matches);
+            run.growth = std::max(run.growth, memory.megabytes());
+            run.rounds.add("short_rows_read_MB", memory.megabytes());
+            run.rounds.add("typed_read_s", typedRead);
+            run.rounds.add("short_rows_read_s", matchesRead, "short_rows_vs_typed_read", typedRead);
+        }
+    }
+    run.report(state, backend);
+}
+
 void backendArgs(benchmark::internal::Benchmark* b)
 {
     for (db::Backend backend : bench::backends())
@@ -465,6 +511,7 @@ BENCHMARK(BM_PayMasterImport)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportLookups)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportRoads)->Apply(backendArgs);
 BENCHMARK(BM_PayMasterImportOwnLines)->Apply(backendArgs);
+BENCHMARK(BM_PayMasterImportShortRows)->Apply(backendArgs);
 
 }  // namespace
 

@@ -735,6 +735,57 @@ TEST_F(PayMasterImportTest, APaycodeTypedAsTextNeverImportsItsAccountAsZero)
     EXPECT_EQ(book(), before);
 }
 
+// A book whose writer keeps a text result only where it is blank (" " or
+// ""), storing every other as 0 (made by
+// excel_fixtures/make_libreoffice_books.sh from a book LibreOffice
+// calculated): P201's and P202's account, ESI, PAN and CPF numbers are
+// looked up by VLOOKUP(H2*1,Acc!$A:$G,...), H2 the text "201", and the
+// sheet shows "ACC 201", "ESI 201", "PAN00201" and "CPF 201"; the key 203
+// has none typed yet, so a lookup the reader cannot work out may land on a
+// blank. The blanks it keeps show no kept text, so the 0s are refused,
+// each naming its cell, and nothing is written; none imports blank, paid
+// in cash. The same book saved by LibreOffice as .xlsx imports as shown,
+// paid by bank.
+TEST_F(PayMasterImportTest, ABookKeepingOnlyBlankTextsNeverImportsAShownTextAsBlank)
+{
+    const QStringList before = book();
+    try {
+        importBook("libreoffice_blanks_kept.xls");
+        ADD_FAILURE() << "imported";
+    } catch (const ImportRefused& e) {
+        QString rows;
+        for (const int row : {2, 3})
+            for (const auto& [column, cell] :
+                 {std::pair{"VBankAcc", 'C'}, {"VCPF_NO", 'F'}, {"VESI_NO", 'D'}, {"VPAN_NO", 'E'}})
+                rows += QStringLiteral(
+                            "Row %1, paycode P%2, %3: cannot be read (a formula giving text in %4, "
+                            "stored as the number 0)\n")
+                            .arg(row)
+                            .arg(199 + row)
+                            .arg(QString::fromLatin1(column))
+                            .arg(QChar::fromLatin1(cell) + QString::number(row));
+        EXPECT_EQ(e.text(),
+                  "Nothing was imported from libreoffice_blanks_kept.xls. These rows of the sheet Pay_Master need "
+                  "correcting:\n" +
+                      rows +
+                      "The program that wrote the workbook stored a number in place of the text some formulas "
+                      "give; some spreadsheet programs do so each time they save an .xls.\n"
+                      "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
+                      "import that, or type the values in place of those formulas.");
+    }
+    EXPECT_EQ(book(), before);
+
+    EXPECT_EQ(importBook("libreoffice_blanks_kept.xlsx"), 2);
+    QStringList imported;
+    for (const auto& r : conn().query("SELECT PAYCODE, VPAYMENTBY, VBANKACC, VESI_NO, VPAN_NO, VCPF_NO FROM "
+                                      "pay_master WHERE PAYCODE LIKE 'P20%' ORDER BY PAYCODE"))
+        imported << QStringLiteral("%1 %2 %3|%4|%5|%6")
+                        .arg(r.text(0), r.text(1), r.text(2).trimmed(), r.text(3).trimmed(), r.text(4).trimmed(),
+                             r.text(5).trimmed());
+    EXPECT_EQ(imported,
+              (QStringList{"P201 B ACC 201|ESI 201|PAN00201|CPF 201", "P202 B ACC 202|ESI 202|PAN00202|CPF 202"}));
+}
+
 // A number imports as its sheet shows it, from an .xls as from an .xlsx: a
 // format whose quoted text holds letters of dates ("Emp Code " has d, m and
 // o) shows the number, and an elapsed time shows its hours or minutes past

@@ -55,6 +55,9 @@ enum : int {
     kConcatenate = 336,
     kAddress = 219,
     kRoman = 354,
+    kInt = 25,
+    kT = 130,
+    kN = 131,
 };
 
 // A formula's parsed tokens as an .xls stores them, written by hand: BIFF8's
@@ -275,6 +278,20 @@ public:
     // F1 ="kept", its text stored after it: the book shows that its writer
     // keeps text results.
     void keepsTexts() { xls_.formulaResult(0, 5, test::XlsResult::Text, 0, "kept", true, k.str("kept")); }
+    // F1 =" " and G1 ="", each text stored after it: a writer may keep
+    // those and store every other text as 0.
+    void keepsBlankTexts()
+    {
+        xls_.formulaResult(0, 5, test::XlsResult::Text, 0, " ", true, k.str(" "));
+        xls_.formulaResult(0, 6, test::XlsResult::Text, 0, "", true, k.str(""));
+    }
+    // F1 ="kept" kept, and H1 ="SBI 9" stored as 0: whatever else the book
+    // keeps, its writer stored that text as a number.
+    void keepsTextsButStoresOneAsZero()
+    {
+        keepsTexts();
+        xls_.formula(0, 7, 0, k.str("SBI 9"));
+    }
     // Starts the sheet Banks: the cells after are its.
     void banks() { xls_.sheet("Banks"); }
 
@@ -1292,27 +1309,51 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
     // every account, "SBI 1" and K3's not typed among them: a 0 stored for
     // it stands only where the book shows that its writer keeps text
     // results, else it is refused.
+    // Only a kept text that shows something tells that the writer keeps
+    // them: a book keeping " " and "" alone keeps none. Nor does one that
+    // keeps "kept" but stores ="SBI 9", a text the judge knows, as 0.
     struct Unknown {
         const char* key;
         std::function<void(CaseBook&)> write;
+        std::function<QByteArray(const Tokens&)> keyTokens;  // else A5
     };
+    // The key `tokens` of E5, the text "1": arithmetic on a text, and
+    // functions the judge does not follow.
+    const auto ofE5 = [](const char* key, std::function<QByteArray(const Tokens&)> tokens) {
+        return Unknown{key, [](CaseBook& b) { b.text("E5", "1"); }, tokens};
+    };
+    const auto e5 = [](const Tokens& k) { return k.ref(4, 4, true); };
     const std::vector<Unknown> unknown = {
-        {"A5 TRUE", [](CaseBook& b) { b.truth("A5", true); }},
+        {"A5 TRUE", [](CaseBook& b) { b.truth("A5", true); }, {}},
         {"A5 =SUBSTITUTE(E5,\"X\",\"\"), E5 \"K3X\"",
          [](CaseBook& b) {
              b.text("E5", "K3X");
              b.formula("A5", 0, b.k.ref(4, 4, true) + b.k.str("X") + b.k.str("") + Tokens::counted(kSubstitute, 3));
-         }},
+         },
+         {}},
+        ofE5("key E5*1, E5 \"1\"", [=](const Tokens& k) { return e5(k) + k.integer(1) + Tokens::op(0x05); }),
+        ofE5("key --E5, E5 \"1\"", [=](const Tokens& k) { return e5(k) + Tokens::op(0x13) + Tokens::op(0x13); }),
+        ofE5("key E5+0, E5 \"1\"", [=](const Tokens& k) { return e5(k) + k.integer(0) + Tokens::op(0x03); }),
+        ofE5("key INT(E5), E5 \"1\"", [=](const Tokens& k) { return e5(k) + Tokens::fixed(kInt); }),
+        ofE5("key N(E5), E5 \"1\"", [=](const Tokens& k) { return e5(k) + Tokens::fixed(kN); }),
+        ofE5("key T(E5), E5 \"1\"", [=](const Tokens& k) { return e5(k) + Tokens::fixed(kT); }),
     };
+    enum class Keeps { None, Texts, OnlyBlanks, TextsButOneAsZero };
+    const char* keepsNames[] = {", the book keeps none", ", the book keeps text results",
+                                ", the book keeps only \" \" and \"\"",
+                                ", the book keeps text results but stores =\"SBI 9\" as 0"};
     for (const Unknown& u : unknown)
-        for (const bool keeps : {false, true})
-            cases.push_back({std::string("VLOOKUP(A5,Banks!A:B,2,0), ") + u.key +
-                                 (keeps ? ", the book keeps text results" : ", the book keeps none"),
-                             0, keeps ? "n 0" : "e", [=](CaseBook& b) {
-                                 if (keeps)
+        for (const Keeps keeps : {Keeps::None, Keeps::Texts, Keeps::OnlyBlanks, Keeps::TextsButOneAsZero})
+            cases.push_back({std::string("VLOOKUP(key,Banks!A:B,2,0), ") + u.key + keepsNames[int(keeps)], 0,
+                             keeps == Keeps::Texts ? "n 0" : "e", [=](CaseBook& b) {
+                                 if (keeps == Keeps::Texts)
                                      b.keepsTexts();
+                                 else if (keeps == Keeps::OnlyBlanks)
+                                     b.keepsBlankTexts();
+                                 else if (keeps == Keeps::TextsButOneAsZero)
+                                     b.keepsTextsButStoresOneAsZero();
                                  u.write(b);
-                                 b.judged(keyed(a5)(b.k));
+                                 b.judged(keyed(u.keyTokens ? u.keyTokens : a5)(b.k));
                                  accounts(b);
                              }});
     cases.push_back(
@@ -1333,18 +1374,27 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
                          lookUpOnBanks("K*", accounts)(b);
                      }});
 
-    // A text key and a number it reads as, or a number key and a text that
-    // reads as it, match in one spreadsheet and not in another: the lookup
-    // lands where either match lands, an error only where both find
-    // nothing. On numbered(): the text "3" finds nothing where they never
-    // match, 300 where they do, so 300 stands; " 3" and "3.0" read as 3
-    // too. The number 101 finds nothing, or the text "101"'s "SBI 101": a
-    // stored 0 is for that text. The text "7" finds nothing, or the number
+    // A text key and a number match in one spreadsheet and not in another:
+    // Excel never matches them in an exact lookup; LibreOffice, measured
+    // with MATCH, VLOOKUP and HLOOKUP with 0, matches a text key with a
+    // number its cell shows as that text ("3" lands on 3, "3.00" on 3 shown
+    // as 3.00, "1000" on 1000; " 3", "3.0" and "1,000" not on a 3 or 1000
+    // shown plainly), and a number key with no text: 3 passes over "3" and
+    // " 3", 304 over "304", 46054 over "01/02/2026". The judge does not
+    // know how each number is shown, so a text key lands where either way
+    // lands, any number the key reads as counting; a number key only on
+    // that number. On numbered(): the text "3" finds nothing where they
+    // never match, 300 where they do, so 300 stands; " 3" and "3.0" read as
+    // 3 too. The number 101 finds nothing, not the text "101"'s "SBI 101":
+    // no number is its result. The text "7" finds nothing, or the number
     // 7's "SBI 7": refused. The text "9" finds its own "SBI 9", or the
     // number 9's 900 first: 900 stands, and so does 0, as for any lookup
     // that may land on a number. The text "6" finds its own "SBI 11", or
     // the number 6's "SBI 6": every landing a text, 0 refused. The number
-    // 2.5 finds the text "2.5"'s 250. The text "1/2/2024" may be a date
+    // 2.5 finds nothing, not the text "2.5"'s 250. The number 46054 passes
+    // over "304" and "01/02/2026", whose accounts are not typed, to its own
+    // "SBI 46054": in a book that keeps text results its 0 is refused. The
+    // text "1/2/2024" may be a date
     // any number is shown as: every account counts, 300 among them. Across
     // a row, the text "3" finds its own "SBI 3", or the number 3's 300.
     // The sheet Banks: down column A the numbers 1 to 5 with 100 to 500 in
@@ -1411,10 +1461,11 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
         {"INDEX(Banks!C:C,MATCH(A5,Banks!A:A,0)), A5 the text \"3\"", 300, "n 300",
          onNumbered(Given::Typed, "3", 0, indexMatch)},
         {"HLOOKUP(A5,Banks!E20:H21,2,0), A5 the text \"3\"", 300, "n 300", onNumbered(Given::Typed, "3", 0, hlookup)},
-        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 101", 0, "e", onNumbered(Given::Typed, nullptr, 101, vlookup3)},
-        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 101 worked out", 0, "e",
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 101", 0, "e a formula with no stored result in B5",
+         onNumbered(Given::Typed, nullptr, 101, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 101 worked out", 0, "e a formula with no stored result in B5",
          onNumbered(Given::WorkedOut, nullptr, 101, vlookup3)},
-        {"INDEX(Banks!C:C,MATCH(A5,Banks!A:A,0)), A5 the number 101", 0, "e",
+        {"INDEX(Banks!C:C,MATCH(A5,Banks!A:A,0)), A5 the number 101", 0, "e a formula with no stored result in B5",
          onNumbered(Given::Typed, nullptr, 101, indexMatch)},
         {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"7\"", 0, "e", onNumbered(Given::Typed, "7", 0, vlookup3)},
         {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"9\", 900", 900, "n 900", onNumbered(Given::Typed, "9", 0, vlookup3)},
@@ -1422,8 +1473,22 @@ TEST_F(ExcelFormulaTest, AChoiceTheSheetsOwnCellsDecideIsJudgedAtTheOneCellItTak
         {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"6\"", 0, "e", onNumbered(Given::Typed, "6", 0, vlookup3)},
         {"INDEX(Banks!C:C,MATCH(A5,Banks!A:A,0)), A5 the text \"6\"", 0, "e",
          onNumbered(Given::Typed, "6", 0, indexMatch)},
-        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 2.5", 250, "n 250",
+        {"VLOOKUP(A5,Banks!A:C,3,0), A5 the number 2.5", 250, "e a formula with no stored result in B5",
          onNumbered(Given::Typed, nullptr, 2.5, vlookup3)},
+        {"VLOOKUP(A5,Banks!A:B,2,0), A5 the number 46054, Banks A1 \"304\", A2 \"01/02/2026\", A3 46054 "
+         "\"SBI 46054\", the book keeps text results",
+         0, "e",
+         [](CaseBook& b) {
+             b.keepsTexts();
+             b.number("A5", 46054);
+             b.judged(b.k.ref(4, 0, true) + b.k.area3d(Sheets::Banks, 0, b.k.lastRow(), 0, 1) + b.k.integer(2) +
+                      b.k.integer(0) + Tokens::counted(kVLookup, 4));
+             b.banks();
+             b.text("A1", "304");
+             b.text("A2", "01/02/2026");
+             b.number("A3", 46054);
+             b.text("B3", "SBI 46054");
+         }},
         {"VLOOKUP(A5,Banks!A:C,3,0), A5 the text \"1/2/2024\"", 300, "n 300",
          onNumbered(Given::Typed, "1/2/2024", 0, vlookup3)},
     };
@@ -1524,14 +1589,16 @@ TEST_F(ExcelFormulaTest, AChainOfReferencesIsFollowedToItsEnd)
 
 // A row or column of a few cells is keyed afresh for each lookup into it
 // until a second lookup looks into it, and kept from then on; either way an
-// exact lookup lands where it would on any line, and a number key finds a
-// text that reads as it however the line was first keyed. The sheet Banks:
+// exact lookup lands where it would on any line, and a text key finds a
+// number it reads as however the line was first keyed. The sheet Banks:
 // down F1:G4, and across A20:D21, "K1", 2, 3 and the text "4" over "SBI 1",
 // 200, 300 and "SBI 4"; D30 "K9". B5 looks A5 up down F:G or across
 // A20:D21: alone, after C4 (the same lookup of "k1"), or after C3 and C4
 // (both, so that B5's key is the first number to ask a line kept for a
-// text). "k1" lands on "SBI 1" and the number 4 on "SBI 4": both texts,
-// whose stored 0 is refused; the number 3 on 300. After C4 searched D:D or
+// text). "k1" lands on "SBI 1", a text whose stored 0 is refused; the
+// number 4 passes over the text "4" to nothing (#N/A, whose stored 0 is no
+// result); the number 3 lands on 300, and the text "2" on 200 where a text
+// matches a number. After C4 searched D:D or
 // row 30 for "k9" (which they hold where F and row 20 hold "4"), B5's "k9"
 // finds nothing: #N/A, whose stored 0 is no result.
 TEST_F(ExcelFormulaTest, ALineOfAFewCellsLandsAlikeKeyedAfreshOrKept)
@@ -1573,7 +1640,10 @@ TEST_F(ExcelFormulaTest, ALineOfAFewCellsLandsAlikeKeyedAfreshOrKept)
         double stored;
         const char* read;
     };
-    const Key keys[] = {{"k1", 0, 0, "e"}, {nullptr, 4, 0, "e"}, {nullptr, 3, 300, "n 300"}};
+    const Key keys[] = {{"k1", 0, 0, "e"},
+                        {nullptr, 4, 0, "e a formula with no stored result in B5"},
+                        {nullptr, 3, 300, "n 300"},
+                        {"2", 0, 200, "n 200"}};
     std::vector<Case> cases;
     for (const Road road : {Road::Down, Road::Across})
         for (const int before : {0, 1, 2})

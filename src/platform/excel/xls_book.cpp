@@ -641,24 +641,7 @@ std::map<CellAt, Cell> Book::cells(int index) const
     // number, the cell says so. Judged once the whole sheet is read, since a
     // shared formula's tokens follow its first cell.
     // Where it can give only an error, the number is no result of it.
-    // The texts of the table are folded once each, however many cells and
-    // formulas give them, and kept by place: what is kept is sized by the
-    // texts given, never by the table.
-    std::map<qint64, QString> folded;
-    const auto foldedText = [&](qsizetype record) -> std::optional<QString> {
-        const std::optional<qint64> index = sharedIndex(record);
-        if (!index) {
-            std::optional<QString> text = textOf(record);
-            return text ? std::optional<QString>(caseFolded(std::move(*text))) : std::nullopt;
-        }
-        const auto [kept, added] = folded.try_emplace(*index);
-        if (added)
-            kept->second = caseFolded(shared_->at(*index));
-        return kept->second;
-    };
-    FormulaJudge judge({stream_, biff8_, int(starts_.size()), [this](int sheet) { return formulaCells(sheet); },
-                        [this](quint16 entry) { return sheetOf(entry); }, definedNames_, foldedText,
-                        [this](qsizetype record) { return sharedIndex(record); }, [this] { return keepsTexts(); }});
+    FormulaJudge judge(judgeBook([this]() -> std::optional<bool> { return keepsTexts(); }));
     for (const auto& [at, record, cell] : storedNumbers) {
         const double stored = cell->numberValue;
         switch (judge.judgeStored(index, at.first, at.second, record, stored)) {
@@ -743,31 +726,109 @@ std::optional<int> Book::sheetOf(quint16 entry) const
     return first;
 }
 
+FormulaJudge::Book Book::judgeBook(std::function<std::optional<bool>()> keepsTexts) const
+{
+    // The texts of the table are folded once each, however many cells and
+    // formulas give them, and kept by place: what is kept is sized by the
+    // texts given, never by the table.
+    auto folded = std::make_shared<std::map<qint64, QString>>();
+    const auto foldedText = [this, folded](qsizetype record) -> std::optional<QString> {
+        const std::optional<qint64> index = sharedIndex(record);
+        if (!index) {
+            std::optional<QString> text = textOf(record);
+            return text ? std::optional<QString>(caseFolded(std::move(*text))) : std::nullopt;
+        }
+        const auto [kept, added] = folded->try_emplace(*index);
+        if (added)
+            kept->second = caseFolded(shared_->at(*index));
+        return kept->second;
+    };
+    return {stream_,
+            biff8_,
+            int(starts_.size()),
+            [this](int sheet) { return formulaCells(sheet); },
+            [this](quint16 entry) { return sheetOf(entry); },
+            definedNames_,
+            foldedText,
+            [this](qsizetype record) { return sharedIndex(record); },
+            std::move(keepsTexts)};
+}
+
 bool Book::keepsTexts() const
 {
-    for (const qsizetype start : starts_) {
-        Records records(stream_, start);
-        const auto bof = records.next();
-        if (start < globalsEnd_ || !bof || bof->type != kBof)
-            continue;
-        int depth = 1;
-        bool textFollows = false;  // a formula's text result is stored next
-        while (depth > 0) {
-            const auto r = records.next();
-            if (!r)
-                break;
-            if (nesting(*r, depth))
+    if (keepsTexts_)
+        return *keepsTexts_;
+    // Each sheet's formulas, record by record: `each` is given each FORMULA
+    // record with where it starts and, where a text result of it follows,
+    // the STRING record of that text and where the record after it starts;
+    // false from it ends the walk.
+    using Each = std::function<bool(int, const RecordView&, qsizetype, const RecordView*, qsizetype)>;
+    const auto formulas = [this](const Each& each) {
+        for (std::size_t sheet = 0; sheet < starts_.size(); ++sheet) {
+            const qsizetype start = starts_[sheet];
+            Records records(stream_, start);
+            const auto bof = records.nextView();
+            if (start < globalsEnd_ || !bof || bof->type != kBof)
                 continue;
-            if (textFollows && r->type == kString)
-                return true;
-            if (textFollows && (r->type == kSharedFormula || r->type == kArray || r->type == kTable))
-                continue;
-            const QByteArray& b = r->body;
-            textFollows =
-                r->type == kFormula && b.size() >= 14 && b[6] == 0 && quint8(b[12]) == 0xFF && quint8(b[13]) == 0xFF;
+            int depth = 1;
+            std::optional<std::pair<RecordView, qsizetype>> formula;  // whose text result may follow
+            while (depth > 0) {
+                const qsizetype at = records.at();
+                const auto r = records.nextView();
+                if (!r)
+                    break;
+                if (nesting(*r, depth) || depth > 1)
+                    continue;
+                if (formula && (r->type == kSharedFormula || r->type == kArray || r->type == kTable))
+                    continue;
+                if (formula) {
+                    const bool text = r->type == kString;
+                    if (!each(int(sheet), formula->first, formula->second, text ? &*r : nullptr, records.at()))
+                        return;
+                    formula.reset();
+                    if (text)
+                        continue;
+                }
+                if (r->type == kFormula && r->body.size() >= 14)
+                    formula = std::pair(*r, at);
+            }
+            if (formula && !each(int(sheet), formula->first, formula->second, nullptr, records.at()))
+                return;
         }
+    };
+    const auto textResult = [](const RecordView& f) {
+        return f.body[6] == 0 && quint8(f.body[12]) == 0xFF && quint8(f.body[13]) == 0xFF;
+    };
+    // Only a kept text that shows something counts: a writer may keep the
+    // empty text, or spaces, and store every other text as 0.
+    bool shown = false;
+    formulas([&](int, const RecordView& f, qsizetype, const RecordView* string, qsizetype next) {
+        if (!string || !textResult(f))
+            return true;
+        const std::optional<QString> text = textIn(string->body.toByteArray(), 0, next);
+        shown = text && !text->trimmed().isEmpty();
+        return !shown;
+    });
+    bool keeps = shown;
+    if (keeps) {
+        // A formula the judge knows gives such a text, stored as a number,
+        // shows that the writer drops them, whatever else the book keeps.
+        // That judge is asked nothing about blanks: what it would judge
+        // otherwise under one answer is no part of the other.
+        FormulaJudge judge(judgeBook([] { return std::optional<bool>(); }));
+        formulas([&](int sheet, const RecordView& f, qsizetype record, const RecordView*, qsizetype) {
+            if (quint8(f.body[12]) == 0xFF && quint8(f.body[13]) == 0xFF)
+                return true;  // no number
+            double stored = 0;
+            std::memcpy(&stored, f.body.data() + 6, 8);
+            if (std::isfinite(stored) &&
+                judge.givesShownText(sheet, u16(f.body.data()), u16(f.body.data() + 2), record, stored))
+                keeps = false;
+            return keeps;
+        });
     }
-    return false;
+    keepsTexts_ = keeps;
+    return keeps;
 }
 
 SheetCells Book::formulaCells(int index) const

@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,9 +61,14 @@ private:
     std::optional<qint64> sharedIndex(qsizetype record) const;
     // The cells of sheet `index` as a formula that refers to them sees them.
     SheetCells formulaCells(int index) const;
-    // Whether a formula of any sheet stores a text result (its FORMULA
-    // record followed by the STRING of the text): the writer keeps them.
+    // Whether the writer keeps text results: a formula of some sheet
+    // stores one that is neither empty nor all spaces (its FORMULA record
+    // followed by the STRING of the text), and none that the judge knows
+    // gives such a text stores a number. Told once, when first asked.
     bool keepsTexts() const;
+    // What the judge of formulas reads of this book; `keepsTexts` tells it
+    // whether the writer keeps text results.
+    FormulaJudge::Book judgeBook(std::function<std::optional<bool>()> keepsTexts) const;
     // The sheet of this workbook that entry `entry` of the list of sheets
     // names; nothing for another workbook's sheet, or a range of sheets.
     std::optional<int> sheetOf(quint16 entry) const;
@@ -85,6 +91,7 @@ private:
     // their count (none for a name whose record cannot be read).
     std::vector<FormulaJudge::Book::Name> definedNames_;
     CellFormats formats_;
+    mutable std::optional<bool> keepsTexts_;
 };
 
 // The workbook stream of the binary workbook `path`: "Workbook", or "Book"

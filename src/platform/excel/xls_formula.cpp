@@ -749,22 +749,30 @@ FormulaJudge::Value FormulaJudge::judged(const Gives& gives, double stored)
         return {Value::Kind::Error};
     if (gives.one && gives.one->kind == Known::Kind::Text && gives.one->text.isEmpty())
         return {Value::Kind::Text, 0, QStringLiteral("")};
-    // A blank's 0 is asked about only where nothing else lets it stand.
-    if (!gives.canBe(stored, false) && !gives.canBe(stored, keepsTexts()))
-        return {Value::Kind::Text, 0, gives.one ? gives.one->text : QString()};
+    const Value text{Value::Kind::Text, 0, gives.one ? gives.one->text : QString()};
+    if (!gives.canBe(stored, true))
+        return text;
+    // A blank's 0 is asked about only where nothing else lets it stand;
+    // where the judge cannot tell whether it stands, it may be anything.
+    if (!gives.canBe(stored, false)) {
+        const std::optional<bool> keeps = keepsTexts();
+        if (!keeps)
+            return {Value::Kind::Anything};
+        if (!*keeps)
+            return text;
+    }
     return {Value::Kind::Number, stored, {}, !gives.text && !gives.emptyText};
 }
 
-bool FormulaJudge::keepsTexts()
+std::optional<bool> FormulaJudge::keepsTexts()
 {
     if (!keepsTexts_)
-        keepsTexts_ = book_.keepsTexts && book_.keepsTexts();
+        keepsTexts_ = book_.keepsTexts ? book_.keepsTexts() : std::optional<bool>(false);
     return *keepsTexts_;
 }
 
-FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsizetype record, double stored)
+const FormulaJudge::Value& FormulaJudge::stored(const Place& at, qsizetype record, double stored)
 {
-    const Place at{sheet, row, col};
     // Where it is kept stays put however many cells are judged meanwhile.
     Judged<Value>& root = cells_[at.key()];
     if (root.state != State::Done) {
@@ -780,7 +788,18 @@ FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsiz
             judge(std::move(missing_));
         }
     }
-    const Value& v = root.judged;
+    return root.judged;
+}
+
+bool FormulaJudge::givesShownText(int sheet, int row, int col, qsizetype record, double stored)
+{
+    const Value& v = this->stored({sheet, row, col}, record, stored);
+    return v.kind == Value::Kind::Text && !v.text.trimmed().isEmpty();
+}
+
+FormulaJudge::Stored FormulaJudge::judgeStored(int sheet, int row, int col, qsizetype record, double stored)
+{
+    const Value& v = this->stored({sheet, row, col}, record, stored);
     switch (v.kind) {
         case Value::Kind::Text:
             return v.blank() ? (stored == 0 ? Stored::ForBlank : Stored::Value) : Stored::ForText;
@@ -1104,7 +1123,7 @@ Gives FormulaJudge::cell(const Place& at)
 
 namespace {
 
-// What a text of a lookup reads as against a number: no number; the number
+// What a text key of a lookup reads as against a number: no number; the number
 // it plainly writes (digits with a sign, a decimal point, groups of three
 // after commas, an exponent, a percent sign, spaces around); or a number
 // the judge does not work out, where it may write one in another way (a
@@ -1230,8 +1249,8 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
     };
     const auto earlier = [](int a, int b) { return a < 0 ? b : b < 0 ? a : std::min(a, b); };
     // The first place that holds the key itself, then the first that holds
-    // it or a number the text key reads as (or a text reading as the number
-    // key).
+    // it or a number the text key reads as. A number key lands on no text,
+    // however the text reads.
     int strict = -1, either = -1;
     if (text) {
         qsizetype i = k.firstOf(key);
@@ -1248,12 +1267,8 @@ FormulaJudge::Found FormulaJudge::find(const Known& key, int sheetIndex, bool co
         if (reads.kind == ReadsAs::Kind::Maybe && !sure(either, {&k.unsureText, &k.unsureNumber, &k.numberPlaces}))
             return {};
     } else {
-        strict = holding(k.numbers, key.number);
+        strict = either = holding(k.numbers, key.number);
         if (!sure(strict, {&k.unsureNumber}))
-            return {};
-        k.readNumbers();
-        either = earlier(strict, holding(k.textNumbers, key.number));
-        if (!sure(either, {&k.unsureNumber, &k.unsureText, &k.maybeNumber}))
             return {};
     }
     return {true, {strict, either}};
@@ -1321,27 +1336,6 @@ void FormulaJudge::KeyLine::keyTexts(const std::vector<Text>& texts)
         byShared.end());
 }
 
-void FormulaJudge::KeyLine::readNumbers()
-{
-    if (numbersRead)
-        return;
-    numbersRead = true;
-    // Each text read once, however many places hold it.
-    for (std::size_t d = 0; d < distinct.size(); ++d) {
-        const ReadsAs reads = readsAs(distinct[d]);
-        if (reads.kind == ReadsAs::Kind::None)
-            continue;
-        for (qsizetype i = first[d]; i >= 0; i = sameText[std::size_t(i)]) {
-            if (reads.kind == ReadsAs::Kind::Number)
-                textNumbers.emplace_back(reads.number, places[std::size_t(i)]);
-            else
-                maybeNumber.push_back(places[std::size_t(i)]);
-        }
-    }
-    std::sort(textNumbers.begin(), textNumbers.end());
-    std::sort(maybeNumber.begin(), maybeNumber.end());
-}
-
 void FormulaJudge::KeyLine::clear()
 {
     buckets.clear();
@@ -1353,9 +1347,6 @@ void FormulaJudge::KeyLine::clear()
     numberPlaces.clear();
     unsureText.clear();
     unsureNumber.clear();
-    textNumbers.clear();
-    maybeNumber.clear();
-    numbersRead = false;
     byShared.clear();
 }
 

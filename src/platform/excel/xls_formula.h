@@ -220,10 +220,11 @@ public:
         // record starts at `record` gives; nothing where it gives none of
         // them.
         std::function<std::optional<qint64>(qsizetype record)> shared;
-        // Whether a formula of the book stores a text result (a STRING
-        // record after its FORMULA record): its writer keeps text results,
-        // so a 0 it stores is no text. Asked at most once.
-        std::function<bool()> keepsTexts;
+        // Whether the book's writer keeps text results, so that a 0 it
+        // stores is no text: nothing where that is not known, and a value
+        // that stands only on a blank's 0 may then be anything. Asked at
+        // most once, and only where a blank's 0 is in question.
+        std::function<std::optional<bool>()> keepsTexts;
     };
 
     explicit FormulaJudge(Book book);
@@ -236,6 +237,11 @@ public:
     // What `stored` is for the formula whose FORMULA record starts at
     // `record` of the stream, in cell (row, col) of sheet `sheet`.
     Stored judgeStored(int sheet, int row, int col, qsizetype record, double stored);
+    // Whether the formula whose FORMULA record starts at `record`, in cell
+    // (row, col) of sheet `sheet`, its result stored as the number
+    // `stored`, gives one text the judge knows that is neither empty nor
+    // all spaces: that number shows that the writer drops such texts.
+    bool givesShownText(int sheet, int row, int col, qsizetype record, double stored);
 
     // A cell of the book: its sheet, row and column.
     struct Place {
@@ -305,9 +311,10 @@ private:
     };
     // Where an exact lookup of a known key lands along a row or column, as
     // each way spreadsheets match lands: a text and a number never matched,
-    // or matched where the text reads as that number. Each the first place
-    // that matches the key, -1 for none (#N/A); unless a place before it may
-    // hold what the judge cannot tell (not sure).
+    // or a text key matched with a number it reads as (a number key never
+    // lands on a text). Each the first place that matches the key, -1 for
+    // none (#N/A); unless a place before it may hold what the judge cannot
+    // tell (not sure).
     struct Found {
         bool sure = false;
         std::array<int, 2> places{-1, -1};
@@ -340,13 +347,6 @@ private:
         std::vector<std::pair<double, int>> numbers;
         std::vector<int> numberPlaces;  // the places of `numbers`, in order along the line
         std::vector<int> unsureText, unsureNumber;
-        // The texts that read as a number, by that number, then place; and
-        // the places of those that may read as a number the judge does not
-        // work out (a date, a time, a fraction). Told once a number key
-        // asks (`readNumbers`): a text key never needs them.
-        std::vector<std::pair<double, int>> textNumbers;
-        std::vector<int> maybeNumber;
-        bool numbersRead = false;
         // Keys the texts (each with its place, in order along the line).
         // A text of the line with its place, and its place in the book's
         // table of texts (-1 where it is none of them).
@@ -360,7 +360,6 @@ private:
         // place of that text.
         std::vector<std::pair<qint64, qsizetype>> byShared;
         void keyTexts(const std::vector<Text>& texts);
-        void readNumbers();
         // Emptied to be keyed again, its room kept.
         void clear();
         // The index in `places` of the first place of `text`; -1 for none.
@@ -398,8 +397,12 @@ private:
     // What a formula whose tokens give `gives` holds, its result stored as
     // the number `stored`, and what that number is.
     Value judged(const Gives& gives, double stored);
-    // Whether the book's writer keeps text results; asked once.
-    bool keepsTexts();
+    // Whether the book's writer keeps text results, nothing where that is
+    // not known; asked once.
+    std::optional<bool> keepsTexts();
+    // What the formula whose FORMULA record starts at `record`, in cell
+    // `at`, holds, its result stored as the number `stored`; judged once.
+    const Value& stored(const Place& at, qsizetype record, double stored);
     // Where an exact lookup of `key` lands along row or column `index` of a
     // sheet, from place `first` to `last`.
     Found find(const Known& key, int sheet, bool column, int index, int first, int last);
@@ -441,7 +444,7 @@ private:
     // looked into once, by index: sized by the last that holds a cell.
     std::map<std::pair<int, bool>, std::vector<bool>> lookedInto_;
     std::vector<Node> missing_;  // what the try under way needs
-    std::optional<bool> keepsTexts_;
+    std::optional<std::optional<bool>> keepsTexts_;
 };
 
 }  // namespace excel::biff

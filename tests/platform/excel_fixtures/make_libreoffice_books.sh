@@ -27,6 +27,14 @@
 #   libreoffice_iferror_blank.xls: accounts typed as numbers looked up by
 #     IFERROR(VLOOKUP(A2,...),""), the fifth paycode found nowhere (a blank),
 #     then saved again as the second book is.
+#   libreoffice_blanks_kept.xls and libreoffice_blanks_kept.xlsx: the
+#     account, ESI, PAN and CPF numbers of two pay structures looked up by
+#     VLOOKUP(H2*1,Acc!$A:$G,...) of a key typed as a text ("201"), where a
+#     third key has none typed yet, beside formulas giving " " and "": the
+#     .xls with every other text result stored as the number 0 while " "
+#     and "" keep their STRING records, as a program that writes formulas
+#     with their results may store them (LibreOffice, saving that book
+#     again, stores all of them as 0); the .xlsx that book saved as .xlsx.
 # Run it only to change the books; the tests need neither LibreOffice nor
 # Python. It installs Debian's libreoffice-calc-nogui and python3-olefile
 # where they are missing.
@@ -245,3 +253,52 @@ PY
 soffice --headless --convert-to xls --outdir "$WORK/again" "$WORK/first/$book.xls" >/dev/null
 cp "$WORK/again/$book.xls" "$HERE/"
 done
+
+# Pay structures whose identifiers are looked up by a key the sheet works
+# out with arithmetic on a text, and two formulas whose results are blank:
+# " " in I and "" in J.
+blanks_row() {
+  local r="$1" key="$2"
+  row "s:P$key" n:1000 "f:=VLOOKUP([.H$r]*1;[\$Acc.\$A:.\$G];2;0)" "f:=VLOOKUP([.H$r]*1;[\$Acc.\$A:.\$G];3;0)" \
+    "f:=VLOOKUP([.H$r]*1;[\$Acc.\$A:.\$G];4;0)" "f:=VLOOKUP([.H$r]*1;[\$Acc.\$A:.\$G];5;0)" "s:Worker$key" \
+    "s:$key" 'f:=&quot; &quot;' 'f:=&quot;&quot;'
+}
+document "<table:table table:name=\"Pay_Master\">
+$(row s:PayCode s:VBASIC s:VBankAcc s:VESI_NO s:VPAN_NO s:VCPF_NO s:Name s:Key s:Space s:Empty)
+$(blanks_row 2 201)
+$(blanks_row 3 202)
+</table:table>
+<table:table table:name=\"Acc\">
+$(row s:Key s:Account s:ESI s:PAN s:CPF)
+$(row n:201 's:ACC 201' 's:ESI 201' s:PAN00201 's:CPF 201')
+$(row n:202 's:ACC 202' 's:ESI 202' s:PAN00202 's:CPF 202')
+$(row n:203)
+</table:table>" > "$WORK/libreoffice_blanks_kept.fods"
+mkdir -p "$WORK/blanks"
+soffice --headless --convert-to xls --outdir "$WORK/blanks" "$WORK/libreoffice_blanks_kept.fods" >/dev/null
+# Each text result that shows something stored as 0, its STRING record
+# becoming one no reader keeps; a blank one (empty, or spaces) kept.
+/usr/bin/python3 - "$WORK/blanks/libreoffice_blanks_kept.xls" <<'PY'
+import struct, sys
+import olefile
+ole = olefile.OleFileIO(sys.argv[1], write_mode=True)
+s = bytearray(ole.openstream("Workbook").read())
+at, formula = 0, None
+while at + 4 <= len(s):
+    kind, size = struct.unpack_from("<HH", s, at)
+    if formula is not None and kind == 0x0207:
+        count, flags = struct.unpack_from("<HB", s, at + 4)
+        chars = s[at + 7:at + 7 + count * (2 if flags & 1 else 1)]
+        text = chars.decode("utf-16-le" if flags & 1 else "latin-1")
+        if text.strip(" "):
+            struct.pack_into("<H", s, at, 0x0051)
+            s[formula + 10:formula + 18] = struct.pack("<d", 0.0)
+    if kind not in (0x04BC, 0x0221, 0x0236):
+        formula = at if kind == 0x0006 and s[at + 16:at + 18] == b"\xff\xff" and s[at + 10] == 0 else None
+    at += 4 + size
+ole.write_stream("Workbook", bytes(s))
+ole.close()
+PY
+cp "$WORK/blanks/libreoffice_blanks_kept.xls" "$HERE/"
+soffice --headless --convert-to xlsx --outdir "$WORK/blanks" "$WORK/blanks/libreoffice_blanks_kept.xls" >/dev/null
+cp "$WORK/blanks/libreoffice_blanks_kept.xlsx" "$HERE/"
