@@ -714,6 +714,21 @@ TEST_F(ServerLostWithoutFarewell, AWriteSaysNothingWasChangedOnlyWhereTheSession
         c.execute("CREATE TEMPORARY TABLE " + table + " (n integer)");
     };
     const auto a = [&](db::Connection& c) { temporary(c, "hist_a"); };
+    // The connection opened again with a site's server options, as libpq
+    // reads them from the environment at each opening.
+    const auto openedWithSitesOptions = [](db::Connection& c, const char* options) {
+        const QByteArray before = qgetenv("PGOPTIONS");
+        const bool had = qEnvironmentVariableIsSet("PGOPTIONS");
+        qputenv("PGOPTIONS", options);
+        const db::Settings settings = c.settings();
+        try {
+            c.open(settings);
+        } catch (...) {
+            had ? qputenv("PGOPTIONS", before) : qunsetenv("PGOPTIONS");
+            throw;
+        }
+        had ? qputenv("PGOPTIONS", before) : qunsetenv("PGOPTIONS");
+    };
     struct Case {
         const char* history;
         std::function<void(db::Connection& c)> make;
@@ -875,8 +890,20 @@ TEST_F(ServerLostWithoutFarewell, AWriteSaysNothingWasChangedOnlyWhereTheSession
              a(c);
          },
          "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
+        {"a table made in a session opened with the site's search path public, pg_temp",
+         [&](db::Connection& c) {
+             openedWithSitesOptions(c, "-c search_path=public,pg_temp");
+             a(c);
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 1, mayHaveBeenSaved},
         // Where the session surely holds the table.
         {"a table made", a, "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
+        {"a table made in a session opened with the site's search path pg_temp, public",
+         [&](db::Connection& c) {
+             openedWithSitesOptions(c, "-c search_path=pg_temp,public");
+             a(c);
+         },
+         "INSERT INTO hist_a VALUES (7)", "hist_a", false, 0, nothingChanged},
         {"the other of two tables dropped",
          [&](db::Connection& c) {
              a(c);

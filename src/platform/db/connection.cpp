@@ -532,15 +532,38 @@ bool Connection::letGoIfLost(const QString& code)
 
 namespace {
 
+// Whether a search path names the session's temporary schema after another
+// one: the server searches it first only where the path names it first or
+// not at all.
+bool temporarySchemaNotFirst(const QString& path)
+{
+    const QStringList schemas = path.split(u',');
+    for (qsizetype i = 1; i < schemas.size(); ++i) {
+        QString schema = schemas.at(i).trimmed();
+        if (schema.startsWith(u'"') && schema.endsWith(u'"') && schema.size() >= 2)
+            schema = schema.mid(1, schema.size() - 2);
+        else
+            schema = schema.toLower();
+        if (schema == u"pg_temp" || schema.startsWith(u"pg_temp_"))
+            return true;
+    }
+    return false;
+}
+
 // Sets the server's side of the watch on a session just opened (see
-// serverWatchStatement): nothing once set, else the driver's text, which
-// fails the opening as a connection refused does.
-std::optional<QString> watchRefused(const QSqlDatabase& d)
+// serverWatchStatement), and reads in the same statement whether the search
+// path the session opened with (the site's PGOPTIONS, its role's or its
+// database's) puts a shared schema before the session's temporary one:
+// nothing once set, else the driver's text, which fails the opening as a
+// connection refused does.
+std::optional<QString> watchRefused(const QSqlDatabase& d, bool& temporaryNotFirst)
 {
     QSqlQuery q(d);
-    if (q.exec(QString::fromLatin1(serverWatchStatement())))
-        return std::nullopt;
-    return q.lastError().text();
+    if (!q.exec(QString::fromLatin1(serverWatchStatement()) +
+                QStringLiteral(", pg_catalog.current_setting('search_path')")))
+        return q.lastError().text();
+    temporaryNotFirst = q.next() && temporarySchemaNotFirst(q.value(4).toString());
+    return std::nullopt;
 }
 
 }  // namespace
@@ -591,15 +614,18 @@ void Connection::open(const Settings& settings)
     }
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     std::optional<QString> failed;
+    bool temporaryNotFirst = false;
     if (!d.open())
         failed = d.lastError().text();
     else if (settings.backend == Backend::PostgreSQL)
-        failed = watchRefused(d);
+        failed = watchRefused(d, temporaryNotFirst);
     if (failed) {
         d = QSqlDatabase();
         close();
         throw Error(*failed);
     }
+    if (temporaryNotFirst)
+        pathMovedIn_ = sessions_;
     if (settings.backend == Backend::PostgreSQL) {
         execute("SET client_min_messages TO warning");
         if (settings.readOnly)
@@ -624,13 +650,16 @@ void Connection::openServer(const Settings& settings)
     d.setPassword(settings.password);
     d.setDatabaseName("postgres");
     d.setConnectOptions(serverLinkOptions());
-    const std::optional<QString> failed = d.open() ? watchRefused(d) : d.lastError().text();
+    bool temporaryNotFirst = false;
+    const std::optional<QString> failed = d.open() ? watchRefused(d, temporaryNotFirst) : d.lastError().text();
     if (failed) {
         d = QSqlDatabase();
         close();
         hasSettings_ = false;
         throw Error(*failed);
     }
+    if (temporaryNotFirst)
+        pathMovedIn_ = sessions_;
 }
 
 void Connection::close()

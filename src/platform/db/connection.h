@@ -268,8 +268,9 @@ private:
     // was.
     QSet<QString> sessionTables_;
     QStringList madeInTransaction_;
-    // The session (sessions_) whose search path a statement may have moved:
-    // the list is believed no more while it lasts.
+    // The session (sessions_) whose search path a statement may have moved,
+    // or which opened with a path that searches a shared schema before its
+    // temporary one: the list is believed no more while it lasts.
     quint64 pathMovedIn_ = 0;
     // The handles, looked up once per open.
     sqlite3* sqlite_ = nullptr;
