@@ -65,22 +65,24 @@ protected:
             [](const QStringList&) { return true; }, {}, db::Fragment::all());
     }
 
-    // Imports the LibreOffice book `name`, expecting it refused naming C2 to C5
-    // of the rows of `paycodes` (rows 2 to 5), each a text stored as 0, with the
-    // advice, and nothing else.
-    void expectRefusedNamingC2ToC5(const char* name, const QStringList& paycodes)
+    // The line of a refusal naming the cell `cell` of `column` in row `row`,
+    // paycode `paycode`: a text stored as 0.
+    static QString textAsZero(int row, const QString& paycode, const QString& column, QChar cell)
+    {
+        return QStringLiteral(
+                   "Row %1, paycode %2, %3: cannot be read (a formula giving text in %4%1, stored as the "
+                   "number 0)\n")
+            .arg(QString::number(row), paycode, column, QString(cell));
+    }
+
+    // Imports the LibreOffice book `name`, expecting it refused naming `rows`
+    // (lines of textAsZero), with the advice, and nothing else.
+    void expectRefusedNaming(const char* name, const QString& rows)
     {
         try {
             importBook(name);
             ADD_FAILURE() << "imported";
         } catch (const ImportRefused& e) {
-            QString rows;
-            for (int i = 0; i < paycodes.size(); ++i)
-                rows += QStringLiteral(
-                            "Row %1, paycode %2, VBankAcc: cannot be read (a formula giving text in C%1, "
-                            "stored as the number 0)\n")
-                            .arg(i + 2)
-                            .arg(paycodes.at(i));
             EXPECT_EQ(
                 e.text(),
                 QStringLiteral("Nothing was imported from %1. These rows of the sheet Pay_Master need correcting:\n")
@@ -91,6 +93,16 @@ protected:
                     "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
                     "import that, or type the values in place of those formulas.");
         }
+    }
+
+    // The same of C2 to C5, the accounts of the rows of `paycodes` (rows 2
+    // to 5).
+    void expectRefusedNamingC2ToC5(const char* name, const QStringList& paycodes)
+    {
+        QString rows;
+        for (int i = 0; i < paycodes.size(); ++i)
+            rows += textAsZero(i + 2, paycodes.at(i), QStringLiteral("VBankAcc"), u'C');
+        expectRefusedNaming(name, rows);
     }
 
     // A "Pay_Master" sheet: the listed headings (lower-cased when asked), then
@@ -749,30 +761,13 @@ TEST_F(PayMasterImportTest, APaycodeTypedAsTextNeverImportsItsAccountAsZero)
 TEST_F(PayMasterImportTest, ABookKeepingOnlyBlankTextsNeverImportsAShownTextAsBlank)
 {
     const QStringList before = book();
-    try {
-        importBook("libreoffice_blanks_kept.xls");
-        ADD_FAILURE() << "imported";
-    } catch (const ImportRefused& e) {
-        QString rows;
-        for (const int row : {2, 3})
-            for (const auto& [column, cell] :
-                 {std::pair{"VBankAcc", 'C'}, {"VCPF_NO", 'F'}, {"VESI_NO", 'D'}, {"VPAN_NO", 'E'}})
-                rows += QStringLiteral(
-                            "Row %1, paycode P%2, %3: cannot be read (a formula giving text in %4, "
-                            "stored as the number 0)\n")
-                            .arg(row)
-                            .arg(199 + row)
-                            .arg(QString::fromLatin1(column))
-                            .arg(QChar::fromLatin1(cell) + QString::number(row));
-        EXPECT_EQ(e.text(),
-                  "Nothing was imported from libreoffice_blanks_kept.xls. These rows of the sheet Pay_Master need "
-                  "correcting:\n" +
-                      rows +
-                      "The program that wrote the workbook stored a number in place of the text some formulas "
-                      "give; some spreadsheet programs do so each time they save an .xls.\n"
-                      "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then "
-                      "import that, or type the values in place of those formulas.");
-    }
+    QString rows;
+    for (const int row : {2, 3})
+        for (const auto& [column, cell] :
+             {std::pair{"VBankAcc", 'C'}, {"VCPF_NO", 'F'}, {"VESI_NO", 'D'}, {"VPAN_NO", 'E'}})
+            rows += textAsZero(row, QStringLiteral("P%1").arg(199 + row), QString::fromLatin1(column),
+                               QChar::fromLatin1(cell));
+    expectRefusedNaming("libreoffice_blanks_kept.xls", rows);
     EXPECT_EQ(book(), before);
 
     EXPECT_EQ(importBook("libreoffice_blanks_kept.xlsx"), 2);
