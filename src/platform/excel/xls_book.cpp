@@ -307,6 +307,31 @@ bool nesting(const R& r, int& depth)
     return true;
 }
 
+// Hands `each` the records of the sheet whose BOF `records` stands at (the
+// sheet starting at `start`), each with where it starts, but those of a
+// chart or other object that stands inside the sheet, until the sheet ends
+// or `each` returns false. False where no sheet starts there: at the
+// globals, or at no BOF.
+template <typename Each>
+bool eachOwnRecord(Records& records, qsizetype start, qsizetype globalsEnd, const Each& each)
+{
+    const auto bof = records.nextView();
+    if (start < globalsEnd || !bof || bof->type != kBof)
+        return false;
+    int depth = 1;
+    while (depth > 0) {
+        const qsizetype at = records.at();
+        const auto r = records.nextView();
+        if (!r)
+            break;
+        if (nesting(*r, depth) || depth > 1)
+            continue;
+        if (!each(at, *r))
+            break;
+    }
+    return true;
+}
+
 // The cells a record of a sheet keeps: none for one that holds no cell.
 template <typename R>
 qint64 cellsIn(const R& r)
@@ -767,32 +792,26 @@ bool Book::keepsTexts() const
         for (std::size_t sheet = 0; sheet < starts_.size(); ++sheet) {
             const qsizetype start = starts_[sheet];
             Records records(stream_, start);
-            const auto bof = records.nextView();
-            if (start < globalsEnd_ || !bof || bof->type != kBof)
-                continue;
-            int depth = 1;
             std::optional<std::pair<RecordView, qsizetype>> formula;  // whose text result may follow
-            while (depth > 0) {
-                const qsizetype at = records.at();
-                const auto r = records.nextView();
-                if (!r)
-                    break;
-                if (nesting(*r, depth) || depth > 1)
-                    continue;
-                if (formula && (r->type == kSharedFormula || r->type == kArray || r->type == kTable))
-                    continue;
+            bool ended = false;
+            const bool read = eachOwnRecord(records, start, globalsEnd_, [&](qsizetype at, const RecordView& r) {
+                if (formula && (r.type == kSharedFormula || r.type == kArray || r.type == kTable))
+                    return true;
                 if (formula) {
-                    const bool text = r->type == kString;
-                    if (!each(int(sheet), formula->first, formula->second, text ? &*r : nullptr, records.at()))
-                        return;
+                    const bool text = r.type == kString;
+                    if (!each(int(sheet), formula->first, formula->second, text ? &r : nullptr, records.at())) {
+                        ended = true;
+                        return false;
+                    }
                     formula.reset();
                     if (text)
-                        continue;
+                        return true;
                 }
-                if (r->type == kFormula && r->body.size() >= 14)
-                    formula = std::pair(*r, at);
-            }
-            if (formula && !each(int(sheet), formula->first, formula->second, nullptr, records.at()))
+                if (r.type == kFormula && r.body.size() >= 14)
+                    formula = std::pair(r, at);
+                return true;
+            });
+            if (ended || (read && formula && !each(int(sheet), formula->first, formula->second, nullptr, records.at())))
                 return;
         }
     };
@@ -836,43 +855,30 @@ SheetCells Book::formulaCells(int index) const
     SheetCells cells;
     const qsizetype start = starts_[std::size_t(index)];
     Records records(stream_, start);
-    const auto bof = records.next();
-    if (start < globalsEnd_ || !bof || bof->type != kBof) {
-        cells.unknown();
-        return cells;
-    }
     qint64 count = 0;
-    int depth = 1;  // a chart's cells are not the sheet's
-    while (depth > 0) {
-        const qsizetype at = records.at();
-        const auto r = records.nextView();
-        if (!r)
-            break;
-        if (nesting(*r, depth) || depth > 1)
-            continue;
-        const QByteArrayView body = r->body;
-        if (r->type == kSharedFormula || r->type == kArray) {
+    // A chart's cells are not the sheet's.
+    const bool read = eachOwnRecord(records, start, globalsEnd_, [&](qsizetype at, const RecordView& r) {
+        const QByteArrayView body = r.body;
+        if (r.type == kSharedFormula || r.type == kArray) {
             // The range's first row, last row, first column, last column,
             // then (past flags) the count of the parsed tokens and the tokens.
-            const bool shared = r->type == kSharedFormula;
+            const bool shared = r.type == kSharedFormula;
             const qsizetype countAt = shared ? 8 : 12;
             if (body.size() >= countAt + 2 && countAt + 2 + u16(body.constData() + countAt) <= body.size())
                 cells.addRange(u16(body.constData()), quint8(body[4]), at + 4 + countAt + 2,
                                u16(body.constData() + countAt),
                                shared ? SheetCells::Range::Shared : SheetCells::Range::Array);
-            continue;
+            return true;
         }
-        const qint64 kept = cellsIn(*r);
+        const qint64 kept = cellsIn(r);
         if (kept == 0)
-            continue;
-        if ((count += kept) > kMaxCells) {
-            cells.unknown();  // refused when that sheet is read
-            return cells;
-        }
+            return true;
+        if ((count += kept) > kMaxCells)
+            return false;
         const int row = u16(body.constData());
         const int col = u16(body.constData() + 2);
         using Holds = SheetCells::Holds;
-        switch (r->type) {
+        switch (r.type) {
             case kLabelSst:
             case kLabel:
             case kRString:
@@ -906,6 +912,11 @@ SheetCells Book::formulaCells(int index) const
             default:
                 break;
         }
+        return true;
+    });
+    if (!read || count > kMaxCells) {
+        cells.unknown();  // a sheet of too many cells is refused when it is read
+        return cells;
     }
     cells.finish();
     return cells;
