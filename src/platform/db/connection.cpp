@@ -550,22 +550,6 @@ bool temporarySchemaNotFirst(const QString& path)
     return false;
 }
 
-// Sets the server's side of the watch on a session just opened (see
-// serverWatchStatement), and reads in the same statement whether the search
-// path the session opened with (the site's PGOPTIONS, its role's or its
-// database's) puts a shared schema before the session's temporary one:
-// nothing once set, else the driver's text, which fails the opening as a
-// connection refused does.
-std::optional<QString> watchRefused(const QSqlDatabase& d, bool& temporaryNotFirst)
-{
-    QSqlQuery q(d);
-    if (!q.exec(QString::fromLatin1(serverWatchStatement()) +
-                QStringLiteral(", pg_catalog.current_setting('search_path')")))
-        return q.lastError().text();
-    temporaryNotFirst = q.next() && temporarySchemaNotFirst(q.value(4).toString());
-    return std::nullopt;
-}
-
 }  // namespace
 
 Connection::Connection(const QString& name) : name_(name + "_" + QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
@@ -602,30 +586,10 @@ void Connection::open(const Settings& settings)
         d.setConnectOptions(settings.readOnly ? "QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY"
                                               : "QSQLITE_BUSY_TIMEOUT=10000");
     } else {
-        d = QSqlDatabase::addDatabase("QPSQL", name_);
-        registered_ = true;
-        d.setHostName(settings.host);
-        if (settings.port > 0)
-            d.setPort(settings.port);
-        d.setUserName(settings.user);
-        d.setPassword(settings.password);
-        d.setDatabaseName(settings.database.toLower());
-        d.setConnectOptions(serverLinkOptions());
+        d = serverDriver(settings.database.toLower());
     }
     d.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    std::optional<QString> failed;
-    bool temporaryNotFirst = false;
-    if (!d.open())
-        failed = d.lastError().text();
-    else if (settings.backend == Backend::PostgreSQL)
-        failed = watchRefused(d, temporaryNotFirst);
-    if (failed) {
-        d = QSqlDatabase();
-        close();
-        throw Error(*failed);
-    }
-    if (temporaryNotFirst)
-        pathMovedIn_ = sessions_;
+    startSession(d);
     if (settings.backend == Backend::PostgreSQL) {
         execute("SET client_min_messages TO warning");
         if (settings.readOnly)
@@ -641,25 +605,49 @@ void Connection::openServer(const Settings& settings)
     serverOnly_ = true;
     if (settings.backend == Backend::SQLite)
         return;
+    QSqlDatabase d = serverDriver(QStringLiteral("postgres"));
+    try {
+        startSession(d);
+    } catch (const Error&) {
+        hasSettings_ = false;
+        throw;
+    }
+}
+
+QSqlDatabase Connection::serverDriver(const QString& database)
+{
     QSqlDatabase d = QSqlDatabase::addDatabase("QPSQL", name_);
     registered_ = true;
-    d.setHostName(settings.host);
-    if (settings.port > 0)
-        d.setPort(settings.port);
-    d.setUserName(settings.user);
-    d.setPassword(settings.password);
-    d.setDatabaseName("postgres");
+    d.setHostName(settings_.host);
+    if (settings_.port > 0)
+        d.setPort(settings_.port);
+    d.setUserName(settings_.user);
+    d.setPassword(settings_.password);
+    d.setDatabaseName(database);
     d.setConnectOptions(serverLinkOptions());
-    bool temporaryNotFirst = false;
-    const std::optional<QString> failed = d.open() ? watchRefused(d, temporaryNotFirst) : d.lastError().text();
-    if (failed) {
-        d = QSqlDatabase();
-        close();
-        hasSettings_ = false;
-        throw Error(*failed);
+    return d;
+}
+
+void Connection::startSession(QSqlDatabase& d)
+{
+    std::optional<QString> failed;
+    if (!d.open()) {
+        failed = d.lastError().text();
+    } else if (settings_.backend == Backend::PostgreSQL) {
+        // The watch, and the search path the session opened with, in one
+        // round trip.
+        QSqlQuery q(d);
+        if (!q.exec(QString::fromLatin1(serverWatchStatement()) +
+                    QStringLiteral(", pg_catalog.current_setting('search_path')")))
+            failed = q.lastError().text();
+        else if (q.next() && temporarySchemaNotFirst(q.value(4).toString()))
+            pathMovedIn_ = sessions_;
     }
-    if (temporaryNotFirst)
-        pathMovedIn_ = sessions_;
+    if (!failed)
+        return;
+    d = QSqlDatabase();
+    close();
+    throw Error(*failed);
 }
 
 void Connection::close()

@@ -229,6 +229,18 @@ public:
 
 private:
     void ensureOpen() const;
+    // The driver's connection to `database` of the server the settings
+    // name, with the link's settings (server_link.h); not opened yet.
+    QSqlDatabase serverDriver(const QString& database);
+    // Opens `d` for open() and openServer(). On a server its first statement
+    // of the program's own sets the server's side of the watch
+    // (serverWatchStatement) and reads the search path the session opened
+    // with (the site's PGOPTIONS, its role's or its database's): where that
+    // searches a shared schema before the session's temporary one, the list
+    // of the session's tables believes none. Where either fails, the
+    // connection is closed and Error thrown with the driver's text, as for a
+    // connection refused.
+    void startSession(QSqlDatabase& d);
     // After `sql` went in: notes the temporary table it made or dropped, or
     // forgets every one where it cannot tell (several statements in one
     // string, a search path moved, a drop it does not read).
