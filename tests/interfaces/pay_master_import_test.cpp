@@ -95,9 +95,9 @@ protected:
         }
     }
 
-    // The same of C2 to C5, the accounts of the rows of `paycodes` (rows 2
-    // to 5).
-    void expectRefusedNamingC2ToC5(const char* name, const QStringList& paycodes)
+    // The same of the accounts (column C) of the rows of `paycodes`, from
+    // row 2 on.
+    void expectAccountsRefused(const char* name, const QStringList& paycodes)
     {
         QString rows;
         for (int i = 0; i < paycodes.size(); ++i)
@@ -522,22 +522,7 @@ TEST_F(PayMasterImportTest, ATextFormulaStoredAsANumberIsRefusedSayingWhatWorks)
 TEST_F(PayMasterImportTest, LibreOfficesFormulasImportAsTheirSheetShowsThem)
 {
     const QStringList before = book();
-    try {
-        importBook("libreoffice_text_as_zero.xls");
-        ADD_FAILURE() << "imported";
-    } catch (const ImportRefused& e) {
-        EXPECT_EQ(
-            e.text(),
-            "Nothing was imported from libreoffice_text_as_zero.xls. These rows of the sheet Pay_Master need "
-            "correcting:\n"
-            "Row 2, paycode 6001, VBankAcc: cannot be read (a formula giving text in C2, stored as the number 0)\n"
-            "Row 3, paycode 6002, VBankAcc: cannot be read (a formula giving text in C3, stored as the number 0)\n"
-            "Row 4, paycode 6003, VBankAcc: cannot be read (a formula giving text in C4, stored as the number 0)\n"
-            "The program that wrote the workbook stored a number in place of the text some formulas give; some "
-            "spreadsheet programs do so each time they save an .xls.\n"
-            "Open the workbook in a spreadsheet program and save it there as an .xlsx workbook, then import "
-            "that, or type the values in place of those formulas.");
-    }
+    expectAccountsRefused("libreoffice_text_as_zero.xls", {"6001", "6002", "6003"});
     EXPECT_EQ(book(), before);
 
     EXPECT_EQ(importBook("libreoffice_formulas.xls"), 4);
@@ -618,7 +603,7 @@ TEST_F(PayMasterImportTest, AnExactLookupOfATypedPaycodeIsJudgedAtTheAccountItLa
         SCOPED_TRACE(name);
         // What a book wrongly imported is no part of the next book's import.
         conn().execute("DELETE FROM pay_master WHERE PAYCODE LIKE 'F00%'");
-        expectRefusedNamingC2ToC5(name, {"F001", "F002", "F003", "F004"});
+        expectAccountsRefused(name, {"F001", "F002", "F003", "F004"});
         EXPECT_EQ(book(), before);
     }
 }
@@ -720,7 +705,7 @@ TEST_F(PayMasterImportTest, AKeyTheSheetWorksOutIsJudgedAtTheAccountItLandsOn)
     for (const char* name : {"libreoffice_trim_key.xls", "libreoffice_upper_key.xls"}) {
         SCOPED_TRACE(name);
         conn().execute("DELETE FROM pay_master WHERE PAYCODE LIKE 'F00%'");
-        expectRefusedNamingC2ToC5(name, {"F001", "F002", "F003", "F004"});
+        expectAccountsRefused(name, {"F001", "F002", "F003", "F004"});
         EXPECT_EQ(book(), before);
     }
 
@@ -743,7 +728,7 @@ TEST_F(PayMasterImportTest, AKeyTheSheetWorksOutIsJudgedAtTheAccountItLandsOn)
 TEST_F(PayMasterImportTest, APaycodeTypedAsTextNeverImportsItsAccountAsZero)
 {
     const QStringList before = book();
-    expectRefusedNamingC2ToC5("libreoffice_text_paycode.xls", {"101", "102", "103", "104"});
+    expectAccountsRefused("libreoffice_text_paycode.xls", {"101", "102", "103", "104"});
     EXPECT_EQ(book(), before);
 }
 

@@ -277,6 +277,17 @@ TEST_F(ServerMachineLink, AnOpeningWhoseWatchTheServerRefusesFails)
     clerk.user = "clerk";
     const QString refusal = "permission denied for function set_config";
 
+    // Opened while the watch is allowed, the session then ended once it is
+    // refused: the next command opens the connection again by itself.
+    const auto openedAgain = [&](db::Connection& c, bool server) {
+        refuse(false);
+        server ? c.openServer(clerk) : c.open(clerk);
+        const int pid = c.scalar("SELECT pg_backend_pid()").toInt();
+        refuse(true);
+        endSession(admin, pid);
+        c.scalar("SELECT 1");
+    };
+
     struct Road {
         const char* what;
         bool again;
@@ -285,24 +296,8 @@ TEST_F(ServerMachineLink, AnOpeningWhoseWatchTheServerRefusesFails)
     const std::vector<Road> roads{
         {"opening the database", false, [&](db::Connection& c) { c.open(clerk); }},
         {"opening the server", false, [&](db::Connection& c) { c.openServer(clerk); }},
-        {"the database opened again by itself", true,
-         [&](db::Connection& c) {
-             refuse(false);
-             c.open(clerk);
-             const int pid = c.scalar("SELECT pg_backend_pid()").toInt();
-             refuse(true);
-             endSession(admin, pid);
-             c.scalar("SELECT 1");
-         }},
-        {"the server opened again by itself", true,
-         [&](db::Connection& c) {
-             refuse(false);
-             c.openServer(clerk);
-             const int pid = c.scalar("SELECT pg_backend_pid()").toInt();
-             refuse(true);
-             endSession(admin, pid);
-             c.scalar("SELECT 1");
-         }},
+        {"the database opened again by itself", true, [&](db::Connection& c) { openedAgain(c, false); }},
+        {"the server opened again by itself", true, [&](db::Connection& c) { openedAgain(c, true); }},
     };
     for (const Road& road : roads) {
         SCOPED_TRACE(road.what);
