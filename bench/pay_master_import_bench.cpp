@@ -473,14 +473,14 @@ void BM_PayMasterImportShortRows(benchmark::State& state)
 {
     const auto backend = static_cast<db::Backend>(state.range(0));
     LookupRun run(backend, "bench_pay_master_short_rows");
-    const QString matches = ownLinesBook(run.folder.path(), OwnLines::HLookups, false, false);
+    const QString shortRows = ownLinesBook(run.folder.path(), OwnLines::HLookups, false, false);
     const QString typed = ownLinesBook(run.folder.path(), OwnLines::HLookups, true, false);
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             const double typedImport = run.import(typed);
-            const double matchesImport = run.import(matches);
+            const double shortRowsImport = run.import(shortRows);
             run.rounds.add("typed_import_s", typedImport);
-            run.rounds.add("short_rows_import_s", matchesImport, "short_rows_vs_typed_import", typedImport);
+            run.rounds.add("short_rows_import_s", shortRowsImport, "short_rows_vs_typed_import", typedImport);
             // The sheet's read alone, where the lines are keyed, each from
             // the heap given back first: what it keeps grows the figure, the
             // typed book's beside it.
@@ -490,11 +490,11 @@ void BM_PayMasterImportShortRows(benchmark::State& state)
             run.rounds.add("typed_read_MB", typedMemory.megabytes());
             malloc_trim(0);
             const bench::PeakGrowth memory;
-            const double matchesRead = readSeconds(matches);
+            const double shortRowsRead = readSeconds(shortRows);
             run.growth = std::max(run.growth, memory.megabytes());
             run.rounds.add("short_rows_read_MB", memory.megabytes());
             run.rounds.add("typed_read_s", typedRead);
-            run.rounds.add("short_rows_read_s", matchesRead, "short_rows_vs_typed_read", typedRead);
+            run.rounds.add("short_rows_read_s", shortRowsRead, "short_rows_vs_typed_read", typedRead);
         }
     }
     run.report(state, backend);
